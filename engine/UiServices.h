@@ -1,0 +1,108 @@
+#pragma once
+// The one way the core talks to the user: messages, prompts, progress, the
+// status line, the Stop button, event pumping, the clock and random seeds.
+// The window side implements it with Qt (mainwin/ui/QtUiServices); tests use
+// a scripted implementation that answers from a queue and records every text.
+// All texts are cp1252, like every engine string.
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lexi {
+
+enum class YesNoCancel { Yes, No, Cancel };
+
+// One entry of a check-box choice (e.g. the outputs offered at Close).
+struct CheckChoice {
+  std::string caption;
+  bool checked = false;
+  bool enabled = true;
+};
+
+struct FileChoice {
+  std::string caption;                 // dialog title
+  std::string filter;                  // "Dictionaries (*.CAT *.cat)|..." style, "|" separated pairs
+  std::filesystem::path initialFolder;
+  std::string initialName;
+  std::string defaultExtension;        // without the dot
+};
+
+class UiServices {
+ public:
+  using Clock = std::chrono::steady_clock;
+
+  virtual ~UiServices() = default;
+
+  // Messages. ShowError beeps first.
+  virtual void ShowError(const std::string& text) = 0;
+  virtual void ShowInformation(const std::string& text) = 0;
+  virtual void ShowWarning(const std::string& text) = 0;
+  virtual bool AskYesNo(const std::string& text) = 0;
+  virtual YesNoCancel AskYesNoCancel(const std::string& text) = 0;
+  // A question answered by one of named buttons with their own captions;
+  // returns the index of the chosen button, or -1 when the box is closed.
+  virtual int ChooseButton(const std::string& caption, const std::string& text,
+                           const std::vector<std::string>& buttons) = 0;
+  // A line of text; nothing when cancelled.
+  virtual std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
+                                               const std::string& initial) = 0;
+  // A set of check boxes; the new states, or nothing when cancelled.
+  virtual std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+                                                        const std::vector<CheckChoice>& choices) = 0;
+  virtual std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) = 0;
+  virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) = 0;
+  virtual void ShowHelpTopic(int topic) = 0;
+  // A simple window listing lines of text (e.g. "List of Overlaps").
+  virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
+
+  // Progress and status.
+  virtual void ShowProgress(double percent) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+  virtual void SetStopButtonVisible(bool visible) = 0;
+  // Lets queued window messages run (the Stop button's click among them).
+  virtual void ProcessEvents() = 0;
+
+  // The stop flag: set by the Stop button, cleared by each long operation
+  // when it starts.
+  bool StopRequested() const { return stopRequested_; }
+  void SetStopRequested(bool value) { stopRequested_ = value; }
+
+  // Time and randomness come from here so tests can fix them.
+  virtual Clock::time_point SteadyNow() { return Clock::now(); }
+  virtual std::chrono::system_clock::time_point WallNow() { return std::chrono::system_clock::now(); }
+  virtual uint32_t RandomSeed();
+
+ private:
+  bool stopRequested_ = false;
+};
+
+// Services that answer nothing and show nothing: for runs without a window
+// (benchmarks). Questions get their default answer.
+class SilentUiServices : public UiServices {
+ public:
+  void ShowError(const std::string&) override {}
+  void ShowInformation(const std::string&) override {}
+  void ShowWarning(const std::string&) override {}
+  bool AskYesNo(const std::string&) override { return false; }
+  YesNoCancel AskYesNoCancel(const std::string&) override { return YesNoCancel::Cancel; }
+  int ChooseButton(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
+  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
+    return std::nullopt;
+  }
+  std::optional<std::vector<bool>> ChooseChecks(const std::string&, const std::vector<CheckChoice>&) override {
+    return std::nullopt;
+  }
+  std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override { return std::nullopt; }
+  void ShowHelpTopic(int) override {}
+  void ShowList(const std::string&, const std::vector<std::string>&) override {}
+  void ShowProgress(double) override {}
+  void SetStatusText(const std::string&) override {}
+  void SetStopButtonVisible(bool) override {}
+  void ProcessEvents() override {}
+};
+
+}  // namespace lexi

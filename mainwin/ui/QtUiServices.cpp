@@ -1,0 +1,187 @@
+#include "mainwin/ui/QtUiServices.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "mainwin/ui/QtText.h"
+
+namespace lexi {
+namespace {
+
+QString AppTitle() { return QApplication::applicationDisplayName(); }
+
+}  // namespace
+
+QString ToQtFilter(const std::string& filter) {
+  QStringList parts = ToQString(filter).split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    QStringList patterns = parts[i + 1].split(';', Qt::SkipEmptyParts);
+    QStringList both;
+    for (QString p : patterns) {
+      p = p.trimmed();
+      for (const QString& v : {p, p.toLower(), p.toUpper()})
+        if (!both.contains(v)) both << v;
+    }
+    // Drop the patterns from the name and list them once, both cases.
+    int paren = name.indexOf('(');
+    if (paren > 0) name = name.left(paren).trimmed();
+    out << name + " (" + both.join(' ') + ")";
+  }
+  return out.join(";;");
+}
+
+void QtUiServices::SetStopButton(QAbstractButton* button) {
+  stopButton_ = button;
+  QObject::connect(button, &QAbstractButton::clicked, [this] { SetStopRequested(true); });
+}
+
+void QtUiServices::ShowError(const std::string& text) {
+  QApplication::beep();
+  QMessageBox::critical(parent_, AppTitle(), ToQString(text));
+}
+
+void QtUiServices::ShowInformation(const std::string& text) {
+  QMessageBox::information(parent_, AppTitle(), ToQString(text));
+}
+
+void QtUiServices::ShowWarning(const std::string& text) {
+  QMessageBox::warning(parent_, AppTitle(), ToQString(text));
+}
+
+bool QtUiServices::AskYesNo(const std::string& text) {
+  return QMessageBox::question(parent_, AppTitle(), ToQString(text), QMessageBox::Yes | QMessageBox::No,
+                               QMessageBox::Yes) == QMessageBox::Yes;
+}
+
+YesNoCancel QtUiServices::AskYesNoCancel(const std::string& text) {
+  auto r = QMessageBox::question(parent_, AppTitle(), ToQString(text),
+                                 QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+  if (r == QMessageBox::Yes) return YesNoCancel::Yes;
+  if (r == QMessageBox::No) return YesNoCancel::No;
+  return YesNoCancel::Cancel;
+}
+
+int QtUiServices::ChooseButton(const std::string& caption, const std::string& text,
+                               const std::vector<std::string>& buttons) {
+  QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent_);
+  std::vector<QPushButton*> made;
+  for (const auto& b : buttons) made.push_back(box.addButton(ToQString(b), QMessageBox::AcceptRole));
+  box.exec();
+  for (size_t i = 0; i < made.size(); ++i)
+    if (box.clickedButton() == made[i]) return static_cast<int>(i);
+  return -1;
+}
+
+std::optional<std::string> QtUiServices::InputText(const std::string& caption, const std::string& prompt,
+                                                   const std::string& initial) {
+  bool ok = false;
+  QString s = QInputDialog::getText(parent_, ToQString(caption), ToQString(prompt), QLineEdit::Normal,
+                                    ToQString(initial), &ok);
+  if (!ok) return std::nullopt;
+  return FromQString(s);
+}
+
+std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const std::string& caption,
+                                                            const std::vector<CheckChoice>& choices) {
+  QDialog dlg(parent_);
+  dlg.setWindowTitle(ToQString(caption));
+  auto* layout = new QVBoxLayout(&dlg);
+  std::vector<QCheckBox*> boxes;
+  for (const auto& c : choices) {
+    auto* cb = new QCheckBox(ToQString(c.caption), &dlg);
+    cb->setChecked(c.checked);
+    cb->setEnabled(c.enabled);
+    layout->addWidget(cb);
+    boxes.push_back(cb);
+  }
+  auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
+  QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+  layout->addWidget(bb);
+  if (dlg.exec() != QDialog::Accepted) return std::nullopt;
+  std::vector<bool> states;
+  for (auto* cb : boxes) states.push_back(cb->isChecked());
+  return states;
+}
+
+std::optional<std::filesystem::path> QtUiServices::ChooseOpenFile(const FileChoice& choice) {
+  QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
+  QString f = QFileDialog::getOpenFileName(parent_, ToQString(choice.caption), start, ToQtFilter(choice.filter));
+  if (f.isEmpty()) return std::nullopt;
+  return std::filesystem::path(f.toStdString());
+}
+
+std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice) {
+  QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
+  QString f = QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, ToQtFilter(choice.filter));
+  if (f.isEmpty()) return std::nullopt;
+  std::filesystem::path p(f.toStdString());
+  if (!choice.defaultExtension.empty() && p.extension().empty()) p += "." + choice.defaultExtension;
+  return p;
+}
+
+void QtUiServices::ShowHelpTopic(int topic) {
+  auto* view = new QTextBrowser;
+  view->setAttribute(Qt::WA_DeleteOnClose);
+  view->setWindowTitle(AppTitle() + " Help");
+  view->setSource(QUrl::fromLocalFile(
+      QString::fromStdString((helpFolder_ / (std::to_string(topic) + ".html")).string())));
+  view->resize(640, 480);
+  view->show();
+}
+
+void QtUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {
+  QDialog dlg(parent_);
+  dlg.setWindowTitle(ToQString(caption));
+  auto* layout = new QVBoxLayout(&dlg);
+  auto* text = new QPlainTextEdit(&dlg);
+  text->setReadOnly(true);
+  QStringList q;
+  for (const auto& l : lines) q << ToQString(l);
+  text->setPlainText(q.join('\n'));
+  layout->addWidget(text);
+  auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
+  QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+  layout->addWidget(bb);
+  dlg.resize(420, 320);
+  dlg.exec();
+}
+
+void QtUiServices::ShowProgress(double percent) {
+  if (!progressBar_) return;
+  if (percent > 0) {
+    if (!progressBar_->isVisible()) progressBar_->show();
+  } else {
+    progressBar_->hide();
+  }
+  progressBar_->setValue(static_cast<int>(percent + 0.5));
+}
+
+void QtUiServices::SetStatusText(const std::string& text) {
+  if (!statusLabel_) return;
+  statusLabel_->setText(ToQString(text));
+  statusLabel_->repaint();
+}
+
+void QtUiServices::SetStopButtonVisible(bool visible) {
+  if (stopButton_) stopButton_->setVisible(visible);
+}
+
+void QtUiServices::ProcessEvents() { QApplication::processEvents(); }
+
+}  // namespace lexi

@@ -1,0 +1,61 @@
+#pragma once
+// The user-interface services on Qt widgets: message boxes, prompts, file
+// dialogs, and the progress meter, status line and Stop button that the
+// main window hands over.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QWidget>
+
+#include "engine/UiServices.h"
+
+namespace lexi {
+
+class QtUiServices : public UiServices {
+ public:
+  QtUiServices() = default;
+
+  // The window that owns the dialogs, and the controls that show progress.
+  void SetParentWindow(QWidget* w) { parent_ = w; }
+  void SetProgressBar(QProgressBar* bar) { progressBar_ = bar; }
+  void SetStatusLabel(QLabel* label) { statusLabel_ = label; }
+  // The Stop button; its click sets the stop flag.
+  void SetStopButton(QAbstractButton* button);
+
+  void ShowError(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  YesNoCancel AskYesNoCancel(const std::string& text) override;
+  int ChooseButton(const std::string& caption, const std::string& text,
+                   const std::vector<std::string>& buttons) override;
+  std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override;
+  std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+                                                const std::vector<CheckChoice>& choices) override;
+  std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+  void ShowHelpTopic(int topic) override;
+  void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
+  void ShowProgress(double percent) override;
+  void SetStatusText(const std::string& text) override;
+  void SetStopButtonVisible(bool visible) override;
+  void ProcessEvents() override;
+
+  // Where help topics live: "<helpFolder>/<topic>.html".
+  void SetHelpFolder(const std::filesystem::path& folder) { helpFolder_ = folder; }
+
+ private:
+  QPointer<QWidget> parent_;
+  QPointer<QProgressBar> progressBar_;
+  QPointer<QLabel> statusLabel_;
+  QPointer<QAbstractButton> stopButton_;
+  std::filesystem::path helpFolder_;
+};
+
+// Turns a "Name (*.a *.b)|..." filter into Qt's ";;" form, listing each
+// extension in both letter cases.
+QString ToQtFilter(const std::string& filter);
+
+}  // namespace lexi

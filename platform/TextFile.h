@@ -1,0 +1,31 @@
+#pragma once
+// The system's own text files: cp1252 bytes, read with CR, LF or CRLF line
+// ends, written with CRLF.
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexi {
+
+class FileError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// Whole file as bytes; throws FileError when it cannot be read.
+std::string ReadFileBytes(const std::filesystem::path& path);
+// Writes to a temporary name beside the target and renames it over the
+// target, so a failure never leaves a half-written file.
+void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes);
+
+// Splits text into lines at CR, LF or CRLF. A final line end does not
+// start an extra empty line.
+std::vector<std::string> SplitLines(std::string_view text);
+std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
+// Joins lines, each followed by CRLF.
+std::string JoinLinesCrlf(const std::vector<std::string>& lines);
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+}  // namespace lexi

@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the release tree and starts Lexitune:
+#   ./run.sh [DATAFILE TEXTVAR... [/ CROSSVAR...]]
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+"$here/tools/install-packages.sh"
+cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build "$here/build/release" -j "$(nproc)"
+exec "$here/build/release/bin/lexitune" "$@"

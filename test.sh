@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the sanitizer tree and runs every test.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/install-packages.sh
+jobs=$(nproc)
+cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXI_SANITIZE=ON
+cmake --build build/asan -j "$jobs"
+cd build/asan
+export QT_QPA_PLATFORM=offscreen
+ctest --output-on-failure -j "$jobs" --timeout 600

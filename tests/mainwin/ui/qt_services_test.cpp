@@ -1,0 +1,76 @@
+#include "mainwin/ui/QtUiServices.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "mainwin/ui/QtText.h"
+
+namespace lexi {
+namespace {
+
+// Presses the button with `text` on the next modal message box.
+void AnswerNextMessageBox(const QString& text, QString* seenText) {
+  QTimer::singleShot(0, [=] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    *seenText = box->text();
+    for (auto* b : box->buttons())
+      if (b->text().remove('&') == text) {
+        QTest::mouseClick(b, Qt::LeftButton);
+        return;
+      }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    box->reject();
+  });
+}
+
+TEST(QtUiServices, AsksInAMessageBoxAndReturnsTheAnswer) {
+  QMainWindow window;
+  auto* status = new QLabel(&window);
+  window.setCentralWidget(status);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+  QtUiServices services;
+  services.SetParentWindow(&window);
+  services.SetStatusLabel(status);
+
+  QString seen;
+  AnswerNextMessageBox("No", &seen);
+  EXPECT_FALSE(services.AskYesNo("Save changes to caf\xE9?"));
+  EXPECT_EQ(seen, QString::fromUtf8("Save changes to caf\u00E9?"));
+
+  AnswerNextMessageBox("Yes", &seen);
+  EXPECT_TRUE(services.AskYesNo("Again?"));
+
+  AnswerNextMessageBox("Enable overlap and run analysis", &seen);
+  EXPECT_EQ(services.ChooseButton("Overlaps detected", "Some words overlap.",
+                                  {"Ignore", "Enable overlap and run analysis", "Cancel"}),
+            1);
+
+  services.SetStatusText("Shown: 3");
+  EXPECT_EQ(status->text(), "Shown: 3");
+}
+
+TEST(QtUiServices, StopButtonSetsTheStopFlag) {
+  QPushButton stop("Stop");
+  QtUiServices services;
+  services.SetStopButton(&stop);
+  EXPECT_FALSE(services.StopRequested());
+  stop.click();
+  EXPECT_TRUE(services.StopRequested());
+}
+
+TEST(QtUiServices, FiltersListBothLetterCases) {
+  EXPECT_EQ(ToQtFilter("Dictionaries (*.cat)|*.cat|All files|*"),
+            "Dictionaries (*.cat *.CAT);;All files (*)");
+}
+
+}  // namespace
+}  // namespace lexi

@@ -1,0 +1,122 @@
+#include "tests/support/ScriptedUiServices.h"
+
+#include <gtest/gtest.h>
+
+namespace lexi::test {
+
+bool ScriptedUiServices::Saw(const std::string& fragment) const {
+  for (const auto& s : shown)
+    if (s.find(fragment) != std::string::npos) return true;
+  return false;
+}
+
+ScriptedUiServices::Answer ScriptedUiServices::Next(const std::string& what) {
+  if (answers_.empty()) {
+    ADD_FAILURE() << "Unexpected prompt, no answer queued: " << what;
+    return std::nullopt;
+  }
+  Answer a = std::move(answers_.front());
+  answers_.pop_front();
+  return a;
+}
+
+template <typename T>
+static T Expect(const ScriptedUiServices::Answer& a, const std::string& what, T fallback) {
+  if (const T* v = std::get_if<T>(&a)) return *v;
+  ADD_FAILURE() << "Queued answer has the wrong kind for prompt: " << what;
+  return fallback;
+}
+
+void ScriptedUiServices::ShowError(const std::string& text) {
+  ++beeps;
+  shown.push_back("error: " + text);
+}
+void ScriptedUiServices::ShowInformation(const std::string& text) { shown.push_back("info: " + text); }
+void ScriptedUiServices::ShowWarning(const std::string& text) { shown.push_back("warning: " + text); }
+
+bool ScriptedUiServices::AskYesNo(const std::string& text) {
+  shown.push_back("ask: " + text);
+  return Expect<bool>(Next(text), text, false);
+}
+
+YesNoCancel ScriptedUiServices::AskYesNoCancel(const std::string& text) {
+  shown.push_back("ask: " + text);
+  return Expect<YesNoCancel>(Next(text), text, YesNoCancel::Cancel);
+}
+
+int ScriptedUiServices::ChooseButton(const std::string& caption, const std::string& text,
+                                     const std::vector<std::string>& buttons) {
+  std::string line = "choose: " + caption + ": " + text;
+  for (const auto& b : buttons) line += " [" + b + "]";
+  shown.push_back(line);
+  return Expect<int>(Next(text), text, -1);
+}
+
+std::optional<std::string> ScriptedUiServices::InputText(const std::string& caption, const std::string& prompt,
+                                                         const std::string& initial) {
+  shown.push_back("input: " + caption + ": " + prompt);
+  Answer a = Next(prompt);
+  if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  return Expect<std::string>(a, prompt, initial);
+}
+
+std::optional<std::vector<bool>> ScriptedUiServices::ChooseChecks(const std::string& caption,
+                                                                  const std::vector<CheckChoice>& choices) {
+  std::string line = "checks: " + caption;
+  for (const auto& c : choices)
+    line += std::string(" [") + (c.checked ? "x" : " ") + (c.enabled ? "" : "-") + c.caption + "]";
+  shown.push_back(line);
+  Answer a = Next(caption);
+  if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  return Expect<std::vector<bool>>(a, caption, {});
+}
+
+std::optional<std::filesystem::path> ScriptedUiServices::ChooseOpenFile(const FileChoice& choice) {
+  shown.push_back("open: " + choice.caption);
+  Answer a = Next(choice.caption);
+  if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  return Expect<std::filesystem::path>(a, choice.caption, {});
+}
+
+std::optional<std::filesystem::path> ScriptedUiServices::ChooseSaveFile(const FileChoice& choice) {
+  shown.push_back("save: " + choice.caption);
+  Answer a = Next(choice.caption);
+  if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  return Expect<std::filesystem::path>(a, choice.caption, {});
+}
+
+void ScriptedUiServices::ShowHelpTopic(int topic) { shown.push_back("help: " + std::to_string(topic)); }
+
+void ScriptedUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {
+  std::string line = "list: " + caption;
+  for (const auto& l : lines) line += "\n" + l;
+  shown.push_back(line);
+}
+
+void ScriptedUiServices::CountCall() {
+  ++calls_;
+  if (stopAfterCalls > 0 && calls_ >= stopAfterCalls) SetStopRequested(true);
+}
+
+void ScriptedUiServices::ShowProgress(double percent) {
+  progress.push_back(percent);
+  CountCall();
+}
+
+void ScriptedUiServices::SetStatusText(const std::string& text) { statusTexts.push_back(text); }
+void ScriptedUiServices::SetStopButtonVisible(bool visible) { stopButtonVisible = visible; }
+
+void ScriptedUiServices::ProcessEvents() {
+  ++processEventsCalls;
+  CountCall();
+}
+
+UiServices::Clock::time_point ScriptedUiServices::SteadyNow() {
+  return useFakeClock ? fakeSteadyNow : Clock::now();
+}
+
+std::chrono::system_clock::time_point ScriptedUiServices::WallNow() {
+  return useFakeClock ? fakeWallNow : std::chrono::system_clock::now();
+}
+
+}  // namespace lexi::test

@@ -1,0 +1,79 @@
+#pragma once
+// User-interface services for tests: prompts are answered from a queue,
+// every text shown is recorded, the clock is fixed, and Stop can be pressed
+// after a given number of progress or event-pump calls.
+#include <deque>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "engine/UiServices.h"
+
+namespace lexi::test {
+
+class ScriptedUiServices : public UiServices {
+ public:
+  using Answer = std::variant<bool, YesNoCancel, int, std::string, std::vector<bool>,
+                              std::filesystem::path, std::nullopt_t>;
+
+  // Queue the answer of the next prompt. A prompt whose queued answer has
+  // the wrong kind, or that finds the queue empty, fails the test.
+  void Queue(Answer a) { answers_.push_back(std::move(a)); }
+  bool AllAnswersUsed() const { return answers_.empty(); }
+
+  // Every message and prompt text, in order, prefixed with its kind:
+  // "error: ", "info: ", "warning: ", "ask: ", "choose: ", "input: ",
+  // "checks: ", "open: ", "save: ", "help: ", "list: ".
+  std::vector<std::string> shown;
+  std::vector<std::string> statusTexts;
+  std::vector<double> progress;
+  bool stopButtonVisible = false;
+  int processEventsCalls = 0;
+  int beeps = 0;
+
+  // Press Stop once this many ProcessEvents or ShowProgress calls have run
+  // (counting both); 0 means never.
+  int stopAfterCalls = 0;
+
+  Clock::time_point fakeSteadyNow{};
+  std::chrono::system_clock::time_point fakeWallNow{};
+  uint32_t fixedSeed = 12345;
+  bool useFakeClock = true;
+
+  // True when some recorded text contains `fragment`.
+  bool Saw(const std::string& fragment) const;
+
+  void ShowError(const std::string& text) override;
+  void ShowInformation(const std::string& text) override;
+  void ShowWarning(const std::string& text) override;
+  bool AskYesNo(const std::string& text) override;
+  YesNoCancel AskYesNoCancel(const std::string& text) override;
+  int ChooseButton(const std::string& caption, const std::string& text,
+                   const std::vector<std::string>& buttons) override;
+  std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
+                                       const std::string& initial) override;
+  std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+                                                const std::vector<CheckChoice>& choices) override;
+  std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+  void ShowHelpTopic(int topic) override;
+  void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
+  void ShowProgress(double percent) override;
+  void SetStatusText(const std::string& text) override;
+  void SetStopButtonVisible(bool visible) override;
+  void ProcessEvents() override;
+  Clock::time_point SteadyNow() override;
+  std::chrono::system_clock::time_point WallNow() override;
+  uint32_t RandomSeed() override { return fixedSeed; }
+
+  // Moves the fake steady clock on.
+  void Advance(std::chrono::milliseconds ms) { fakeSteadyNow += ms; }
+
+ private:
+  Answer Next(const std::string& what);
+  void CountCall();
+  std::deque<Answer> answers_;
+  int calls_ = 0;
+};
+
+}  // namespace lexi::test

@@ -1,0 +1,35 @@
+#include "tests/support/TestFolders.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace lexi::test {
+
+TestFolders::TestFolders() {
+  folders.programFolder = root() / "program";
+  folders.tempFolder = root() / "temp";
+  folders.settingsFolder = root() / "settings" / "Kestrona Research";
+  for (const auto& p : {folders.programFolder, folders.tempFolder, folders.settingsFolder})
+    fs::create_directories(p);
+}
+
+fs::path TestFolders::Write(const std::string& relative, std::string_view bytes) const {
+  fs::path p = root() / relative;
+  fs::create_directories(p.parent_path());
+  std::ofstream out(p, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return p;
+}
+
+fs::path Fixture(const std::string& relative) { return fs::path(LEXI_FIXTURES_DIR) / relative; }
+
+std::string ReadBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace lexi::test

@@ -1,0 +1,30 @@
+#pragma once
+// Per-test folders: each test gets its own program, settings and temp
+// folders under a fresh private folder, so tests run in parallel and never
+// touch the user's home.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/Folders.h"
+
+namespace lexi::test {
+
+class TestFolders {
+ public:
+  TestFolders();
+  const std::filesystem::path& root() const { return root_.path(); }
+  RunFolders folders;  // program/, temp/, settings/ under root()
+
+  // Writes bytes to root()/relative, creating folders on the way.
+  std::filesystem::path Write(const std::string& relative, std::string_view bytes) const;
+
+ private:
+  PrivateTempFolder root_;
+};
+
+// A committed fixture under tests/fixtures.
+std::filesystem::path Fixture(const std::string& relative);
+std::string ReadBytes(const std::filesystem::path& path);
+
+}  // namespace lexi::test
