@@ -3,6 +3,8 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-packages.sh
+# ccache (when installed) shares objects between checkouts of the same tree.
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 jobs=$(nproc)
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DLEXI_SANITIZE=ON
 cmake --build build/asan -j "$jobs"
