@@ -184,7 +184,11 @@ def inflections(w, pos, attested):
     if pos == "v":
         return s_forms(w) + suffix_forms(w, "ed", attested) + suffix_forms(w, "ing", attested)
     if pos == "a":
-        return suffix_forms(w, "er", attested) + suffix_forms(w, "est", attested)
+        # Only adjectives that compare: both degrees must be words (owner,
+        # the agent noun, is no comparative of own).
+        er, est = suffix_forms(w, "er", attested), suffix_forms(w, "est", attested)
+        if any(f in attested for f in er) and any(f in attested for f in est):
+            return er + est
     return []
 
 
