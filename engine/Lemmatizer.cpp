@@ -14,7 +14,7 @@ namespace lexi {
 
 namespace {
 
-bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
+bool LemLineStartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
 // The lines of a rule file. The format is told from the content, never from
 // the file's date: a first line that opens a section or holds a web address
@@ -23,7 +23,7 @@ bool StartsWith(std::string_view s, std::string_view prefix) { return s.substr(0
 std::vector<std::string> ReadRuleFileLines(const std::string& bytes) {
   std::string_view firstLine(bytes);
   firstLine = firstLine.substr(0, firstLine.find_first_of("\r\n"));
-  if (StartsWith(firstLine, "[") || firstLine.find("http:") != std::string_view::npos) return SplitLines(bytes);
+  if (LemLineStartsWith(firstLine, "[") || firstLine.find("http:") != std::string_view::npos) return SplitLines(bytes);
   if (auto text = InflateRaw(bytes)) return SplitLines(*text);
   return SplitLines(bytes);
 }
@@ -75,7 +75,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
     Loaded = false;
     return;
   }
-  if (!lines.empty() && !StartsWith(lines[0], "[") && lines[0].find("http:") == std::string::npos) {
+  if (!lines.empty() && !LemLineStartsWith(lines[0], "[") && lines[0].find("http:") == std::string::npos) {
     for (size_t i = 0; i < lines.size(); ++i) lines[i] = DescrambleRuleLine(lines[i], static_cast<long long>(i));
   }
 
@@ -109,7 +109,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
 
   int section = 0;
   for (const auto& line : lines) {
-    if (StartsWith(line, "[")) {
+    if (LemLineStartsWith(line, "[")) {
       ++section;
       continue;
     }

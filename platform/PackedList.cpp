@@ -10,14 +10,14 @@ namespace lexi {
 
 namespace {
 
-constexpr int kRawWindowBits = -15;
-constexpr size_t kChunk = size_t{1} << 16;
+constexpr int kPackedWindowBits = -15;
+constexpr size_t kPackedChunk = size_t{1} << 16;
 
 }  // namespace
 
 std::string DeflateRaw(std::string_view bytes) {
   z_stream zs{};
-  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kRawWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+  if (deflateInit2(&zs, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kPackedWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
     throw FileError("Cannot start compression");
   std::string out;
   out.resize(deflateBound(&zs, static_cast<uLong>(bytes.size())) + 16);
@@ -31,7 +31,7 @@ std::string DeflateRaw(std::string_view bytes) {
     inLeft -= inNow;
     int flush = inLeft == 0 ? Z_FINISH : Z_NO_FLUSH;
     do {
-      if (produced == out.size()) out.resize(out.size() * 2 + kChunk);
+      if (produced == out.size()) out.resize(out.size() * 2 + kPackedChunk);
       size_t room = std::min<size_t>(out.size() - produced, std::numeric_limits<uInt>::max());
       zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
       zs.avail_out = static_cast<uInt>(room);
@@ -50,7 +50,7 @@ std::string DeflateRaw(std::string_view bytes) {
 
 std::optional<std::string> InflateRaw(std::string_view packed, size_t maxSize) {
   z_stream zs{};
-  if (inflateInit2(&zs, kRawWindowBits) != Z_OK) return std::nullopt;
+  if (inflateInit2(&zs, kPackedWindowBits) != Z_OK) return std::nullopt;
   std::string out;
   size_t produced = 0;
   zs.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(packed.data()));
@@ -64,7 +64,7 @@ std::optional<std::string> InflateRaw(std::string_view packed, size_t maxSize) {
     }
     if (produced == out.size()) {
       if (out.size() >= maxSize) break;  // too large: refused below
-      out.resize(std::min(maxSize, std::max(out.size() * 2, packed.size() * 4 + kChunk)));
+      out.resize(std::min(maxSize, std::max(out.size() * 2, packed.size() * 4 + kPackedChunk)));
     }
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
     zs.avail_out = static_cast<uInt>(std::min<size_t>(out.size() - produced, std::numeric_limits<uInt>::max()));
