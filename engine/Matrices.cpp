@@ -7,7 +7,7 @@
 
 namespace lexi {
 
-namespace {
+namespace matrices_detail {
 
 template <typename T>
 std::unique_ptr<T[]> NewRow(int cols, T x) {
@@ -16,13 +16,13 @@ std::unique_ptr<T[]> NewRow(int cols, T x) {
   return row;
 }
 
-}  // namespace
+}  // namespace matrices_detail
 
 // ---------------------------------------------------------------- DoubleMatrix
 
 DoubleMatrix::DoubleMatrix(int rows, int cols) : cols_(std::max(cols, 0)) {
   rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
-  for (int r = 0; r < rows; ++r) rows_.push_back(NewRow<double>(cols_, 0.0));
+  for (int r = 0; r < rows; ++r) rows_.push_back(matrices_detail::NewRow<double>(cols_, 0.0));
 }
 
 void DoubleMatrix::InitFilled(DoubleMatrix& matrix, int rows, int cols, double x) {
@@ -56,7 +56,7 @@ void DoubleMatrix::Fill(double x) {
 }
 
 void DoubleMatrix::AddRows(int count, double x) {
-  for (int i = 0; i < count; ++i) rows_.push_back(NewRow<double>(cols_, x));
+  for (int i = 0; i < count; ++i) rows_.push_back(matrices_detail::NewRow<double>(cols_, x));
   ForgetSort();
 }
 
@@ -112,7 +112,7 @@ void DoubleMatrix::CopyTo(DoubleMatrix& target) const {
 
 SingleMatrix::SingleMatrix(int rows, int cols) : cols_(std::max(cols, 0)) {
   rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
-  for (int r = 0; r < rows; ++r) rows_.push_back(NewRow<float>(cols_, 0.0f));
+  for (int r = 0; r < rows; ++r) rows_.push_back(matrices_detail::NewRow<float>(cols_, 0.0f));
   colOf_.resize(static_cast<std::size_t>(cols_));
   for (int c = 0; c < cols_; ++c) colOf_[static_cast<std::size_t>(c)] = c;
 }

@@ -10,7 +10,7 @@
 
 namespace lexi {
 
-namespace {
+namespace numfmt_detail {
 
 // Significant digits a number is converted with before it is rounded to the
 // decimals asked for (as the extended-precision conversion of the reports did).
@@ -123,9 +123,10 @@ std::string StrFixed(double x, int width, int decimals) {
   return PadLeft(std::move(s), width);
 }
 
-}  // namespace
+}  // namespace numfmt_detail
 
 std::string FormatNumber(int width, int decimals, double x, bool dropLeadingZero, char separator) {
+  using namespace numfmt_detail;
   width = std::clamp(width, 0, 255);
   if (x == MissingValue) return std::string(static_cast<std::size_t>(width), ' ');
   const int room = std::max(width - 1, 0);
@@ -220,6 +221,7 @@ std::string RightAlign(std::string_view text, int width) {
 }
 
 std::string FormatGeneral(double x) {
+  using namespace numfmt_detail;
   if (!std::isfinite(x)) return NotANumber(x);
   if (x == 0) return "0";
   Decimal d = ToDecimal(x);

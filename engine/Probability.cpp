@@ -5,7 +5,7 @@
 
 namespace lexi {
 
-namespace {
+namespace teststat_detail {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
@@ -19,7 +19,7 @@ double RoundCap(double size) { return 1000.0 + 100.0 * std::sqrt(std::fabs(size)
 
 double OrMissing(double p) { return std::isfinite(p) ? p : MissingValue; }
 
-}  // namespace
+}  // namespace teststat_detail
 
 double GammaLn(double x) {
   if (x == 0) return 0;
@@ -42,8 +42,8 @@ double BetaCF(double a, double b, double x) {
   const double qam = a - 1;
   double am = 1, bm = 1, az = 1;
   double bz = 1 - qab * x / qap;
-  const double cap = RoundCap(a + b);
-  if (!std::isfinite(cap)) return kNaN;
+  const double cap = teststat_detail::RoundCap(a + b);
+  if (!std::isfinite(cap)) return teststat_detail::kNaN;
   for (double m = 1; m <= cap; m += 1) {
     const double em = m;
     const double tem = 2 * m;
@@ -58,10 +58,10 @@ double BetaCF(double a, double b, double x) {
     bm = bp / bpp;
     az = app / bpp;
     bz = 1;
-    if (std::fabs(az - aold) < kEpsilon * std::fabs(az)) return az;
-    if (!std::isfinite(az)) return kNaN;
+    if (std::fabs(az - aold) < teststat_detail::kEpsilon * std::fabs(az)) return az;
+    if (!std::isfinite(az)) return teststat_detail::kNaN;
   }
-  return kNaN;
+  return teststat_detail::kNaN;
 }
 
 double BetaI(double a, double b, double x) {
@@ -81,19 +81,19 @@ void GammaSer(double& value, double& gln, double a, double x) {
   double ap = a;
   double del = 1 / a;
   double sum = del;
-  const double cap = RoundCap(a);
+  const double cap = teststat_detail::RoundCap(a);
   bool converged = false;
   for (double n = 1; n <= cap && std::isfinite(sum); n += 1) {
     ap += 1;
     del *= x / ap;
     sum += del;
-    if (std::fabs(del) < std::fabs(sum) * kEpsilon) {
+    if (std::fabs(del) < std::fabs(sum) * teststat_detail::kEpsilon) {
       converged = true;
       break;
     }
   }
   if (!converged) {
-    value = kNaN;
+    value = teststat_detail::kNaN;
     return;
   }
   const double e = a * std::log(x) - x - gln;
@@ -103,7 +103,7 @@ void GammaSer(double& value, double& gln, double a, double x) {
 void GammaCF(double& value, double& gln, double a, double x) {
   gln = GammaLn(a);
   double a0 = 1, a1 = x, b0 = 0, b1 = 1, fac = 1, gold = 0, g = 0;
-  const double cap = RoundCap(a);
+  const double cap = teststat_detail::RoundCap(a);
   bool converged = false;
   for (double n = 1; n <= cap; n += 1) {
     const double an = n;
@@ -116,7 +116,7 @@ void GammaCF(double& value, double& gln, double a, double x) {
     if (a1 != 0) {
       fac = 1 / a1;
       g = b1 * fac;
-      if (std::fabs(g - gold) < kEpsilon * std::fabs(g)) {
+      if (std::fabs(g - gold) < teststat_detail::kEpsilon * std::fabs(g)) {
         converged = true;
         break;
       }
@@ -125,7 +125,7 @@ void GammaCF(double& value, double& gln, double a, double x) {
     if (!std::isfinite(a1) || !std::isfinite(g)) break;
   }
   if (!converged) {
-    value = kNaN;
+    value = teststat_detail::kNaN;
     return;
   }
   const double e = a * std::log(x) - x - gln;
@@ -134,7 +134,7 @@ void GammaCF(double& value, double& gln, double a, double x) {
 
 double StudentTProb(double t, double df) {
   if (!(df > 0) || std::isnan(t)) return MissingValue;
-  return OrMissing(0.5 * BetaI(df / 2, 0.5, df / (df + t * t)));
+  return teststat_detail::OrMissing(0.5 * BetaI(df / 2, 0.5, df / (df + t * t)));
 }
 
 double CorrelationProb(std::int64_t n, double r) {
@@ -152,7 +152,7 @@ double FProb(double F, double df1, double df2) {
   const double p = (1 - BetaI(df1 / 2, df2 / 2, df1 / (df1 + df2 / F)) +
                     BetaI(df2 / 2, df1 / 2, df2 / (df2 + F * df1))) /
                    2;
-  return OrMissing(p);
+  return teststat_detail::OrMissing(p);
 }
 
 double ChiSquareProb(double df, double chi2) {
@@ -164,10 +164,10 @@ double ChiSquareProb(double df, double chi2) {
   double gln = 0;
   if (x < a + 1) {
     GammaSer(value, gln, a, x);
-    return OrMissing(1 - value);
+    return teststat_detail::OrMissing(1 - value);
   }
   GammaCF(value, gln, a, x);
-  return OrMissing(value);
+  return teststat_detail::OrMissing(value);
 }
 
 double NormalTailProb(double z) {
