@@ -1,0 +1,249 @@
+#include "engine/NumberFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+#include "engine/Probability.h"
+
+namespace lexi {
+
+namespace numfmt_detail {
+
+// Significant digits a number is converted with before it is rounded to the
+// decimals asked for (as the extended-precision conversion of the reports did).
+constexpr int kSignificant = 18;
+
+// |x| as decimal digits: value = 0.digits x 10^(exponent + 1), that is
+// digits[0] is the digit of 10^exponent. Locale-free (std::to_chars).
+struct Decimal {
+  std::string digits;
+  int exponent = 0;
+};
+
+Decimal ToDecimal(double x) {
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, kSignificant - 1);
+  std::string text(buf, res.ptr);
+  Decimal d;
+  const auto e = text.find('e');
+  d.digits = text.substr(0, 1) + text.substr(2, e - 2);
+  d.exponent = std::atoi(text.c_str() + e + 1);
+  return d;
+}
+
+// Keeps the first `keep` digits, rounding half away from zero on the next
+// digit; a carry can add a digit in front (exponent + 1). keep <= 0 rounds to
+// the digit in front of the first one.
+void RoundDigits(Decimal& d, int keep) {
+  if (keep >= static_cast<int>(d.digits.size())) return;
+  if (keep < 0) {
+    d.digits = "0";
+    return;
+  }
+  const bool up = d.digits[static_cast<std::size_t>(keep)] >= '5';
+  d.digits.resize(static_cast<std::size_t>(keep));
+  if (!up) {
+    if (d.digits.empty()) d.digits = "0";
+    return;
+  }
+  int i = keep - 1;
+  for (; i >= 0; --i) {
+    char& c = d.digits[static_cast<std::size_t>(i)];
+    if (c == '9') {
+      c = '0';
+    } else {
+      ++c;
+      break;
+    }
+  }
+  if (i < 0) {
+    d.digits.insert(d.digits.begin(), '1');
+    ++d.exponent;
+  }
+}
+
+char DigitAt(const Decimal& d, int index) {
+  return index >= 0 && index < static_cast<int>(d.digits.size()) ? d.digits[static_cast<std::size_t>(index)] : '0';
+}
+
+std::string PadLeft(std::string s, int width) {
+  if (static_cast<int>(s.size()) < width) s.insert(0, static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+std::string NotANumber(double x) {
+  if (std::isnan(x)) return "NAN";
+  return x < 0 ? "-INF" : "INF";
+}
+
+// Scientific notation in a field of `width`: a sign place (space or "-"),
+// one digit, ".", at least one decimal, "E", the exponent's sign and four
+// exponent digits, e.g. " 1.2346E+0010" for width 13.
+std::string StrScientific(double x, int width) {
+  if (!std::isfinite(x)) return PadLeft(NotANumber(x), width);
+  const int decimals = std::clamp(width - 9, 1, kSignificant - 1);
+  Decimal d = ToDecimal(x);
+  if (x == 0) d.exponent = 0;
+  RoundDigits(d, decimals + 1);
+  if (x == 0) d.digits = "0";
+  std::string s(1, x < 0 ? '-' : ' ');
+  s += DigitAt(d, 0);
+  s += '.';
+  for (int i = 1; i <= decimals; ++i) s += DigitAt(d, i);
+  s += 'E';
+  s += d.exponent < 0 ? '-' : '+';
+  std::string e = std::to_string(std::abs(d.exponent));
+  s += std::string(e.size() < 4 ? 4 - e.size() : 0, '0') + e;
+  return PadLeft(std::move(s), width);
+}
+
+// Fixed notation with `decimals` decimals, right-aligned in `width`; numbers
+// of 1E18 and more come out in scientific notation.
+std::string StrFixed(double x, int width, int decimals) {
+  if (!std::isfinite(x)) return PadLeft(NotANumber(x), width);
+  if (std::fabs(x) >= 1e18) return StrScientific(x, width);
+  decimals = std::max(decimals, 0);
+  Decimal d = ToDecimal(x);
+  if (x == 0) d.exponent = 0;
+  RoundDigits(d, d.exponent + 1 + decimals);
+  if (x == 0) d.digits = "0";
+  std::string s = x < 0 ? "-" : "";
+  if (d.exponent < 0) {
+    s += '0';
+  } else {
+    for (int i = 0; i <= d.exponent; ++i) s += DigitAt(d, i);
+  }
+  if (decimals > 0) {
+    s += '.';
+    for (int i = 1; i <= decimals; ++i) s += DigitAt(d, d.exponent + i);
+  }
+  return PadLeft(std::move(s), width);
+}
+
+}  // namespace numfmt_detail
+
+std::string FormatNumber(int width, int decimals, double x, bool dropLeadingZero, char separator) {
+  using namespace numfmt_detail;
+  width = std::clamp(width, 0, 255);
+  if (x == MissingValue) return std::string(static_cast<std::size_t>(width), ' ');
+  const int room = std::max(width - 1, 0);
+  const auto tooLong = [&](const std::string& t) { return static_cast<int>(t.size()) > room; };
+
+  std::string s = StrFixed(x, room, decimals);
+  if (separator != '.' && decimals > 0) {
+    const auto dot = s.find('.');
+    if (dot != std::string::npos) s[dot] = separator;
+  }
+
+  auto p = s.find('E');
+  if (p != std::string::npos) {
+    // Shorten the exponent: no leading zeros, no "+".
+    std::size_t digits = p + 1;
+    if (digits < s.size() && (s[digits] == '+' || s[digits] == '-')) ++digits;
+    std::size_t zeros = digits;
+    while (zeros < s.size() && s[zeros] == '0') ++zeros;
+    s.erase(digits, zeros - digits);
+    if (p + 1 < s.size() && s[p + 1] == '+') s.erase(p + 1, 1);
+    if (tooLong(s)) {
+      const std::string exponentPart = s.substr(p);
+      std::string mantissa = s.substr(0, p);
+      if (separator != '.') std::replace(mantissa.begin(), mantissa.end(), separator, '.');
+      const double m = std::strtod(mantissa.c_str(), nullptr);
+      const int w = width - 2 - static_cast<int>(exponentPart.size());
+      const int mantissaDecimals = m < 0 ? w - 2 : w - 1;
+      s = StrFixed(m, std::max(w, 0), std::max(mantissaDecimals, 0));
+      if (separator != '.') std::replace(s.begin(), s.end(), '.', separator);
+      s += exponentPart;
+    }
+  }
+
+  if (std::fabs(x) > 1 && tooLong(s)) {
+    while (tooLong(s) && s.find(separator) != std::string::npos) {
+      p = s.find('E');
+      if (p == std::string::npos)
+        s.pop_back();
+      else if (p > 0)
+        s.erase(p - 1, 1);
+      else
+        break;
+    }
+    if (tooLong(s)) {
+      s = StrScientific(x, width + 3);
+      std::replace(s.begin(), s.end(), '.', separator);
+      if (!s.empty() && s[0] == ' ') s.erase(0, 1);
+      for (int i = 0; i < 3; ++i) {
+        p = s.find('E');
+        if (p == std::string::npos) break;
+        std::size_t exp = p + 1;
+        if (exp < s.size() && (s[exp] == '+' || s[exp] == '-')) ++exp;
+        if (exp < s.size() && s[exp] == '0')
+          s.erase(exp, 1);
+        else if (p > 0)
+          s.erase(p - 1, 1);
+      }
+    }
+  }
+
+  if (dropLeadingZero && std::fabs(x) < 1) {
+    const auto z = s.find(std::string{'0', separator});
+    if (z != std::string::npos) s.erase(z, 1);
+  }
+  if (!s.empty() && s.back() == separator) s.pop_back();
+  return PadLeft(std::move(s), width);
+}
+
+std::string PadRight(std::string_view text, int width) {
+  std::string s(text);
+  if (static_cast<int>(s.size()) < width) s.append(static_cast<std::size_t>(width) - s.size(), ' ');
+  return s;
+}
+
+// Texts of any length are centred by their full length.
+std::string CenterText(std::string_view text, int width) {
+  width = std::max(width, 0);
+  const auto w = static_cast<std::size_t>(width);
+  std::string s(w, ' ');
+  if (text.size() > w)
+    s.replace(0, w, text.substr((text.size() - w) / 2, w));
+  else
+    s.replace((w - text.size()) / 2, text.size(), text);
+  return s;
+}
+
+std::string RightAlign(std::string_view text, int width) {
+  width = std::max(width, 0);
+  const auto w = static_cast<std::size_t>(width);
+  if (text.size() >= w) return std::string(text.substr(0, w));
+  return std::string(w - text.size(), ' ') + std::string(text);
+}
+
+std::string FormatGeneral(double x) {
+  using namespace numfmt_detail;
+  if (!std::isfinite(x)) return NotANumber(x);
+  if (x == 0) return "0";
+  Decimal d = ToDecimal(x);
+  RoundDigits(d, 15);
+  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
+  const int n = static_cast<int>(d.digits.size());
+  std::string s = x < 0 ? "-" : "";
+  if (d.exponent >= 15 || d.exponent < -5) {
+    s += d.digits[0];
+    if (n > 1) s += "." + d.digits.substr(1);
+    s += 'E';
+    if (d.exponent < 0) s += '-';
+    s += std::to_string(std::abs(d.exponent));
+    return s;
+  }
+  if (d.exponent < 0) {
+    s += "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
+    return s;
+  }
+  for (int i = 0; i <= d.exponent; ++i) s += DigitAt(d, i);
+  if (n > d.exponent + 1) s += "." + d.digits.substr(static_cast<std::size_t>(d.exponent) + 1);
+  return s;
+}
+
+}  // namespace lexi
