@@ -46,12 +46,33 @@ void AppendCollationKey(std::string& out, std::string_view text) {
 
 int Sign(int c) { return (c > 0) - (c < 0); }
 
+// One item in a sort: its rounded value (value sorts), the first 8 bytes
+// of its key read big-endian (most comparisons end there) and its number.
+struct SortEntry {
+  double value;
+  uint64_t prefix;
+  int index;
+};
+
+uint64_t KeyPrefix(std::string_view key) {
+  uint64_t p = 0;
+  for (size_t b = 0; b < 8; ++b) p = (p << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+  return p;
+}
+
+// Byte order of two keys, the prefixes first.
+template <class KeyFn>
+int CompareKeys(const SortEntry& a, const SortEntry& b, const KeyFn& key) {
+  if (a.prefix != b.prefix) return a.prefix < b.prefix ? -1 : 1;
+  return Sign(key(a.index).compare(key(b.index)));
+}
+
 // The list quicksort: middle item as pivot (followed through exchanges),
 // scan up while item < pivot, down while item > pivot, exchange, recurse
-// on the left part and loop on the right. Works on p[low..high], a
-// permutation of item numbers; cmp compares two item numbers.
+// on the left part and loop on the right. Works on p[low..high]; cmp
+// compares two entries.
 template <class Cmp>
-void QuickSortPerm(std::vector<int>& p, int low, int high, const Cmp& cmp) {
+void QuickSortPerm(std::vector<SortEntry>& p, int low, int high, const Cmp& cmp) {
   int i, j;
   do {
     i = low;
@@ -73,6 +94,13 @@ void QuickSortPerm(std::vector<int>& p, int low, int high, const Cmp& cmp) {
     if (low < j) QuickSortPerm(p, low, j, cmp);
     low = i;
   } while (i < high);
+}
+
+std::vector<int> Order(const std::vector<SortEntry>& entries) {
+  std::vector<int> order;
+  order.reserve(entries.size());
+  for (const auto& e : entries) order.push_back(e.index);
+  return order;
 }
 
 }  // namespace
@@ -381,34 +409,36 @@ void StringList::EndCounting() {
   // order.
   int start = countingStart_;
   auto tieRank = [n, start](int i) { return i >= start ? n - 1 - i : n + i; };
-  std::vector<int> order(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
-  std::sort(order.begin(), order.end(), [&](int a, int b) {
-    int c = KeyOf(a).compare(KeyOf(b));
+  auto key = [this](int i) { return KeyOf(i); };
+  std::vector<SortEntry> entries(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {0.0, KeyPrefix(KeyOf(i)), i};
+  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
+    int c = CompareKeys(a, b, key);
     if (c != 0) return c < 0;
-    return tieRank(a) < tieRank(b);
+    return tieRank(a.index) < tieRank(b.index);
   });
-  ApplyPermutation(order);
+  ApplyPermutation(Order(entries));
 }
 
 void StringList::Sort() {
   if (counting_) EndCounting();
   SortKey = 0;
   if (sorted_ || Count() < 2) return;
-  std::vector<int> order(static_cast<size_t>(Count()));
-  for (int i = 0; i < Count(); ++i) order[static_cast<size_t>(i)] = i;
-  QuickSortPerm(order, 0, Count() - 1, [this](int a, int b) { return KeyOf(a).compare(KeyOf(b)); });
-  ApplyPermutation(order);
+  auto key = [this](int i) { return KeyOf(i); };
+  std::vector<SortEntry> entries(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) entries[static_cast<size_t>(i)] = {0.0, KeyPrefix(KeyOf(i)), i};
+  QuickSortPerm(entries, 0, Count() - 1, [&](const SortEntry& a, const SortEntry& b) { return CompareKeys(a, b, key); });
+  ApplyPermutation(Order(entries));
 }
 
 void StringList::QuickSortBytes(int low, int high) {
   if (counting_) EndCounting();
   if (low < 0 || high >= Count() || low >= high) return;
-  std::vector<int> order(static_cast<size_t>(Count()));
-  for (int i = 0; i < Count(); ++i) order[static_cast<size_t>(i)] = i;
-  QuickSortPerm(order, low, high,
-                [this](int a, int b) { return items_[static_cast<size_t>(a)].Text.compare(items_[static_cast<size_t>(b)].Text); });
-  ApplyPermutation(order);
+  auto text = [this](int i) { return std::string_view(items_[static_cast<size_t>(i)].Text); };
+  std::vector<SortEntry> entries(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) entries[static_cast<size_t>(i)] = {0.0, KeyPrefix(text(i)), i};
+  QuickSortPerm(entries, low, high, [&](const SortEntry& a, const SortEntry& b) { return CompareKeys(a, b, text); });
+  ApplyPermutation(Order(entries));
 }
 
 void StringList::ValueSort(int slot, bool ascending, bool byEnding) {
@@ -417,11 +447,6 @@ void StringList::ValueSort(int slot, bool ascending, bool byEnding) {
   sorted_ = false;
   int n = Count();
   if (n >= 2) {
-    std::vector<double> rounded(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) {
-      const auto& st = items_[static_cast<size_t>(i)].Stats;
-      rounded[static_cast<size_t>(i)] = st ? std::nearbyint(st->Slot(slot)) : 0.0;
-    }
     // The tie key: the text (or its reverse) in the list's order.
     std::vector<std::string> tie;
     if (byEnding) {
@@ -434,14 +459,16 @@ void StringList::ValueSort(int slot, bool ascending, bool byEnding) {
     auto tieKey = [&](int i) -> std::string_view {
       return byEnding ? std::string_view(tie[static_cast<size_t>(i)]) : KeyOf(i);
     };
-    std::vector<int> order(static_cast<size_t>(n));
-    for (int i = 0; i < n; ++i) order[static_cast<size_t>(i)] = i;
-    QuickSortPerm(order, 0, n - 1, [&](int a, int b) {
-      double va = rounded[static_cast<size_t>(a)], vb = rounded[static_cast<size_t>(b)];
-      if (va != vb) return (va < vb) == ascending ? -1 : 1;
-      return Sign(tieKey(a).compare(tieKey(b)));
+    std::vector<SortEntry> entries(static_cast<size_t>(n));
+    for (int i = 0; i < n; ++i) {
+      const auto& st = items_[static_cast<size_t>(i)].Stats;
+      entries[static_cast<size_t>(i)] = {st ? std::nearbyint(st->Slot(slot)) : 0.0, KeyPrefix(tieKey(i)), i};
+    }
+    QuickSortPerm(entries, 0, n - 1, [&](const SortEntry& a, const SortEntry& b) {
+      if (a.value != b.value) return (a.value < b.value) == ascending ? -1 : 1;
+      return CompareKeys(a, b, tieKey);
     });
-    ApplyPermutation(order);
+    ApplyPermutation(Order(entries));
   }
   SortKey = slot * 10 + (ascending ? 1 : 0);
 }
