@@ -26,6 +26,8 @@
 // EndCounting, with exactly the order that sorted insertion would give.
 // While counting, indices are positions in the order of addition, and a
 // look-up among equal items (duplicates accepted) names the first added.
+// Look-ups may build the hash index, so a list is not read from several
+// threads at once.
 #include <cstdint>
 #include <filesystem>
 #include <optional>

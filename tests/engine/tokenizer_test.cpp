@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/Cp1252.h"
 
 namespace lexi {
@@ -21,7 +23,7 @@ std::string Tokens(Tokenizer& tk, std::string_view text) {
   TextCursor cursor(text);
   std::string word, out;
   for (int calls = 0; !cursor.Empty(); ++calls) {
-    if (calls > 1000) return out + " ...never ends";
+    if (calls > 100) return out + " ...never ends";
     tk.GetNextWord(cursor, word);
     if (!out.empty()) out += ' ';
     out += word + "(" + std::to_string(tk.ParagraphNumber) + "," + std::to_string(tk.SentenceNumber) + "," +
@@ -96,6 +98,34 @@ TEST(Tokenizer, GetNextWordCases) {
   for (const Row& row : rows) {
     Tokenizer tk = Make(row.opts);
     EXPECT_EQ(Tokens(tk, row.text), row.expected) << row.name;
+  }
+}
+
+// Reading until the text is empty always ends, whatever the options, the
+// open brackets and braces, and the text.
+TEST(Tokenizer, ReadingATextAlwaysEnds) {
+  std::mt19937 rng(5);
+  const char alphabet[] = "[]{} ab.\r\n/";
+  for (int k = 0; k < 3000; ++k) {
+    std::string text;
+    const size_t len = rng() % 16;
+    for (size_t c = 0; c < len; ++c) text += alphabet[rng() % (sizeof alphabet - 1)];
+    const unsigned flags = static_cast<unsigned>(rng());
+    Opts o;
+    o.onlyInBrackets = flags & 1;
+    o.skipBraces = flags & 2;
+    o.skipBrackets = flags & 4;
+    Tokenizer tk = Make(o);
+    tk.InsideBrackets = flags & 8;
+    tk.InsideBraces = flags & 16;
+    TextCursor cursor(text);
+    std::string word;
+    size_t calls = 0;
+    while (!cursor.Empty() && calls <= 2 * len + 2) {
+      tk.GetNextWord(cursor, word);
+      ++calls;
+    }
+    ASSERT_TRUE(cursor.Empty()) << "options " << (flags & 31) << " text \"" << text << "\"";
   }
 }
 
