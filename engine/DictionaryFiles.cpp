@@ -88,7 +88,10 @@ std::optional<fs::path> FindDictionaryFile(std::string_view storedPath) {
 }
 
 fs::path DictionarySiblingFile(std::string_view storedPath, std::string_view extension) {
-  std::string name = ReplaceExtension(storedPath, extension);
+  // Beside the file as it is spelt on disk, when it exists.
+  auto existing = FindDictionaryFile(storedPath);
+  std::string base = existing ? existing->string() : std::string(storedPath);
+  std::string name = ReplaceExtension(base, extension);
   if (auto found = FindDictionaryFile(name)) return *found;
   return fs::path(NormalizeSeparators(name));
 }

@@ -23,8 +23,9 @@ namespace lexi {
 // `storedPath` (as held in ChangeL or ExclusionL) with its extension
 // replaced by `extension` (".NFO", ".~AT", ...), or added when it has none.
 std::string ReplaceExtension(std::string_view storedPath, std::string_view extension);
-// The file of that name: the existing one whatever its letter case, else the
-// name as given (for a file to be created).
+// The file of that name beside the file `storedPath` names: the existing
+// one whatever its letter case, else the name made from the stored path's
+// spelling on disk (for a file to be created).
 std::filesystem::path DictionarySiblingFile(std::string_view storedPath, std::string_view extension);
 // The existing file named by a stored path, found regardless of letter case.
 std::optional<std::filesystem::path> FindDictionaryFile(std::string_view storedPath);
