@@ -248,7 +248,7 @@ std::vector<std::string> ReadExclusionFile(const fs::path& fileName) {
 
 bool SaveExclusionFile(const fs::path& fileName, const std::vector<std::string>& lines) {
   std::error_code ec;
-  if (fs::exists(fileName, ec)) {
+  if (fs::is_regular_file(fileName, ec)) {
     try {
       if (ReadTextLines(fileName) == lines) return false;
     } catch (const FileError&) {

@@ -69,6 +69,9 @@ std::vector<std::string> SplitAt(std::string_view text, std::string_view sep) {
 // The ini file, read whole; nothing when it exists but cannot be read.
 std::optional<IniFile> ReadIni(const fs::path& file) {
   if (file.empty()) return IniFile();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return IniFile();
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
   try {
     return IniFile::Load(file);
   } catch (const FileError&) {
@@ -174,6 +177,7 @@ bool TDictInfo::SaveDictInfo(bool saveOpenFolders, const AnalysisOptions& option
   std::error_code ec;
   if (fs::exists(DictionaryInfoFile, ec)) {
     try {
+      if (!fs::is_regular_file(DictionaryInfoFile, ec)) return false;
       before = ReadFileBytes(DictionaryInfoFile);
     } catch (const FileError&) {
       return false;  // never replace a file whose other contents cannot be kept
