@@ -7,21 +7,21 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-const Lines kSample = {
+const Lines kTreeSample = {
     "ANIMALS", "\tDOMESTIC", "\t\tCAT (1)", "\t\t@PETS [CAT\xA0OR\xA0""DOG\xA0/S] (1)", "\tWILD", "\t\tLION (1)",
     "COLOURS", "\tRED (1)",
 };
 
 TEST(CategoryTree, LinesGiveLevelsPathsAndKinds) {
   CategoryTree tree;
-  tree.SetLines(kSample, "sample.cat");
-  EXPECT_EQ(tree.Lines(), kSample);
-  EXPECT_EQ(tree.Count(), kSample.size());
+  tree.SetLines(kTreeSample, "sample.cat");
+  EXPECT_EQ(tree.Lines(), kTreeSample);
+  EXPECT_EQ(tree.Count(), kTreeSample.size());
   EXPECT_EQ(tree.TopCount(), 2u);
   EXPECT_FALSE(tree.Modified());
 
   auto items = tree.Items();
-  ASSERT_EQ(items.size(), kSample.size());
+  ASSERT_EQ(items.size(), kTreeSample.size());
   EXPECT_EQ(tree.Selected(), items[0]);
   struct Row {
     int level;
@@ -64,7 +64,7 @@ TEST(CategoryTree, LinesGiveLevelsPathsAndKinds) {
 }
 
 // Records what an item model would be told.
-struct Recorder : CategoryTreeObserver {
+struct TreeChangeRecorder : CategoryTreeObserver {
   std::vector<std::string> log;
   static std::string Name(CategoryItem* p) { return p ? p->Text() : "top"; }
   void BeginReset() override { log.push_back("reset"); }
@@ -82,9 +82,9 @@ struct Recorder : CategoryTreeObserver {
 
 TEST(CategoryTree, EditingKeepsRowsCountsAndTellsTheObserver) {
   CategoryTree tree;
-  Recorder rec;
+  TreeChangeRecorder rec;
   tree.SetObserver(&rec);
-  tree.SetLines(kSample, "sample.cat");
+  tree.SetLines(kTreeSample, "sample.cat");
   CategoryItem* animals = tree.Top(0);
   CategoryItem* wild = animals->Child(1);
 
@@ -93,13 +93,13 @@ TEST(CategoryTree, EditingKeepsRowsCountsAndTellsTheObserver) {
   EXPECT_EQ(wild->Index(), 2u);
   EXPECT_EQ(farm->Level(), 1);
   tree.AddChild(farm, "COW (1)");
-  EXPECT_EQ(tree.Count(), kSample.size() + 2);
+  EXPECT_EQ(tree.Count(), kTreeSample.size() + 2);
   EXPECT_TRUE(tree.Modified());
 
   tree.SetSelected(wild->Child(0));
   tree.Remove(wild);
   EXPECT_EQ(tree.Selected(), nullptr);  // the selection went with its branch
-  EXPECT_EQ(tree.Count(), kSample.size());
+  EXPECT_EQ(tree.Count(), kTreeSample.size());
   tree.SetText(tree.Top(1), "COLORS");
   tree.SetChecked(tree.Top(1), false);
   tree.SetChecked(tree.Top(1), false);  // no change, no notice

@@ -13,7 +13,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-void MakeReadOnly(const fs::path& p, bool readOnly) {
+void MakeDictFileReadOnly(const fs::path& p, bool readOnly) {
   fs::permissions(p, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   readOnly ? fs::perm_options::remove : fs::perm_options::add);
 }
@@ -64,7 +64,7 @@ TEST(DictionaryFiles, ADictionaryIsWrittenOnlyWhenItChanged) {
   LoadCategoryTree(tree, cat);
 
   // Unchanged: nothing is written, so a read-only file is no error.
-  MakeReadOnly(cat, true);
+  MakeDictFileReadOnly(cat, true);
   EXPECT_FALSE(SaveCategoryTreeIfChanged(tree, cat));
   tree.SetChecked(tree.First(), false);
   tree.SetExpanded(tree.First(), true);
@@ -81,7 +81,7 @@ TEST(DictionaryFiles, ADictionaryIsWrittenOnlyWhenItChanged) {
   EXPECT_EQ(test::ReadBytes(cat), original);
   EXPECT_TRUE(tree.Modified());
 
-  MakeReadOnly(cat, false);
+  MakeDictFileReadOnly(cat, false);
   EXPECT_TRUE(SaveCategoryTreeIfChanged(tree, cat));
   EXPECT_EQ(test::ReadBytes(cat), original + "\tGREEN (1)\r\n");
   EXPECT_FALSE(tree.Modified());
@@ -204,7 +204,7 @@ TEST(DictionaryFiles, LegacySubFilesAreConverted) {
 
 // Exclusion matching as the compile does it, reduced to "*" and "?"
 // patterns and exact words.
-struct WildcardMatcher : ExclusionMatcher {
+struct WildcardExclusionMatcher : ExclusionMatcher {
   std::vector<std::string> entries;
   int prepared = 0;
   void SetEntries(const std::vector<std::string>& e) override {
@@ -228,15 +228,15 @@ TEST(DictionaryFiles, ExclusionListAdditions) {
   const std::string original = "THE\r\n*ING\r\nAND\r\n";
   fs::path exc = f.Write("words.exc", original);
   std::string exclusionL = (f.dir / "WORDS.EXC").string();
-  WildcardMatcher m;
+  WildcardExclusionMatcher m;
 
   // Already covered by a pattern: the file is not even rewritten.
-  MakeReadOnly(exc, true);
+  MakeDictFileReadOnly(exc, true);
   EXPECT_EQ(AddToExclusionList("WALKING", exclusionL, m), (Lines{"THE", "*ING", "AND"}));
   EXPECT_EQ(test::ReadBytes(exc), original);
   EXPECT_THROW(AddToExclusionList("BUT", exclusionL, m), FileError);
   EXPECT_EQ(test::ReadBytes(exc), original);
-  MakeReadOnly(exc, false);
+  MakeDictFileReadOnly(exc, false);
 
   // A new word: the list is saved in the list box's order.
   EXPECT_EQ(AddToExclusionList("BUT", exclusionL, m), (Lines{"*ING", "AND", "BUT", "THE"}));
