@@ -1,6 +1,7 @@
 #include "platform/XbaseExpr.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -808,10 +809,10 @@ std::string LTrim(const std::string& s) {
 std::string FormatNumber(double d, int width, int dec) {
   if (std::isinf(d) || std::isnan(d)) return std::string(width, '*');
   for (int k = dec; k >= 0; --k) {
-    int n = std::snprintf(nullptr, 0, "%.*f", k, d);
-    std::string s(size_t(n) + 1, '\0');
-    std::snprintf(s.data(), s.size(), "%.*f", k, d);
-    s.resize(size_t(n));
+    char buf[400];  // 309 digits of the largest double, sign, point, 18 decimals
+    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed, k);
+    if (ec != std::errc()) return std::string(width, '*');
+    std::string s(buf, end);
     if (s == "-0" || (s.size() > 1 && s[0] == '-' && s.find_first_not_of("-0.") == std::string::npos))
       s.erase(0, 1);  // no negative zero
     if (int(s.size()) <= width) return std::string(width - s.size(), ' ') + s;
