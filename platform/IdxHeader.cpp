@@ -22,7 +22,7 @@ namespace lexi {
 //                                       510-511 key expression length
 //                                       512-1023 key expression, then the
 //                                                FOR expression
-namespace {
+namespace idx_impl {
 constexpr size_t kPage = 512;
 constexpr uint8_t kUnique = 1;
 constexpr uint8_t kHasFor = 8;
@@ -44,9 +44,10 @@ std::string Field(std::string_view b, size_t at, size_t size) {
   size_t last = f.find_last_not_of(' ');
   return std::string(f.substr(first, last - first + 1));
 }
-}  // namespace
+}  // namespace idx_impl
 
 IdxHeader ParseIdxHeader(std::string_view b) {
+  using namespace idx_impl;
   if (b.size() < kPage) throw IdxError("not an index file: the header is shorter than 512 bytes");
   IdxHeader h;
   uint8_t options = uint8_t(b[14]);
@@ -76,6 +77,7 @@ IdxHeader ParseIdxHeader(std::string_view b) {
 }
 
 IdxHeader ReadIdxHeader(const std::filesystem::path& path) {
+  using idx_impl::kPage;
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IdxError("cannot open index file " + path.string());
   std::string bytes(2 * kPage, '\0');

@@ -5,12 +5,12 @@
 
 namespace lexi {
 
-namespace {
+namespace order_impl {
 void RequireLogical(const XbaseExpr& e) {
   if (!e.IsLogical())
     throw XbaseExprError("Invalid expression: the condition is not logical", e.Text(), 0, e.Text());
 }
-}  // namespace
+}  // namespace order_impl
 
 RecordOrder RecordOrder::Natural(XbaseTable& table) {
   RecordOrder o;
@@ -24,7 +24,7 @@ RecordOrder RecordOrder::Natural(XbaseTable& table) {
 RecordOrder RecordOrder::Build(XbaseTable& table, std::string name, const XbaseExpr& key,
                                const std::optional<XbaseExpr>& condition, bool descending,
                                const XbaseContext* context) {
-  if (condition) RequireLogical(*condition);
+  if (condition) order_impl::RequireLogical(*condition);
   RecordOrder o;
   o.name_ = std::move(name);
   o.keyText_ = key.Text();
@@ -62,7 +62,7 @@ RecordOrder RecordOrder::Build(XbaseTable& table, std::string name, std::string_
 
 RecordOrder RecordOrder::Custom(std::string name, const XbaseExpr& key, const std::optional<XbaseExpr>& condition,
                                 bool descending) {
-  if (condition) RequireLogical(*condition);
+  if (condition) order_impl::RequireLogical(*condition);
   RecordOrder o;
   o.name_ = std::move(name);
   o.keyText_ = key.Text();
@@ -124,7 +124,7 @@ const RecordOrder& RecordCursor::Order() const {
 }
 
 void RecordCursor::SetFilter(std::optional<XbaseExpr> filter) {
-  if (filter) RequireLogical(*filter);
+  if (filter) order_impl::RequireLogical(*filter);
   filter_ = std::move(filter);
   eof_ = true;
   current_ = nullptr;

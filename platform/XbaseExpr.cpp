@@ -15,7 +15,7 @@ namespace lexi {
 // ---------------------------------------------------------------------------
 // Errors, context
 
-namespace {
+namespace xbase_impl {
 std::string ErrorText(const std::string& message, const std::string& expression, size_t position,
                       const std::string& fragment) {
   std::string s = message + " at position " + std::to_string(position + 1);
@@ -23,10 +23,10 @@ std::string ErrorText(const std::string& message, const std::string& expression,
   s += " in: " + expression;
   return s;
 }
-}  // namespace
+}  // namespace xbase_impl
 
 XbaseExprError::XbaseExprError(std::string message, std::string expression, size_t position, std::string fragment)
-    : std::runtime_error(ErrorText(message, expression, position, fragment)),
+    : std::runtime_error(xbase_impl::ErrorText(message, expression, position, fragment)),
       message_(std::move(message)),
       expression_(std::move(expression)),
       position_(position),
@@ -49,7 +49,7 @@ int XbaseContext::SecondsSinceMidnight() const {
 // ---------------------------------------------------------------------------
 // Dates
 
-namespace {
+namespace xbase_impl {
 constexpr int32_t kMinJulian = 1721426;  // 1 January 1
 constexpr int32_t kMaxJulian = 5373484;  // 31 December 9999
 
@@ -58,9 +58,10 @@ int DaysInMonth(int y, int m) {
   static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return m == 2 && IsLeap(y) ? 29 : days[m - 1];
 }
-}  // namespace
+}  // namespace xbase_impl
 
 XDate XbaseDateFromYmd(int year, int month, int day) {
+  using namespace xbase_impl;
   if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month)) return {};
   int a = (14 - month) / 12;
   int y = year + 4800 - a;
@@ -69,6 +70,7 @@ XDate XbaseDateFromYmd(int year, int month, int day) {
 }
 
 void XbaseDateToYmd(XDate date, int& year, int& month, int& day) {
+  using namespace xbase_impl;
   if (date.julian < kMinJulian || date.julian > kMaxJulian) {
     year = month = day = 0;
     return;
@@ -84,7 +86,7 @@ void XbaseDateToYmd(XDate date, int& year, int& month, int& day) {
   year = int(100 * b + d - 4800 + m / 10);
 }
 
-namespace {
+namespace xbase_impl {
 bool AllDigits(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -103,15 +105,17 @@ std::string TwoDigits(int v) {
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
   return buf;
 }
-}  // namespace
+}  // namespace xbase_impl
 
 XDate XbaseDateFromDtos(std::string_view text) {
+  using namespace xbase_impl;
   text = TrimBlanks(text);
   if (text.size() != 8 || !AllDigits(text)) return {};
   return XbaseDateFromYmd(ToInt(text.substr(0, 4)), ToInt(text.substr(4, 2)), ToInt(text.substr(6, 2)));
 }
 
 std::string XbaseDtos(XDate date) {
+  using namespace xbase_impl;
   int y, m, d;
   XbaseDateToYmd(date, y, m, d);
   if (y == 0) return std::string(8, ' ');
@@ -121,6 +125,7 @@ std::string XbaseDtos(XDate date) {
 }
 
 XDate XbaseCtod(std::string_view text, const XbaseSettings& settings) {
+  using namespace xbase_impl;
   text = TrimBlanks(text);
   // Month, day and year separated by "/", "-" or ".".
   std::string_view parts[3];
@@ -148,6 +153,7 @@ XDate XbaseCtod(std::string_view text, const XbaseSettings& settings) {
 }
 
 std::string XbaseDtoc(XDate date) {
+  using namespace xbase_impl;
   int y, m, d;
   XbaseDateToYmd(date, y, m, d);
   if (y == 0) return "  /  /  ";
@@ -157,7 +163,7 @@ std::string XbaseDtoc(XDate date) {
 // ---------------------------------------------------------------------------
 // Comparisons
 
-namespace {
+namespace xbase_impl {
 // Compares a with b where the shorter text reads as padded with blanks.
 int ComparePadded(std::string_view a, std::string_view b) {
   size_t n = std::max(a.size(), b.size());
@@ -172,10 +178,11 @@ template <class T>
 int Sign(T a, T b) {
   return a < b ? -1 : (b < a ? 1 : 0);
 }
-}  // namespace
+}  // namespace xbase_impl
 
 int XbaseCompareKeys(const XValue& a, const XValue& b) {
-  if (a.IsNull() || b.IsNull()) return int(b.IsNull()) - int(a.IsNull()) == 0 ? 0 : (a.IsNull() ? -1 : 1);
+  using namespace xbase_impl;
+  if (a.IsNull() || b.IsNull()) return a.IsNull() == b.IsNull() ? 0 : (a.IsNull() ? -1 : 1);
   switch (a.type) {
     case XValue::Type::Character: return ComparePadded(a.text, b.text);
     case XValue::Type::Numeric: return Sign(a.number, b.number);
@@ -222,13 +229,12 @@ struct Node {
 
 }  // namespace xbase_detail
 
+namespace xbase_impl {
 using xbase_detail::Fn;
 using xbase_detail::Node;
 using xbase_detail::Op;
 using NodeP = std::shared_ptr<const Node>;
 using T = XValue::Type;
-
-namespace {
 
 struct FnInfo {
   const char* name;
@@ -1192,12 +1198,13 @@ class Evaluator {
   const XbaseContext* ctx_;
 };
 
-}  // namespace
+}  // namespace xbase_impl
 
 // ---------------------------------------------------------------------------
 // XbaseExpr
 
 XbaseExpr XbaseExpr::Compile(std::string_view text, const XbaseRecord& fields, const XbaseSettings& settings) {
+  using namespace xbase_impl;
   XbaseExpr e;
   e.text_ = std::string(text);
   e.settings_ = settings;
@@ -1209,6 +1216,7 @@ XbaseExpr XbaseExpr::Compile(std::string_view text, const XbaseRecord& fields, c
 }
 
 XbaseExpr XbaseExpr::And(const XbaseExpr& a, const XbaseExpr& b) {
+  using namespace xbase_impl;
   auto check = [](const XbaseExpr& e) {
     if (!e.root_) throw XbaseExprError("Empty expression", "", 0, "");
     if (!e.IsLogical())
@@ -1232,9 +1240,10 @@ XbaseExpr XbaseExpr::And(const XbaseExpr& a, const XbaseExpr& b) {
   return e;
 }
 
-XValue::Type XbaseExpr::Type() const { return root_ ? root_->type : T::Null; }
+XValue::Type XbaseExpr::Type() const { return root_ ? root_->type : XValue::Type::Null; }
 
 XValue XbaseExpr::Evaluate(const XbaseRecord& record, const XbaseContext* context) const {
+  using namespace xbase_impl;
   if (!root_) throw XbaseExprError("Empty expression", text_, 0, "");
   Evaluator ev(text_, settings_, record, context);
   return ev.Eval(*root_);
@@ -1242,10 +1251,11 @@ XValue XbaseExpr::Evaluate(const XbaseRecord& record, const XbaseContext* contex
 
 bool XbaseExpr::Holds(const XbaseRecord& record, const XbaseContext* context) const {
   XValue v = Evaluate(record, context);
-  return v.type == T::Logical && v.logical;
+  return v.type == XValue::Type::Logical && v.logical;
 }
 
 const std::vector<std::string>& XbaseFunctions() {
+  using namespace xbase_impl;
   static const std::vector<std::string> names = [] {
     std::vector<std::string> v;
     for (const auto& f : kFunctions) v.push_back(f.name);
