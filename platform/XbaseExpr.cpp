@@ -479,10 +479,9 @@ class Parser {
     DepthGuard g(*this, tok_);
     NodeP a = ParseAnd();
     while (tok_.kind == Tok::Or) {
-      Token op = tok_;
       Advance();
       NodeP b = ParseAnd();
-      Expect(a, T::Logical, op.kind == Tok::Or ? "OR" : "");
+      Expect(a, T::Logical, "OR");
       Expect(b, T::Logical, "OR");
       a = Binary(Op::Or, a, b, T::Logical);
     }
