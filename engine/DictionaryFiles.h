@@ -9,6 +9,7 @@
 // that is marked read-only is never replaced: saving it is an error, while
 // opening and reading it are not.
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
