@@ -125,7 +125,7 @@ DbfField FieldFromSpec(const DbfFieldSpec& spec, bool vfp) {
     case 'D': f.width = 8; break;
     case 'B': f.width = 8; break;
     case 'I': f.width = 4; break;
-    case 'Y': f.width = 8; f.decimals = 4; break;
+    case 'Y': f.width = 8; break;
     case 'T': f.width = 8; break;
     case 'M':
     case 'G':
