@@ -133,9 +133,13 @@ void DbfMemo::Create(const std::filesystem::path& path, DbfMemoFormat format, ui
   if (!ok) throw DbfError("cannot write memo file " + path.string());
 }
 
-void DbfMemo::Fill(uint64_t offset) const {
-  if (window_.size() < kWindow) window_.resize(kWindow);
-  size_t n = static_cast<size_t>(std::min<uint64_t>(kWindow, size_ - offset));
+void DbfMemo::Fill(uint64_t offset, size_t need) const {
+  // Walking forward through the file (memos read in the order they were
+  // written) reads a large window; any other jump reads what is asked for,
+  // at least one page, so a memo costs one read call.
+  size_t want = forward_ ? kWindow : std::max<size_t>(need, 4096);
+  if (window_.size() < want) window_.resize(want);
+  size_t n = static_cast<size_t>(std::min<uint64_t>(want, size_ - offset));
   if (!ReadFull(fd_, offset, window_.data(), n)) Fail("read error");
   windowStart_ = offset;
   windowLen_ = n;
@@ -155,7 +159,7 @@ void DbfMemo::ReadAt(uint64_t offset, size_t n, char* dst) const {
       if (!ReadFull(fd_, offset, dst, n)) Fail("read error");
       return;
     } else {
-      Fill(offset);
+      Fill(offset, n);
     }
   }
 }
@@ -163,6 +167,8 @@ void DbfMemo::ReadAt(uint64_t offset, size_t n, char* dst) const {
 std::string DbfMemo::Read(uint32_t block) const {
   if (block == 0) return {};
   uint64_t offset = uint64_t(block) * blockSize_;
+  forward_ = offset > lastMemo_;
+  lastMemo_ = offset;
   if (offset < std::min<uint64_t>(kHeaderBytes, blockSize_) || offset >= size_)
     Fail("memo pointer " + std::to_string(block) + " outside the file");
   if (format_ == DbfMemoFormat::Fpt) {
@@ -194,7 +200,7 @@ std::string DbfMemo::Read(uint32_t block) const {
   std::string out;
   uint64_t pos = offset;
   while (pos < size_) {
-    if (!(pos >= windowStart_ && pos < windowStart_ + windowLen_)) Fill(pos);
+    if (!(pos >= windowStart_ && pos < windowStart_ + windowLen_)) Fill(pos, 4096);
     const char* from = window_.data() + (pos - windowStart_);
     size_t avail = static_cast<size_t>(windowStart_ + windowLen_ - pos);
     const void* end = std::memchr(from, 0x1A, avail);
@@ -210,14 +216,10 @@ std::string DbfMemo::Read(uint32_t block) const {
 
 uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
   if (data.size() > 0xFFFFFFF0u) throw DbfError("memo too long");
-  // The first free block is past everything in the file, whatever the
-  // header claims: a header pointing back into used blocks must not make
-  // us overwrite a memo.
-  char head[4];
-  if (!ReadFull(fd_, 0, head, 4)) Fail("read error");
-  uint64_t headerNext = format_ == DbfMemoFormat::Fpt ? Be32(head) : Le32(head);
-  uint64_t minimum = (std::max<uint64_t>(size_, kHeaderBytes) + blockSize_ - 1) / blockSize_;
-  uint64_t block = std::max(headerNext, minimum);
+  // New blocks go after everything in the file. The header's next-free
+  // pointer is not trusted: pointing back into used blocks it would make us
+  // overwrite memos, pointing far beyond the end it would leave a huge gap.
+  uint64_t block = (std::max<uint64_t>(size_, kHeaderBytes) + blockSize_ - 1) / blockSize_;
   std::string bytes;
   switch (format_) {
     case DbfMemoFormat::Fpt:

@@ -62,8 +62,9 @@ class DbfMemo {
  private:
   // Copies n bytes at `offset` into dst, through the read window.
   void ReadAt(uint64_t offset, size_t n, char* dst) const;
-  // Makes the window start at or before `offset` and cover it.
-  void Fill(uint64_t offset) const;
+  // Reads the window from `offset`, at least `need` bytes when the file
+  // has them.
+  void Fill(uint64_t offset, size_t need) const;
   [[noreturn]] void Fail(const std::string& what) const;
 
   std::filesystem::path path_;
@@ -74,6 +75,8 @@ class DbfMemo {
   mutable std::vector<char> window_;
   mutable uint64_t windowStart_ = 0;
   mutable size_t windowLen_ = 0;
+  mutable uint64_t lastMemo_ = 0;  // offset of the memo read last
+  mutable bool forward_ = false;   // memos are being read in file order
 };
 
 }  // namespace lexi

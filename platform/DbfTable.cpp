@@ -514,14 +514,18 @@ DbfFieldClass DbfTable::FieldClass(int field) const {
 
 void DbfTable::ReadRecord(uint32_t recno, char* dst) {
   if (recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) {
-    // Read ahead generously when walking forward, a little otherwise.
-    size_t bytes = recno == lastRead_ + 1 ? 256 * 1024 : 4096;
+    // Read ahead generously when walking forward or backward, a little
+    // around a jump.
+    bool walking = recno == lastRead_ + 1 || recno + 1 == lastRead_;
+    size_t bytes = walking ? 256 * 1024 : 4096;
     uint32_t n = static_cast<uint32_t>(std::max<size_t>(1, bytes / recordLength_));
-    n = std::min(n, count_ - recno + 1);
+    uint32_t first = recno;
+    if (recno + 1 == lastRead_) first = recno >= n ? recno - n + 1 : 1;
+    n = std::min(n, count_ - first + 1);
     cache_.resize(size_t(n) * recordLength_);
-    if (!ReadFull(fd_, headerLength_ + uint64_t(recno - 1) * recordLength_, cache_.data(), cache_.size()))
+    if (!ReadFull(fd_, headerLength_ + uint64_t(first - 1) * recordLength_, cache_.data(), cache_.size()))
       throw DbfError("cannot read " + path_.string() + " (record " + std::to_string(recno) + ")");
-    cacheFirst_ = recno;
+    cacheFirst_ = first;
     cacheCount_ = n;
   }
   std::memcpy(dst, cache_.data() + size_t(recno - cacheFirst_) * recordLength_, recordLength_);
