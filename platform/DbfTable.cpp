@@ -455,6 +455,12 @@ std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vect
   bytes += '\x0D';
   bytes += '\x1A';
 
+  // A table that another writer holds is not replaced under it.
+  Fd old;
+  old.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old.fd >= 0 && ::flock(old.fd, LOCK_EX | LOCK_NB) != 0)
+    throw DbfError(path.string() + " is in use by another program");
+
   FileBeside table(path);
   table.Write(0, bytes);
   std::optional<FileBeside> memo;

@@ -76,6 +76,13 @@ TEST(DbfWrite, CreateAppendPostAndReadBack) {
   EXPECT_EQ(bytes.back(), '\x1A');
 }
 
+TEST(DbfWrite, TypeNames) {
+  std::vector<std::pair<const char*, std::optional<char>>> cases = {
+      {"DOUBLE", 'B'}, {"numeric", 'N'}, {"C", 'C'}, {"i", 'I'}, {"Integer", 'I'}, {"CURRENCY", 'Y'},
+      {"DateTime", 'T'}, {"MEMO", 'M'}, {"X", std::nullopt}, {"", std::nullopt}, {"DOUBLES", std::nullopt}};
+  for (auto [name, type] : cases) EXPECT_EQ(DbfTypeFromName(name), type) << name;
+}
+
 TEST(DbfWrite, WithoutMemoFieldsTheTableIsDbaseIII) {
   test::TestFolders tf;
   auto t = DbfTable::Create(tf.root() / "plain.dbf", {{"A", 'C', 3, 0}});
@@ -228,6 +235,7 @@ TEST(DbfWrite, AdvisoryLockKeepsWritersApart) {
     EXPECT_NE(std::string(e.what()).find("in use"), std::string::npos);
   }
   EXPECT_THROW(DbfAddFields(p, {{"B", 'C', 1, 0}}), DbfError);
+  EXPECT_THROW(DbfTable::Create(p, {{"B", 'C', 1, 0}}), DbfError);
   EXPECT_NO_THROW(DbfTable::Open(p));  // readers take no lock
   writer->Close();
   EXPECT_NO_THROW(DbfTable::Open(p, DbfTable::Mode::Write));
