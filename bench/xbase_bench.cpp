@@ -34,7 +34,7 @@ class MemoryTable : public XbaseTable, public XbaseRecord {
     cur_ = recno - 1;
     return *this;
   }
-  const XbaseRecord& Fields() const override { return *this; }
+  const XbaseRecord& FieldRecord() const override { return *this; }
   std::optional<int> FieldIndex(std::string_view name) const override {
     std::string n = cp1252::ToUpper(name);
     if (n == "NAME") return 0;
@@ -71,7 +71,7 @@ int main() {
   const char* condition = "'ANN' $ UPPER(NAME) AND AGE > 30 .AND. 'on' $ CITY";
 
   auto t0 = std::chrono::steady_clock::now();
-  XbaseExpr e = XbaseExpr::Compile(condition, table.Fields());
+  XbaseExpr e = XbaseExpr::Compile(condition, table.FieldRecord());
   size_t hits = 0;
   for (uint32_t r = 1; r <= n; ++r)
     if (e.Holds(table.GoTo(r))) ++hits;

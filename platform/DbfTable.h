@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/DbfMemo.h"
+#include "platform/RecordOrder.h"
 #include "platform/XbaseValue.h"
 
 namespace lexi {
@@ -70,7 +71,7 @@ std::optional<char> DbfTypeFromName(std::string_view name);
 int32_t DbfJulianDay(int year, int month, int day);
 void DbfCivilDate(int32_t julian, int& year, int& month, int& day);
 
-class DbfTable final : public XbaseRecord {
+class DbfTable final : public XbaseRecord, public XbaseTable {
  public:
   enum class Mode { Read, Write };
 
@@ -100,7 +101,14 @@ class DbfTable final : public XbaseRecord {
   // writes do not maintain it.
   bool HasStructuralIndex() const { return (tableFlags_ & 0x01) != 0; }
   std::optional<DbfMemoFormat> MemoFormat() const;
-  uint32_t RecordCount() const { return count_; }
+  uint32_t RecordCount() const override { return count_; }
+  // The table as the record orders see it: positioned on a record, or as
+  // the list of its fields.
+  const XbaseRecord& GoTo(uint32_t recno) override {
+    Go(recno);
+    return *this;
+  }
+  const XbaseRecord& FieldRecord() const override { return *this; }
   int FieldCount() const { return static_cast<int>(fields_.size()); }
   const DbfField& Field(int field) const { return fields_.at(static_cast<size_t>(field)); }
   const std::vector<DbfField>& Fields() const { return fields_; }

@@ -53,10 +53,10 @@ RecordOrder RecordOrder::Build(XbaseTable& table, std::string name, const XbaseE
 
 RecordOrder RecordOrder::Build(XbaseTable& table, std::string name, std::string_view keyText,
                                std::string_view conditionText, bool descending, const XbaseSettings& settings) {
-  XbaseExpr key = XbaseExpr::Compile(keyText, table.Fields(), settings);
+  XbaseExpr key = XbaseExpr::Compile(keyText, table.FieldRecord(), settings);
   std::optional<XbaseExpr> condition;
   if (conditionText.find_first_not_of(" \t") != std::string_view::npos)
-    condition = XbaseExpr::Compile(conditionText, table.Fields(), settings);
+    condition = XbaseExpr::Compile(conditionText, table.FieldRecord(), settings);
   return Build(table, std::move(name), key, condition, descending);
 }
 
@@ -136,7 +136,7 @@ void RecordCursor::SetFilter(std::string_view text, const XbaseSettings& setting
     SetFilter(std::nullopt);
     return;
   }
-  SetFilter(XbaseExpr::Compile(text, table_.Fields(), settings));
+  SetFilter(XbaseExpr::Compile(text, table_.FieldRecord(), settings));
 }
 
 bool RecordCursor::Passes(const XbaseRecord& record) const { return !filter_ || filter_->Holds(record, &context_); }

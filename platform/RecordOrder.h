@@ -29,7 +29,7 @@ class XbaseTable {
   virtual const XbaseRecord& GoTo(uint32_t recno) = 0;
   // The field look-ups (names, kinds) for compiling expressions; need not be
   // positioned on a record.
-  virtual const XbaseRecord& Fields() const = 0;
+  virtual const XbaseRecord& FieldRecord() const = 0;
 };
 
 class RecordOrder {

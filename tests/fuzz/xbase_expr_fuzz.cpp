@@ -54,7 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto& table = Table();
   FixedClock clock;
   try {
-    lexi::XbaseExpr e = lexi::XbaseExpr::Compile(text, table.Fields());
+    lexi::XbaseExpr e = lexi::XbaseExpr::Compile(text, table.FieldRecord());
     for (uint32_t r = 1; r <= table.RecordCount(); ++r) {
       const auto& rec = table.GoTo(r);
       try {

@@ -100,8 +100,8 @@ TEST(RecordOrder, EvaluatedKeysSortStablyBothWays) {
 
 TEST(RecordOrder, CustomOrderTakesKeysOneByOne) {
   FakeTable t = Cases();
-  XbaseExpr recno = XbaseExpr::Compile("RECNO()", t.Fields());
-  std::optional<XbaseExpr> cond = XbaseExpr::Compile("!DELETED()", t.Fields());
+  XbaseExpr recno = XbaseExpr::Compile("RECNO()", t.FieldRecord());
+  std::optional<XbaseExpr> cond = XbaseExpr::Compile("!DELETED()", t.FieldRecord());
   auto main = std::make_shared<RecordOrder>(RecordOrder::Custom("MAIN", recno, cond));
   EXPECT_EQ(main->Size(), 0u);
   EXPECT_EQ(main->ConditionText(), "!DELETED()");
@@ -118,7 +118,7 @@ TEST(RecordOrder, CustomOrderTakesKeysOneByOne) {
   EXPECT_EQ(Walk(c), (Recs{1, 2, 5, 7, 8}));
 
   // A custom order on a text key places each record after its equals.
-  RecordOrder byName = RecordOrder::Custom("N", XbaseExpr::Compile("UPPER(NAME)", t.Fields()), std::nullopt);
+  RecordOrder byName = RecordOrder::Custom("N", XbaseExpr::Compile("UPPER(NAME)", t.FieldRecord()), std::nullopt);
   for (uint32_t r : {8u, 1u, 6u, 2u, 4u}) byName.AddKey(t.GoTo(r));
   EXPECT_EQ(byName.Records(), (Recs{8, 6, 2, 1, 4}));
 

@@ -62,7 +62,7 @@ void RunCases(const std::vector<Case>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
     try {
-      XbaseExpr e = XbaseExpr::Compile(c.expr, t.Fields());
+      XbaseExpr e = XbaseExpr::Compile(c.expr, t.FieldRecord());
       XValue v = e.Evaluate(t, &clock);
       EXPECT_EQ(Render(v), c.expected);
       if (!v.IsNull()) {
@@ -232,7 +232,7 @@ TEST(XbaseExpr, IsLogicalTellsConditionsFromOtherExpressions) {
   } cases[] = {{"AGE > 1", true},  {"AGE", false},         {"AGE + 1", false}, {"ACTIVE", true},
                {"NAME", false},    {"!DELETED()", true},   {"BORN", false},    {"IIF(ACTIVE, .T., .F.)", true}};
   for (const auto& c : cases)
-    EXPECT_EQ(XbaseExpr::Compile(c.expr, t.Fields()).IsLogical(), c.logical) << c.expr;
+    EXPECT_EQ(XbaseExpr::Compile(c.expr, t.FieldRecord()).IsLogical(), c.logical) << c.expr;
 }
 
 TEST(XbaseExpr, ErrorsCarryPositionAndText) {
@@ -271,7 +271,7 @@ TEST(XbaseExpr, ErrorsCarryPositionAndText) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
     try {
-      XbaseExpr::Compile(c.expr, t.Fields());
+      XbaseExpr::Compile(c.expr, t.FieldRecord());
       ADD_FAILURE() << "compiled";
     } catch (const XbaseExprError& e) {
       EXPECT_EQ(e.message().substr(0, std::string(c.message).size()), c.message) << e.message();
@@ -297,7 +297,7 @@ TEST(XbaseExpr, RunTimeErrorsNameTheFailingPart) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expr);
-    XbaseExpr e = XbaseExpr::Compile(c.expr, t.Fields());
+    XbaseExpr e = XbaseExpr::Compile(c.expr, t.FieldRecord());
     try {
       e.Evaluate(t);
       ADD_FAILURE() << "evaluated";
@@ -311,8 +311,8 @@ TEST(XbaseExpr, RunTimeErrorsNameTheFailingPart) {
 
 TEST(XbaseExpr, AndJoinsCompiledTreesSoNoTextEscapes) {
   FakeTable t = PeopleTable();
-  XbaseExpr user = XbaseExpr::Compile("AGE > 40", t.Fields());
-  XbaseExpr guard = XbaseExpr::Compile("!DELETED()", t.Fields());
+  XbaseExpr user = XbaseExpr::Compile("AGE > 40", t.FieldRecord());
+  XbaseExpr guard = XbaseExpr::Compile("!DELETED()", t.FieldRecord());
   XbaseExpr both = XbaseExpr::And(user, guard);
   EXPECT_TRUE(both.IsLogical());
   EXPECT_EQ(both.Text(), "(AGE > 40) AND !DELETED()");
@@ -322,11 +322,11 @@ TEST(XbaseExpr, AndJoinsCompiledTreesSoNoTextEscapes) {
   t.SetDeleted(3, false);
 
   // A text that would escape a textual wrapping cannot even be compiled.
-  EXPECT_THROW(XbaseExpr::Compile("AGE=1) OR (1=1", t.Fields()), XbaseExprError);
-  EXPECT_THROW(XbaseExpr::And(XbaseExpr::Compile("AGE", t.Fields()), guard), XbaseExprError);
+  EXPECT_THROW(XbaseExpr::Compile("AGE=1) OR (1=1", t.FieldRecord()), XbaseExprError);
+  EXPECT_THROW(XbaseExpr::And(XbaseExpr::Compile("AGE", t.FieldRecord()), guard), XbaseExprError);
 
   // A run-time error in the second part reports that part's own text.
-  XbaseExpr bad = XbaseExpr::And(user, XbaseExpr::Compile("CHR(AGE * 10) = 'x'", t.Fields()));
+  XbaseExpr bad = XbaseExpr::And(user, XbaseExpr::Compile("CHR(AGE * 10) = 'x'", t.FieldRecord()));
   try {
     bad.Evaluate(t);
     ADD_FAILURE() << "evaluated";

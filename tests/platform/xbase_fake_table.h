@@ -37,7 +37,7 @@ class FakeTable : public XbaseTable, public XbaseRecord {
     ++gotoCalls;
     return *this;
   }
-  const XbaseRecord& Fields() const override { return *this; }
+  const XbaseRecord& FieldRecord() const override { return *this; }
 
   // XbaseRecord
   std::optional<int> FieldIndex(std::string_view name) const override {
