@@ -656,8 +656,8 @@ std::string CaseRecordStore::KeywordRowText(uint32_t caseIndex, const KeywordRow
   return s;
 }
 
-RowSlots CaseRecordStore::CaseRowSlots(uint32_t caseIndex) const {
-  RowSlots st;
+ItemStats CaseRecordStore::CaseItemStats(uint32_t caseIndex) const {
+  ItemStats st;
   st.Slot(1) = cases_[caseIndex].wordTotal;
   st.Slot(2) = 1;
   st.Slot(3) = cases_[caseIndex].recNo;
@@ -665,8 +665,8 @@ RowSlots CaseRecordStore::CaseRowSlots(uint32_t caseIndex) const {
   return st;
 }
 
-RowSlots CaseRecordStore::KeywordRowSlots(uint32_t caseIndex, const KeywordRow& row) const {
-  RowSlots st;
+ItemStats CaseRecordStore::KeywordItemStats(uint32_t caseIndex, const KeywordRow& row) const {
+  ItemStats st;
   st.Slot(1) = row.frequency;
   st.Slot(2) = 1;
   st.Slot(3) = cases_[caseIndex].recNo;
@@ -674,17 +674,41 @@ RowSlots CaseRecordStore::KeywordRowSlots(uint32_t caseIndex, const KeywordRow& 
   return st;
 }
 
-void CaseRecordStore::ForEachRowText(const std::function<bool(std::string_view text, const RowSlots& slots)>& fn,
+void CaseRecordStore::ForEachRowText(const std::function<bool(std::string_view text, const ItemStats& slots)>& fn,
                                      CaseOrder order) const {
   ForEachCase(
       [&](uint32_t ci, std::span<const KeywordRow> rows) {
         if (cleaned_ && rows.empty()) return true;
-        if (!fn(CaseRowText(ci), CaseRowSlots(ci))) return false;
+        if (!fn(CaseRowText(ci), CaseItemStats(ci))) return false;
         for (const KeywordRow& r : rows)
-          if (!fn(KeywordRowText(ci, r), KeywordRowSlots(ci, r))) return false;
+          if (!fn(KeywordRowText(ci, r), KeywordItemStats(ci, r))) return false;
         return true;
       },
       order);
+}
+
+void CrossGroups::FillCrossGroupList(TS_StringList& list) const {
+  list.ClearStats();
+  list.SetSorted(false);
+  for (const CrossGroup& g : groups) {
+    StringListItem item;
+    item.Text = g.label;
+    ItemStats st;
+    st.Slot(1) = g.cases;
+    st.Slot(2) = g.cases;
+    st.Slot(5) = g.words;
+    item.Stats = st;
+    list.AddItem(std::move(item));
+  }
+}
+
+CrossGroups CaseRecordStore::GetTempValue(int J, const StringList& keywordFreqList) const {
+  std::vector<std::string> keywords;
+  if (J == 0) {
+    keywords.reserve(static_cast<size_t>(keywordFreqList.Count()));
+    for (int i = 0; i < keywordFreqList.Count(); ++i) keywords.push_back(keywordFreqList.Strings(i));
+  }
+  return GetTempValue(J, keywords);
 }
 
 CrossGroups CaseRecordStore::GetTempValue(int J, std::span<const std::string> keywordFreqList) const {

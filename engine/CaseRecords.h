@@ -49,6 +49,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/WordLists.h"
 #include "platform/XbaseValue.h"
 
 namespace lexi {
@@ -115,13 +116,6 @@ bool CrossValueLess(const CrossValue& a, const CrossValue& b);
 // order, then, with more than one text variable, TAB textVarNo.
 std::string BuildCaseKey(std::string_view prefix, uint32_t recNo,
                          std::span<const CrossValue> crossValues, int textVarCount, int textVarNo);
-
-// The six slots of a row (slot 1..6), as the word lists number them.
-struct RowSlots {
-  double Slots[6] = {0, 0, 0, 0, 0, 0};
-  double& Slot(int slot) { return Slots[slot - 1]; }
-  double Slot(int slot) const { return Slots[slot - 1]; }
-};
 
 // The text of a case row's first field.
 inline constexpr std::string_view kCaseRowWord = "!!!!!!";
@@ -241,6 +235,10 @@ struct CrossGroups {
     if (byTextVariable) return static_cast<int>(row.textVar) - 1;
     return caseIndex < caseColumn.size() ? caseColumn[caseIndex] : -1;
   }
+  // Empties list (ClearStats), leaves it unsorted and fills it with the
+  // groups as `CrossGroupList`: item text = label, slots 1 and 2 = number of
+  // cases, slot 5 = words.
+  void FillCrossGroupList(TS_StringList& list) const;
 };
 
 // ------------------------------------------------------------- The store
@@ -315,12 +313,12 @@ class CaseRecordStore {
   // ---- Row texts ----
   std::string CaseRowText(uint32_t caseIndex) const;
   std::string KeywordRowText(uint32_t caseIndex, const KeywordRow& row) const;
-  RowSlots CaseRowSlots(uint32_t caseIndex) const;
-  RowSlots KeywordRowSlots(uint32_t caseIndex, const KeywordRow& row) const;
+  ItemStats CaseItemStats(uint32_t caseIndex) const;
+  ItemStats KeywordItemStats(uint32_t caseIndex, const KeywordRow& row) const;
   // Every row as text with its slots, in stored order: case by case, each
   // case row first. After cleaning, the case rows of cases without keyword
   // rows are not shown. Stops when fn returns false.
-  void ForEachRowText(const std::function<bool(std::string_view text, const RowSlots& slots)>& fn,
+  void ForEachRowText(const std::function<bool(std::string_view text, const ItemStats& slots)>& fn,
                       CaseOrder order = CaseOrder::Reading) const;
 
   // ---- Groups (`TForm1.GetTempValue`) ----
@@ -330,6 +328,7 @@ class CaseRecordStore {
   // value, numbers, texts, then "Missing", from every case, leaving out the
   // values that no keyword row carries. "<variables>": the text variables
   // 1..TVC with every case in each. Throws std::out_of_range for any other J.
+  CrossGroups GetTempValue(int crossWithIndex, const StringList& keywordFreqList) const;
   CrossGroups GetTempValue(int crossWithIndex, std::span<const std::string> keywordFreqList) const;
 
   // Memory held by the store (case table, dictionaries, rows in memory).

@@ -12,7 +12,7 @@
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
-namespace {
+namespace case_records_test {
 
 using Layout = CaseRecordStore::Layout;
 
@@ -26,7 +26,7 @@ std::vector<Row> Rows(const CaseRecordStore& store,
                       CaseRecordStore::CaseOrder order = CaseRecordStore::CaseOrder::Reading) {
   std::vector<Row> rows;
   store.ForEachRowText(
-      [&](std::string_view text, const RowSlots& st) {
+      [&](std::string_view text, const ItemStats& st) {
         rows.push_back(Row{std::string(text), st.Slot(1), st.Slot(2), st.Slot(3), st.Slot(4), st.Slot(5), st.Slot(6)});
         return true;
       },
@@ -230,8 +230,11 @@ TEST_P(CaseRecordStoreTest, GroupsOfKeywordsRecordNumbersAndTextVariables) {
   }
   const std::vector<std::string> keywords = {"kw", "zz"};
 
-  CrossGroups g0 = store->GetTempValue(0, keywords);
-  EXPECT_EQ(Labels(g0), keywords);
+  TS_StringList keywordFreqList;
+  keywordFreqList.Add("zz");
+  keywordFreqList.Add("kw");
+  CrossGroups g0 = store->GetTempValue(0, keywordFreqList);
+  EXPECT_EQ(Labels(g0), (std::vector<std::string>{"zz", "kw"}));
   EXPECT_EQ(Cases(g0), (std::vector<double>{0, 0}));
 
   CrossGroups g1 = store->GetTempValue(1, keywords);
@@ -239,6 +242,18 @@ TEST_P(CaseRecordStoreTest, GroupsOfKeywordsRecordNumbersAndTextVariables) {
   EXPECT_EQ(Cases(g1), (std::vector<double>{1, 1, 1, 1, 1}));
   EXPECT_EQ(Words(g1), (std::vector<double>{50, 20, 30, 40, 10}));
   EXPECT_EQ(g1.caseColumn, (std::vector<int32_t>{4, 1, 2, 3, 0}));
+
+  // As `CrossGroupList`: replaces what the list held, unsorted, slots 1, 2 and 5.
+  TS_StringList crossGroupList;
+  crossGroupList.SetSorted(true);
+  crossGroupList.Add("old");
+  g1.FillCrossGroupList(crossGroupList);
+  EXPECT_FALSE(crossGroupList.Sorted());
+  EXPECT_EQ(crossGroupList.Lines(), (std::vector<std::string>{"3", "12", "899999", "900000", "1000001"}));
+  EXPECT_EQ(crossGroupList.GetValue(0, 1), 1);
+  EXPECT_EQ(crossGroupList.GetValue(0, 2), 1);
+  EXPECT_EQ(crossGroupList.GetValue(0, 5), 50);
+  EXPECT_EQ(crossGroupList.GetValue(4, 5), 10);
 
   CrossGroups gv = store->GetTempValue(3, keywords);  // "<variables>"
   EXPECT_EQ(Labels(gv), (std::vector<std::string>{"1", "2"}));
@@ -527,5 +542,5 @@ TEST(CaseRecordStoreBackends, TheWordTableGoesWithTheStore) {
   EXPECT_THROW(CaseRecordStore(layout, true, folders.root() / "missing"), FileError);
 }
 
-}  // namespace
+}  // namespace case_records_test
 }  // namespace lexi
