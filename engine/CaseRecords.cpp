@@ -7,6 +7,7 @@
 #include <bit>
 #include <cerrno>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <numeric>
 #include <stdexcept>
@@ -134,6 +135,7 @@ std::string OccurrenceUnitSuffix(OccurrenceUnit unit, uint32_t unitNumber) {
 
 CrossValue CrossValue::Num(double x) {
   CrossValue v;
+  if (std::isnan(x)) return v;  // not a number: no value
   v.kind = Kind::Number;
   v.number = x;
   return v;
@@ -693,11 +695,10 @@ void CrossGroups::FillCrossGroupList(TS_StringList& list) const {
   for (const CrossGroup& g : groups) {
     StringListItem item;
     item.Text = g.label;
-    ItemStats st;
+    ItemStats& st = item.Stats.emplace();
     st.Slot(1) = g.cases;
     st.Slot(2) = g.cases;
     st.Slot(5) = g.words;
-    item.Stats = st;
     list.AddItem(std::move(item));
   }
 }

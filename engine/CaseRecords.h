@@ -92,6 +92,7 @@ struct CrossValue {
   std::string text;
 
   static CrossValue Empty() { return {}; }
+  // A NaN is the empty value.
   static CrossValue Num(double x);
   // An empty text is the empty value.
   static CrossValue Txt(std::string s);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <string>
@@ -98,6 +99,7 @@ TEST(CaseRecordKeys, CrossValuesFromTheDataFile) {
   EXPECT_EQ(CrossValue::FromXValue(XValue::Dat(XDate{2460311})), T("20240101"));
   EXPECT_TRUE(CrossValue::FromXValue(XValue::Dat(XDate{})).IsEmpty());
   EXPECT_FALSE(N(-9) == E());
+  EXPECT_TRUE(N(std::nan("")).IsEmpty());
 }
 
 TEST(CaseRecordKeys, FieldSpecification) {
