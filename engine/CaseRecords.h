@@ -328,7 +328,9 @@ class CaseRecordStore {
   // in numeric order, from every case. A cross variable: one group per
   // value, numbers, texts, then "Missing", from every case, leaving out the
   // values that no keyword row carries. "<variables>": the text variables
-  // 1..TVC with every case in each. Throws std::out_of_range for any other J.
+  // 1..TVC with every case in each, their words being the word totals of
+  // that text variable (0 when EndCase was not given them). Throws
+  // std::out_of_range for any other J.
   CrossGroups GetTempValue(int crossWithIndex, const StringList& keywordFreqList) const;
   CrossGroups GetTempValue(int crossWithIndex, std::span<const std::string> keywordFreqList) const;
 
