@@ -1,0 +1,366 @@
+#include "engine/Tokenizer.h"
+
+#include <unicode/ucnv.h>
+
+#include <memory>
+
+#include "platform/Cp1252.h"
+
+namespace lexi {
+namespace {
+
+// Separators the scan between words looks at.
+constexpr std::array<bool, 256> MakeSpecial() {
+  std::array<bool, 256> s{};
+  for (unsigned char c : std::string_view("\r\n!?./[]{}")) s[c] = true;
+  return s;
+}
+constexpr std::array<bool, 256> kSpecial = MakeSpecial();
+
+bool IsLineEndOrSpace(char c) { return c == '\n' || c == '\r' || c == ' '; }
+
+std::string AsciiUpper(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// CharSet and TextCursor
+
+void CharSet::AddRange(unsigned char first, unsigned char last) {
+  for (int c = first; c <= last; ++c) Has[static_cast<size_t>(c)] = true;
+}
+
+void CharSet::AddChars(std::string_view chars) {
+  for (char c : chars) Add(static_cast<unsigned char>(c));
+}
+
+CharSet& CharSet::operator+=(const CharSet& other) {
+  for (size_t c = 0; c < 256; ++c) Has[c] = Has[c] || other.Has[c];
+  return *this;
+}
+
+void TextCursor::TrimSpaces() {
+  while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
+  while (text_.size() > pos_ && text_.back() == ' ') text_.remove_suffix(1);
+}
+
+// ---------------------------------------------------------------------------
+// Sets and state
+
+Tokenizer::Tokenizer() {
+  for (int c = 0; c < 256; ++c)
+    if (cp1252::IsLetter(static_cast<unsigned char>(c))) LetterSet.Add(static_cast<unsigned char>(c));
+  SetAsciiWordSet(false);
+  SetValidCharSet("_'-");
+  WordCharSet = LetterSet;
+}
+
+void Tokenizer::SetAsciiWordSet(bool processNumeric) {
+  AsciiWordSet = CharSet();
+  AsciiWordSet.AddRange('A', 'Z');
+  AsciiWordSet.AddRange('a', 'z');
+  if (processNumeric) AsciiWordSet.AddRange('0', '9');
+}
+
+void Tokenizer::SetValidCharSet(std::string_view validChars) {
+  ValidCharSet = CharSet();
+  ValidCharSet.AddChars(validChars);
+}
+
+void Tokenizer::ComposeWordCharSet() {
+  WordCharSet = LetterSet;
+  WordCharSet += AsciiWordSet;
+  WordCharSet += ValidCharSet;
+}
+
+void Tokenizer::CloseBracketsAndBraces() {
+  InsideBrackets = false;
+  InsideBraces = false;
+}
+
+void Tokenizer::StartCase() {
+  CloseBracketsAndBraces();
+  ParagraphNumber = SentenceNumber = SectionNumber = 1;
+}
+
+// ---------------------------------------------------------------------------
+// GetNextWord
+
+void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
+  word.clear();
+  const std::string_view t = text.Whole();
+  const size_t n = t.size();
+  const auto& wordChar = WordCharSet.Has;
+  size_t i = text.Position();
+
+  // Outside brackets when only bracketed text counts: pass over everything
+  // up to and including the next "[".
+  if (Options.OnlyInBrackets && !InsideBrackets) {
+    size_t open = t.find('[', i);
+    if (open == std::string_view::npos) {
+      text.SetPosition(n);
+      LastRawWord.clear();
+      return;
+    }
+    InsideBrackets = true;
+    i = open + 1;
+  }
+  const size_t afterBracketSkip = i;
+
+  for (;;) {
+    // Separators up to the next word character.
+    while (i < n) {
+      const unsigned char c = static_cast<unsigned char>(t[i]);
+      if (wordChar[c]) break;
+      if (kSpecial[c]) {
+        switch (c) {
+          case '\r':
+            ++ParagraphNumber;
+            break;
+          case '\n':
+            // A line feed of its own (a Linux line end) is a paragraph
+            // too; after a carriage return it is the same line end.
+            if (i == 0 || t[i - 1] != '\r') ++ParagraphNumber;
+            break;
+          case '!':
+          case '?':
+            if (i + 1 == n || IsLineEndOrSpace(t[i + 1])) ++SentenceNumber;
+            break;
+          case '.':
+            if (i + 1 == n || (IsLineEndOrSpace(t[i + 1]) && IsCapitalAt(t, i + 2))) ++SentenceNumber;
+            break;
+          case '/':
+            ++SectionNumber;
+            break;
+          case '[':
+            InsideBrackets = true;
+            break;
+          case ']':
+            InsideBrackets = false;
+            break;
+          case '{':
+            InsideBraces = true;
+            break;
+          case '}':
+            InsideBraces = false;
+            break;
+        }
+      }
+      ++i;
+    }
+
+    // Skipped notes. Without a closing "}" or "]" the rest of the text is
+    // passed over and the note stays open for the next text of the case.
+    if (Options.SkipBraces && InsideBraces) {
+      size_t close = t.find('}', i);
+      if (close == std::string_view::npos) {
+        i = n;
+      } else {
+        InsideBraces = false;
+        i = close + 1;
+      }
+    }
+    if (Options.SkipBrackets && InsideBrackets) {
+      size_t close = t.find(']', i);
+      if (close == std::string_view::npos) {
+        i = n;
+      } else {
+        InsideBrackets = false;
+        i = close + 1;
+      }
+    }
+
+    if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
+      const size_t start = i;
+      while (i < n && wordChar[static_cast<unsigned char>(t[i])]) ++i;
+      word.assign(t.data() + start, i - start);
+      text.SetPosition(i);
+      break;
+    }
+    if (InsideBrackets && InsideBraces) {
+      // Braces inside brackets: no word is taken within them; go on after
+      // the "}".
+      size_t close = t.find('}', i);
+      if (close == std::string_view::npos) {
+        text.SetPosition(n);
+        break;
+      }
+      InsideBraces = false;
+      i = close + 1;
+      continue;
+    }
+    // Brackets closed on the way: only the text passed to reach the "["
+    // is used up; the next call looks for the next "[".
+    text.SetPosition(afterBracketSkip);
+    break;
+  }
+
+  LastRawWord = word;
+  if (Lemmas.On && !word.empty()) Lemmatize(word);
+}
+
+void Tokenizer::Lemmatize(std::string& word) {
+  if (!Lemmas.Lemma) return;
+  if (Lemmas.ExclusionList && Lemmas.ExclusionList->IndexOf(word) >= 0) return;
+  std::string lemma = NormalizeCase(Lemmas.Lemma(LastRawWord));
+  if (Lemmas.LemmaMonitor && NormalizeCase(LastRawWord) != lemma)
+    Lemmas.LemmaMonitor->AddCount(lemma + '\t' + AsciiUpper(LastRawWord), 1, 1.0);
+  word = std::move(lemma);
+}
+
+// ---------------------------------------------------------------------------
+// GetNextPlainWord
+
+void Tokenizer::GetNextPlainWord(TextCursor& text, std::string& word) {
+  word.clear();
+  const std::string_view t = text.Whole();
+  const size_t n = t.size();
+  size_t i = text.Position();
+  auto isWordStart = [this](unsigned char c) { return AsciiWordSet.Contains(c) || LetterSet.Contains(c); };
+  auto isWordChar = [this](unsigned char c) {
+    return AsciiWordSet.Contains(c) || ValidCharSet.Contains(c) || LetterSet.Contains(c);
+  };
+
+  if (Options.InBracket && !InsideBrackets) {
+    size_t open = t.find('[', i);
+    if (open == std::string_view::npos) {
+      i = n;
+    } else {
+      InsideBrackets = true;
+      i = open + 1;
+    }
+  }
+  while (i < n && !isWordStart(static_cast<unsigned char>(t[i]))) {
+    switch (t[i]) {
+      case '[': InsideBrackets = true; break;
+      case ']': InsideBrackets = false; break;
+      case '{': InsideBraces = true; break;
+      case '}': InsideBraces = false; break;
+      default: break;
+    }
+    ++i;
+  }
+  if (Options.SkipBrackets && InsideBrackets) {
+    size_t close = t.find(']', i);
+    if (close == std::string_view::npos) {
+      i = n;
+    } else {
+      InsideBrackets = false;
+      i = close + 1;
+    }
+  }
+  if (Options.SkipBraces && InsideBraces) {
+    size_t close = t.find('}', i);
+    if (close == std::string_view::npos) {
+      i = n;
+    } else {
+      InsideBraces = false;
+      i = close + 1;
+    }
+  }
+  if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
+    const size_t start = i;
+    while (i < n && isWordChar(static_cast<unsigned char>(t[i]))) ++i;
+    word.assign(t.data() + start, i - start);
+  }
+  text.SetPosition(i);
+}
+
+// ---------------------------------------------------------------------------
+// Helpers
+
+bool Tokenizer::IsCapitalAt(std::string_view text, size_t pos) const {
+  for (size_t k = pos; k < text.size(); ++k) {
+    const unsigned char c = static_cast<unsigned char>(text[k]);
+    if (LetterSet.Contains(c)) return c == cp1252::ToUpper(c);
+  }
+  return true;
+}
+
+std::string Tokenizer::NormalizeCase(std::string_view s) const {
+  return Options.UpperCaseWords ? cp1252::ToUpper(s) : std::string(s);
+}
+
+unsigned char Tokenizer::NormalizeCaseChar(unsigned char c) const {
+  return Options.UpperCaseWords ? cp1252::ToUpper(c) : c;
+}
+
+std::string Tokenizer::GetReversedLastWords(std::string_view text) const {
+  std::string result;
+  int taken = 0;
+  do {
+    while (!text.empty()) {
+      const unsigned char c = static_cast<unsigned char>(text.back());
+      if (AsciiWordSet.Contains(c) || LetterSet.Contains(c)) break;
+      text.remove_suffix(1);
+    }
+    const size_t end = text.size();
+    while (!text.empty()) {
+      const unsigned char c = static_cast<unsigned char>(text.back());
+      if (!(AsciiWordSet.Contains(c) || ValidCharSet.Contains(c) || LetterSet.Contains(c))) break;
+      text.remove_suffix(1);
+    }
+    result += ' ';
+    result.append(text.data() + text.size(), end - text.size());
+    ++taken;
+  } while (!text.empty() && taken < 16);
+  return result;
+}
+
+void OemToAnsiText(std::string& s) {
+  UErrorCode status = U_ZERO_ERROR;
+  std::unique_ptr<UConverter, void (*)(UConverter*)> conv(ucnv_open("ibm-437", &status), ucnv_close);
+  if (U_FAILURE(status) || !conv) return;
+  std::u16string u(s.size() * 2 + 1, u'\0');
+  int32_t len = ucnv_toUChars(conv.get(), u.data(), static_cast<int32_t>(u.size()), s.data(),
+                              static_cast<int32_t>(s.size()), &status);
+  if (U_FAILURE(status)) return;
+  u.resize(static_cast<size_t>(len));
+  s = cp1252::FromUtf16(u);
+}
+
+void SplitWords(std::string_view text, StringList& list) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (text.empty()) {
+    list.Add(std::string());
+    return;
+  }
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t space = text.find(' ', i);
+    if (space == std::string_view::npos) space = text.size();
+    if (space > i) list.Add(std::string(text.substr(i, space - i)));
+    i = space + 1;
+  }
+}
+
+std::string SpacesToUnderscores(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c == ' ') c = '_';
+  return out;
+}
+
+std::string GetTabField(std::string_view s, int n) {
+  for (int k = 1; k < n; ++k) {
+    size_t tab = s.find('\t');
+    if (tab == std::string_view::npos) return std::string();
+    s.remove_prefix(tab + 1);
+  }
+  return std::string(s.substr(0, s.find('\t')));
+}
+
+int CountTabFields(std::string_view s) {
+  int count = 1;
+  for (char c : s)
+    if (c == '\t') ++count;
+  return count;
+}
+
+}  // namespace lexi

@@ -1,0 +1,156 @@
+#pragma once
+// The tokenizer: cuts a case's text into words, one at a time from the
+// front, while it keeps the paragraph, sentence and section counters,
+// honours the bracket and brace options and hands each word to the
+// lemmatizer when lemmatization is on; and the small text helpers around
+// it (case normalisation, OEM conversion, splitting at spaces, TAB fields,
+// the reversed left context).
+//
+// The text is read through a TextCursor: taking a word off the front moves
+// the cursor, nothing is copied or deleted.
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "engine/WordLists.h"
+
+namespace lexi {
+
+// A set of byte values.
+struct CharSet {
+  std::array<bool, 256> Has{};
+
+  bool Contains(unsigned char c) const { return Has[c]; }
+  void Add(unsigned char c) { Has[c] = true; }
+  void AddRange(unsigned char first, unsigned char last);
+  void AddChars(std::string_view chars);
+  CharSet& operator+=(const CharSet& other);
+  bool operator==(const CharSet& other) const = default;
+};
+
+// A text being read from the front. The text must outlive the cursor.
+class TextCursor {
+ public:
+  TextCursor() = default;
+  explicit TextCursor(std::string_view text) : text_(text) {}
+  // What is left of the text.
+  std::string_view Rest() const { return text_.substr(pos_); }
+  bool Empty() const { return pos_ >= text_.size(); }
+  size_t Position() const { return pos_; }
+  void SetPosition(size_t pos) { pos_ = pos < text_.size() ? pos : text_.size(); }
+  // The whole text, the part already read included.
+  std::string_view Whole() const { return text_; }
+  // Removes leading and trailing spaces of what is left.
+  void TrimSpaces();
+
+ private:
+  std::string_view text_;
+  size_t pos_ = 0;
+};
+
+// Options copied from the main window when a count (or another reader)
+// starts. The engine never reads the window itself.
+struct TokenizerOptions {
+  bool SkipBraces = false;      // "Don't process text within &braces" (InBraces)
+  bool OnlyInBrackets = false;  // "Process &only text within brackets" (InBracket), as copied for the run
+  bool SkipBrackets = false;    // "Don't process text within brackets" (IgnoreBracket)
+  bool UpperCaseWords = false;  // the analysis is not case sensitive (not CaseSensitive)
+  // "Process &only text within brackets" as the window shows it now; the
+  // phrase read-ahead (GetNextPlainWord) looks at this one.
+  bool InBracket = false;
+};
+
+// Lemmatization of the words GetNextWord takes (set by the word count).
+struct TokenizerLemmas {
+  bool On = false;  // lemmatization is on for the run
+  // Raw words that are items of this list (exact) are not lemmatized.
+  const FastStringList* ExclusionList = nullptr;
+  // The lemma of a raw word (the run's lemmatizer).
+  std::function<std::string(const std::string&)> Lemma;
+  // When substitutions are monitored: lemma TAB raw word (ASCII upper-case)
+  // is counted here each time a word is replaced.
+  FastStringList* LemmaMonitor = nullptr;
+};
+
+class Tokenizer {
+ public:
+  // LetterSet from the code page; AsciiWordSet the ASCII letters;
+  // ValidCharSet the default valid characters "_'-"; WordCharSet equal to
+  // LetterSet until ComposeWordCharSet is called (by the compile).
+  Tokenizer();
+
+  // ---- Character sets ----
+  CharSet LetterSet;     // every letter of the code page
+  CharSet AsciiWordSet;  // "A".."Z", "a".."z", and "0".."9" when numbers are accepted
+  CharSet ValidCharSet;  // the valid characters typed by the user
+  CharSet WordCharSet;   // a word is a maximal run of these
+
+  // AsciiWordSet := ASCII letters, plus digits when processNumeric.
+  void SetAsciiWordSet(bool processNumeric);
+  // ValidCharSet := the characters of the valid-characters box.
+  void SetValidCharSet(std::string_view validChars);
+  // WordCharSet := LetterSet + AsciiWordSet + ValidCharSet.
+  void ComposeWordCharSet();
+
+  // ---- Options and state of the case being read ----
+  TokenizerOptions Options;
+  TokenizerLemmas Lemmas;
+  bool InsideBrackets = false;
+  bool InsideBraces = false;
+  int64_t ParagraphNumber = 1;
+  int64_t SentenceNumber = 1;
+  int64_t SectionNumber = 1;
+  std::string LastRawWord;  // the last word taken, before lemmatization
+
+  // Clears InsideBrackets and InsideBraces.
+  void CloseBracketsAndBraces();
+  // The start of a case: brackets and braces closed, counters at 1.
+  void StartCase();
+
+  // ---- Cutting words ----
+  // Takes the next word off the front of text (the cursor moves past it);
+  // word is empty when none is left or when the text read holds no word
+  // that may be taken (outside brackets with OnlyInBrackets). Counts
+  // paragraphs (CR, and LF not preceded by CR), sentences and sections on
+  // the way, then lemmatizes (see TokenizerLemmas). Every call that leaves
+  // the word empty with text left has moved the cursor or changed the
+  // bracket state, so a loop until the text is empty ends.
+  void GetNextWord(TextCursor& text, std::string& word);
+  // The same cutting rules without counters and without lemmatization (the
+  // words after a phrase's first word). Changes InsideBrackets and
+  // InsideBraces like GetNextWord.
+  void GetNextPlainWord(TextCursor& text, std::string& word);
+
+  // From byte position pos (0-based) on, the first letter of the text: true
+  // when there is none or when it equals its upper-case form.
+  bool IsCapitalAt(std::string_view text, size_t pos) const;
+
+  // ---- Case ----
+  // s upper-cased by the code page's case map when UpperCaseWords, else s.
+  std::string NormalizeCase(std::string_view s) const;
+  unsigned char NormalizeCaseChar(unsigned char c) const;
+
+  // The last words of text, last word first, each preceded by one space
+  // (at most 16; a single space for a text without words).
+  std::string GetReversedLastWords(std::string_view text) const;
+
+ private:
+  void Lemmatize(std::string& word);
+};
+
+// Converts s from the OEM code page (437) to the ANSI code page in place;
+// characters the ANSI code page lacks become "?".
+void OemToAnsiText(std::string& s);
+// Removes leading and trailing spaces, then adds each space-separated piece
+// to list (no empty pieces; an empty text adds one empty item).
+void SplitWords(std::string_view text, StringList& list);
+// s with every space replaced by "_" (the stored form of a phrase).
+std::string SpacesToUnderscores(std::string_view s);
+// The n-th TAB-separated field of s, counting from 1; empty beyond the last.
+std::string GetTabField(std::string_view s, int n);
+// 1 + the number of TAB characters in s.
+int CountTabFields(std::string_view s);
+
+}  // namespace lexi
