@@ -7,4 +7,9 @@ here="$(cd "$(dirname "$0")" && pwd)"
 export CCACHE_BASEDIR="$here" CCACHE_NOHASHDIR=1
 cmake -S "$here" -B "$here/build/release" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$here/build/release" -j "$(nproc)"
-exec "$here/build/release/bin/lexitune" "$@"
+bin="$here/build/release/bin"
+if (($# == 0)); then
+  # The bundled sample: the fortunes as cases, their file as the cross variable.
+  set -- "$bin/Samples/FORTUNES.DBF" TEXT / SOURCE
+fi
+exec "$bin/lexitune" "$@"
