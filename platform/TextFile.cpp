@@ -9,6 +9,9 @@
 namespace lexi {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
+  // A folder opens as a stream but has no bytes to read.
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec)) throw FileError("Cannot read file " + path.string() + ": it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError("Cannot open file " + path.string() + ": " + std::strerror(errno));
   std::string bytes;
