@@ -9,10 +9,11 @@
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
 
-namespace lexi {
-namespace {
-
 namespace fs = std::filesystem;
+
+namespace lexi {
+namespace options_files_detail {
+
 using AO = AnalysisOptions;
 
 constexpr std::string_view kLexitune = "Lexitune";
@@ -232,7 +233,11 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 // A text value as written: reading trims blanks and strips one pair of
 // matching quotes, so a value that would lose something is quoted.
-std::string ProfileValue(const std::string& value) {
+// A line break would end the line and start a key or section of its own,
+// so each CR and LF is written as a blank.
+std::string ProfileValue(std::string value) {
+  std::replace(value.begin(), value.end(), '\r', ' ');
+  std::replace(value.begin(), value.end(), '\n', ' ');
   bool needsQuotes = !value.empty() && (IsBlank(value.front()) || IsBlank(value.back()));
   if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
     needsQuotes = true;
@@ -251,7 +256,19 @@ bool UsableAsKey(std::string_view text) {
 
 std::string UpperText(std::string_view s) { return cp1252::ToUpper(s); }
 
-}  // namespace
+}  // namespace options_files_detail
+
+using options_files_detail::AO;
+using options_files_detail::BuildTable;
+using options_files_detail::CodeListFromText;
+using options_files_detail::Cp1252Path;
+using options_files_detail::kBColors;
+using options_files_detail::kFColors;
+using options_files_detail::kSettingsFileName;
+using options_files_detail::ProfileValue;
+using options_files_detail::SplitTabList;
+using options_files_detail::UpperText;
+using options_files_detail::UsableAsKey;
 
 std::span<const OptionKey> OptionKeys() { return BuildTable(); }
 

@@ -14,6 +14,13 @@
 // option) or the option's current value (a file that lacks the key leaves
 // the option as it was: the form's state at the first read, the global
 // file's value at the second).
+//
+// What needs the window's own lists is left to the window, which calls the
+// small functions below after each LoadOptions: a combo-box text is
+// selected only when its list holds it (IndexOfListText, CaseDescIndex),
+// the spelling dictionaries read are checked and none is unchecked
+// (CheckSpellingDictionaries), and the level is held to the maximum the
+// dictionary sets (ClampIncludeLevel). Nothing here touches a widget.
 #include <cstdint>
 #include <filesystem>
 #include <map>

@@ -185,6 +185,13 @@ TEST(OptionKeys, WritingKeepsTheFileFormat) {
   for (const char* never : {"[ZEP]", "SelectedCodes", "NoteVisible", "From Tabulon", "[Options]"})
     EXPECT_EQ(bytes.find(never), std::string::npos) << never;
 
+  // A typed line break cannot start keys or sections of its own.
+  o.KwicUserWord = "A\r\n[ZEP]\r\nSelectedCodes=1";
+  IniFile typed;
+  WriteOptions(o, typed);
+  EXPECT_FALSE(typed.SectionExists("ZEP"));
+  EXPECT_EQ(typed.Read("Lexitune", "User Keyword"), "A  [ZEP]  SelectedCodes=1");
+
   o.Maximized = true;
   IniFile maximized;
   WriteOptions(o, maximized);
