@@ -57,7 +57,7 @@ namespace lexi {
 // ------------------------------------------------------------ Keys and units
 
 // The co-occurrence unit of the per-case records (the dendrogram window's
-// `OccIndicator`, `AnalysisOptions::Occurrence`; -1 = none selected).
+// `OccIndicator`, `AnalysisOptions::OccIndicator`; -1 = none selected).
 enum class OccurrenceUnit : int {
   None = -1,
   SameCase = 0,
