@@ -42,6 +42,9 @@ void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view by
     }
   }
   std::error_code ec;
+  // A file shared with other programs keeps its permissions.
+  auto st = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::is_regular_file(st)) std::filesystem::permissions(tmp, st.permissions(), ec);
   std::filesystem::rename(tmp, path, ec);
   if (ec) {
     std::filesystem::remove(tmp, ec);

@@ -27,6 +27,18 @@ TEST(TextFile, WritesCrlfAndKeepsBytes) {
   EXPECT_THROW(ReadFileBytes(t.root()), FileError);  // a folder
 }
 
+TEST(TextFile, RewriteKeepsTheFilesPermissions) {
+  test::TestFolders t;
+  auto p = t.root() / "shared.wpj";
+  WriteFileBytesAtomic(p, "a");
+  std::filesystem::permissions(p, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
+                                      std::filesystem::perms::group_read | std::filesystem::perms::group_write);
+  WriteFileBytesAtomic(p, "b");
+  EXPECT_EQ(test::ReadBytes(p), "b");
+  EXPECT_EQ(std::filesystem::status(p).permissions() & std::filesystem::perms::group_write,
+            std::filesystem::perms::group_write);
+}
+
 TEST(PathLookup, FindsNamesRegardlessOfLetterCase) {
   test::TestFolders t;
   t.Write("program/proof/X.LEM", "rules");
