@@ -166,15 +166,15 @@ int CompiledDictionary::PhraseStep(const StringList& list, const std::string& wo
 
 void CompiledDictionary::RuleTermsOf(std::string_view entry, std::vector<std::string>& out) const {
   out.clear();
-  int i = 0;
-  if (!CategoryNames.Sorted()) {
+  if (CategoryNames.Empty()) return;
+  if (ruleTermsFor_ != CategoryNames.Count()) {
+    ruleTerms_.clear();
     for (int k = 0; k < CategoryNames.Count(); ++k)
-      if (CategoryNames.Strings(k) == entry) out.push_back(CategoryNames.GetItemText(k));
-    return;
+      ruleTerms_[CategoryNames.Strings(k)].push_back(CategoryNames.GetItemText(k));
+    ruleTermsFor_ = CategoryNames.Count();
   }
-  if (!CategoryNames.Find(entry, i)) return;
-  for (int k = i; k < CategoryNames.Count() && CategoryNames.CompareStrings(CategoryNames.Strings(k), entry) == 0; ++k)
-    if (CategoryNames.Strings(k) == entry) out.push_back(CategoryNames.GetItemText(k));
+  auto it = ruleTerms_.find(std::string(entry));
+  if (it != ruleTerms_.end()) out = it->second;
 }
 
 int64_t CompiledDictionary::ApplyRulesToCase(const std::vector<TermRow>& rows,
@@ -185,6 +185,16 @@ int64_t CompiledDictionary::ApplyRulesToCase(const std::vector<TermRow>& rows,
   return EvaluateRules(RuleList, rows, [&](size_t r) {
     if (ruleEntry[r] >= 0) count(ruleEntry[r]);
   });
+}
+
+const std::string& LemmaCache::Get(const std::string& raw) {
+  auto it = cache_.find(raw);
+  if (it != cache_.end()) return it->second;
+  if (cache_.size() >= MatchLists::kMaxCachedWords) {
+    uncached_ = lemma_(raw);
+    return uncached_;
+  }
+  return cache_.emplace(raw, lemma_(raw)).first->second;
 }
 
 // ---------------------------------------------------------------------------

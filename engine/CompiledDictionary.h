@@ -26,6 +26,8 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
@@ -167,11 +169,33 @@ class CompiledDictionary {
   bool Collecting(const StringList& list) const { return &list == &InclusionList || CaseFilterCollects; }
   int PhraseStep(const StringList& list, const std::string& word, const std::vector<int>& candidates,
                  MatchLists& side);
+  // Entry -> its rule terms, built from CategoryNames on first use.
+  mutable std::unordered_map<std::string, std::vector<std::string>> ruleTerms_;
+  mutable int ruleTermsFor_ = -1;  // CategoryNames count the map was built for
   std::string NormalizeCase(std::string_view s) const;
   std::string CategoryKey(std::string_view category) const;
   void AddKeyword(FastStringList& KeywordFreqList, const std::string& key) const;
   bool upperCase_ = true;
   UiServices* ui_ = nullptr;
+};
+
+// A lemma function remembered per distinct raw word: the lemmatizer gives
+// the same lemma for the same word, so the count asks it once per word.
+// Function() fits TokenizerLemmas::Lemma; the cache must outlive it.
+class LemmaCache {
+ public:
+  explicit LemmaCache(std::function<std::string(const std::string&)> lemma) : lemma_(std::move(lemma)) {}
+  const std::string& Get(const std::string& raw);
+  std::function<std::string(const std::string&)> Function() {
+    return [this](const std::string& raw) { return Get(raw); };
+  }
+  size_t size() const { return cache_.size(); }
+  void Clear() { cache_.clear(); }
+
+ private:
+  std::function<std::string(const std::string&)> lemma_;
+  std::unordered_map<std::string, std::string> cache_;
+  std::string uncached_;
 };
 
 // The compiled lists as text, one section per list, for tests and

@@ -137,6 +137,8 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   CategoryNames.SetSorted(false);
   CategoryNames.SetDuplicates(Duplicates::Accept);
   RuleList.clear();
+  ruleTerms_.clear();
+  ruleTermsFor_ = -1;
   KeywordFreqList.ClearStats();
   KeywordFreqList.SetSorted(true);
   KeywordFreqList.SetDuplicates(Duplicates::Ignore);

@@ -80,6 +80,12 @@ bool WildcardMatch(std::string_view pattern, std::string_view text) {
   // Greedy scan with one resume point: on a mismatch, the last "*" takes
   // one more character. Same results as trying every split, without the
   // exponential cost.
+  // A last pattern character that is no wildcard must be the last text
+  // character.
+  if (!pattern.empty()) {
+    const char last = pattern.back();
+    if (last != '*' && last != '?' && (text.empty() || text.back() != last)) return false;
+  }
   size_t p = 0, t = 0;
   size_t starP = std::string_view::npos, starT = 0;
   const size_t np = pattern.size(), nt = text.size();

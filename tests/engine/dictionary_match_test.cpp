@@ -295,6 +295,24 @@ TEST(FindWord, CachedLookUpsEqualUncached) {
   EXPECT_EQ(cached.MatchedWords.Lines(), plain.MatchedWords.Lines());
 }
 
+TEST(LemmaCache, AsksOncePerDistinctWord) {
+  int calls = 0;
+  LemmaCache cache([&calls](const std::string& w) {
+    ++calls;
+    return w.size() > 1 && w.back() == 'S' ? w.substr(0, w.size() - 1) : w;
+  });
+  Tokenizer tok;
+  tok.ComposeWordCharSet();
+  tok.Lemmas.On = true;
+  tok.Lemmas.Lemma = cache.Function();
+  const std::string text = "DOGS CATS DOGS DOG CATS DOGS";
+  TextCursor cursor(text);
+  std::vector<std::string> words;
+  for (std::string w; tok.GetNextWord(cursor, w), !w.empty();) words.push_back(w);
+  EXPECT_EQ(words, (std::vector<std::string>{"DOG", "CAT", "DOG", "DOG", "CAT", "DOG"}));
+  EXPECT_EQ(calls, 3);
+}
+
 // ---------------------------------------------------------------------------
 // Rules
 
