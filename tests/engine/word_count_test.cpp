@@ -1,0 +1,361 @@
+#include "engine/WordCount.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "engine/NumberFormat.h"
+#include "engine/Sampling.h"
+#include "platform/DbfTable.h"
+#include "platform/TextFile.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace lexi {
+namespace {
+
+// One record of the fixture data file: two memo texts, two cross
+// variables (a number and a text), a weight. Empty texts for the numbers
+// are blank (missing) fields.
+struct Rec {
+  std::string text1;
+  std::string text2;
+  std::string group = "1";
+  std::string region = "NORTH";
+  std::string weight = "1";
+};
+
+// The fixture's dictionary: three levels, words, wildcard patterns, a
+// phrase, a rule, and an entry that also names a category.
+const char* kDictionary =
+    "ANIMALS\n"
+    "\tPETS\n"
+    "\t\tCAT (1)\n"
+    "\t\tDOG (1)\n"
+    "\t\tKITTEN* (1)\n"
+    "\tWILD\n"
+    "\t\tLION (2)\n"
+    "\t\tTIGER (0.5)\n"
+    "WEATHER\n"
+    "\tCOLD\n"
+    "\t\tSNOW (1)\n"
+    "\t\tICE_AGE (1)\n"
+    "\t\tFROST* (1)\n"
+    "\tHOT (1)\n"
+    "\tSUN (1)\n"
+    "\t@R1 [CAT\xA0NEAR\xA0#WEATHER\xA0/S\xA0" "3] (1)\n"
+    "EMPTY\n"
+    "\tUNICORN (1)\n";
+
+const char* kExclusion = "THE\nA\nOF_THE\nAND\n";
+
+std::vector<DictionaryItem> TreeOf(const std::string& text) {
+  std::vector<DictionaryItem> items;
+  for (const std::string& line : SplitLines(text)) {
+    size_t level = 0;
+    while (level < line.size() && line[level] == '\t') ++level;
+    DictionaryItem item;
+    item.Text = line.substr(level);
+    item.Level = static_cast<int>(level);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Services whose clock moves a second at each reading, so every pump point
+// of the count pumps (and Stop after N calls lands at a fixed place).
+class SteppingUi : public test::ScriptedUiServices {
+ public:
+  Clock::time_point SteadyNow() override {
+    fakeSteadyNow += std::chrono::seconds(1);
+    return fakeSteadyNow;
+  }
+};
+
+struct Scenario {
+  const char* name;
+  std::vector<Rec> records;
+  std::function<void(AnalysisOptions&)> setOptions;
+  int stopAfterCalls = 0;
+  int textVariables = 1;
+  bool withLemmas = false;
+  std::string dictionary = kDictionary;
+};
+
+AnalysisOptions BaseOptions(const test::TestFolders& f) {
+  AnalysisOptions o;
+  o.ChangeL = (f.root() / "dict.CAT").string();
+  o.ExclusionL = (f.root() / "excl.EXC").string();
+  o.SubstitutionActive = true;
+  o.ExclusionActive = true;
+  o.IncludeLevel = 2;
+  o.ExcludeCName = true;
+  o.MinStat = 1;
+  o.MinStat2 = 1;
+  o.LeaveZero = false;
+  o.OccIndicator = 0;
+  return o;
+}
+
+// Writes the data file, dictionary and exclusion list; counts; dumps
+// everything the later views read.
+struct Outcome {
+  std::string dump;
+  WordCountResult result;
+  int64_t validCases = 0;
+  int64_t excludedCases = 0;
+  uint32_t seed = 0;
+};
+
+Outcome RunScenario(const Scenario& sc, bool onDisk) {
+  test::TestFolders f;
+  f.Write("dict.CAT", sc.dictionary);
+  f.Write("excl.EXC", kExclusion);
+  const fs::path dbf = f.root() / "DATA.DBF";
+  {
+    auto table = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0},
+                                        {"TEXT2", 'M', 10, 0},
+                                        {"GROUP", 'N', 4, 0},
+                                        {"REGION", 'C', 10, 0},
+                                        {"WEIGHT", 'N', 6, 2}});
+    for (const Rec& r : sc.records) {
+      table->Append();
+      table->SetMemo(0, r.text1);
+      table->SetMemo(1, r.text2);
+      if (!r.group.empty()) table->SetString(2, r.group);
+      table->SetString(3, r.region);
+      if (!r.weight.empty()) table->SetString(4, r.weight);
+      table->Post();
+    }
+    table->Close();
+  }
+  if (sc.withLemmas) {
+    const fs::path proof = f.folders.programFolder / "Proof";
+    fs::create_directories(proof);
+    for (const char* file : {"mini.lem", "mini.lex", "lemmas.wl", "words.wl"})
+      fs::copy_file(test::Fixture(std::string("lemmatizer/") + file), proof / file);
+  }
+
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  SteppingUi ui;
+  ui.stopAfterCalls = sc.stopAfterCalls;
+  ui.fixedSeed = 20240607;
+  RunState state(ui);
+  state.Show = ShowMode::All;
+  WordCountData data;
+  VariableInfoList variables;
+  variables.LoadVariableInfo(dbf, {"TEXT", "TEXT2", "GROUP", "REGION", "WEIGHT"});
+
+  AnalysisOptions options = BaseOptions(f);
+  options.WorkOnDisk = onDisk;
+  if (sc.setOptions) sc.setOptions(options);
+
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = sc.textVariables == 2 ? std::vector<std::string>{"TEXT", "TEXT2"}
+                                              : std::vector<std::string>{"TEXT"};
+  input.CrossVariables = {"GROUP", "REGION"};
+  input.Variables = &variables;
+  input.Tree = TreeOf(sc.dictionary);
+  input.Folders = f.folders;
+
+  Outcome out;
+  out.result = CountWords(state, data, options, input);
+  out.validCases = state.ValidCaseCount;
+  out.excludedCases = state.ExcludedCases;
+  out.seed = data.SampleSeed;
+
+  std::string d;
+  auto slots = [](const StringList& list, int i, int n) {
+    std::string s;
+    for (int k = 1; k <= n; ++k) s += "\t" + FormatGeneral(list.GetValue(i, k));
+    return s;
+  };
+  d += "[totals]\n";
+  d += "ValidCaseCount " + std::to_string(state.ValidCaseCount) + "\n";
+  d += "ExcludedCases " + std::to_string(state.ExcludedCases) + "\n";
+  d += "TotalWordsRead " + FormatGeneral(state.TotalWordsRead) + "\n";
+  d += "WordsProcessed " + std::to_string(data.WordsProcessed) + "\n";
+  d += "CategorizedCount " + std::to_string(data.CategorizedCount) + "\n";
+  d += "ExcludedWordsCount " + FormatGeneral(data.ExcludedWordsCount) + "\n";
+  d += "Stopped " + std::to_string(out.result.Stopped) + "\n";
+  d += "RecountNeeded " + std::to_string(state.RecountNeeded) + "\n";
+  d += "[WordFreqList]\n";
+  for (int i = 0; i < state.WordFreqList.Count(); ++i)
+    d += state.WordFreqList.Strings(i) + slots(state.WordFreqList, i, 4) + "\n";
+  d += "[KeywordFreqList]\n";
+  for (int i = 0; i < state.KeywordFreqList.Count(); ++i)
+    d += state.KeywordFreqList.Strings(i) + slots(state.KeywordFreqList, i, 5) + "\n";
+  d += "[ZeroKeywords]\n";
+  for (int i = 0; i < state.ZeroKeywords.Count(); ++i) d += state.ZeroKeywords.Strings(i) + "\n";
+  d += "[rows]\n";
+  data.CaseRecords->ForEachRowText([&](std::string_view text, const ItemStats& s) {
+    std::string line(text);
+    for (int k = 1; k <= 4; ++k) line += "|" + FormatGeneral(s.Slot(k));
+    d += line + "\n";
+    return true;
+  });
+  d += "[cases]\n";
+  for (uint32_t c = 0; c < data.CaseRecords->CaseCount(); ++c)
+    d += std::to_string(data.CaseRecords->RecordNumber(c)) + "\t" + FormatGeneral(data.CaseRecords->WordTotal(c)) +
+         "\n";
+  if (sc.withLemmas) {
+    d += "[lemm.tmp]\n";
+    const fs::path monitor = f.folders.tempFolder / kLemmaMonitorFile;
+    if (fs::exists(monitor)) d += ReadFileBytes(monitor);
+  }
+  out.dump = d;
+  return out;
+}
+
+std::vector<Rec> BasicRecords() {
+  return {
+      {"The cat and the dog. A kitten in the snow!", "sun", "1", "NORTH", "1"},
+      {"Lion, tiger; the end of the day. Cold ice age cat.", "hot hot", "2", "SOUTH", "2"},
+      {"Frosty frost: cat near snow, weather cold.", "", "1", "SOUTH", "0.5"},
+      {"Nothing here but words and words.", "cat", "3", "NORTH", "1"},
+  };
+}
+
+// Ten cases for the percentage boundary: ALPHA in 6 cases, BETA in 5.
+std::vector<Rec> TenRecords() {
+  std::vector<Rec> recs;
+  for (int i = 0; i < 10; ++i) {
+    Rec r;
+    r.text1 = std::string(i < 6 ? "alpha " : "") + (i < 5 ? "beta " : "") + "gamma" + static_cast<char>('a' + i);
+    r.group = std::to_string(i % 3 + 1);
+    recs.push_back(r);
+  }
+  return recs;
+}
+
+std::vector<Rec> LongRecords() {
+  // A 20,000-character text; the word BOUNDARY stands across position 9000.
+  std::string text;
+  while (text.size() < 8996) text += "cat ";
+  text.resize(8996, ' ');
+  text += "boundary ";
+  while (text.size() < 19990) text += "dog ";
+  text.resize(19995, ' ');
+  text += "lion";
+  while (text.size() < 20000) text += ' ';
+  return {{text, "", "1", "NORTH", "1"}};
+}
+
+std::vector<Rec> ManyRecords(int n) {
+  std::vector<Rec> recs;
+  for (int i = 0; i < n; ++i) {
+    Rec r;
+    r.text1 = "record" + std::to_string(i) + " cat dog";
+    r.group = std::to_string(i % 4 + 1);
+    recs.push_back(r);
+  }
+  return recs;
+}
+
+std::vector<Rec> ThresholdRecords() {
+  // ALPHA 29 times, BETA 30 times.
+  std::string a, b;
+  for (int i = 0; i < 29; ++i) a += "alpha ";
+  for (int i = 0; i < 30; ++i) b += "beta ";
+  return {{a, "", "1", "NORTH", "1"}, {b, "", "2", "NORTH", "1"}};
+}
+
+std::vector<Scenario> Scenarios() {
+  std::vector<Scenario> s;
+  s.push_back({"categorized", BasicRecords(), nullptr});
+  s.push_back({"categorized_level3_weights", BasicRecords(), [](AnalysisOptions& o) {
+                 o.IncludeLevel = 3;
+                 o.WeightVariable = "WEIGHT";
+               }});
+  s.push_back({"overlaps", BasicRecords(), [](AnalysisOptions& o) { o.Overlap = true; }});
+  // SNOW is also an entry of WINTER\SEASON: counted in both categories.
+  s.back().dictionary = std::string(kDictionary) + "WINTER\n\tSEASON\n\t\tSNOW (3)\n";
+  s.push_back({"uncoded_not_processed", BasicRecords(), [](AnalysisOptions& o) { o.UncodedInfo = true; }});
+  s.push_back({"add_words_and_leave_zero", BasicRecords(), [](AnalysisOptions& o) {
+                 o.ForceInclude = true;
+                 o.MinStat = 2;
+                 o.LeaveZero = true;
+               }});
+  s.push_back({"leave_zero_with_remove_items", BasicRecords(), [](AnalysisOptions& o) {
+                 o.LeaveZero = true;
+                 o.ForceExclude = true;
+                 o.MinStatF2 = false;
+                 o.MinStat2 = 1;
+               }});
+  s.push_back({"no_dictionaries_two_text_variables_paragraphs", BasicRecords(),
+               [](AnalysisOptions& o) {
+                 o.SubstitutionActive = false;
+                 o.ExclusionActive = false;
+                 o.OccIndicator = 2;
+                 o.SortWordList = 4;
+               },
+               0, 2});
+  s.push_back({"exclude_category_names_off_dictionary_order", BasicRecords(), [](AnalysisOptions& o) {
+                 o.ExcludeCName = false;
+                 o.SortWordList = 3;
+               }});
+  s.push_back({"crosstab_disabled", BasicRecords(), [](AnalysisOptions& o) { o.CrossInfo = true; }});
+  s.push_back({"missing_values", BasicRecords(), [](AnalysisOptions&) {}});
+  s.back().records[1].group = "";   // a missing cross value
+  s.back().records[2].weight = "";  // a missing weight
+  s.back().setOptions = [](AnalysisOptions& o) { o.WeightVariable = "WEIGHT"; };
+  s.push_back({"remove_items_in_more_than_50_percent", TenRecords(), [](AnalysisOptions& o) {
+                 o.SubstitutionActive = false;
+                 o.ExclusionActive = false;
+                 o.ForceExclude2 = true;
+                 o.MaxPct = 50;
+               }});
+  s.push_back({"add_words_threshold_30", ThresholdRecords(), [](AnalysisOptions& o) {
+                 o.SubstitutionActive = false;
+                 o.MinStat = 30;
+               }});
+  s.push_back({"long_text", LongRecords(), nullptr});
+  s.push_back({"sample_fixed_seed", ManyRecords(40), [](AnalysisOptions& o) {
+                 o.SampleOnly = true;
+                 o.SkipSize = 3;
+               }});
+  s.push_back({"stop_in_the_middle", ManyRecords(40), [](AnalysisOptions& o) { o.LeaveZero = true; }, 6});
+  s.push_back({"lemmatization_monitor",
+               {{"Cats and kittens; cities, boxes and the hopping mice.", "", "1", "NORTH", "1"},
+                {"children stopped hoping", "", "2", "NORTH", "1"}},
+               [](AnalysisOptions& o) {
+                 o.StemmingActive = true;
+                 o.StemmingList = "mini";
+                 o.isMonitorCB = true;
+               },
+               0, 1, true});
+  return s;
+}
+
+fs::path GoldenPath(const std::string& name) { return fs::path(LEXI_FIXTURES_DIR) / "word_count" / (name + ".golden"); }
+
+class WordCountGolden : public ::testing::TestWithParam<Scenario> {};
+
+// Every scenario: the dump equals its golden, in memory and on disk alike.
+TEST_P(WordCountGolden, MatchesGoldenInMemoryAndOnDisk) {
+  const Scenario& sc = GetParam();
+  const Outcome memory = RunScenario(sc, false);
+  const Outcome disk = RunScenario(sc, true);
+  EXPECT_EQ(memory.dump, disk.dump);
+  const fs::path golden = GoldenPath(sc.name);
+  if (std::getenv("LEXI_UPDATE_GOLDENS")) {
+    fs::create_directories(golden.parent_path());
+    WriteFileBytesAtomic(golden, memory.dump);
+  }
+  ASSERT_TRUE(fs::exists(golden)) << golden;
+  EXPECT_EQ(memory.dump, ReadFileBytes(golden)) << sc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, WordCountGolden, ::testing::ValuesIn(Scenarios()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace lexi
