@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <fstream>
 #include <limits>
 #include <system_error>
@@ -185,9 +188,12 @@ void Preprocessor::CallLibrary(std::string& text) {
   double wanted = std::trunc(static_cast<double>(text.size()) * PreprocessInfo.Buffer);
   constexpr double kMax = static_cast<double>(std::numeric_limits<int32_t>::max() - 1);
   int32_t size = std::isnan(wanted) || wanted <= 0 ? 0 : static_cast<int32_t>(std::min(wanted, kMax));
-  std::vector<char> buffer(static_cast<size_t>(size) + 1, '\0');
-  function_(text.c_str(), buffer.data(), size);
-  text.assign(buffer.data(), strnlen(buffer.data(), static_cast<size_t>(size)));
+  // calloc: a large buffer costs only the pages the function writes.
+  std::unique_ptr<char, decltype(&std::free)> buffer(
+      static_cast<char*>(std::calloc(static_cast<size_t>(size) + 1, 1)), &std::free);
+  if (!buffer) throw std::bad_alloc();
+  function_(text.c_str(), buffer.get(), size);
+  text.assign(buffer.get(), strnlen(buffer.get(), static_cast<size_t>(size)));
 }
 
 }  // namespace lexi
