@@ -51,6 +51,7 @@ class Reader {
   RtfText Run() {
     out_.isRtf = true;
     out_.rtfBodyEnd = in_.size();
+    out_.text.reserve(in_.size() / 2);
     while (pos_ < in_.size() && !done_) Step();
     for (auto& b : out_.bookmarks)
       if (!b.closed) {
