@@ -9,11 +9,15 @@
 namespace lexi {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw FileError("Cannot read " + path.string() + ": it is a folder");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw FileError("Cannot open file " + path.string() + ": " + std::strerror(errno));
   std::string bytes;
   in.seekg(0, std::ios::end);
   auto size = in.tellg();
+  if (size < 0) throw FileError("Cannot read file " + path.string());
   if (size > 0) {
     bytes.resize(static_cast<size_t>(size));
     in.seekg(0);

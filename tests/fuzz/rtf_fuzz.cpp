@@ -2,11 +2,8 @@
 // plain text whose source spans and bookmarks are consistent with it;
 // nothing may crash, overread or hang.
 //
-// libFuzzer run (outside CI), from the checkout, as two commands:
-//   clang++-14 -std=c++20 -g -O1 -fsanitize=fuzzer,address,undefined -I.
-//     tests/fuzz/rtf_fuzz.cpp platform/RtfReader.cpp platform/Cp1252.cpp -o /tmp/rtf_fuzzer
-//   mkdir -p /tmp/rtf_corpus && /tmp/rtf_fuzzer -max_total_time=180 -max_len=4096
-//     /tmp/rtf_corpus tests/fuzz/corpus/rtf
+// libFuzzer run (outside CI), from the checkout:
+//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/Cp1252.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -24,6 +24,7 @@ TEST(TextFile, WritesCrlfAndKeepsBytes) {
   EXPECT_EQ(test::ReadBytes(p), "\xA0\xB6\r\n\r\nz\r\n");
   EXPECT_EQ(ReadTextLines(p), (std::vector<std::string>{"\xA0\xB6", "", "z"}));
   EXPECT_THROW(ReadFileBytes(t.root() / "missing.txt"), FileError);
+  EXPECT_THROW(ReadFileBytes(t.root()), FileError);  // a folder
 }
 
 TEST(PathLookup, FindsNamesRegardlessOfLetterCase) {

@@ -1,0 +1,288 @@
+#include "engine/DictionaryInfo.h"
+
+#include <algorithm>
+
+#include "engine/DictionaryFiles.h"
+#include "platform/Cp1252.h"
+#include "platform/TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace lexi {
+
+namespace dictinfo_detail {
+
+constexpr const char* kProtection = "PROTECTION";
+constexpr const char* kDescription = "DESCRIPTION";
+constexpr const char* kOptions = "Lexitune";
+constexpr const char* kCategories = "CATEGORIES";
+constexpr const char* kLocked = "LOCKED";
+constexpr const char* kOpenFolders = "OPEN FOLDERS";
+constexpr const char* kLineBreak = "^p";
+constexpr char kPilcrow = '\xB6';  // a line break inside a category description
+
+struct LockKey {
+  const char* key;
+  bool DictionaryLocks::*flag;
+};
+const LockKey kLockKeys[] = {
+    {"Stemming", &DictionaryLocks::Stemming},
+    {"Exclusion List", &DictionaryLocks::ExclusionList},
+    {"Include Level", &DictionaryLocks::IncludeLevel},
+    {"Overlap", &DictionaryLocks::Overlap},
+    {"Category only", &DictionaryLocks::CategoryOnly},
+    {"Exclude word", &DictionaryLocks::ExcludeWord},
+    {"Process numeric", &DictionaryLocks::ProcessNumeric},
+    {"Valid char", &DictionaryLocks::ValidChar},
+    {"Case sensitive", &DictionaryLocks::CaseSensitive},
+    {"Exclusion", &DictionaryLocks::Exclusion},
+    {"Inclusion", &DictionaryLocks::Inclusion},
+};
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  size_t i = 0;
+  for (;;) {
+    size_t at = text.find(from, i);
+    if (at == std::string_view::npos) break;
+    out.append(text.substr(i, at - i));
+    out.append(to);
+    i = at + from.size();
+  }
+  out.append(text.substr(i));
+  return out;
+}
+
+std::vector<std::string> SplitAt(std::string_view text, std::string_view sep) {
+  std::vector<std::string> parts;
+  size_t i = 0;
+  for (;;) {
+    size_t at = text.find(sep, i);
+    if (at == std::string_view::npos) break;
+    parts.emplace_back(text.substr(i, at - i));
+    i = at + sep.size();
+  }
+  parts.emplace_back(text.substr(i));
+  return parts;
+}
+
+// The ini file, read whole; nothing when it exists but cannot be read.
+std::optional<IniFile> ReadIni(const fs::path& file) {
+  if (file.empty()) return IniFile();
+  std::error_code ec;
+  if (!fs::exists(file, ec)) return IniFile();
+  if (!fs::is_regular_file(file, ec)) return std::nullopt;
+  try {
+    return IniFile::Load(file);
+  } catch (const FileError&) {
+    return std::nullopt;
+  }
+}
+
+// Writes the ini when its text differs from `before`; false on failure.
+bool WriteIniIfChanged(const IniFile& ini, const std::string& before, const fs::path& file) {
+  std::string bytes = ini.ToBytes();
+  if (bytes == before) return true;
+  try {
+    CheckWritable(file);
+    WriteFileBytesAtomic(file, bytes);
+    return true;
+  } catch (const FileError&) {
+    return false;
+  }
+}
+
+// True when `path` is `prefix` or lies below it.
+bool IsSameOrBelow(std::string_view path, std::string_view prefix) {
+  if (path.substr(0, prefix.size()) != prefix) return false;
+  return path.size() == prefix.size() || path[prefix.size()] == '\\' ||
+         (!prefix.empty() && prefix.back() == '\\');
+}
+
+}  // namespace dictinfo_detail
+
+using namespace dictinfo_detail;
+
+bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
+  size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    unsigned char x = cp1252::ToUpper(static_cast<unsigned char>(a[i]));
+    unsigned char y = cp1252::ToUpper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y;
+  }
+  return a.size() < b.size();
+}
+
+void TDictInfo::LoadDictInfo(std::string_view changeL) {
+  descriptions_.clear();
+  locked_.clear();
+  Locks = DictionaryLocks();
+  ShowDescription = false;
+  Description.clear();
+  DictionaryInfoFile = changeL.empty() ? fs::path() : DictionarySiblingFile(changeL, ".NFO");
+  auto ini = ReadIni(DictionaryInfoFile);
+  file_ = ini ? std::move(*ini) : IniFile();
+
+  for (const auto& k : kLockKeys) Locks.*k.flag = file_.ReadBool(kProtection, k.key, false);
+  ShowDescription = file_.ReadBool(kDescription, "Show", false);
+  std::string text = file_.ReadString(kDescription, "TEXT", "");
+  if (!text.empty()) Description = SplitAt(text, kLineBreak);
+
+  for (const auto& kv : file_.ReadSectionValues(kCategories)) {
+    size_t eq = kv.find('=');
+    std::string key = kv.substr(0, eq);
+    std::string value = eq == std::string::npos ? std::string() : kv.substr(eq + 1);
+    value = value.substr(0, value.find('\t'));
+    descriptions_.emplace(key, ReplaceAll(value, std::string_view(&kPilcrow, 1), "\r\n"));
+  }
+  for (const auto& key : file_.ReadSection(kLocked)) locked_.insert(key);
+}
+
+AnalysisOptions TDictInfo::ApplyDictInfo(const AnalysisOptions& current) const {
+  AnalysisOptions o = current;
+  const IniFile& f = file_;
+  if (Locks.IncludeLevel)
+    o.IncludeLevel = std::clamp(f.ReadInteger(kOptions, "Level", o.IncludeLevel), 1, std::max(1, o.IncludeLevelMax));
+  if (Locks.Stemming) o.StemmingActive = f.ReadBool(kOptions, "Stemming", o.StemmingActive);
+  if (Locks.ExclusionList) {
+    o.ExclusionActive = f.ReadBool(kOptions, "Exclusion", o.ExclusionActive);
+    o.ExclusionL = f.ReadString(kOptions, "Exclusion List", o.ExclusionL);
+  }
+  if (Locks.CategoryOnly) o.CatOnly = f.ReadBool(kOptions, "Last Category", true);
+  if (Locks.ProcessNumeric) o.ProcessNumeric = f.ReadBool(kOptions, "Process Numeric", false);
+  if (Locks.ExcludeWord) o.ExcludeCName = f.ReadBool(kOptions, "Exclude Category Names", true);
+  if (Locks.ValidChar) o.ValidChar2 = f.ReadString(kOptions, "Characters", o.ValidChar2);
+  if (Locks.CaseSensitive) o.CaseSensitive = f.ReadBool(kOptions, "Case sensitive", false);
+  // Overlaps belong to the dictionary, locked or not.
+  o.Overlap = f.ReadBool(kOptions, "Overlap", false);
+  return o;
+}
+
+void TDictInfo::LoadDictInfo(AnalysisOptions& options, UiServices& ui) {
+  LoadDictInfo(options.ChangeL);
+  options = ApplyDictInfo(options);
+  if (ShowDescription && !Description.empty()) {
+    std::string text;
+    for (size_t i = 0; i < Description.size(); ++i) {
+      if (i) text += '\n';
+      text += Description[i];
+    }
+    if (!text.empty()) ui.ShowInformation(text);
+  }
+}
+
+bool TDictInfo::SaveDictInfo(bool saveOpenFolders, const AnalysisOptions& options, const CategoryTree* tree) {
+  if (DictionaryInfoFile.empty()) return false;
+  std::string before;
+  std::error_code ec;
+  if (fs::exists(DictionaryInfoFile, ec)) {
+    try {
+      if (!fs::is_regular_file(DictionaryInfoFile, ec)) return false;
+      before = ReadFileBytes(DictionaryInfoFile);
+    } catch (const FileError&) {
+      return false;  // never replace a file whose other contents cannot be kept
+    }
+  }
+  IniFile ini(before);
+
+  for (const auto& k : kLockKeys) ini.WriteBool(kProtection, k.key, Locks.*k.flag);
+  ini.WriteBool(kDescription, "Show", ShowDescription);
+  std::string text;
+  for (size_t i = 0; i < Description.size(); ++i) {
+    if (i) text += kLineBreak;
+    text += Description[i];
+  }
+  ini.WriteString(kDescription, "TEXT", text);
+
+  ini.WriteInteger(kOptions, "Level", options.IncludeLevel);
+  ini.WriteBool(kOptions, "Stemming", options.StemmingActive);
+  ini.WriteString(kOptions, "Stemming type", options.StemmingList);
+  ini.WriteBool(kOptions, "Exclusion", options.ExclusionActive);
+  ini.WriteString(kOptions, "Exclusion List", options.ExclusionL);
+  ini.WriteBool(kOptions, "Last Category", options.CatOnly);
+  ini.WriteBool(kOptions, "Process Numeric", options.ProcessNumeric);
+  ini.WriteBool(kOptions, "Exclude Category Names", options.ExcludeCName);
+  ini.WriteString(kOptions, "Characters", options.ValidChar2);
+  ini.WriteBool(kOptions, "Case sensitive", options.CaseSensitive);
+  ini.WriteBool(kOptions, "Overlap", options.Overlap);
+
+  ini.EraseSection(kCategories);
+  for (const auto& [path, desc] : descriptions_)
+    ini.WriteString(kCategories, path, ReplaceAll(desc, "\r\n", std::string_view(&kPilcrow, 1)));
+  ini.EraseSection(kLocked);
+  for (const auto& path : locked_) ini.WriteInteger(kLocked, path, 1);
+
+  if (saveOpenFolders && tree) {
+    ini.EraseSection(kOpenFolders);
+    std::string folders;
+    for (const CategoryItem* it = tree->First(); it; it = CategoryTree::Next(it))
+      if (it->HasChildren() && it->Expanded()) folders += "\t" + it->FullPath();
+    if (!folders.empty()) ini.WriteString(kOpenFolders, "F", folders + "\t");
+  }
+  bool ok = WriteIniIfChanged(ini, before, DictionaryInfoFile);
+  if (ok) file_ = std::move(ini);
+  return ok;
+}
+
+void TDictInfo::SetOpenFolders(CategoryTree& tree) {
+  auto ini = ReadIni(DictionaryInfoFile);
+  if (!ini) return;
+  auto f = ini->Read(kOpenFolders, "F");
+  if (!f) return;
+  // Each recorded path stands between TABs (the value's outer TABs are
+  // trimmed when it is read, so they are put back).
+  std::string folders = "\t" + *f + "\t";
+  tree.SetAllExpanded(false);
+  for (CategoryItem* it = tree.First(); it; it = CategoryTree::Next(it))
+    if (it->HasChildren() && folders.find("\t" + it->FullPath() + "\t") != std::string::npos)
+      tree.SetExpanded(it, true);
+  std::string before = ini->ToBytes();
+  ini->EraseSection(kOpenFolders);
+  WriteIniIfChanged(*ini, before, DictionaryInfoFile);
+}
+
+std::string TDictInfo::GetCategoryDescription(std::string_view category) const {
+  auto it = descriptions_.find(std::string(category));
+  return it == descriptions_.end() ? std::string() : it->second;
+}
+
+void TDictInfo::SetCategoryDescription(std::string_view category, std::string_view text) {
+  DeleteCategoryDescription(category);
+  descriptions_.emplace(std::string(category), std::string(text));
+}
+
+void TDictInfo::DeleteCategoryDescription(std::string_view category) { descriptions_.erase(std::string(category)); }
+
+void TDictInfo::RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
+                                           const AnalysisOptions& options) {
+  auto rename = [&](const std::string& path) { return std::string(newPath) + path.substr(oldPath.size()); };
+  std::map<std::string, std::string, NoCaseLess> descriptions;
+  for (auto& [path, desc] : descriptions_)
+    descriptions[IsSameOrBelow(path, oldPath) ? rename(path) : path] = desc;
+  descriptions_ = std::move(descriptions);
+  std::set<std::string, NoCaseLess> locked;
+  for (const auto& path : locked_) locked.insert(IsSameOrBelow(path, oldPath) ? rename(path) : path);
+  locked_ = std::move(locked);
+  SaveDictInfo(false, options);
+}
+
+bool TDictInfo::IsCategoryLocked(std::string_view category) const {
+  return locked_.count(std::string(category)) != 0;
+}
+
+void TDictInfo::SetCategoryLocked(std::string_view category, bool locked) {
+  if (locked)
+    locked_.insert(std::string(category));
+  else
+    locked_.erase(std::string(category));
+}
+
+std::vector<std::string> TDictInfo::CategoryDescriptions() const {
+  std::vector<std::string> lines;
+  for (const auto& [path, desc] : descriptions_) lines.push_back(path + "\t" + desc);
+  return lines;
+}
+
+std::vector<std::string> TDictInfo::LockedCategories() const { return {locked_.begin(), locked_.end()}; }
+
+}  // namespace lexi

@@ -1,0 +1,31 @@
+#pragma once
+// Writing into the host's dBASE data file: adding empty fields for computed
+// variables, and writing integers into fields of the current record.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace lexi {
+
+class DbfTable;
+class UiServices;
+
+// Adds one empty field per name, all of type `fieldType` with the given
+// width and decimals (a "B" field is 8 bytes and an "I" field 4, whatever
+// the width). Names are cut to 10 characters. The table must be closed
+// before and reopened after the call. The new file replaces the old one
+// only when it is complete; the memo file is untouched; binary fields are
+// zero-filled, the others blank. Progress goes to ui.ShowProgress (hidden
+// again at the end). Throws DbfError, leaving the file unchanged, for an
+// unsupported table version, a name the table already has, or any other
+// failure; the caller shows the message.
+void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<std::string>& names,
+                     char fieldType, int decimals, int width, UiServices& ui);
+
+// Sets each named field of the table's current record to `value` and posts
+// the record. A field that does not exist or cannot hold the value throws
+// DbfError and leaves the record unchanged.
+void WriteIntegerToFields(DbfTable& table, const std::vector<std::string>& fieldNames, int64_t value);
+
+}  // namespace lexi

@@ -1,0 +1,267 @@
+#include "platform/DbfMemo.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/DbfBytes.h"
+
+namespace lexi {
+
+namespace dbfbytes {
+
+bool ReadFull(int fd, uint64_t offset, char* dst, size_t n) {
+  while (n > 0) {
+    ssize_t got = ::pread(fd, dst, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) return false;
+    dst += got;
+    offset += static_cast<uint64_t>(got);
+    n -= static_cast<size_t>(got);
+  }
+  return true;
+}
+
+bool WriteFull(int fd, uint64_t offset, const char* src, size_t n) {
+  while (n > 0) {
+    ssize_t put = ::pwrite(fd, src, n, static_cast<off_t>(offset));
+    if (put < 0 && errno == EINTR) continue;
+    if (put <= 0) return false;
+    src += put;
+    offset += static_cast<uint64_t>(put);
+    n -= static_cast<size_t>(put);
+  }
+  return true;
+}
+
+}  // namespace dbfbytes
+
+using namespace dbfbytes;
+
+namespace {
+
+constexpr size_t kWindow = 256 * 1024;
+constexpr uint32_t kHeaderBytes = 512;  // every memo format reserves 512 bytes
+
+const char* FormatName(DbfMemoFormat f) {
+  switch (f) {
+    case DbfMemoFormat::Dbt3: return "dBASE III memo file";
+    case DbfMemoFormat::Dbt4: return "dBASE IV memo file";
+    case DbfMemoFormat::Fpt: return "FoxPro memo file";
+  }
+  return "memo file";
+}
+
+}  // namespace
+
+DbfMemo::DbfMemo(const std::filesystem::path& path, DbfMemoFormat format, bool writable)
+    : path_(path), format_(format) {
+  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0) {
+    if (errno == ENOENT) throw DbfError("memo file missing: " + path.string());
+    throw DbfError("cannot open memo file " + path.string() + ": " + std::strerror(errno));
+  }
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DbfError("cannot open memo file " + path.string());
+  }
+  size_ = static_cast<uint64_t>(st.st_size);
+  char head[22] = {};
+  size_t need = format == DbfMemoFormat::Fpt ? 8 : format == DbfMemoFormat::Dbt4 ? 22 : 4;
+  if (size_ < need || !ReadFull(fd_, 0, head, need)) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DbfError("damaged memo file (header too short): " + path.string());
+  }
+  switch (format) {
+    case DbfMemoFormat::Dbt3: blockSize_ = 512; break;
+    case DbfMemoFormat::Dbt4: blockSize_ = Le16(head + 20); if (blockSize_ == 0) blockSize_ = 512; break;
+    case DbfMemoFormat::Fpt: blockSize_ = Be16(head + 6); break;
+  }
+  if (blockSize_ == 0) {
+    ::close(fd_);
+    fd_ = -1;
+    throw DbfError("damaged memo file (block size 0): " + path.string());
+  }
+}
+
+DbfMemo::~DbfMemo() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void DbfMemo::Fail(const std::string& what) const {
+  throw DbfError(std::string("damaged ") + FormatName(format_) + " " + path_.string() + ": " + what);
+}
+
+std::string DbfMemo::EmptyFile(DbfMemoFormat format, uint32_t blockSize) {
+  if (format == DbfMemoFormat::Dbt3) blockSize = 512;
+  if (blockSize == 0) blockSize = format == DbfMemoFormat::Fpt ? 64 : 512;
+  if (blockSize > 0xFFFF) throw DbfError("memo block size too large");
+  std::string head(kHeaderBytes, '\0');
+  uint32_t firstFree = (kHeaderBytes + blockSize - 1) / blockSize;
+  switch (format) {
+    case DbfMemoFormat::Dbt3:
+      PutLe32(head.data(), firstFree);
+      head[16] = 0x03;  // dBASE III memo version mark
+      break;
+    case DbfMemoFormat::Dbt4:
+      PutLe32(head.data(), firstFree);
+      PutLe16(head.data() + 20, blockSize);
+      break;
+    case DbfMemoFormat::Fpt:
+      PutBe32(head.data(), firstFree);
+      PutBe16(head.data() + 6, blockSize);
+      break;
+  }
+  // The header page is followed by whole blocks only.
+  head.resize(size_t(firstFree) * blockSize, '\0');
+  return head;
+}
+
+void DbfMemo::Create(const std::filesystem::path& path, DbfMemoFormat format, uint32_t blockSize) {
+  std::string head = EmptyFile(format, blockSize);
+  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) throw DbfError("cannot create memo file " + path.string() + ": " + std::strerror(errno));
+  bool ok = WriteFull(fd, 0, head.data(), head.size());
+  ::close(fd);
+  if (!ok) throw DbfError("cannot write memo file " + path.string());
+}
+
+void DbfMemo::Fill(uint64_t offset, size_t need) const {
+  // Walking forward through the file (memos read in the order they were
+  // written) reads a large window; any other jump reads what is asked for,
+  // at least one page, so a memo costs one read call.
+  size_t want = forward_ ? kWindow : std::max<size_t>(need, 4096);
+  if (window_.size() < want) window_.resize(want);
+  size_t n = static_cast<size_t>(std::min<uint64_t>(want, size_ - offset));
+  if (!ReadFull(fd_, offset, window_.data(), n)) Fail("read error");
+  windowStart_ = offset;
+  windowLen_ = n;
+}
+
+void DbfMemo::ReadAt(uint64_t offset, size_t n, char* dst) const {
+  if (offset > size_ || n > size_ - offset) Fail("block beyond the end of the file");
+  while (n > 0) {
+    if (offset >= windowStart_ && offset < windowStart_ + windowLen_) {
+      size_t take = std::min<uint64_t>(n, windowStart_ + windowLen_ - offset);
+      std::memcpy(dst, window_.data() + (offset - windowStart_), take);
+      dst += take;
+      offset += take;
+      n -= take;
+    } else if (n >= kWindow) {
+      // A large memo goes straight into its string.
+      if (!ReadFull(fd_, offset, dst, n)) Fail("read error");
+      return;
+    } else {
+      Fill(offset, n);
+    }
+  }
+}
+
+std::string DbfMemo::Read(uint32_t block) const {
+  if (block == 0) return {};
+  uint64_t offset = uint64_t(block) * blockSize_;
+  forward_ = offset > lastMemo_;
+  lastMemo_ = offset;
+  if (offset < std::min<uint64_t>(kHeaderBytes, blockSize_) || offset >= size_)
+    Fail("memo pointer " + std::to_string(block) + " outside the file");
+  if (format_ == DbfMemoFormat::Fpt) {
+    char head[8];
+    ReadAt(offset, 8, head);
+    uint64_t len = Be32(head + 4);
+    if (len > size_ - offset - 8) Fail("memo at block " + std::to_string(block) + " longer than the file");
+    std::string out(static_cast<size_t>(len), '\0');
+    ReadAt(offset + 8, out.size(), out.data());
+    return out;
+  }
+  if (format_ == DbfMemoFormat::Dbt4) {
+    char head[8];
+    if (size_ - offset >= 8) {
+      ReadAt(offset, 8, head);
+      if (static_cast<unsigned char>(head[0]) == 0xFF && static_cast<unsigned char>(head[1]) == 0xFF &&
+          head[2] == 0x08 && head[3] == 0x00) {
+        uint64_t len = Le32(head + 4);  // includes the 8 header bytes
+        if (len < 8 || len - 8 > size_ - offset - 8)
+          Fail("memo at block " + std::to_string(block) + " has a bad length");
+        std::string out(static_cast<size_t>(len - 8), '\0');
+        ReadAt(offset + 8, out.size(), out.data());
+        return out;
+      }
+    }
+    // A block without the dBASE IV mark holds text ended like dBASE III's.
+  }
+  // Text up to the first end-of-file byte 0x1A, or the end of the file.
+  std::string out;
+  uint64_t pos = offset;
+  while (pos < size_) {
+    if (!(pos >= windowStart_ && pos < windowStart_ + windowLen_)) Fill(pos, 4096);
+    const char* from = window_.data() + (pos - windowStart_);
+    size_t avail = static_cast<size_t>(windowStart_ + windowLen_ - pos);
+    const void* end = std::memchr(from, 0x1A, avail);
+    if (end) {
+      out.append(from, static_cast<const char*>(end) - from);
+      return out;
+    }
+    out.append(from, avail);
+    pos += avail;
+  }
+  return out;
+}
+
+uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
+  if (data.size() > 0xFFFFFFF0u) throw DbfError("memo too long");
+  // New blocks go after everything in the file. The header's next-free
+  // pointer is not trusted: pointing back into used blocks it would make us
+  // overwrite memos, pointing far beyond the end it would leave a huge gap.
+  uint64_t block = (std::max<uint64_t>(size_, kHeaderBytes) + blockSize_ - 1) / blockSize_;
+  std::string bytes;
+  switch (format_) {
+    case DbfMemoFormat::Fpt:
+      bytes.resize(8);
+      PutBe32(bytes.data(), fptType);
+      PutBe32(bytes.data() + 4, static_cast<uint32_t>(data.size()));
+      bytes.append(data);
+      break;
+    case DbfMemoFormat::Dbt4:
+      bytes = std::string("\xFF\xFF\x08\x00", 4) + std::string(4, '\0');
+      PutLe32(bytes.data() + 4, static_cast<uint32_t>(data.size() + 8));
+      bytes.append(data);
+      break;
+    case DbfMemoFormat::Dbt3:
+      if (data.find('\x1A') != std::string_view::npos)
+        throw DbfError("a memo of a dBASE III table cannot hold the byte 0x1A");
+      bytes.assign(data);
+      bytes.append("\x1A\x1A");
+      break;
+  }
+  size_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
+  bytes.resize(blocks * blockSize_, '\0');
+  uint64_t next = block + blocks;
+  if (next > 0xFFFFFFFFu) throw DbfError("memo file full: " + path_.string());
+  uint64_t offset = block * blockSize_;
+  if (offset > size_) {
+    // Pad a file that does not end on a block boundary.
+    std::string pad(static_cast<size_t>(offset - size_), '\0');
+    if (!WriteFull(fd_, size_, pad.data(), pad.size())) Fail("write error");
+  }
+  if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) Fail("write error");
+  char nh[4];
+  if (format_ == DbfMemoFormat::Fpt) PutBe32(nh, static_cast<uint32_t>(next));
+  else PutLe32(nh, static_cast<uint32_t>(next));
+  if (!WriteFull(fd_, 0, nh, 4)) Fail("write error");
+  size_ = std::max<uint64_t>(size_, offset + bytes.size());
+  windowLen_ = 0;
+  return static_cast<uint32_t>(block);
+}
+
+void DbfMemo::Sync() {
+  if (fd_ >= 0) ::fdatasync(fd_);
+}
+
+}  // namespace lexi

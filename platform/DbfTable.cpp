@@ -1,0 +1,1097 @@
+#include "platform/DbfTable.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "platform/Cp1252.h"
+#include "platform/DbfBytes.h"
+#include "platform/PathLookup.h"
+
+namespace lexi {
+
+using namespace dbfbytes;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr uint32_t kBacklink = 263;  // Visual FoxPro: database container path after the field list
+
+bool IsVfp(uint8_t v) { return v == 0x30 || v == 0x31 || v == 0x32; }
+bool KnownVersion(uint8_t v) {
+  return v == 0x03 || v == 0x83 || v == 0x8B || v == 0xE5 || v == 0xF5 || IsVfp(v);
+}
+
+[[noreturn]] void NotDbf(const fs::path& path, const std::string& why) {
+  throw DbfError("not a dBASE file: " + path.string() + " (" + why + ")");
+}
+
+std::string Hex2(unsigned v) {
+  char b[8];
+  std::snprintf(b, sizeof b, "0x%02X", v & 0xFFu);
+  return b;
+}
+
+bool AllBytes(std::string_view s, char c) {
+  return std::all_of(s.begin(), s.end(), [c](char x) { return x == c; });
+}
+
+std::string_view Trim(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\0')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\0')) s.remove_suffix(1);
+  return s;
+}
+
+// A decimal number as N and F fields hold it ("+" and "," tolerated);
+// nothing when the text is not entirely a number.
+std::optional<double> ParseNumber(std::string_view s) {
+  s = Trim(s);
+  if (s.empty()) return std::nullopt;
+  std::string t(s);
+  if (t[0] == '+') t.erase(0, 1);
+  std::replace(t.begin(), t.end(), ',', '.');
+  double v = 0;
+  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+int DaysInMonth(int y, int m) {
+  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
+  return days[m - 1];
+}
+
+std::optional<XDate> ParseYmd(std::string_view s) {
+  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  int y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
+  int m = (s[4] - '0') * 10 + (s[5] - '0');
+  int d = (s[6] - '0') * 10 + (s[7] - '0');
+  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
+  return XDate{DbfJulianDay(y, m, d)};
+}
+
+std::string Ymd(XDate date) {
+  int y, m, d;
+  DbfCivilDate(date.julian, y, m, d);
+  char b[16];
+  std::snprintf(b, sizeof b, "%04d%02d%02d", y, m, d);
+  return b;
+}
+
+std::string Shortest(double v) {
+  char b[64];
+  auto [ptr, ec] = std::to_chars(b, b + sizeof b, v);
+  return std::string(b, ptr);
+}
+
+bool MemoType(char t) { return t == 'M' || t == 'G' || t == 'P'; }
+
+// The stored shape of a field to create or add.
+DbfField FieldFromSpec(const DbfFieldSpec& spec, bool vfp) {
+  DbfField f;
+  f.name = spec.name;
+  if (f.name.empty() || f.name.size() > 10 || f.name.find('\0') != std::string::npos)
+    throw DbfError("invalid field name \"" + spec.name + "\" (1 to 10 characters)");
+  f.type = static_cast<char>(cp1252::ToUpper(static_cast<unsigned char>(spec.type)));
+  f.decimals = 0;
+  switch (f.type) {
+    case 'C':
+      if (spec.width < 1 || spec.width > 65535)
+        throw DbfError("field " + f.name + ": character width must be 1 to 65535");
+      f.width = spec.width;
+      break;
+    case 'N':
+    case 'F':
+      if (spec.width < 1 || spec.width > 254 || spec.decimals < 0 || spec.decimals > 15 ||
+          (spec.decimals > 0 && spec.decimals >= spec.width))
+        throw DbfError("field " + f.name + ": invalid numeric width " + std::to_string(spec.width) + "," +
+                       std::to_string(spec.decimals));
+      f.width = spec.width;
+      f.decimals = spec.decimals;
+      break;
+    case 'L': f.width = 1; break;
+    case 'D': f.width = 8; break;
+    case 'B': f.width = 8; break;
+    case 'I': f.width = 4; break;
+    case 'Y': f.width = 8; break;
+    case 'T': f.width = 8; break;
+    case 'M':
+    case 'G':
+    case 'P': f.width = vfp ? 4 : 10; break;
+    default:
+      throw DbfError("field " + f.name + ": unsupported field type '" + std::string(1, spec.type) + "'");
+  }
+  return f;
+}
+
+// One 32-byte field descriptor.
+std::string Descriptor(const DbfField& f, bool vfp) {
+  std::string d(32, '\0');
+  std::memcpy(d.data(), f.name.data(), f.name.size());
+  d[11] = f.type;
+  if (vfp) PutLe32(d.data() + 12, static_cast<uint32_t>(f.offset));
+  if (f.type == 'C') {  // long character fields keep the high byte in the decimals byte
+    d[16] = static_cast<char>(f.width & 0xFF);
+    d[17] = static_cast<char>(f.width >> 8);
+  } else {
+    d[16] = static_cast<char>(f.width);
+    d[17] = static_cast<char>(f.decimals);
+  }
+  return d;
+}
+
+// Bytes of an empty value: zero for binary fields, blanks otherwise.
+std::string BlankBytes(const DbfField& f) {
+  bool binary = (f.type == 'B' && f.width == 8) || f.type == 'I' || f.type == 'Y' || f.type == 'T' ||
+                (f.IsMemoPointer() && f.width == 4);
+  return std::string(static_cast<size_t>(f.width), binary ? '\0' : ' ');
+}
+
+std::string Upper(std::string_view s) { return cp1252::ToUpper(s); }
+
+struct Header {
+  uint8_t version = 0, flags = 0, codePage = 0;
+  uint32_t count = 0, headerLength = 0, recordLength = 0;
+  uint32_t terminator = 0;  // offset of the 0x0D after the descriptors
+  std::string bytes;        // the whole header as stored
+  std::vector<DbfField> fields;
+  int nullFlagsOffset = -1, nullFlagsWidth = 0;
+};
+
+// Reads and checks a table header against the file size; every lie about
+// lengths or counts is an error here, so records can be read blindly.
+Header ReadHeader(int fd, uint64_t size, const fs::path& path) {
+  Header h;
+  char top[32];
+  if (size < 32 || !ReadFull(fd, 0, top, 32)) NotDbf(path, "file too short");
+  h.version = static_cast<uint8_t>(top[0]);
+  if (!KnownVersion(h.version)) NotDbf(path, "unknown version byte " + Hex2(h.version));
+  h.count = Le32(top + 4);
+  h.headerLength = Le16(top + 8);
+  h.recordLength = Le16(top + 10);
+  h.flags = static_cast<uint8_t>(top[28]);
+  h.codePage = static_cast<uint8_t>(top[29]);
+  if (h.headerLength < 33 || h.headerLength > size)
+    NotDbf(path, "header length " + std::to_string(h.headerLength) + " does not fit the file");
+  h.bytes.resize(h.headerLength);
+  if (!ReadFull(fd, 0, h.bytes.data(), h.headerLength)) NotDbf(path, "read error");
+  const char* b = h.bytes.data();
+  uint32_t pos = 32;
+  int offset = 1;
+  int nullBit = 0;
+  while (pos < h.headerLength && b[pos] != 0x0D) {
+    if (pos + 32 > h.headerLength) NotDbf(path, "field list not terminated");
+    const char* d = b + pos;
+    DbfField f;
+    size_t nameLen = strnlen(d, 11);
+    f.name.assign(d, nameLen);
+    f.type = static_cast<char>(cp1252::ToUpper(static_cast<unsigned char>(d[11])));
+    int len = static_cast<unsigned char>(d[16]);
+    int dec = static_cast<unsigned char>(d[17]);
+    uint8_t flags = static_cast<uint8_t>(d[18]);
+    if (f.name.empty()) NotDbf(path, "field without a name");
+    f.offset = offset;
+    if (f.type == 'C') {
+      f.width = len + 256 * dec;
+      f.decimals = 0;
+    } else {
+      f.width = len;
+      f.decimals = dec;
+    }
+    if (f.width == 0) NotDbf(path, "field " + f.name + " has width 0");
+    auto widthIs = [&](std::initializer_list<int> ok) {
+      if (std::find(ok.begin(), ok.end(), f.width) == ok.end())
+        NotDbf(path, "field " + f.name + " of type " + std::string(1, f.type) + " has width " +
+                         std::to_string(f.width));
+    };
+    switch (f.type) {
+      case 'C': case 'N': case 'F': case 'L': break;
+      case 'D': widthIs({8}); break;
+      case 'B': widthIs({8, 10, 4}); break;
+      case 'I': widthIs({4}); break;
+      case 'Y': case 'T': widthIs({8}); break;
+      case 'M': case 'G': case 'P': widthIs({10, 4}); break;
+      case '0': break;
+      default:
+        throw DbfError("unsupported field type '" + std::string(1, d[11]) + "' of field " + f.name + " in " +
+                       path.string());
+    }
+    offset += f.width;
+    if (f.type == '0') {  // Visual FoxPro null flags: a system field, not shown
+      h.nullFlagsOffset = f.offset;
+      h.nullFlagsWidth = f.width;
+    } else {
+      if (IsVfp(h.version) && (flags & 0x02)) f.nullBit = nullBit++;
+      h.fields.push_back(std::move(f));
+    }
+    pos += 32;
+  }
+  if (pos >= h.headerLength) NotDbf(path, "field list not terminated");
+  if (h.fields.empty()) NotDbf(path, "no fields");
+  h.terminator = pos;
+  if (static_cast<uint32_t>(offset) > h.recordLength)
+    NotDbf(path, "record length " + std::to_string(h.recordLength) + " shorter than its fields (" +
+                     std::to_string(offset) + ")");
+  if (h.nullFlagsOffset >= 0 && nullBit > h.nullFlagsWidth * 8) NotDbf(path, "null flags too short");
+  if (h.nullFlagsOffset < 0)
+    for (auto& f : h.fields) f.nullBit = -1;
+  uint64_t need = uint64_t(h.headerLength) + uint64_t(h.count) * h.recordLength;
+  if (need > size)
+    throw DbfError("damaged dBASE file: " + path.string() + " (the header claims " + std::to_string(h.count) +
+                   " records, the file holds " + std::to_string((size - h.headerLength) / h.recordLength) + ")");
+  return h;
+}
+
+struct Fd {
+  int fd = -1;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// A new file beside `target`, removed again unless Commit() renamed it over
+// the target.
+class FileBeside {
+ public:
+  explicit FileBeside(const fs::path& target) : target_(target) {
+    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) throw DbfError("cannot create a file in " + target.parent_path().string() + ": " + std::strerror(errno));
+    temp_ = pattern;
+  }
+  ~FileBeside() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!committed_) ::unlink(temp_.c_str());
+  }
+  int fd() const { return fd_; }
+  void Write(uint64_t offset, std::string_view bytes) {
+    if (!WriteFull(fd_, offset, bytes.data(), bytes.size()))
+      throw DbfError("cannot write " + temp_.string() + ": " + std::strerror(errno));
+  }
+  // Flushes the new file and renames it over the target.
+  void Commit(mode_t mode) {
+    ::fchmod(fd_, mode);
+    if (::fsync(fd_) != 0) throw DbfError("cannot write " + temp_.string() + ": " + std::strerror(errno));
+    ::close(fd_);
+    fd_ = -1;
+    if (::rename(temp_.c_str(), target_.c_str()) != 0)
+      throw DbfError("cannot replace " + target_.string() + ": " + std::strerror(errno));
+    committed_ = true;
+    Fd dir;
+    dir.fd = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
+    if (dir.fd >= 0) ::fsync(dir.fd);
+  }
+
+ private:
+  fs::path target_, temp_;
+  int fd_ = -1;
+  bool committed_ = false;
+};
+
+mode_t NewFileMode() {
+  mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+void PutDate(char* header) {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  header[1] = static_cast<char>(tm.tm_year % 256);
+  header[2] = static_cast<char>(tm.tm_mon + 1);
+  header[3] = static_cast<char>(tm.tm_mday);
+}
+
+// The memo file's format and extension for a table version; nothing for
+// the format we cannot read.
+struct MemoKind {
+  std::optional<DbfMemoFormat> format;
+  const char* ext;
+};
+MemoKind MemoKindOf(uint8_t version) {
+  switch (version) {
+    case 0x83: return {DbfMemoFormat::Dbt3, ".DBT"};
+    case 0x8B: return {DbfMemoFormat::Dbt4, ".DBT"};
+    case 0xE5: return {std::nullopt, ".SMT"};
+    default: return {DbfMemoFormat::Fpt, ".FPT"};
+  }
+}
+
+// The memo file's name beside the table, with the extension in the letter
+// case of the table's own.
+fs::path MemoPathFor(const fs::path& table, const char* ext) {
+  std::string e = ext;
+  std::string te = table.extension().string();
+  if (!te.empty() && std::islower(static_cast<unsigned char>(te.back()))) e = cp1252::ToLower(e);
+  return table.parent_path() / (table.stem().string() + e);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+bool DbfField::IsMemoPointer() const { return MemoType(type) || (type == 'B' && width != 8); }
+
+std::optional<char> DbfTypeFromName(std::string_view name) {
+  std::string n = Upper(name);
+  if (n.size() == 1 && std::string_view("CNFLDMBIYTGP").find(n[0]) != std::string_view::npos) return n[0];
+  static const std::pair<const char*, char> names[] = {
+      {"CHARACTER", 'C'}, {"NUMERIC", 'N'}, {"FLOAT", 'F'},    {"LOGICAL", 'L'},   {"DATE", 'D'},
+      {"MEMO", 'M'},      {"DOUBLE", 'B'},  {"INTEGER", 'I'},  {"CURRENCY", 'Y'},  {"DATETIME", 'T'},
+      {"TIMESTAMP", 'T'}, {"GENERAL", 'G'}, {"PICTURE", 'P'}};
+  for (auto& [text, letter] : names)
+    if (n == text) return letter;
+  return std::nullopt;
+}
+
+int32_t DbfJulianDay(int year, int month, int day) {
+  int a = (14 - month) / 12;
+  int y = year + 4800 - a;
+  int m = month + 12 * a - 3;
+  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
+}
+
+void DbfCivilDate(int32_t julian, int& year, int& month, int& day) {
+  int64_t a = int64_t(julian) + 32044;
+  int64_t b = (4 * a + 3) / 146097;
+  int64_t c = a - 146097 * b / 4;
+  int64_t d = (4 * c + 3) / 1461;
+  int64_t e = c - 1461 * d / 4;
+  int64_t m = (5 * e + 2) / 153;
+  day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
+  month = static_cast<int>(m + 3 - 12 * (m / 10));
+  year = static_cast<int>(100 * b + d - 4800 + m / 10);
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, Mode mode) {
+  std::unique_ptr<DbfTable> t(new DbfTable);
+  t->Load(path, mode);
+  return t;
+}
+
+void DbfTable::Load(const fs::path& path, Mode mode) {
+  path_ = path;
+  mode_ = mode;
+  fd_ = ::open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  if (fd_ < 0) {
+    if (errno == ENOENT) throw DbfError("file not found: " + path.string());
+    throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
+  }
+  if (mode == Mode::Write && ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+    throw DbfError(path.string() + " is in use by another program");
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
+  Header h = ReadHeader(fd_, static_cast<uint64_t>(st.st_size), path);
+  version_ = h.version;
+  tableFlags_ = h.flags;
+  codePage_ = h.codePage;
+  headerLength_ = h.headerLength;
+  recordLength_ = h.recordLength;
+  count_ = h.count;
+  fields_ = std::move(h.fields);
+  nullFlagsOffset_ = h.nullFlagsOffset;
+  nullFlagsWidth_ = h.nullFlagsWidth;
+
+  bool hasMemo = std::any_of(fields_.begin(), fields_.end(), [](const DbfField& f) { return f.IsMemoPointer(); });
+  if (!hasMemo) return;
+  MemoKind kind = MemoKindOf(version_);
+  if (!kind.format) {
+    memoError_ = "the memo file of " + path.string() + " (.SMT) has a format that is not supported";
+    return;
+  }
+  std::string stem = path.stem().string();
+  fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+  auto found = FindPathNoCase(dir, stem + kind.ext);
+  if (!found && version_ == 0x03) {  // no version mark for the memo: take whichever is there
+    if ((found = FindPathNoCase(dir, stem + ".DBT"))) kind.format = DbfMemoFormat::Dbt3;
+  }
+  if (!found) throw DbfError("memo file missing: " + MemoPathFor(path, kind.ext).string());
+  memoFormat_ = kind.format;
+  memoPath_ = *found;
+  memo_ = std::make_unique<DbfMemo>(memoPath_, *memoFormat_, mode == Mode::Write);
+}
+
+std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vector<DbfFieldSpec>& specs) {
+  if (specs.empty()) throw DbfError("a table needs at least one field");
+  std::vector<DbfField> fields;
+  std::vector<std::string> seen;
+  int offset = 1;
+  bool hasMemo = false;
+  for (const auto& spec : specs) {
+    DbfField f = FieldFromSpec(spec, false);
+    std::string up = Upper(f.name);
+    if (std::find(seen.begin(), seen.end(), up) != seen.end()) throw DbfError("duplicate field name " + f.name);
+    seen.push_back(up);
+    f.offset = offset;
+    offset += f.width;
+    hasMemo = hasMemo || f.IsMemoPointer();
+    fields.push_back(std::move(f));
+  }
+  uint64_t headerLength = 32 + 32 * uint64_t(fields.size()) + 1;
+  if (offset > 65535) throw DbfError("record too long (" + std::to_string(offset) + " bytes, at most 65535)");
+  if (headerLength > 65535) throw DbfError("too many fields");
+  std::string bytes(32, '\0');
+  bytes[0] = static_cast<char>(hasMemo ? 0xF5 : 0x03);
+  PutDate(bytes.data());
+  PutLe16(bytes.data() + 8, static_cast<uint32_t>(headerLength));
+  PutLe16(bytes.data() + 10, static_cast<uint32_t>(offset));
+  bytes[29] = 0x03;  // code page mark: Windows ANSI (1252)
+  for (const auto& f : fields) bytes += Descriptor(f, false);
+  bytes += '\x0D';
+  bytes += '\x1A';
+
+  // A table that another writer holds is not replaced under it.
+  Fd old;
+  old.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old.fd >= 0 && ::flock(old.fd, LOCK_EX | LOCK_NB) != 0)
+    throw DbfError(path.string() + " is in use by another program");
+
+  FileBeside table(path);
+  table.Write(0, bytes);
+  std::optional<FileBeside> memo;
+  if (hasMemo) {
+    memo.emplace(MemoPathFor(path, ".FPT"));
+    memo->Write(0, DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
+  }
+  // The table first: a crash before the memo is renamed leaves an empty
+  // table beside the old memo file, which no record points into.
+  table.Commit(NewFileMode());
+  if (memo) memo->Commit(NewFileMode());
+  return Open(path, Mode::Write);
+}
+
+DbfTable::~DbfTable() {
+  try {
+    Close();
+  } catch (...) {
+  }
+}
+
+void DbfTable::Close() {
+  if (fd_ < 0) return;
+  if (dirty_) Post();
+  if (mode_ == Mode::Write) {
+    ::fdatasync(fd_);
+    if (memo_) memo_->Sync();
+  }
+  ::close(fd_);
+  fd_ = -1;
+  memo_.reset();
+}
+
+std::optional<DbfMemoFormat> DbfTable::MemoFormat() const { return memoFormat_; }
+
+DbfFieldClass DbfTable::FieldClass(int field) const {
+  const DbfField& f = Field(field);
+  switch (f.type) {
+    case 'C': return DbfFieldClass::String;
+    case 'N':
+      if (f.decimals == 0 && f.width <= 4) return DbfFieldClass::SmallInt;
+      if (f.decimals == 0 && f.width <= 9) return DbfFieldClass::Integer;
+      return DbfFieldClass::Float;
+    case 'F': return DbfFieldClass::Float;
+    case 'I': return DbfFieldClass::Integer;
+    case 'B': return f.width == 8 ? DbfFieldClass::Double : DbfFieldClass::Blob;
+    case 'Y': return DbfFieldClass::Currency;
+    case 'D': return DbfFieldClass::Date;
+    case 'T': return DbfFieldClass::DateTime;
+    case 'L': return DbfFieldClass::Boolean;
+    case 'M': return DbfFieldClass::Memo;
+    default: return DbfFieldClass::Blob;
+  }
+}
+
+// --- positioning -----------------------------------------------------------
+
+void DbfTable::ReadRecord(uint32_t recno, char* dst) {
+  if (recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) {
+    // Read ahead generously when walking forward or backward, a little
+    // around a jump.
+    bool walking = recno == lastRead_ + 1 || recno + 1 == lastRead_;
+    size_t bytes = walking ? 256 * 1024 : 4096;
+    uint32_t n = static_cast<uint32_t>(std::max<size_t>(1, bytes / recordLength_));
+    uint32_t first = recno;
+    if (recno + 1 == lastRead_) first = recno >= n ? recno - n + 1 : 1;
+    n = std::min(n, count_ - first + 1);
+    cache_.resize(size_t(n) * recordLength_);
+    if (!ReadFull(fd_, headerLength_ + uint64_t(first - 1) * recordLength_, cache_.data(), cache_.size()))
+      throw DbfError("cannot read " + path_.string() + " (record " + std::to_string(recno) + ")");
+    cacheFirst_ = first;
+    cacheCount_ = n;
+  }
+  std::memcpy(dst, cache_.data() + size_t(recno - cacheFirst_) * recordLength_, recordLength_);
+  lastRead_ = recno;
+}
+
+void DbfTable::Go(uint32_t recno) {
+  if (dirty_) Post();
+  if (recno < 1 || recno > count_)
+    throw DbfError("record " + std::to_string(recno) + " out of range (the table has " + std::to_string(count_) +
+                   " records)");
+  record_.resize(recordLength_);
+  ReadRecord(recno, record_.data());
+  recno_ = recno;
+}
+
+void DbfTable::RequireRecord() const {
+  if (recno_ == 0) throw DbfError("no current record in " + path_.string());
+}
+
+void DbfTable::RequireWrite() const {
+  if (mode_ != Mode::Write || fd_ < 0) throw DbfError(path_.string() + " is not open for writing");
+}
+
+// --- reading ---------------------------------------------------------------
+
+std::optional<int> DbfTable::FieldIndex(std::string_view name) const {
+  std::string up = Upper(name);
+  for (size_t i = 0; i < fields_.size(); ++i)
+    if (Upper(fields_[i].name) == up) return static_cast<int>(i);
+  return std::nullopt;
+}
+
+XFieldKind DbfTable::FieldKind(int field) const {
+  switch (FieldClass(field)) {
+    case DbfFieldClass::String: return XFieldKind::Character;
+    case DbfFieldClass::Date:
+    case DbfFieldClass::DateTime: return XFieldKind::Date;
+    case DbfFieldClass::Boolean: return XFieldKind::Logical;
+    case DbfFieldClass::Memo: return XFieldKind::Memo;
+    case DbfFieldClass::Blob: return XFieldKind::Blob;
+    default: return XFieldKind::Numeric;
+  }
+}
+
+int DbfTable::FieldWidth(int field) const { return Field(field).width; }
+int DbfTable::FieldDecimals(int field) const { return Field(field).decimals; }
+
+bool DbfTable::Deleted() const {
+  RequireRecord();
+  return record_[0] == '*';
+}
+
+std::string_view DbfTable::RawField(int field) const {
+  RequireRecord();
+  const DbfField& f = Field(field);
+  return std::string_view(record_).substr(static_cast<size_t>(f.offset), static_cast<size_t>(f.width));
+}
+
+namespace {
+bool NullFlagSet(const std::string& record, int offset, int bit) {
+  if (offset < 0 || bit < 0) return false;
+  return (static_cast<unsigned char>(record[static_cast<size_t>(offset + bit / 8)]) >> (bit % 8)) & 1;
+}
+}  // namespace
+
+std::optional<double> DbfTable::GetNumber(int field) const {
+  std::string_view raw = RawField(field);
+  const DbfField& f = Field(field);
+  if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return std::nullopt;
+  switch (f.type) {
+    case 'N':
+    case 'F':
+    case 'C': return ParseNumber(raw);
+    case 'B':
+      if (f.width != 8 || AllBytes(raw, ' ')) return std::nullopt;
+      return std::bit_cast<double>(Le64(raw.data()));
+    case 'I':
+      if (AllBytes(raw, ' ')) return std::nullopt;
+      return static_cast<double>(static_cast<int32_t>(Le32(raw.data())));
+    case 'Y':
+      if (AllBytes(raw, ' ')) return std::nullopt;
+      return static_cast<double>(static_cast<int64_t>(Le64(raw.data()))) / 10000.0;
+    default: return std::nullopt;
+  }
+}
+
+std::optional<bool> DbfTable::GetLogical(int field) const {
+  std::string_view raw = RawField(field);
+  const DbfField& f = Field(field);
+  if (f.type != 'L' || NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return std::nullopt;
+  switch (raw[0]) {
+    case 'T': case 't': case 'Y': case 'y': return true;
+    case 'F': case 'f': case 'N': case 'n': return false;
+    default: return std::nullopt;  // "?" or blank: unknown
+  }
+}
+
+std::optional<XDate> DbfTable::GetDate(int field) const {
+  std::string_view raw = RawField(field);
+  const DbfField& f = Field(field);
+  if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return std::nullopt;
+  if (f.type == 'D') return ParseYmd(raw);
+  if (f.type == 'T') {
+    if (AllBytes(raw, ' ')) return std::nullopt;
+    int32_t day = static_cast<int32_t>(Le32(raw.data()));
+    if (day <= 0) return std::nullopt;
+    return XDate{day};
+  }
+  return std::nullopt;
+}
+
+std::optional<uint32_t> DbfTable::GetTimeOfDay(int field) const {
+  if (Field(field).type != 'T' || !GetDate(field)) return std::nullopt;
+  return Le32(RawField(field).data() + 4);
+}
+
+DbfMemo& DbfTable::Memo() const {
+  if (!memoError_.empty()) throw DbfError(memoError_);
+  if (!memo_) throw DbfError("no memo file open for " + path_.string());
+  return *memo_;
+}
+
+std::string DbfTable::GetString(int field) const {
+  std::string_view raw = RawField(field);
+  const DbfField& f = Field(field);
+  if (f.IsMemoPointer()) {
+    if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return {};
+    uint32_t block = 0;
+    if (f.width == 4) {
+      block = Le32(raw.data());
+    } else {
+      std::string_view digits = Trim(raw);
+      if (!digits.empty()) {
+        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
+        if (ec != std::errc() || ptr != digits.data() + digits.size())
+          throw DbfError("damaged dBASE file: " + path_.string() + " (bad memo pointer in record " +
+                         std::to_string(recno_) + ", field " + f.name + ")");
+      }
+    }
+    if (block == 0) return {};
+    return Memo().Read(block);
+  }
+  switch (f.type) {
+    case 'C': {
+      if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return {};
+      while (!raw.empty() && (raw.back() == ' ' || raw.back() == '\0')) raw.remove_suffix(1);
+      return std::string(raw);
+    }
+    case 'N': case 'F': case 'L': case 'D':
+      if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return {};
+      return std::string(Trim(raw));
+    case 'T': {
+      auto date = GetDate(field);
+      if (!date) return {};
+      uint32_t ms = *GetTimeOfDay(field);
+      char b[16];
+      std::snprintf(b, sizeof b, "%02u%02u%02u", ms / 3600000 % 100, ms / 60000 % 60, ms / 1000 % 60);
+      return Ymd(*date) + b;
+    }
+    default: {
+      auto v = GetNumber(field);
+      return v ? Shortest(*v) : std::string();
+    }
+  }
+}
+
+XValue DbfTable::FieldValue(int field) const {
+  const DbfField& f = Field(field);
+  RequireRecord();
+  if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return {};
+  if (f.IsMemoPointer()) return XValue::Char(GetString(field));
+  switch (f.type) {
+    case 'C': return XValue::Char(std::string(RawField(field)));
+    case 'L': {
+      auto v = GetLogical(field);
+      return v ? XValue::Log(*v) : XValue{};
+    }
+    case 'D':
+    case 'T': {
+      auto v = GetDate(field);
+      return v ? XValue::Dat(*v) : XValue{};
+    }
+    default: {
+      auto v = GetNumber(field);
+      return v ? XValue::Num(*v) : XValue{};
+    }
+  }
+}
+
+// --- writing ---------------------------------------------------------------
+
+void DbfTable::FieldError(int field, const std::string& what) const {
+  const DbfField& f = Field(field);
+  std::string shape = std::string(1, f.type) + "(" + std::to_string(f.width) +
+                      (f.decimals ? "," + std::to_string(f.decimals) : std::string()) + ")";
+  throw DbfError("field " + f.name + " " + shape + " of " + path_.filename().string() + ": " + what);
+}
+
+void DbfTable::PutField(int field, std::string_view bytes) {
+  const DbfField& f = Field(field);
+  std::memcpy(record_.data() + f.offset, bytes.data(), static_cast<size_t>(f.width));
+  if (nullFlagsOffset_ >= 0 && f.nullBit >= 0)
+    record_[static_cast<size_t>(nullFlagsOffset_ + f.nullBit / 8)] &= static_cast<char>(~(1u << (f.nullBit % 8)));
+  dirty_ = true;
+}
+
+void DbfTable::Append() {
+  RequireWrite();
+  if (dirty_) Post();
+  if (count_ == 0xFFFFFFFFu) throw DbfError(path_.string() + " is full");
+  record_.assign(recordLength_, ' ');
+  for (const auto& f : fields_) {
+    std::string blank = BlankBytes(f);
+    std::memcpy(record_.data() + f.offset, blank.data(), blank.size());
+  }
+  if (nullFlagsOffset_ >= 0)
+    std::memset(record_.data() + nullFlagsOffset_, 0, static_cast<size_t>(nullFlagsWidth_));
+  recno_ = count_ + 1;
+  appending_ = true;
+  dirty_ = true;
+}
+
+void DbfTable::SetNull(int field) {
+  RequireWrite();
+  RequireRecord();
+  const DbfField& f = Field(field);
+  PutField(field, BlankBytes(f));
+  if (nullFlagsOffset_ >= 0 && f.nullBit >= 0)
+    record_[static_cast<size_t>(nullFlagsOffset_ + f.nullBit / 8)] |= static_cast<char>(1u << (f.nullBit % 8));
+}
+
+void DbfTable::SetNumber(int field, double value) {
+  RequireWrite();
+  RequireRecord();
+  const DbfField& f = Field(field);
+  if (std::isnan(value)) FieldError(field, "not a number");
+  switch (f.type) {
+    case 'N':
+    case 'F': {
+      if (!std::isfinite(value)) FieldError(field, "the value does not fit");
+      char buf[400];
+      int n = std::snprintf(buf, sizeof buf, "%.*f", f.decimals, value);
+      std::string text(buf, static_cast<size_t>(std::max(n, 0)));
+      if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+      if (n < 0 || text.size() > static_cast<size_t>(f.width))
+        FieldError(field, "the value " + Shortest(value) + " does not fit");
+      PutField(field, std::string(static_cast<size_t>(f.width) - text.size(), ' ') + text);
+      return;
+    }
+    case 'B': {
+      if (f.width != 8) FieldError(field, "not a numeric field");
+      char b[8];
+      PutLe64(b, std::bit_cast<uint64_t>(value));
+      PutField(field, std::string_view(b, 8));
+      return;
+    }
+    case 'I': {
+      double r = std::nearbyint(value);
+      if (!(r >= -2147483648.0 && r <= 2147483647.0)) FieldError(field, "the value " + Shortest(value) + " does not fit");
+      char b[4];
+      PutLe32(b, static_cast<uint32_t>(static_cast<int32_t>(r)));
+      PutField(field, std::string_view(b, 4));
+      return;
+    }
+    case 'Y': {
+      double r = std::nearbyint(value * 10000.0);
+      if (!(r >= -9.2233720368547e18 && r <= 9.2233720368547e18))
+        FieldError(field, "the value " + Shortest(value) + " does not fit");
+      char b[8];
+      PutLe64(b, static_cast<uint64_t>(static_cast<int64_t>(r)));
+      PutField(field, std::string_view(b, 8));
+      return;
+    }
+    case 'C': {
+      std::string text = Shortest(value);
+      if (text.size() > static_cast<size_t>(f.width)) FieldError(field, "the value " + text + " does not fit");
+      PutField(field, text + std::string(static_cast<size_t>(f.width) - text.size(), ' '));
+      return;
+    }
+    default: FieldError(field, "not a numeric field");
+  }
+}
+
+void DbfTable::SetInteger(int field, int64_t value) {
+  const DbfField& f = Field(field);
+  if ((f.type == 'N' || f.type == 'F' || f.type == 'C') && f.decimals == 0) {
+    RequireWrite();
+    RequireRecord();
+    std::string text = std::to_string(value);
+    if (text.size() > static_cast<size_t>(f.width)) FieldError(field, "the value " + text + " does not fit");
+    std::string pad(static_cast<size_t>(f.width) - text.size(), ' ');
+    PutField(field, f.type == 'C' ? text + pad : pad + text);
+    return;
+  }
+  if (f.type == 'I' && (value < INT32_MIN || value > INT32_MAX))
+    FieldError(field, "the value " + std::to_string(value) + " does not fit");
+  SetNumber(field, static_cast<double>(value));
+}
+
+void DbfTable::SetLogical(int field, bool value) {
+  RequireWrite();
+  RequireRecord();
+  if (Field(field).type != 'L') FieldError(field, "not a logical field");
+  PutField(field, value ? "T" : "F");
+}
+
+void DbfTable::SetDate(int field, XDate date) {
+  const DbfField& f = Field(field);
+  if (f.type == 'T') return SetDateTime(field, date, 0);
+  RequireWrite();
+  RequireRecord();
+  if (f.type != 'D') FieldError(field, "not a date field");
+  if (date.empty()) return SetNull(field);
+  int y, m, d;
+  DbfCivilDate(date.julian, y, m, d);
+  if (y < 1 || y > 9999) FieldError(field, "date out of range");
+  PutField(field, Ymd(date));
+}
+
+void DbfTable::SetDateTime(int field, XDate date, uint32_t msecOfDay) {
+  RequireWrite();
+  RequireRecord();
+  const DbfField& f = Field(field);
+  if (f.type == 'D') return SetDate(field, date);
+  if (f.type != 'T') FieldError(field, "not a date-time field");
+  if (date.empty()) return SetNull(field);
+  if (date.julian < 0 || msecOfDay >= 86400000u) FieldError(field, "date-time out of range");
+  char b[8];
+  PutLe32(b, static_cast<uint32_t>(date.julian));
+  PutLe32(b + 4, msecOfDay);
+  PutField(field, std::string_view(b, 8));
+}
+
+void DbfTable::SetString(int field, std::string_view text) {
+  RequireWrite();
+  RequireRecord();
+  const DbfField& f = Field(field);
+  if (f.IsMemoPointer()) return SetMemo(field, text);
+  if (f.type == 'C') {
+    if (text.size() > static_cast<size_t>(f.width))
+      FieldError(field, "a text of " + std::to_string(text.size()) + " characters does not fit");
+    PutField(field, std::string(text) + std::string(static_cast<size_t>(f.width) - text.size(), ' '));
+    return;
+  }
+  std::string_view t = Trim(text);
+  if (t.empty()) return SetNull(field);
+  switch (f.type) {
+    case 'L':
+      switch (t[0]) {
+        case 'T': case 't': case 'Y': case 'y': return SetLogical(field, true);
+        case 'F': case 'f': case 'N': case 'n': return SetLogical(field, false);
+        default: FieldError(field, "not a logical value: \"" + std::string(text) + "\"");
+      }
+    case 'D': {
+      auto d = ParseYmd(t);
+      if (!d) FieldError(field, "not a date (YYYYMMDD): \"" + std::string(text) + "\"");
+      return SetDate(field, *d);
+    }
+    case 'T': {
+      auto d = ParseYmd(t.substr(0, 8));
+      uint32_t ms = 0;
+      bool ok = d && (t.size() == 8 || t.size() == 14);
+      if (ok && t.size() == 14) {
+        int hh = 0, mm = 0, ss = 0;
+        ok = std::sscanf(std::string(t.substr(8)).c_str(), "%2d%2d%2d", &hh, &mm, &ss) == 3 && hh < 24 &&
+             mm < 60 && ss < 60 && hh >= 0 && mm >= 0 && ss >= 0;
+        ms = static_cast<uint32_t>((hh * 3600 + mm * 60 + ss) * 1000);
+      }
+      if (!ok) FieldError(field, "not a date-time (YYYYMMDDhhmmss): \"" + std::string(text) + "\"");
+      return SetDateTime(field, *d, ms);
+    }
+    default: {
+      auto v = ParseNumber(t);
+      if (!v) FieldError(field, "not a number: \"" + std::string(text) + "\"");
+      if (f.decimals == 0 && (f.type == 'N' || f.type == 'F') &&
+          t.find_first_not_of("+-0123456789") == std::string_view::npos && t.size() <= 18) {
+        int64_t i = 0;
+        std::from_chars(t.data() + (t[0] == '+'), t.data() + t.size(), i);
+        return SetInteger(field, i);
+      }
+      return SetNumber(field, *v);
+    }
+  }
+}
+
+void DbfTable::SetMemo(int field, std::string_view text) {
+  RequireWrite();
+  RequireRecord();
+  const DbfField& f = Field(field);
+  if (!f.IsMemoPointer()) FieldError(field, "not a memo field");
+  if (text.empty()) return PutField(field, BlankBytes(f));
+  uint32_t type = f.type == 'M' ? 1 : f.type == 'G' ? 2 : 0;
+  uint32_t block = Memo().Append(text, type);
+  if (f.width == 4) {
+    char b[4];
+    PutLe32(b, block);
+    PutField(field, std::string_view(b, 4));
+  } else {
+    char b[16];
+    std::snprintf(b, sizeof b, "%10u", block);
+    PutField(field, std::string_view(b, 10));
+  }
+}
+
+void DbfTable::TouchHeader() {
+  if (headerTouched_) return;
+  char d[4] = {};
+  PutDate(d);
+  if (!WriteFull(fd_, 1, d + 1, 3)) throw DbfError("cannot write " + path_.string());
+  headerTouched_ = true;
+}
+
+void DbfTable::Post() {
+  if (!dirty_) return;
+  RequireWrite();
+  uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
+  if (!WriteFull(fd_, offset, record_.data(), record_.size()))
+    throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+  if (appending_) {
+    char eof = 0x1A;
+    char c[4];
+    PutLe32(c, recno_);
+    if (!WriteFull(fd_, offset + recordLength_, &eof, 1) || !WriteFull(fd_, 4, c, 4))
+      throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+    count_ = recno_;
+    appending_ = false;
+  }
+  TouchHeader();
+  if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheCount_)
+    std::memcpy(cache_.data() + size_t(recno_ - cacheFirst_) * recordLength_, record_.data(), recordLength_);
+  dirty_ = false;
+}
+
+void DbfTable::Cancel() {
+  if (!dirty_) return;
+  dirty_ = false;
+  if (appending_) {
+    appending_ = false;
+    recno_ = 0;
+    record_.clear();
+    return;
+  }
+  ReadRecord(recno_, record_.data());
+}
+
+void DbfTable::Delete() {
+  RequireWrite();
+  RequireRecord();
+  record_[0] = '*';
+  dirty_ = true;
+  Post();
+}
+
+void DbfTable::Recall() {
+  RequireWrite();
+  RequireRecord();
+  record_[0] = ' ';
+  dirty_ = true;
+  Post();
+}
+
+// --- adding fields -----------------------------------------------------------
+
+void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
+                  const std::function<void(int percent)>& progress) {
+  if (specs.empty()) return;
+  Fd in;
+  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in.fd < 0) {
+    if (errno == ENOENT) throw DbfError("file not found: " + path.string());
+    throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
+  }
+  if (::flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
+  struct stat st {};
+  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
+  Header h = ReadHeader(in.fd, static_cast<uint64_t>(st.st_size), path);
+  bool vfp = IsVfp(h.version);
+
+  std::vector<std::string> seen;
+  for (const auto& f : h.fields) seen.push_back(Upper(f.name));
+  std::vector<DbfField> added;
+  int offset = static_cast<int>(h.recordLength);
+  bool addsMemo = false;
+  for (const auto& spec : specs) {
+    DbfField f = FieldFromSpec(spec, vfp);
+    std::string up = Upper(f.name);
+    if (std::find(seen.begin(), seen.end(), up) != seen.end())
+      throw DbfError(path.string() + " already has a field " + f.name);
+    seen.push_back(up);
+    f.offset = offset;
+    offset += f.width;
+    addsMemo = addsMemo || f.IsMemoPointer();
+    added.push_back(std::move(f));
+  }
+  if (offset > 65535) throw DbfError("record of " + path.string() + " too long with the new fields");
+  uint64_t headerLength = h.terminator + 32 * uint64_t(added.size()) + 1 + (vfp ? kBacklink : 0);
+  if (headerLength > 65535) throw DbfError("too many fields for " + path.string());
+
+  // A memo field added to a table without a memo file brings one.
+  std::string header = h.bytes.substr(0, h.terminator);
+  std::optional<fs::path> newMemo;
+  std::optional<DbfMemoFormat> newMemoFormat;
+  if (addsMemo) {
+    MemoKind kind = MemoKindOf(h.version);
+    if (!kind.format) throw DbfError("cannot add memo fields to " + path.string() + ": its memo format is not supported");
+    if (h.version == 0x03) {
+      kind = {DbfMemoFormat::Dbt3, ".DBT"};
+      header[0] = static_cast<char>(0x83);
+    }
+    if (vfp) header[28] = static_cast<char>(header[28] | 0x02);
+    fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+    if (!FindPathNoCase(dir, path.stem().string() + kind.ext)) {
+      newMemo = MemoPathFor(path, kind.ext);
+      newMemoFormat = kind.format;
+    }
+  }
+  PutLe16(header.data() + 8, static_cast<uint32_t>(headerLength));
+  PutLe16(header.data() + 10, static_cast<uint32_t>(offset));
+  for (const auto& f : added) header += Descriptor(f, vfp);
+  header += '\x0D';
+  if (vfp) {
+    std::string backlink = h.bytes.size() >= h.terminator + 1 + kBacklink
+                               ? h.bytes.substr(h.terminator + 1, kBacklink)
+                               : std::string(kBacklink, '\0');
+    header += backlink;
+  }
+
+  std::string fill;
+  for (const auto& f : added) fill += BlankBytes(f);
+
+  FileBeside out(path);
+  out.Write(0, header);
+  uint64_t outPos = header.size();
+  const uint32_t R = h.recordLength;
+  const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
+  std::string inBuf, outBuf;
+  int lastPercent = -1;
+  for (uint32_t done = 0; done < h.count;) {
+    uint32_t n = std::min(chunk, h.count - done);
+    inBuf.resize(size_t(n) * R);
+    if (!ReadFull(in.fd, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
+      throw DbfError("cannot read " + path.string());
+    outBuf.clear();
+    outBuf.reserve(size_t(n) * (R + fill.size()));
+    for (uint32_t i = 0; i < n; ++i) {
+      outBuf.append(inBuf, size_t(i) * R, R);
+      outBuf += fill;
+    }
+    out.Write(outPos, outBuf);
+    outPos += outBuf.size();
+    done += n;
+    int percent = static_cast<int>(uint64_t(done) * 100 / h.count);
+    if (progress && percent != lastPercent) progress(percent);
+    lastPercent = percent;
+  }
+  out.Write(outPos, "\x1A");
+  // The memo file exists before the table that points into it.
+  if (newMemo) DbfMemo::Create(*newMemo, *newMemoFormat);
+  out.Commit(st.st_mode & 07777);
+}
+
+}  // namespace lexi
