@@ -7,6 +7,7 @@
 
 #include "engine/CaseSource.h"
 #include "engine/Preprocess.h"
+#include "platform/DbfTable.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -54,6 +55,27 @@ TEST(CaseText, CharacterMemoAndRichTextFields) {
   EXPECT_EQ(src.Current().RecNo(), 3u);
   EXPECT_EQ(GetCaseText(src.Current(), "DOC", off, nullptr), "caf\xE9\r\n");
   EXPECT_FALSE(src.Next());
+}
+
+TEST(CaseText, FieldsOfADbaseTable) {
+  test::TestFolders t;
+  auto path = t.root() / "CASES.DBF";
+  {
+    auto table = DbfTable::Create(path, {{"ANSWER", 'C', 20, 0}, {"NOTES", 'M', 10, 0}, {"DOC", 'G', 10, 0}});
+    table->Append();
+    table->SetString(0, "caf\xE9 answer");
+    table->SetMemo(1, "memo line\r\nsecond");
+    table->SetMemo(2, kCodedRtf);
+    table->Post();
+    table->Close();
+  }
+  auto table = DbfTable::Open(path);
+  table->Go(1);
+  CodeFilterOptions keepC{true, true, ",C,"};
+  EXPECT_EQ(GetCaseText(*table, "answer", keepC, nullptr), "caf\xE9 answer");
+  EXPECT_EQ(GetCaseText(*table, "NOTES", keepC, nullptr), "memo line\r\nsecond");
+  EXPECT_EQ(GetCaseText(*table, "DOC", CodeFilterOptions{}, nullptr), kCodedText);
+  EXPECT_EQ(GetCaseText(*table, "DOC", keepC, nullptr), "\r\nGamma.");
 }
 
 TEST(CaseText, MergingSegmentSpans) {
