@@ -100,6 +100,8 @@ int main(int argc, char** argv) {
   std::printf("status: %s\n", s.LastCountStatus.c_str());
 
   if (standard) {
+    s.Show = lexi::ShowMode::All;
+    lexi::FillWordGrid(s);
     auto t0 = Clock::now();
     QStandardItemModel items(s.WordGrid.RowCount(), lexi::kWordGridColumns);
     for (int r = 0; r < s.WordGrid.RowCount(); ++r)

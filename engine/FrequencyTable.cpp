@@ -71,7 +71,8 @@ std::string FormatPattern(std::string_view pattern, double x) {
 
 std::optional<double> WordGridValue(const RunState& state, int wordIndex, int column, double shownTotal) {
   using frequency_table_impl::Percent;
-  if (wordIndex < 0 || column <= 0 || column >= kWordGridColumns) return std::nullopt;
+  if (wordIndex < 0 || wordIndex >= state.WordFreqList.Count() || column <= 0 || column >= kWordGridColumns)
+    return std::nullopt;
   const double freq = state.WordFreqList.GetValue(wordIndex, 1);
   const double cases = state.WordFreqList.GetValue(wordIndex, 2);
   switch (column) {
@@ -99,7 +100,9 @@ std::optional<double> WordGridValue(const RunState& state, int wordIndex, int co
 }
 
 std::string WordGridCell(const RunState& state, int wordIndex, int column, double shownTotal) {
-  if (wordIndex < 0) return {};
+  // A row left over from before the list changed shows nothing until the
+  // next fill.
+  if (wordIndex < 0 || wordIndex >= state.WordFreqList.Count()) return {};
   if (column == 0) return state.WordFreqList.Strings(wordIndex);
   std::optional<double> v = WordGridValue(state, wordIndex, column, shownTotal);
   if (!v) return {};
