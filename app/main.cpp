@@ -3,6 +3,7 @@
 #include <QMainWindow>
 #include <QStyleFactory>
 
+#include "engine/DataModule.h"
 #include "mainwin/ui/QtUiServices.h"
 #include "platform/Folders.h"
 
@@ -15,6 +16,10 @@ int main(int argc, char** argv) {
   lexi::RunFolders folders{lexi::ExecutableFolder(), temp.path(), lexi::DefaultSettingsFolder()};
   lexi::QtUiServices services;
   services.SetHelpFolder(folders.programFolder / "Help");
+
+  // The data module comes first and goes last.
+  lexi::TDM dataModule(services);
+  lexi::DM = &dataModule;
 
   QMainWindow window;
   window.setWindowTitle("Lexitune");

@@ -31,12 +31,15 @@
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
+#include "engine/DictionaryFiles.h"
 #include "engine/DictionaryMatch.h"
 #include "engine/Tokenizer.h"
 #include "engine/UiServices.h"
 #include "engine/WordLists.h"
 
 namespace lexi {
+
+class TDictInfo;
 
 // One item of the category tree as the compile sees it, in tree order
 // (depth first). Level 0 is the top level.
@@ -118,6 +121,21 @@ class CompiledDictionary {
   CompileResult CompileDictionaries(const AnalysisOptions& options, const std::vector<DictionaryItem>& tree,
                                     const CompileHooks& hooks, Tokenizer& tokenizer,
                                     FastStringList& KeywordFreqList, UiServices& ui);
+  // The compile of the window's own category tree, as the word count runs
+  // it: the items are read from the tree in place (text, level, check box,
+  // expanded state; "As shown" follows the expanded items), the locked
+  // categories come from info, the tree is saved to the dictionary file
+  // named in options.ChangeL (found regardless of letter case) when it
+  // changed, and exclusionLines, the exclusion list box, is saved to the
+  // file named in options.ExclusionL (found regardless of letter case) when
+  // it differs, before that file is read; nothing means there is no list
+  // box and the file is left as it is. Throws FileError when the
+  // dictionary file must be saved but cannot be (read-only, or the file the
+  // tree failed to load; nothing is compiled then) or the exclusion file
+  // cannot be saved (the lists are then not to be used).
+  CompileResult CompileDictionaries(const AnalysisOptions& options, CategoryTree& tree, const TDictInfo& info,
+                                    const std::vector<std::string>* exclusionLines, Tokenizer& tokenizer,
+                                    FastStringList& KeywordFreqList, UiServices& ui);
 
   // The match lists of each side from its main list.
   void PrepareExclusionMatchLists();
@@ -196,6 +214,31 @@ class LemmaCache {
   std::function<std::string(const std::string&)> lemma_;
   std::unordered_map<std::string, std::string> cache_;
   std::string uncached_;
+};
+
+// Opens the dictionary named in options.ChangeL into the tree as the
+// LoadDictionaryTree of DictionaryFiles.h does and, when that file exists,
+// empties the compiled inclusion list (unsorted) and its match lists, so
+// that nothing looks words up in the lists of the previous dictionary
+// before the next compile. True when loaded.
+bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeBackup, UiServices& ui,
+                        CompiledDictionary& compiled);
+
+// The exclusion list functions of DictionaryFiles.h matched as the count
+// matches: the entries compiled into an exclusion list of their own and
+// each word looked up with FindWord, wildcards and phrases on. Unless the
+// analysis is case sensitive, entries and words are compared upper-cased,
+// as the compile does. A single word never matches a phrase entry (it
+// has no following words), only an equal entry or a pattern.
+class CompiledExclusionMatcher : public ExclusionMatcher {
+ public:
+  explicit CompiledExclusionMatcher(bool caseSensitive = false) : caseSensitive_(caseSensitive) {}
+  void SetEntries(const std::vector<std::string>& entries) override;
+  bool Matches(std::string_view word) const override;
+
+ private:
+  bool caseSensitive_;
+  mutable CompiledDictionary compiled_;  // FindWord keeps its look-up state
 };
 
 // The compiled lists as text, one section per list, for tests and

@@ -7,6 +7,8 @@
 #include <utility>
 
 #include "engine/CompiledDictionary.h"
+#include "engine/DictionaryInfo.h"
+#include "platform/Cp1252.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
 
@@ -39,9 +41,10 @@ bool ParseWeight(std::string_view text, double& weight) {
   return true;
 }
 
-// Categories longer than 80 characters are shown by their end.
+// Categories longer than 80 characters are shown by their last 84
+// characters (all of them when there are fewer).
 std::string ShortenCategory(std::string category) {
-  if (category.size() > 80) category = "..." + category.substr(category.size() - 84);
+  if (category.size() > 80) category = "..." + category.substr(category.size() > 84 ? category.size() - 84 : 0);
   return category;
 }
 
@@ -408,6 +411,60 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   }
   ui.ProcessEvents();
   return result;
+}
+
+CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& options, CategoryTree& tree,
+                                                      const TDictInfo& info,
+                                                      const std::vector<std::string>* exclusionLines,
+                                                      Tokenizer& tokenizer, FastStringList& KeywordFreqList,
+                                                      UiServices& ui) {
+  // The walk reads a flat record per item; the tree itself stays the one
+  // the window shows and is saved as it stands.
+  std::vector<DictionaryItem> items;
+  items.reserve(tree.Count());
+  for (const CategoryItem* item : tree.Items())
+    items.push_back({item->Text(), item->Level(), item->Checked(), item->Expanded()});
+
+  CompileHooks hooks;
+  hooks.IsCategoryLocked = [&info](const std::string& path) { return info.IsCategoryLocked(path); };
+  hooks.SaveCategoryTree = [&tree, &options] {
+    if (auto file = FindDictionaryFile(options.ChangeL)) SaveCategoryTreeIfChanged(tree, *file);
+  };
+  if (exclusionLines) {
+    hooks.SaveExclusionList = [exclusionLines, &options] {
+      if (auto file = FindDictionaryFile(options.ExclusionL)) SaveExclusionFile(*file, *exclusionLines);
+    };
+  }
+  return CompileDictionaries(options, items, hooks, tokenizer, KeywordFreqList, ui);
+}
+
+bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeBackup, UiServices& ui,
+                        CompiledDictionary& compiled) {
+  // A missing file leaves the tree, and so the compiled lists, as they were.
+  const bool exists = FindDictionaryFile(options.ChangeL).has_value();
+  const bool loaded = LoadDictionaryTree(tree, options, makeBackup, ui);
+  if (exists) {
+    compiled.InclusionList.ClearItems();
+    compiled.InclusionList.SetSorted(false);
+    compiled.Inclusion.Clear();  // its per-word results point into the old list
+  }
+  return loaded;
+}
+
+void CompiledExclusionMatcher::SetEntries(const std::vector<std::string>& entries) {
+  FastStringList& list = compiled_.ExclusionList;
+  list.ClearStats();
+  list.SetSorted(true);
+  list.SetDuplicates(Duplicates::Ignore);
+  list.BeginCounting();
+  for (const std::string& entry : entries) list.Add(caseSensitive_ ? entry : cp1252::ToUpper(entry));
+  list.EndCounting();
+  compiled_.PrepareExclusionMatchLists();
+}
+
+bool CompiledExclusionMatcher::Matches(std::string_view word) const {
+  const std::string key = caseSensitive_ ? std::string(word) : cp1252::ToUpper(word);
+  return compiled_.FindWord(compiled_.ExclusionList, key, true, true, compiled_.Exclusion) >= 0;
 }
 
 }  // namespace lexi

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "engine/CompiledDictionary.h"
+#include "engine/DictionaryInfo.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -74,26 +75,30 @@ std::vector<std::string> SplitTestLines(const std::string& text) {
   return lines;
 }
 
-// The tree of a tab-indented text; items whose full path is listed are
-// expanded, unchecked.
-std::vector<DictionaryItem> TreeOf(const std::string& text, const std::set<std::string>& expanded = {},
-                                   const std::set<std::string>& unchecked = {}) {
-  std::vector<DictionaryItem> items;
-  std::vector<std::string> path;
-  for (const std::string& line : SplitTestLines(text)) {
-    size_t level = 0;
-    while (level < line.size() && line[level] == '\t') ++level;
-    DictionaryItem item;
-    item.Text = line.substr(level);
-    item.Level = static_cast<int>(level);
-    path.resize(level + 1);
-    path[level] = item.Text;
-    std::string full;
-    for (const auto& p : path) full += "\\" + p;
-    item.Expanded = expanded.count(full) != 0;
-    item.Checked = unchecked.count(full) == 0;
-    items.push_back(item);
+// Loads a tab-indented text into the tree as the window does (every item
+// checked and collapsed), then expands and unchecks the items whose full
+// paths are listed, through the tree model.
+void SetTree(CategoryTree& tree, const std::string& text, const std::set<std::string>& expanded = {},
+             const std::set<std::string>& unchecked = {}) {
+  tree.SetLines(SplitTestLines(text), "test");
+  for (const std::string& path : expanded) {
+    CategoryItem* item = tree.FindByPath(path);
+    ASSERT_NE(item, nullptr) << path;
+    tree.SetExpanded(item, true);
   }
+  for (const std::string& path : unchecked) {
+    CategoryItem* item = tree.FindByPath(path);
+    ASSERT_NE(item, nullptr) << path;
+    tree.SetChecked(item, false);
+  }
+}
+
+// The flat item list of a text, for the compile's list form.
+std::vector<DictionaryItem> ItemsOf(const std::string& text) {
+  CategoryTree tree;
+  SetTree(tree, text);
+  std::vector<DictionaryItem> items;
+  for (const CategoryItem* item : tree.Items()) items.push_back({item->Text(), item->Level(), true, false});
   return items;
 }
 
@@ -119,13 +124,16 @@ std::string RunCase(const CompileCase& c, const TestFolders& folders) {
   Tokenizer tokenizer;
   FastStringList keywords;
   CompiledDictionary dict;
-  CompileHooks hooks;
-  std::set<std::string> locked = c.locked;
-  hooks.IsCategoryLocked = [locked](const std::string& path) { return locked.count(path) != 0; };
-  int saves = 0;
-  hooks.SaveCategoryTree = [&saves] { ++saves; };
-  CompileResult r = dict.CompileDictionaries(options, TreeOf(c.dictionary(), c.expanded, c.unchecked), hooks,
-                                             tokenizer, keywords, ui);
+  CategoryTree tree;
+  SetTree(tree, c.dictionary(), c.expanded, c.unchecked);
+  TDictInfo info;
+  for (const std::string& path : c.locked) info.SetCategoryLocked(path, true);
+  // The exclusion list box holds the file's entries, so the file stays.
+  const std::vector<std::string> listBox{"the", "of_the", "*ly", "and"};
+  CompileResult r = dict.CompileDictionaries(options, tree, info, &listBox, tokenizer, keywords, ui);
+  // The tree came from no file: when the compile saves it, it becomes the
+  // tree of the dictionary file.
+  const int saves = tree.FileName().empty() ? 0 : 1;
   dict.PrepareInclusionMatchLists();
   dict.PrepareExclusionMatchLists();
   EXPECT_TRUE(ui.AllAnswersUsed()) << c.name;
@@ -253,7 +261,7 @@ TEST(DictionaryCompile, MatchesGoldenFiles) {
 }
 
 // A missing dictionary file turns categorization off (returned to the
-// caller), a missing exclusion file turns exclusion off; nothing is saved.
+// caller), a missing exclusion file turns exclusion off; no file is made.
 TEST(DictionaryCompile, MissingFilesAreReturnedAsOptionChanges) {
   TestFolders folders;
   AnalysisOptions options;
@@ -263,38 +271,120 @@ TEST(DictionaryCompile, MissingFilesAreReturnedAsOptionChanges) {
   Tokenizer tokenizer;
   FastStringList keywords;
   CompiledDictionary dict;
-  bool saved = false;
-  CompileHooks hooks;
-  hooks.SaveCategoryTree = [&saved] { saved = true; };
-  hooks.SaveExclusionList = [&saved] { saved = true; };
-  CompileResult r = dict.CompileDictionaries(options, TreeOf(Flat()), hooks, tokenizer, keywords, ui);
+  CategoryTree tree;
+  SetTree(tree, Flat());
+  const std::vector<std::string> listBox{"THE"};
+  CompileResult r = dict.CompileDictionaries(options, tree, TDictInfo(), &listBox, tokenizer, keywords, ui);
   EXPECT_TRUE(r.UncheckSubstitutionActive);
   EXPECT_TRUE(r.UncheckExclusionActive);
-  EXPECT_FALSE(saved);
+  EXPECT_FALSE(std::filesystem::exists(options.ChangeL));
+  EXPECT_FALSE(std::filesystem::exists(options.ExclusionL));
+  EXPECT_TRUE(tree.FileName().empty());
   EXPECT_EQ(dict.InclusionList.Count(), 0);
   EXPECT_EQ(keywords.Count(), 0);
 }
 
-// The dictionary file is found regardless of letter case; the character
-// sets follow the options.
+// The dictionary and exclusion files are found regardless of letter case
+// and saved under their own names; the character sets follow the options.
 TEST(DictionaryCompile, FindsFilesRegardlessOfCaseAndSetsCharacterSets) {
   TestFolders folders;
-  folders.Write("dict/Mixed.cat", Flat());
+  const auto cat = folders.Write("dict/Mixed.cat", Flat());
+  const auto exc = folders.Write("dict/Mixed.exc", "THE\r\n");
   AnalysisOptions options;
   options.ChangeL = (folders.root() / "DICT" / "MIXED.CAT").string();
-  options.ExclusionActive = false;
+  options.ExclusionL = (folders.root() / "DICT" / "MIXED.EXC").string();
   options.ProcessNumeric = true;
   options.ValidChar2 = "#";
   ScriptedUiServices ui;
   Tokenizer tokenizer;
   FastStringList keywords;
   CompiledDictionary dict;
-  CompileResult r = dict.CompileDictionaries(options, TreeOf(Flat()), {}, tokenizer, keywords, ui);
+  CategoryTree tree;
+  SetTree(tree, Flat());
+  const std::vector<std::string> listBox{"THE", "AN*"};
+  CompileResult r = dict.CompileDictionaries(options, tree, TDictInfo(), &listBox, tokenizer, keywords, ui);
   EXPECT_FALSE(r.UncheckSubstitutionActive);
+  EXPECT_FALSE(r.UncheckExclusionActive);
   EXPECT_EQ(keywords.Count(), 2);
+  EXPECT_EQ(tree.FileName(), cat);
+  EXPECT_EQ(test::ReadBytes(cat), "POSITIVE\r\n\tGOOD (1)\r\n\tGREAT* (2)\r\n\tWELL_DONE (1)\r\n"
+                                  "NEGATIVE\r\n\tBAD (1)\r\n\t*LESS (1)\r\n\tNOT_GOOD (2)\r\n");
+  // The list box was saved before the file was read.
+  EXPECT_EQ(test::ReadBytes(exc), "THE\r\nAN*\r\n");
+  EXPECT_EQ(dict.ExclusionList.Lines(), (std::vector<std::string>{"AN*", "THE"}));
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folders.root() / "dict"),
+                          std::filesystem::directory_iterator()),
+            2);
   EXPECT_TRUE(tokenizer.WordCharSet.Contains('7'));
   EXPECT_TRUE(tokenizer.WordCharSet.Contains('#'));
   EXPECT_FALSE(tokenizer.WordCharSet.Contains('_'));
+}
+
+// The tree is saved only when it changed since it was loaded; a
+// read-only dictionary with changes stops the compile with the error, and
+// without a list box the exclusion file is left as it is.
+TEST(DictionaryCompile, SavesTheTreeOnlyWhenChanged) {
+  TestFolders folders;
+  const std::string original = "POSITIVE\n\tGOOD (1)\n";
+  const auto cat = folders.Write("d.CAT", original);
+  const auto exc = folders.Write("d.EXC", "THE\r\n");
+  AnalysisOptions options;
+  options.ChangeL = cat.string();
+  options.ExclusionL = exc.string();
+  ScriptedUiServices ui;
+  Tokenizer tokenizer;
+  FastStringList keywords;
+  CompiledDictionary dict;
+  CategoryTree tree;
+  LoadCategoryTree(tree, cat);
+  dict.CompileDictionaries(options, tree, TDictInfo(), nullptr, tokenizer, keywords, ui);
+  EXPECT_EQ(test::ReadBytes(cat), original);
+  EXPECT_EQ(dict.ExclusionList.Lines(), std::vector<std::string>{"THE"});
+
+  tree.AddChild(tree.Top(0), "FINE (2)");
+  std::filesystem::permissions(cat, std::filesystem::perms::owner_write | std::filesystem::perms::group_write | std::filesystem::perms::others_write,
+                               std::filesystem::perm_options::remove);
+  EXPECT_THROW(dict.CompileDictionaries(options, tree, TDictInfo(), nullptr, tokenizer, keywords, ui), FileError);
+  EXPECT_EQ(test::ReadBytes(cat), original);
+  EXPECT_TRUE(tree.Modified());
+
+  std::filesystem::permissions(cat, std::filesystem::perms::owner_write, std::filesystem::perm_options::add);
+  dict.CompileDictionaries(options, tree, TDictInfo(), nullptr, tokenizer, keywords, ui);
+  EXPECT_EQ(test::ReadBytes(cat), "POSITIVE\r\n\tGOOD (1)\r\n\tFINE (2)\r\n");
+  EXPECT_FALSE(tree.Modified());
+  EXPECT_GE(dict.InclusionList.IndexOf("FINE"), 0);
+  EXPECT_EQ(test::ReadBytes(exc), "THE\r\n");
+}
+
+// "As shown" and "Select items" read the tree as it stands at each
+// compile: expanding or unchecking an item changes the next compile.
+TEST(DictionaryCompile, FollowsTheTreeBetweenCompiles) {
+  TestFolders folders;
+  const std::string text = "A\n\tB\n\t\tX (1)\n\tY (1)\n";
+  AnalysisOptions options;
+  options.ChangeL = folders.Write("d.CAT", text).string();
+  options.ExclusionActive = false;
+  options.AsShown = 1;
+  options.CanSelect = true;
+  ScriptedUiServices ui;
+  Tokenizer tokenizer;
+  FastStringList keywords;
+  CompiledDictionary dict;
+  CategoryTree tree;
+  SetTree(tree, text);
+  auto categories = [&] {
+    dict.CompileDictionaries(options, tree, TDictInfo(), nullptr, tokenizer, keywords, ui);
+    std::string out;
+    for (int i = 0; i < dict.InclusionList.Count(); ++i)
+      out += dict.InclusionList.Strings(i) + "=" + dict.InclusionList.GetItemText(i) + " ";
+    return out;
+  };
+  EXPECT_EQ(categories(), "X=A Y=A ");
+  tree.SetExpanded(tree.FindByPath("\\A"), true);
+  EXPECT_EQ(categories(), "X=B Y=Y ");
+  tree.SetExpanded(tree.FindByPath("\\A\\B"), true);
+  tree.SetChecked(tree.FindByPath("\\A\\Y (1)"), false);
+  EXPECT_EQ(categories(), "X=X ");
 }
 
 // A category with an accented name is counted: its key and its keyword
@@ -311,11 +401,94 @@ TEST(DictionaryCompile, CategoryKeyAndKeywordAgree) {
     Tokenizer tokenizer;
     FastStringList keywords;
     CompiledDictionary dict;
-    dict.CompileDictionaries(options, TreeOf(cat), {}, tokenizer, keywords, ui);
+    dict.CompileDictionaries(options, ItemsOf(cat), {}, tokenizer, keywords, ui);
     ASSERT_EQ(dict.InclusionList.Count(), 2);
     for (int i = 0; i < dict.InclusionList.Count(); ++i)
       EXPECT_GE(keywords.IndexOf(dict.InclusionList.GetItemText(i)), 0)
           << dict.InclusionList.GetItemText(i) << " case sensitive " << caseSensitive;
+  }
+}
+
+// Categories longer than 80 characters are named by "..." and their last
+// 84 characters, or all of them when they have fewer.
+TEST(DictionaryCompile, ShortensLongCategories) {
+  TestFolders folders;
+  const std::string name82(82, 'K');
+  const std::string name100 = std::string(16, 'L') + std::string(84, 'M');
+  const std::string cat = name82 + "\n\tX (1)\n" + name100 + "\n\tY (1)\n";
+  AnalysisOptions options;
+  options.ChangeL = folders.Write("d.CAT", cat).string();
+  options.ExclusionActive = false;
+  ScriptedUiServices ui;
+  Tokenizer tokenizer;
+  FastStringList keywords;
+  CompiledDictionary dict;
+  dict.CompileDictionaries(options, ItemsOf(cat), {}, tokenizer, keywords, ui);
+  ASSERT_EQ(dict.InclusionList.Count(), 2);
+  EXPECT_EQ(dict.InclusionList.GetItemText(dict.InclusionList.IndexOf("X")), "..." + name82);
+  EXPECT_EQ(dict.InclusionList.GetItemText(dict.InclusionList.IndexOf("Y")), "..." + std::string(84, 'M'));
+}
+
+// Opening a dictionary empties the compiled inclusion list and what was
+// looked up in it; a missing file leaves them.
+TEST(DictionaryCompile, OpeningADictionaryEmptiesTheInclusionList) {
+  TestFolders folders;
+  AnalysisOptions options;
+  options.ChangeL = folders.Write("d.CAT", Flat()).string();
+  options.ExclusionActive = false;
+  ScriptedUiServices ui;
+  Tokenizer tokenizer;
+  FastStringList keywords;
+  CompiledDictionary dict;
+  CategoryTree tree;
+  LoadCategoryTree(tree, options.ChangeL);
+  dict.CompileDictionaries(options, tree, TDictInfo(), nullptr, tokenizer, keywords, ui);
+  dict.PrepareInclusionMatchLists();
+  ASSERT_GE(dict.FindInclusion("GREATEST"), 0);
+
+  AnalysisOptions missing = options;
+  missing.ChangeL = (folders.root() / "none.CAT").string();
+  EXPECT_FALSE(LoadDictionaryTree(tree, missing, false, ui, dict));
+  EXPECT_GE(dict.FindInclusion("GREATEST"), 0);
+
+  options.ChangeL = folders.Write("e.cat", "OTHER\n\tWORD (1)\n").string();
+  EXPECT_TRUE(LoadDictionaryTree(tree, options, false, ui, dict));
+  EXPECT_EQ(tree.Lines(), (std::vector<std::string>{"OTHER", "\tWORD (1)"}));
+  EXPECT_EQ(dict.InclusionList.Count(), 0);
+  EXPECT_FALSE(dict.InclusionList.Sorted());
+  EXPECT_EQ(dict.FindInclusion("GREATEST"), -1);
+  EXPECT_EQ(dict.FindInclusion("GOOD"), -1);
+}
+
+// Adding to the exclusion list with the compile's matching: a word that an
+// entry or a pattern already covers leaves the file as it is, any other
+// word is added and the file saved in the list box's order.
+TEST(DictionaryCompile, ExclusionListAddsOnlyUncoveredWords) {
+  const std::string original = "THE\r\n*ING\r\nUN?\r\nNEW_*\r\nOF_THE\r\n";
+  struct Case {
+    const char* word;
+    bool caseSensitive;
+    const char* file;  // nothing: unchanged
+  };
+  const Case cases[] = {
+      {"SINGING", false, nullptr},
+      {"SING", false, nullptr},
+      {"singing", false, nullptr},
+      {"the", false, nullptr},
+      {"UNO", false, nullptr},
+      {"NEW_YORK", false, nullptr},
+      {"OF_THE", false, nullptr},
+      {"OF", false, "*ING\r\nNEW_*\r\nOF\r\nOF_THE\r\nTHE\r\nUN?\r\n"},
+      {"UNDO", false, "*ING\r\nNEW_*\r\nOF_THE\r\nTHE\r\nUN?\r\nUNDO\r\n"},
+      {"DOG", false, "*ING\r\nDOG\r\nNEW_*\r\nOF_THE\r\nTHE\r\nUN?\r\n"},
+      {"singing", true, "*ING\r\nNEW_*\r\nOF_THE\r\nsinging\r\nTHE\r\nUN?\r\n"},
+  };
+  for (const Case& c : cases) {
+    TestFolders folders;
+    const auto exc = folders.Write("words.exc", original);
+    CompiledExclusionMatcher matcher(c.caseSensitive);
+    AddToExclusionList(c.word, (folders.root() / "WORDS.EXC").string(), matcher);
+    EXPECT_EQ(test::ReadBytes(exc), c.file ? c.file : original) << c.word << " case sensitive " << c.caseSensitive;
   }
 }
 
