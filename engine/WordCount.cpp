@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <deque>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -62,17 +64,197 @@ std::optional<double> NumberOf(const XValue& v) {
   }
 }
 
+// A fast hash of a word's bytes (8 at a time).
+inline uint64_t HashWord(std::string_view w) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (w.size() * 0xC2B2AE3D27D4EB4FULL);
+  const char* p = w.data();
+  size_t n = w.size();
+  auto mix = [](uint64_t x) {
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    x ^= x >> 32;
+    return x;
+  };
+  while (n >= 8) {
+    uint64_t k;
+    std::memcpy(&k, p, 8);
+    h = (h ^ mix(k)) * 0x9FB21C651E98DF25ULL;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    uint64_t k = 0;
+    std::memcpy(&k, p, n);
+    h = (h ^ mix(k ^ (uint64_t{n} << 56))) * 0x9FB21C651E98DF25ULL;
+  }
+  return mix(h);
+}
+
+// Entries found by their word through an open-addressing hash index; an
+// entry's position never changes.
+template <class Entry>
+class WordMap {
+ public:
+  WordMap() : slots_(1024, 0) {}
+  // The position of the entry for w, or -1.
+  int Find(std::string_view w, uint64_t h) const {
+    const uint64_t tag = h >> 32;
+    for (size_t s = h & mask(); slots_[s] != 0; s = (s + 1) & mask()) {
+      if ((slots_[s] >> 32) == tag) {
+        const int i = static_cast<int>((slots_[s] & 0xFFFFFFFFu) - 1);
+        if (entries_[static_cast<size_t>(i)].word == w) return i;
+      }
+    }
+    return -1;
+  }
+  // Adds an entry for w (not there yet); returns its position.
+  int Add(std::string_view w, uint64_t h) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.emplace_back();
+    entries_.back().word.assign(w);
+    entries_.back().hash = h;
+    Place(h, entries_.size() - 1);
+    return static_cast<int>(entries_.size() - 1);
+  }
+  Entry& operator[](int i) { return entries_[static_cast<size_t>(i)]; }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  size_t mask() const { return slots_.size() - 1; }
+  void Place(uint64_t h, size_t index) {
+    size_t s = h & mask();
+    while (slots_[s] != 0) s = (s + 1) & mask();
+    slots_[s] = ((h >> 32) << 32) | (index + 1);
+  }
+  void Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, i);
+  }
+  std::deque<Entry> entries_;
+  std::vector<uint64_t> slots_;
+};
+
+// What a token resolves to, found once per distinct token (after
+// lemmatization and case normalisation). A token that may start a phrase
+// of either list is looked up in full every time (the words after it
+// decide).
+struct TokenEntry {
+  std::string word;
+  uint64_t hash = 0;
+  bool resolved = false;
+  bool phraseHead = false;
+  bool excluded = false;
+  int inclusion = -1;     // InclusionList index, -1 not found
+  double entryWeight = 1;
+  bool hasTerms = false;  // the entry stands for rule terms
+  std::vector<int> overlaps;
+  int target = -1;        // what is counted; -1 nothing (uncoded words not processed)
+};
+
+// One counted item. Its counts gather here during the record loop and
+// enter the word lists when the loop ends (FlushCounts), in the order of
+// first appearance, exactly as counting them in the lists one by one would
+// leave them; the item's keyword-list position is fixed at creation
+// (the list only grows at the flush).
+struct TargetEntry {
+  std::string word;
+  uint64_t hash = 0;
+  double frequency = 0;   // slot 1
+  double cases = 0;       // slot 2
+  int64_t lastCase = 0;   // slot 3
+  bool counted = false;
+  int keywordIndex = -1;  // position in KeywordFreqList before the loop
+  int64_t storeId = -1;
+};
+
 // The state of one run of the record loop.
 class WordCounter {
  public:
   WordCounter(RunState& state, WordCountData& data, const AnalysisOptions& run, Tokenizer& tok,
-              CaseRecordStore* store, int textVarCount, OccurrenceUnit unit)
-      : state_(state), data_(data), dict_(data.Dictionary), run_(run), tok_(tok), store_(store),
-        textVarCount_(textVarCount), unit_(unit) {}
+              CaseRecordStore* store, OccurrenceUnit unit)
+      : state_(state), data_(data), run_(run), tok_(tok), store_(store), unit_(unit) {}
 
   // The per-token counting step: word is a plain word or a category key;
   // found tells that the token was found in the inclusion list.
-  void CountCaseWord(const std::string& word, bool found);
+  void CountCaseWord(const std::string& word, bool found) { CountTarget(TargetFor(word, found)); }
+
+  // The cached resolution of a token.
+  TokenEntry& Token(const std::string& word) {
+    const uint64_t h = HashWord(word);
+    int i = tokens_.Find(word, h);
+    if (i < 0) i = tokens_.Add(word, h);
+    return tokens_[i];
+  }
+  // The target of a word: "_" + word for a plain word equal to a keyword
+  // (with "Exclude words equal to category names").
+  int TargetFor(const std::string& word, bool found) {
+    const std::string* w = &word;
+    if (run_.ExcludeCName && !found && !data_.AllWordsAreKeywords && state_.KeywordFreqList.IndexOf(word) >= 0) {
+      prefixed_.assign(1, '_');
+      prefixed_ += word;
+      w = &prefixed_;
+    }
+    const uint64_t h = HashWord(*w);
+    int i = targets_.Find(*w, h);
+    if (i < 0) {
+      i = targets_.Add(*w, h);
+      targets_[i].keywordIndex = state_.KeywordFreqList.IndexOf(*w);
+    }
+    return i;
+  }
+  void CountTarget(int target) {
+    TargetEntry& t = targets_[target];
+    const double weight = EntryWeight * CaseWeight;
+    const int64_t r = RecordNumber;
+    if (!t.counted) {
+      t.counted = true;
+      t.cases = 1;
+      t.lastCase = r;
+      order_.push_back(target);
+    } else if (t.lastCase != r) {
+      t.cases += 1;
+      t.lastCase = r;
+    }
+    t.frequency += weight;
+    if (!data_.AllWordsAreKeywords && t.keywordIndex < 0) return;
+    if (store_) {
+      if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
+      UnitCounters counters;
+      counters.paragraph = static_cast<uint32_t>(tok_.ParagraphNumber);
+      counters.sentence = static_cast<uint32_t>(tok_.SentenceNumber);
+      counters.section = static_cast<uint32_t>(tok_.SectionNumber);
+      counters.word = static_cast<uint32_t>(WordNumber);
+      store_->AddCountById(static_cast<uint32_t>(t.storeId), TextVarNo, UnitNumber(unit_, counters), weight);
+    }
+  }
+  // Puts the gathered counts into WordFreqList and KeywordFreqList (both
+  // counting) and forgets them.
+  void FlushCounts() {
+    FastStringList& words = state_.WordFreqList;
+    FastStringList& keywords = state_.KeywordFreqList;
+    auto put = [](FastStringList& list, int index, const TargetEntry& t) {
+      if (index < 0) {
+        list.AppendWithValue(t.word, t.lastCase, t.frequency);
+        index = list.Count() - 1;
+        list.SetValue(index, 2, t.cases);
+      } else {
+        // A keyword of the compile: as if counted there one by one.
+        list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
+        list.SetValue(index, 2, list.GetValue(index, 2) + t.cases);
+        list.SetValue(index, 3, static_cast<double>(t.lastCase));
+      }
+    };
+    for (const int ti : order_) {
+      TargetEntry& t = targets_[ti];
+      put(words, words.IndexOf(t.word), t);
+      if (t.keywordIndex >= 0 || data_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
+      t.frequency = 0;
+      t.cases = 0;
+      t.lastCase = 0;
+      t.counted = false;
+    }
+    order_.clear();
+  }
 
   double CaseWeight = 1;
   double EntryWeight = 1;
@@ -83,49 +265,15 @@ class WordCounter {
  private:
   RunState& state_;
   WordCountData& data_;
-  CompiledDictionary& dict_;
   const AnalysisOptions& run_;
   Tokenizer& tok_;
   CaseRecordStore* store_;
-  int textVarCount_;
   OccurrenceUnit unit_;
   std::string prefixed_;
+  WordMap<TokenEntry> tokens_;
+  WordMap<TargetEntry> targets_;
+  std::vector<int> order_;  // targets in the order of their first count
 };
-
-void WordCounter::CountCaseWord(const std::string& word, bool found) {
-  const std::string* w = &word;
-  int ki = state_.KeywordFreqList.IndexOf(word);
-  if (run_.ExcludeCName && ki >= 0 && !found && !data_.AllWordsAreKeywords) {
-    // A plain word equal to a category name is kept apart from the category.
-    prefixed_.assign(1, '_');
-    prefixed_ += word;
-    w = &prefixed_;
-    ki = state_.KeywordFreqList.IndexOf(prefixed_);
-  }
-  const double weight = EntryWeight * CaseWeight;
-  const int64_t r = RecordNumber;
-  FastStringList& words = state_.WordFreqList;
-  const int wi = words.IndexOf(*w);
-  if (wi < 0)
-    words.AppendWithValue(*w, r, weight);
-  else
-    words.AddCountAt(wi, r, weight);
-  if (data_.AllWordsAreKeywords || ki >= 0) {
-    FastStringList& keywords = state_.KeywordFreqList;
-    if (ki < 0)
-      keywords.AppendWithValue(*w, r, weight);
-    else
-      keywords.AddCountAt(ki, r, weight);
-    if (store_) {
-      UnitCounters counters;
-      counters.paragraph = static_cast<uint32_t>(tok_.ParagraphNumber);
-      counters.sentence = static_cast<uint32_t>(tok_.SentenceNumber);
-      counters.section = static_cast<uint32_t>(tok_.SectionNumber);
-      counters.word = static_cast<uint32_t>(WordNumber);
-      store_->AddCount(*w, TextVarNo, UnitNumber(unit_, counters), weight);
-    }
-  }
-}
 
 std::string StatusText(double totalWordsRead, uint32_t keyNo) {
   return "Words processed: " + FormatGeneral(std::round(totalWordsRead)) + "  Case #" + std::to_string(keyNo) + " ";
@@ -323,7 +471,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     CaseSampler sampler(data.SampleSeed);
     state.ZeroKeywords.ClearStats();
 
-    WordCounter counter(state, data, run, tok, store, layout.textVarCount, unit);
+    WordCounter counter(state, data, run, tok, store, unit);
     std::vector<TermRow> termRows;
     std::vector<std::string> terms;
     std::vector<double> textVarTotals(static_cast<size_t>(layout.textVarCount), 0.0);
@@ -337,6 +485,8 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
 
     state.WordFreqList.BeginCounting();
     state.KeywordFreqList.BeginCounting();
+    dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
+    data.LemmaMonitor.BeginCounting();
 
     auto showStatus = [&] {
       SetInfoText(ui, StatusText(state.TotalWordsRead, keyNo));
@@ -356,6 +506,50 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
       for (std::string& term : terms)
         termRows.push_back(TermRow{std::move(term), counter.TextVarNo, tok.ParagraphNumber, tok.SentenceNumber,
                                    counter.WordNumber});
+    };
+
+    const bool lemmasOn = tok.Lemmas.On;
+    // The first reading of a distinct token: its look-ups, kept.
+    std::vector<int> candidates;
+    auto resolve = [&](TokenEntry& te) {
+      te.resolved = true;
+      const std::string& w = te.word;
+      if (exclOn && dict.ExclusionHasPhrases()) {
+        dict.Exclusion.PhraseCandidates(w, candidates);
+        te.phraseHead = !candidates.empty();
+      }
+      if (!te.phraseHead && catOn && dict.InclusionHasPhrases()) {
+        candidates.clear();
+        dict.Inclusion.PhraseCandidates(w, candidates);
+        te.phraseHead = !candidates.empty();
+      }
+      candidates.clear();
+      if (te.phraseHead) return;
+      // This token's results are kept here: the matcher need not keep them
+      // too (its cache serves the phrase heads).
+      struct NoCache {
+        CompiledDictionary& d;
+        explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
+        ~NoCache() { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = true; }
+      } noCache(dict);
+      te.excluded = exclOn && dict.FindExclusion(w) >= 0;
+      dict.OverlapList.clear();
+      if (te.excluded) return;
+      if (catOn) {
+        te.inclusion = dict.FindInclusion(w);
+        if (te.inclusion >= 0) {
+          te.entryWeight = dict.InclusionList.GetValue(te.inclusion, 1);
+          if (run.Overlap) te.overlaps = dict.OverlapList;
+          if (rulesExist) {
+            terms.clear();
+            dict.RuleTermsOf(dict.InclusionList.Strings(te.inclusion), terms);
+            te.hasTerms = !terms.empty();
+          }
+          te.target = counter.TargetFor(dict.InclusionList.GetItemText(te.inclusion), true);
+        }
+        dict.OverlapList.clear();
+      }
+      if (te.inclusion < 0 && !(catOn && run.UncodedInfo)) te.target = counter.TargetFor(w, false);
     };
 
     bool atRecord = cursor.First();
@@ -419,6 +613,30 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
                 pump.Point(showStatus);
               }
               counter.EntryWeight = 1;
+              TokenEntry& te = counter.Token(word);
+              if (!te.resolved) resolve(te);
+              if (!te.phraseHead) {
+                // The usual token: everything known from its first reading.
+                if (te.excluded) {
+                  data.ExcludedWordsCount += counter.CaseWeight;
+                  continue;
+                }
+                if (te.inclusion >= 0) {
+                  data.CategorizedCount += 1;
+                  counter.EntryWeight = te.entryWeight;
+                  if (lemmasOn && !tok.LastRawWord.empty() && tok.LastRawWord != word)
+                    dict.MatchedWords.Add(tok.LastRawWord);
+                  if (te.hasTerms) addTerms(te.inclusion);
+                }
+                if (te.target >= 0) counter.CountTarget(te.target);
+                for (const int o : te.overlaps) {
+                  counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
+                  counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
+                  if (rulesExist) addTerms(o);
+                }
+                continue;
+              }
+              // A possible phrase: the look-ups read the words after it.
               if (exclOn && dict.FindExclusion(word) >= 0) {
                 data.ExcludedWordsCount += counter.CaseWeight;
                 skipWords(cur, dict.PhraseWordCount - 1);
@@ -469,8 +687,11 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
       ShowErrorBox(ui, result.Error);
       loopRan = false;
     }
+    counter.FlushCounts();
     state.WordFreqList.EndCounting();
     state.KeywordFreqList.EndCounting();
+    dict.MatchedWords.EndCounting();
+    data.LemmaMonitor.EndCounting();
   }
 
   stopped = ui.StopRequested();

@@ -359,3 +359,192 @@ INSTANTIATE_TEST_SUITE_P(Scenarios, WordCountGolden, ::testing::ValuesIn(Scenari
 
 }  // namespace
 }  // namespace lexi
+
+namespace lexi {
+namespace {
+
+// Sampling: the same seed reads the same records; every skip is 0 to
+// 2n - 1; a skip past the last record ends at the end.
+TEST(CaseSampler, SameSeedSameSkipsWithinRange) {
+  CaseSampler a(77), b(77), c(78);
+  std::set<uint32_t> seen;
+  bool differs = false;
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t x = a.NextSkip(3);
+    EXPECT_EQ(x, b.NextSkip(3));
+    differs = differs || x != c.NextSkip(3);
+    EXPECT_LT(x, 6u);
+    seen.insert(x);
+  }
+  EXPECT_EQ(seen.size(), 6u);  // 0..5 all drawn
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(a.SampleSeed(), 77u);
+  EXPECT_EQ(CaseSampler(5).NextSkip(0), 0u);  // n below 1 counts as 1: 0 or 1
+}
+
+TEST(CaseSampler, SkipNeverPassesTheEnd) {
+  test::TestFolders f;
+  const fs::path dbf = f.root() / "S.DBF";
+  {
+    auto t = DbfTable::Create(dbf, {{"X", 'N', 4, 0}});
+    for (int i = 0; i < 3; ++i) {
+      t->Append();
+      t->SetNumber(0, i);
+      t->Post();
+    }
+    t->Close();
+  }
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  // With n = 100 a skip from record 1 passes record 3 for most seeds.
+  int ended = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    CaseSampler s(seed);
+    ASSERT_TRUE(cursor.First());
+    const uint32_t skip = CaseSampler(seed).NextSkip(100);
+    const bool at = s.Skip(cursor, 100);
+    EXPECT_EQ(at, skip <= 2u) << seed;
+    if (at) {
+      EXPECT_EQ(cursor.RecNo(), 1 + skip);
+    } else {
+      EXPECT_TRUE(cursor.Eof());
+      ++ended;
+    }
+  }
+  EXPECT_GT(ended, 0);
+}
+
+Scenario Single(const char* name, std::vector<Rec> recs, std::function<void(AnalysisOptions&)> set) {
+  Scenario s;
+  s.name = name;
+  s.records = std::move(recs);
+  s.setOptions = std::move(set);
+  return s;
+}
+
+// With sampling, the cross values of the record reached are checked: every
+// counted case has a valid group, and every record reached is either
+// counted or excluded.
+TEST(WordCount, SamplingChecksTheRecordReached) {
+  std::vector<Rec> recs = ManyRecords(60);
+  for (size_t i = 1; i < recs.size(); i += 2) recs[i].group = "";  // even record numbers lack a group
+  const Outcome o = RunScenario(Single("sample_missing", recs, [](AnalysisOptions& opt) {
+                                  opt.SampleOnly = true;
+                                  opt.SkipSize = 2;
+                                }),
+                                false);
+  EXPECT_EQ(o.seed, 20240607u);
+  // Replaying the sample: skip first, then read.
+  CaseSampler s(o.seed);
+  int64_t reached = 0, valid = 0;
+  std::string expectCases;
+  for (int64_t rec = 1 + s.NextSkip(2); rec <= 60; rec += 1 + s.NextSkip(2)) {
+    ++reached;
+    if (rec % 2 == 1) {
+      ++valid;
+      expectCases += std::to_string(rec) + "\t3\n";
+    }
+  }
+  EXPECT_EQ(o.validCases, valid);
+  EXPECT_EQ(o.excludedCases, reached - valid);
+  EXPECT_NE(o.dump.find("[cases]\n" + expectCases), std::string::npos) << o.dump;
+}
+
+// Options the count turns off when their files fail, and the check of every
+// text variable before the run.
+TEST(WordCount, MissingFilesUntickTheirOptions) {
+  const Outcome o = RunScenario(Single("missing_files", BasicRecords(), [](AnalysisOptions& opt) {
+                                  opt.ChangeL += ".missing";
+                                  opt.ExclusionL += ".missing";
+                                  opt.StemmingActive = true;
+                                  opt.StemmingList = "nosuchlanguage";
+                                }),
+                                false);
+  EXPECT_TRUE(o.result.Ran);
+  EXPECT_TRUE(o.result.UncheckSubstitutionActive);
+  EXPECT_TRUE(o.result.UncheckExclusionActive);
+  EXPECT_TRUE(o.result.UncheckStemmingActive);
+  EXPECT_TRUE(o.result.ResetStatType);
+  EXPECT_EQ(o.validCases, 4);
+  // Without exclusion and categories, THE is a counted word.
+  EXPECT_NE(o.dump.find("\nTHE\t5\t"), std::string::npos) << o.dump;
+}
+
+TEST(WordCount, EveryTextVariableIsCheckedBeforeTheRun) {
+  test::TestFolders f;
+  const fs::path dbf = f.root() / "D.DBF";
+  {
+    auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
+    t->Append();
+    t->SetMemo(0, "cat dog");
+    t->Post();
+    t->Close();
+  }
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  test::ScriptedUiServices ui;
+  RunState state(ui);
+  WordCountData data;
+  VariableInfoList variables;
+  AnalysisOptions options;
+  options.SubstitutionActive = false;
+  options.ExclusionActive = false;
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = {"TEXT", "NOTHERE"};
+  input.Variables = &variables;
+  input.Folders = f.folders;
+  const WordCountResult r = CountWords(state, data, options, input);
+  EXPECT_EQ(r.Error, "Variable not found: NOTHERE");
+  EXPECT_TRUE(ui.Saw("error: Variable not found: NOTHERE"));
+  EXPECT_EQ(state.ValidCaseCount, 0);
+  EXPECT_EQ(state.WordFreqList.Count(), 0);
+  EXPECT_FALSE(ui.stopButtonVisible);  // the end of the run still ran
+}
+
+// A preprocessing routine that cannot be loaded ends the count before
+// anything is reset.
+TEST(WordCount, FailedPreprocessingResetsNothing) {
+  test::TestFolders f;
+  const fs::path dbf = f.root() / "D.DBF";
+  DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}})->Close();
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  test::ScriptedUiServices ui;
+  RunState state(ui);
+  state.ValidCaseCount = 12;
+  state.WordFreqList.AddCount("KEPT", 1, 1);
+  WordCountData data;
+  AnalysisOptions options;
+  options.PreprocessingActive = true;
+  options.PreprocessingList = "nosuchroutine";
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = {"TEXT"};
+  input.Folders = f.folders;
+  const WordCountResult r = CountWords(state, data, options, input);
+  EXPECT_FALSE(r.Ran);
+  EXPECT_TRUE(r.UncheckPreprocessing);
+  EXPECT_EQ(state.ValidCaseCount, 12);
+  EXPECT_EQ(state.WordFreqList.Count(), 1);
+}
+
+// A keyword whose first byte sorts before "!" still follows its case row.
+TEST(WordCount, CaseRowStaysFirst) {
+  Scenario s = Single("low_bytes", {{"\x01zebra cat", "", "1", "NORTH", "1"}}, [](AnalysisOptions& o) {
+    o.SubstitutionActive = false;
+    o.ExclusionActive = false;
+    o.ValidChar2 = "_'-\x01";
+  });
+  const Outcome o = RunScenario(s, false);
+  const size_t rows = o.dump.find("[rows]\n");
+  ASSERT_NE(rows, std::string::npos);
+  EXPECT_EQ(o.dump.compare(rows + 7, 7, "!!!!!!\t"), 0) << o.dump;
+  EXPECT_NE(o.dump.find("\x01ZEBRA\t1\t1\tNORTH\t1|1"), std::string::npos) << o.dump;
+  EXPECT_EQ(o.dump, RunScenario(s, true).dump);
+}
+
+}  // namespace
+}  // namespace lexi
