@@ -4,6 +4,7 @@
 //   word_count_bench DIR [--dict none|D1|D2] [--disk] [--lemma LANGUAGE]
 //                        [--program FOLDER] [--no-crosstab]
 //   word_count_bench DIR --floor        read + tokenize + hash count only
+//   word_count_bench DIR --tokenize-only   read + tokenize only
 //   word_count_bench DIR --dump FILE    write every text to FILE (for wc -w)
 //
 // Prints MB of text per second, cases per second and the peak resident
@@ -76,11 +77,12 @@ int main(int argc, char** argv) {
   const fs::path dir = argv[1];
   std::string dict = "D2", lemma, dump;
   fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
-  bool disk = false, floor = false, noCrosstab = false;
+  bool disk = false, floor = false, noCrosstab = false, noHash = false;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--dict") && i + 1 < argc) dict = argv[++i];
     else if (!std::strcmp(argv[i], "--disk")) disk = true;
     else if (!std::strcmp(argv[i], "--floor")) floor = true;
+    else if (!std::strcmp(argv[i], "--tokenize-only")) floor = noHash = true;
     else if (!std::strcmp(argv[i], "--no-crosstab")) noCrosstab = true;
     else if (!std::strcmp(argv[i], "--lemma") && i + 1 < argc) lemma = argv[++i];
     else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
@@ -125,14 +127,15 @@ int main(int argc, char** argv) {
       while (!cur.Empty()) {
         tok.GetNextWord(cur, word);
         if (word.empty()) continue;
-        ++counts[word];
+        if (!noHash) ++counts[word];
         ++tokens;
       }
     }
     const double s = Seconds(start);
-    std::printf("floor (read + tokenize + hash count): %.2f s, %.1f MB/s, %.0f cases/s, %llu tokens, %zu words, "
+    std::printf("floor (read + tokenize%s): %.2f s, %.1f MB/s, %.0f cases/s, %llu tokens, %zu words, "
                 "peak %.0f MiB\n",
-                s, bytes / 1e6 / s, cases / s, static_cast<unsigned long long>(tokens), counts.size(), PeakMiB());
+                noHash ? "" : " + hash count", s, bytes / 1e6 / s, cases / s, static_cast<unsigned long long>(tokens),
+                counts.size(), PeakMiB());
     return 0;
   }
 

@@ -117,6 +117,18 @@ class WordMap {
     return static_cast<int>(entries_.size() - 1);
   }
   Entry& operator[](int i) { return entries_[static_cast<size_t>(i)]; }
+  // Cache hints for a coming Find(., h): the first slot of h, the entry
+  // it names, an entry by position.
+  void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
+  void PrefetchEntry(uint64_t h) const {
+    if (const Entry* e = FirstCandidate(h)) __builtin_prefetch(e);
+  }
+  void PrefetchAt(int i) const { __builtin_prefetch(&entries_[static_cast<size_t>(i)]); }
+  // The entry named by the first slot of h, if any (maybe not w's).
+  const Entry* FirstCandidate(uint64_t h) const {
+    const uint64_t slot = slots_[h & mask()];
+    return slot != 0 ? &entries_[static_cast<size_t>((slot & 0xFFFFFFFFu) - 1)] : nullptr;
+  }
   size_t size() const { return entries_.size(); }
 
  private:
@@ -167,6 +179,37 @@ struct TargetEntry {
   int64_t storeId = -1;
 };
 
+// A word read ahead: where it stands in the batch's arena, and the reader's
+// state after it.
+struct PendingToken {
+  uint32_t offset = 0, length = 0;
+  uint32_t rawOffset = 0, rawLength = 0;  // the word before lemmatization
+  uint64_t hash = 0;
+  size_t end = 0;  // position in the text after the word
+  int64_t paragraph = 1, sentence = 1, section = 1;
+  bool insideBrackets = false, insideBraces = false;
+};
+// How many words apart the stages of fetching the look-ups are.
+inline constexpr size_t kPrefetchStep = 4;
+
+// What the tokenizer knows after a word (restored after a batch).
+struct ReaderState {
+  int64_t paragraph, sentence, section;
+  bool insideBrackets, insideBraces;
+  std::string lastRawWord;
+  static ReaderState Of(const Tokenizer& t) {
+    return {t.ParagraphNumber, t.SentenceNumber, t.SectionNumber, t.InsideBrackets, t.InsideBraces, t.LastRawWord};
+  }
+  void Restore(Tokenizer& t) const {
+    t.ParagraphNumber = paragraph;
+    t.SentenceNumber = sentence;
+    t.SectionNumber = section;
+    t.InsideBrackets = insideBrackets;
+    t.InsideBraces = insideBraces;
+    t.LastRawWord = lastRawWord;
+  }
+};
+
 // The state of one run of the record loop.
 class WordCounter {
  public:
@@ -179,8 +222,7 @@ class WordCounter {
   void CountCaseWord(const std::string& word, bool found) { CountTarget(TargetFor(word, found)); }
 
   // The cached resolution of a token.
-  TokenEntry& Token(const std::string& word) {
-    const uint64_t h = HashWord(word);
+  TokenEntry& Token(const std::string& word, uint64_t h) {
     int i = tokens_.Find(word, h);
     if (i < 0) i = tokens_.Add(word, h);
     return tokens_[i];
@@ -202,6 +244,13 @@ class WordCounter {
     }
     return i;
   }
+  // Start fetching what the look-up of a word with hash h will read.
+  void PrefetchSlot(uint64_t h) const { tokens_.PrefetchSlot(h); }
+  void PrefetchEntry(uint64_t h) const { tokens_.PrefetchEntry(h); }
+  void PrefetchTarget(uint64_t h) {
+    if (const TokenEntry* e = tokens_.FirstCandidate(h); e && e->target >= 0) targets_.PrefetchAt(e->target);
+  }
+
   void CountTarget(int target) {
     TargetEntry& t = targets_[target];
     const double weight = EntryWeight * CaseWeight;
@@ -493,13 +542,6 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
       ShowProgress(ui, keyNo * step);
     };
     // Reads n further words of a matched phrase without counting them.
-    std::string skipped;
-    auto skipWords = [&](TextCursor& cur, int n) {
-      for (int i = 0; i < n && !cur.Empty();) {
-        tok.GetNextWord(cur, skipped);
-        if (!skipped.empty()) ++i;
-      }
-    };
     auto addTerms = [&](int inclusionIndex) {
       terms.clear();
       dict.RuleTermsOf(dict.InclusionList.Strings(inclusionIndex), terms);
@@ -509,6 +551,12 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     };
 
     const bool lemmasOn = tok.Lemmas.On;
+    // Words are read in batches; with the lemma monitor one at a time, so
+    // that a Stop leaves no word read ahead in the monitor.
+    const size_t batchSize = data.MonitorSubstitutions ? 1 : 256;
+    std::vector<PendingToken> batch;
+    batch.reserve(batchSize);
+    std::string arena;
     // The first reading of a distinct token: its look-ups, kept.
     std::vector<int> candidates;
     auto resolve = [&](TokenEntry& te) {
@@ -599,71 +647,121 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
             text = GetCaseText(record, textFields[static_cast<size_t>(t)], codeFilter, pre);
             if (tok.Options.UpperCaseWords) text = tok.NormalizeCase(text);
             TextCursor cur(text);
+            int pendingSkip = 0;  // words of a matched phrase still to pass over
             while (!cur.Empty() && !ui.StopRequested()) {
-              tok.GetNextWord(cur, word);
-              if (word.empty()) continue;
-              counter.WordNumber += 1;
-              if (phrases) dict.PhraseText = cur;
-              caseWordTotal += counter.CaseWeight;
-              textVarTotals[static_cast<size_t>(t)] += counter.CaseWeight;
-              data.WordsProcessed += 1;
-              state.TotalWordsRead += counter.CaseWeight;
-              if (++tokenTick == 100) {
-                tokenTick = 0;
-                pump.Point(showStatus);
+              // Cut a batch of words ahead, each with the reader's state after
+              // it, so the look-ups of the next words can be fetched early.
+              batch.clear();
+              arena.clear();
+              while (batch.size() < batchSize && !cur.Empty()) {
+                tok.GetNextWord(cur, word);
+                if (word.empty()) continue;
+                PendingToken p;
+                p.offset = static_cast<uint32_t>(arena.size());
+                p.length = static_cast<uint32_t>(word.size());
+                arena += word;
+                if (lemmasOn) {
+                  p.rawOffset = static_cast<uint32_t>(arena.size());
+                  p.rawLength = static_cast<uint32_t>(tok.LastRawWord.size());
+                  arena += tok.LastRawWord;
+                }
+                p.hash = HashWord(word);
+                p.end = cur.Position();
+                p.paragraph = tok.ParagraphNumber;
+                p.sentence = tok.SentenceNumber;
+                p.section = tok.SectionNumber;
+                p.insideBrackets = tok.InsideBrackets;
+                p.insideBraces = tok.InsideBraces;
+                batch.push_back(p);
               }
-              counter.EntryWeight = 1;
-              TokenEntry& te = counter.Token(word);
-              if (!te.resolved) resolve(te);
-              if (!te.phraseHead) {
-                // The usual token: everything known from its first reading.
-                if (te.excluded) {
-                  data.ExcludedWordsCount += counter.CaseWeight;
+              const ReaderState after = ReaderState::Of(tok);
+              for (size_t j = 0; j < batch.size() && !ui.StopRequested(); ++j) {
+                // Three stages: the slot, then the entry it names, then the
+                // counted item of that entry.
+                if (j + 3 * kPrefetchStep < batch.size()) counter.PrefetchSlot(batch[j + 3 * kPrefetchStep].hash);
+                if (j + 2 * kPrefetchStep < batch.size()) counter.PrefetchEntry(batch[j + 2 * kPrefetchStep].hash);
+                if (j + kPrefetchStep < batch.size()) counter.PrefetchTarget(batch[j + kPrefetchStep].hash);
+                const PendingToken& p = batch[j];
+                if (pendingSkip > 0) {
+                  --pendingSkip;
                   continue;
                 }
-                if (te.inclusion >= 0) {
-                  data.CategorizedCount += 1;
-                  counter.EntryWeight = te.entryWeight;
-                  if (lemmasOn && !tok.LastRawWord.empty() && tok.LastRawWord != word)
-                    dict.MatchedWords.Add(tok.LastRawWord);
-                  if (te.hasTerms) addTerms(te.inclusion);
+                word.assign(arena, p.offset, p.length);
+                tok.ParagraphNumber = p.paragraph;
+                tok.SentenceNumber = p.sentence;
+                tok.SectionNumber = p.section;
+                counter.WordNumber += 1;
+                caseWordTotal += counter.CaseWeight;
+                textVarTotals[static_cast<size_t>(t)] += counter.CaseWeight;
+                data.WordsProcessed += 1;
+                state.TotalWordsRead += counter.CaseWeight;
+                if (++tokenTick == 100) {
+                  tokenTick = 0;
+                  pump.Point(showStatus);
                 }
-                if (te.target >= 0) counter.CountTarget(te.target);
-                for (const int o : te.overlaps) {
-                  counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                  counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
-                  if (rulesExist) addTerms(o);
+                counter.EntryWeight = 1;
+                TokenEntry& te = counter.Token(word, p.hash);
+                if (!te.resolved) resolve(te);
+                if (!te.phraseHead) {
+                  // The usual token: everything known from its first reading.
+                  if (te.excluded) {
+                    data.ExcludedWordsCount += counter.CaseWeight;
+                    continue;
+                  }
+                  if (te.inclusion >= 0) {
+                    data.CategorizedCount += 1;
+                    counter.EntryWeight = te.entryWeight;
+                    if (lemmasOn && p.rawLength > 0 &&
+                        std::string_view(arena).substr(p.rawOffset, p.rawLength) != word)
+                      dict.MatchedWords.Add(arena.substr(p.rawOffset, p.rawLength));
+                    if (te.hasTerms) addTerms(te.inclusion);
+                  }
+                  if (te.target >= 0) counter.CountTarget(te.target);
+                  for (const int o : te.overlaps) {
+                    counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
+                    counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
+                    if (rulesExist) addTerms(o);
+                  }
+                  continue;
                 }
-                continue;
-              }
-              // A possible phrase: the look-ups read the words after it.
-              if (exclOn && dict.FindExclusion(word) >= 0) {
-                data.ExcludedWordsCount += counter.CaseWeight;
-                skipWords(cur, dict.PhraseWordCount - 1);
-                continue;
-              }
-              bool found = false;
-              if (catOn) {
-                const int idx = dict.FindInclusion(word);
-                if (idx >= 0) {
-                  found = true;
-                  data.CategorizedCount += 1;
-                  word = dict.InclusionList.GetItemText(idx);
-                  counter.EntryWeight = dict.InclusionList.GetValue(idx, 1);
-                  const int extra = dict.PhraseWordCount - 1;
-                  if (rulesExist) addTerms(idx);
-                  skipWords(cur, extra);
+                // A possible phrase: the look-ups read the words after it,
+                // from where the reader stood after this word.
+                dict.PhraseText = TextCursor(text);
+                dict.PhraseText.SetPosition(p.end);
+                tok.InsideBrackets = p.insideBrackets;
+                tok.InsideBraces = p.insideBraces;
+                if (lemmasOn)
+                  tok.LastRawWord.assign(arena, p.rawOffset, p.rawLength);
+                else
+                  tok.LastRawWord = word;
+                if (exclOn && dict.FindExclusion(word) >= 0) {
+                  data.ExcludedWordsCount += counter.CaseWeight;
+                  pendingSkip = dict.PhraseWordCount - 1;
+                  continue;
                 }
-              }
-              if (!(catOn && !found && run.UncodedInfo)) counter.CountCaseWord(word, found);
-              if (run.Overlap && !dict.OverlapList.empty()) {
-                for (const int o : dict.OverlapList) {
-                  counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                  counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
-                  if (rulesExist) addTerms(o);
+                bool found = false;
+                if (catOn) {
+                  const int idx = dict.FindInclusion(word);
+                  if (idx >= 0) {
+                    found = true;
+                    data.CategorizedCount += 1;
+                    word = dict.InclusionList.GetItemText(idx);
+                    counter.EntryWeight = dict.InclusionList.GetValue(idx, 1);
+                    if (rulesExist) addTerms(idx);
+                    pendingSkip = dict.PhraseWordCount - 1;
+                  }
                 }
+                if (!(catOn && !found && run.UncodedInfo)) counter.CountCaseWord(word, found);
+                if (run.Overlap && !dict.OverlapList.empty()) {
+                  for (const int o : dict.OverlapList) {
+                    counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
+                    counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
+                    if (rulesExist) addTerms(o);
+                  }
+                }
+                dict.OverlapList.clear();
               }
-              dict.OverlapList.clear();
+              after.Restore(tok);
             }
           }
           // f. Rules over the case's terms.

@@ -112,7 +112,7 @@ struct Outcome {
   uint32_t seed = 0;
 };
 
-Outcome RunScenario(const Scenario& sc, bool onDisk) {
+Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false) {
   test::TestFolders f;
   f.Write("dict.CAT", sc.dictionary);
   f.Write("excl.EXC", kExclusion);
@@ -155,6 +155,9 @@ Outcome RunScenario(const Scenario& sc, bool onDisk) {
   AnalysisOptions options = BaseOptions(f);
   options.WorkOnDisk = onDisk;
   if (sc.setOptions) sc.setOptions(options);
+  // The lemma monitor makes the count read one word at a time; without
+  // lemmas it changes nothing else.
+  if (oneWordAtATime) options.isMonitorCB = true;
 
   WordCountInput input;
   input.Table = table.get();
@@ -302,6 +305,15 @@ std::vector<Scenario> Scenarios() {
                  o.ExcludeCName = false;
                  o.SortWordList = 3;
                }});
+  // Text in brackets is skipped; a phrase is read from after its first
+  // word whatever stands in brackets between.
+  s.push_back({"brackets_and_phrases",
+               {{"[Cat dog] ice [snow] age. The ice age [and] the end of [x] the day, cat.", "", "1", "NORTH", "1"},
+                {"{lion} ice age ice", "", "2", "SOUTH", "1"}},
+               [](AnalysisOptions& o) {
+                 o.IgnoreBracket = true;
+                 o.InBraces = true;
+               }});
   s.push_back({"crosstab_disabled", BasicRecords(), [](AnalysisOptions& o) { o.CrossInfo = true; }});
   s.push_back({"missing_values", BasicRecords(), [](AnalysisOptions&) {}});
   s.back().records[1].group = "";   // a missing cross value
@@ -345,6 +357,8 @@ TEST_P(WordCountGolden, MatchesGoldenInMemoryAndOnDisk) {
   const Outcome memory = RunScenario(sc, false);
   const Outcome disk = RunScenario(sc, true);
   EXPECT_EQ(memory.dump, disk.dump);
+  // Words read in batches count as words read one at a time.
+  if (!sc.withLemmas) EXPECT_EQ(memory.dump, RunScenario(sc, false, true).dump);
   const fs::path golden = GoldenPath(sc.name);
   if (std::getenv("LEXI_UPDATE_GOLDENS")) {
     fs::create_directories(golden.parent_path());
@@ -544,6 +558,30 @@ TEST(WordCount, CaseRowStaysFirst) {
   EXPECT_EQ(o.dump.compare(rows + 7, 7, "!!!!!!\t"), 0) << o.dump;
   EXPECT_NE(o.dump.find("\x01ZEBRA\t1\t1\tNORTH\t1|1"), std::string::npos) << o.dump;
   EXPECT_EQ(o.dump, RunScenario(s, true).dump);
+}
+
+}  // namespace
+}  // namespace lexi
+
+namespace lexi {
+namespace {
+
+// With lemmas and no monitor, words are read in batches with their raw
+// forms: the counts are those of the monitored run.
+TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
+  for (const Scenario& sc : Scenarios()) {
+    if (!sc.withLemmas) continue;
+    Scenario plain = sc;
+    plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
+      set(o);
+      o.isMonitorCB = false;
+    };
+    const std::string monitored = RunScenario(sc, false).dump;
+    const std::string batched = RunScenario(plain, false).dump;
+    const size_t cut = monitored.find("[lemm.tmp]");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(batched, monitored.substr(0, cut + 11));  // no file without the monitor
+  }
 }
 
 }  // namespace
