@@ -89,8 +89,10 @@ std::vector<std::string> FrequencyReportLines(const std::vector<std::string>& te
   for (const auto& v : textVariables) title += v;
   lines.push_back(title);
   lines.push_back("\r\n Options\r\n");
-  lines.push_back("   Categorization list: " + (options.SubstitutionActive ? options.ChangeL : std::string("None")));
-  lines.push_back("    Exclusion list: " + (options.ExclusionActive ? options.ExclusionL : std::string("None")));
+  // A list that is on but names no file is no list.
+  auto list = [](bool on, const std::string& file) { return on && !file.empty() ? file : std::string("None"); };
+  lines.push_back("   Categorization list: " + list(options.SubstitutionActive, options.ChangeL));
+  lines.push_back("    Exclusion list: " + list(options.ExclusionActive, options.ExclusionL));
   if (options.InBraces) lines.push_back("    Words within braces have been excluded");
   if (options.IgnoreBracket) lines.push_back("    Words within bracket have been excluded");
   if (options.InBracket) lines.push_back("    Only words within square brackets have been included");

@@ -45,7 +45,7 @@ using ReportGrid = std::vector<std::vector<std::string>>;
 
 // The lines of the statistics part of the report (without the grids): the
 // title with the text variables' names joined without separator, the
-// options block, and with withStatistics the word count statistics. A
+// options block (a list that is on but names no file reads "None"), and with withStatistics the word count statistics. A
 // ratio whose denominator is 0 (no valid case, a count too fast to time) is
 // left blank.
 std::vector<std::string> FrequencyReportLines(const std::vector<std::string>& textVariables,
