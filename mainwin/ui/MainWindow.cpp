@@ -73,6 +73,8 @@ void TForm1::BuildWindow() {
   row->addWidget(Gauge1);
   auto button = [&](const char* name, const char* text) {
     auto* b = new QPushButton(text, bottom);
+    b->setMinimumWidth(64);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setObjectName(name);
     row->addWidget(b);
     return b;
@@ -125,6 +127,7 @@ void TForm1::ShowSessionState() {
   setWindowTitle(ToQString(s.Caption));
   RecordCountPanel->setText(ToQString(s.RecordCount.text));
   RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
+  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
   Recount->setEnabled(s.RecountNeeded);
   // A stored placement is held to the screen.
   QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);

@@ -124,6 +124,11 @@ TEST(MainWindow, CancelSavesNothing) {
   EXPECT_TRUE(form->Recount->isEnabled());
   EXPECT_EQ(form->Notebook->count(), 8);
   EXPECT_FALSE(form->Notebook->isTabVisible(TForm1::kTextRetrieval));
+  // A picture of the window for review, beside the build's program folder.
+  fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  QCoreApplication::processEvents();
+  form->grab().save(QString::fromStdString((shots / "main_window_startup.png").string()));
   // Even after a count, Cancel writes neither options nor a report.
   form->Session().Options.MinStat = 99;
   form->Session().Totals.ProcessedWords = 10;
