@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/DataModule.h"
 #include "mainwin/MainSession.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtUiServices.h"
@@ -27,14 +28,18 @@ int main(int argc, char** argv) {
   lexi::PrivateTempFolder temp;
   lexi::RunFolders folders{lexi::ExecutableFolder(), temp.path(), lexi::DefaultSettingsFolder()};
   lexi::QtUiServices services;
+  // The data module comes first and goes last.
+  lexi::TDM dataModule(services);
+  lexi::DM = &dataModule;
   int exitCode = 0;
   {
-    lexi::TForm1 form(args, folders, services);
+    lexi::TForm1 form(args, folders, services, dataModule);
     QObject::connect(&form, &lexi::TForm1::Ended, &app, [](int code) { QCoreApplication::exit(code); },
                      Qt::QueuedConnection);
     form.show();
     QTimer::singleShot(0, &form, &lexi::TForm1::Start);
     exitCode = app.exec();
   }
+  lexi::DM = nullptr;
   return exitCode;
 }

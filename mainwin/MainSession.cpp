@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "engine/DictionaryFiles.h"
+#include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
 #include "platform/IdxHeader.h"
 #include "platform/PathLookup.h"
@@ -74,8 +75,8 @@ std::string SortWordListCaption(int sortWordList, int show) {
   }
 }
 
-MainSession::MainSession(std::vector<std::string> args, const RunFolders& folders, UiServices& ui)
-    : Args(std::move(args)), Ui(ui), Settings(folders) {
+MainSession::MainSession(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm)
+    : Args(std::move(args)), Ui(ui), Settings(folders), DM(dm), State(ui) {
   if (Launched()) {
     Command = HostCommandLine::Parse(Args);
     TextVarCount = lexi::TextVarCount(Args);
@@ -96,31 +97,28 @@ bool MainSession::FormCreate() {
   // The host must never read an earlier run's report.
   DeleteHostOutputFile(Settings.ProgramFolder);
   try {
-    Table1 = DbfTable::Open(DataFileName);
+    DM.OpenTable1(DataFileName);
   } catch (const std::exception& e) {
     return Fail(kExitDataFile, "The data file " + cp1252::FromUtf8(DataFileName.string()) +
                                    " cannot be opened: " + e.what());
   }
   try {
-    HostIndex index = OpenHostIndex(*Table1, DataFileName, Settings.SettingsFolder);
+    HostIndex index = OpenHostIndex(DM.Table1(), DataFileName, Settings.SettingsFolder);
     IndexFileName = index.IndexFileName;
-    ActiveOrder = index.Order;
-    Cursor = std::make_unique<RecordCursor>(*Table1);
-    Cursor->SetOrder(ActiveOrder);
+    DM.SetTable1Order(index.Order);
     FilterExpression = index.FilterExpression;
     FilterActive = index.FilterActive;
   } catch (const std::exception& e) {
     return Fail(kExitDataFile, "The index of the data file cannot be used: " + std::string(e.what()));
   }
 
-  std::vector<std::string> fieldNames;
-  for (const auto& f : Table1->Fields()) fieldNames.push_back(f.name);
-  if (std::string problem = Command.ResolveVariables(fieldNames); !problem.empty())
+  if (std::string problem = Command.ResolveVariables(DM.FieldNames()); !problem.empty())
     return Fail(kExitUsage, problem);
   CrossVarCount = static_cast<int>(Command.CrossVariables.size());
 
   try {
-    RecordCount = ShowRecordCount(static_cast<uint32_t>(Cursor->Count()), Table1->RecordCount(), FilterActive,
+    RecordCount = ShowRecordCount(static_cast<uint32_t>(DM.Table1Cursor().Count()), DM.Table1().RecordCount(),
+                                  FilterActive,
                                   FilterExpression, "");
   } catch (const std::exception& e) {
     return Fail(kExitDataFile, "The index of the data file cannot be used: " + std::string(e.what()));
@@ -133,9 +131,10 @@ void MainSession::FillFieldLists() {
   NoteFields = {"<none>"};
   DendrogramVariables.clear();
   WeightVarList = {"<none>"};
-  for (int i = 0; i < Table1->FieldCount(); ++i) {
-    const std::string& name = Table1->Field(i).name;
-    switch (Table1->FieldClass(i)) {
+  const DbfTable& table = DM.Table1();
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    const std::string& name = table.Field(i).name;
+    switch (table.FieldClass(i)) {
       case DbfFieldClass::String:
         NoteFields.push_back(name);
         DendrogramVariables.push_back(name);
@@ -157,7 +156,7 @@ void MainSession::FillFieldLists() {
 }
 
 bool MainSession::FormActivate() {
-  if (!FirstActivation || !Launched() || !Table1) return false;
+  if (!FirstActivation || !Launched() || !DM.Table1Active()) return false;
   using namespace mainsession_impl;
 
   // Work files of an earlier run.
@@ -184,9 +183,7 @@ bool MainSession::FormActivate() {
   Caption = std::string(kMainCaption) + cp1252::ToUpper(cp1252::FromUtf8(DataFileName.filename().string()));
 
   // Variable descriptions of every field.
-  std::vector<std::string> fieldNames;
-  for (const auto& f : Table1->Fields()) fieldNames.push_back(f.name);
-  ShowSkippedVariableInfo(Ui, Variables.LoadVariableInfo(DataFileName, fieldNames));
+  ShowSkippedVariableInfo(Ui, Variables.LoadVariableInfo(DataFileName, DM.FieldNames()));
 
   // The crosstab's "With:" box.
   CrossWith = {"<other keywords>", "<cases number>"};
@@ -216,7 +213,7 @@ bool MainSession::FormActivate() {
   // The categorization dictionary and the folders that were open.
   if (LoadDictionaryTree(Tree, Options, true, Ui)) DictInfo.SetOpenFolders(Tree);
 
-  RecountNeeded = true;
+  SetRecountNeeded(State);
   FirstActivation = false;
   return true;
 }
@@ -230,8 +227,8 @@ bool MainSession::SaveOptions() {
 FrequencyReportInput MainSession::ReportInput() const {
   FrequencyReportInput in;
   in.TextVariables = Command.TextVariables;
-  in.Totals = Totals;
-  in.FrequencyGrid = FrequencyGrid;
+  in.Totals = ReportTotals();
+  in.FrequencyGrid = FrequencyGridText();
   in.Extras = Extras;
   auto& c = in.Captions;
   c.Show = ShowCaption(Options.Show);
@@ -240,6 +237,30 @@ FrequencyReportInput MainSession::ReportInput() const {
   c.CrossValue = Options.Lexitune == 1 ? "Case occurrence" : "Keyword frequency";
   if (CrossWithIndex >= 0 && CrossWithIndex < static_cast<int>(CrossWith.size())) c.CrossWith = CrossWith[CrossWithIndex];
   return in;
+}
+
+FrequencyReportTotals MainSession::ReportTotals() const {
+  FrequencyReportTotals t;
+  t.TotalWordsRead = State.TotalWordsRead;
+  t.ValidCaseCount = State.ValidCaseCount;
+  t.ExcludedWordsCount = ExcludedWordsCount;
+  t.CategorizedCount = CategorizedCount;
+  t.ProcessedWords = State.ProcessedWords;
+  t.IncludedWordTotal = State.IncludedWordTotal;
+  t.IncludedWordCount = State.IncludedWordCount;
+  t.ProcessingSeconds = State.ProcessingSeconds;
+  return t;
+}
+
+ReportGrid MainSession::FrequencyGridText() const {
+  ReportGrid grid;
+  grid.emplace_back(WordGridHeaders.begin(), WordGridHeaders.end());
+  for (int r = 0; r < State.WordGrid.RowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < kWordGridColumns; ++c) row.push_back(State.WordGrid.Cell(State, r, c));
+    grid.push_back(std::move(row));
+  }
+  return grid;
 }
 
 bool MainSession::CloseClicked() {
@@ -271,16 +292,10 @@ void MainSession::FormDestroy() {
     Tree.Clear();
     ExclusionWords.clear();
     Variables.Clear();
-    FrequencyGrid.clear();
-    Cursor.reset();
-    ActiveOrder.reset();
-    if (Table1) {
-      try {
-        Table1->Close();
-      } catch (...) {
-      }
-      Table1.reset();
-    }
+    State.WordFreqList.Clear();
+    State.KeywordFreqList.Clear();
+    State.ZeroKeywords.Clear();
+    DM.CloseTables();
   } catch (...) {
   }
   // The temporary folder is private to this run: every work file in it goes.

@@ -16,10 +16,12 @@
 
 #include "engine/AnalysisOptions.h"
 #include "engine/CategoryTree.h"
+#include "engine/DataModule.h"
 #include "engine/DictionaryInfo.h"
 #include "engine/FrequencyReport.h"
 #include "engine/HostVariables.h"
 #include "engine/OptionsFiles.h"
+#include "engine/RunState.h"
 #include "engine/UiServices.h"
 #include "mainwin/HostIndex.h"
 #include "platform/DbfTable.h"
@@ -58,8 +60,9 @@ int AnswerShortLaunch(size_t argumentCount, UiServices& ui);
 
 class MainSession {
  public:
-  // args: arguments 1..n (argument 1 already absolute).
-  MainSession(std::vector<std::string> args, const RunFolders& folders, UiServices& ui);
+  // args: arguments 1..n (argument 1 already absolute). The data file is
+  // opened as dm's Table1.
+  MainSession(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm);
   ~MainSession();  // FormDestroy when it has not run
   MainSession(const MainSession&) = delete;
   MainSession& operator=(const MainSession&) = delete;
@@ -116,9 +119,7 @@ class MainSession {
   int ExitCode = kExitOk;
   std::string Caption{kMainCaption};
 
-  std::unique_ptr<DbfTable> Table1;
-  std::shared_ptr<const RecordOrder> ActiveOrder;
-  std::unique_ptr<RecordCursor> Cursor;
+  TDM& DM;
   std::string FilterExpression;
   bool FilterActive = false;
   RecordCountPanel RecordCount;
@@ -136,14 +137,19 @@ class MainSession {
   TDictInfo DictInfo;
   CategoryTree Tree;
   std::vector<std::string> ExclusionWords;  // the exclusion list as loaded (EListBox)
-  bool RecountNeeded = false;
 
-  // What the count leaves for the report. ProcessedWords is
-  // Report.Totals.ProcessedWords: 0 until a count has been shown.
-  FrequencyReportTotals Totals;
-  ReportGrid FrequencyGrid;
+  // The run's lists, totals and frequency table (the count fills them).
+  RunState State;
+  // Counters of the count that the run's state does not hold yet.
+  int64_t ExcludedWordsCount = 0;
+  int64_t CategorizedCount = 0;
+  // The outputs of the other views for the report.
   ReportExtras Extras;
-  double ProcessedWords() const { return Totals.ProcessedWords; }
+  // 0 until a count has been shown.
+  double ProcessedWords() const { return State.ProcessedWords; }
+  // The report's totals and the frequency table as text (header row first).
+  FrequencyReportTotals ReportTotals() const;
+  ReportGrid FrequencyGridText() const;
 
  private:
   bool Fail(int exitCode, const std::string& message);

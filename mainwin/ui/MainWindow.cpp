@@ -23,10 +23,12 @@ constexpr PageInfo kPages[8] = {{"Dictionaries"},    {"&Options"},          {"&F
 
 }  // namespace mainwindow_impl
 
-TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, QWidget* parent)
-    : QMainWindow(parent), ui_(ui), session_(std::make_unique<MainSession>(std::move(args), folders, ui)) {
+TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm,
+               QWidget* parent)
+    : QMainWindow(parent), ui_(ui), session_(std::make_unique<MainSession>(std::move(args), folders, ui, dm)) {
   setObjectName("Form1");
   BuildWindow();
+  session_->State.EnableRecount = [this] { Recount->setEnabled(true); };
   setWindowTitle(ToQString(kMainCaption));
   move(10, 10);
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) {
@@ -128,7 +130,7 @@ void TForm1::ShowSessionState() {
   RecordCountPanel->setText(ToQString(s.RecordCount.text));
   RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
   RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
-  Recount->setEnabled(s.RecountNeeded);
+  Recount->setEnabled(s.State.RecountNeeded);
   // A stored placement is held to the screen.
   QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
   int w = std::clamp(s.Options.Width, minimumWidth(), std::max(minimumWidth(), screen.width()));

@@ -23,7 +23,9 @@ class TForm1 : public QMainWindow {
   // args: arguments 1..n, argument 1 already absolute. ui stays owned by
   // the caller; when it is a QtUiServices, the window hands it its status
   // line, progress meter and Stop button.
-  TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, QWidget* parent = nullptr);
+  // The data file is opened as dm's Table1.
+  TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm,
+         QWidget* parent = nullptr);
   ~TForm1() override;
 
   // The start-up after the window is shown: with fewer than two arguments

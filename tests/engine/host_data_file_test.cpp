@@ -58,18 +58,6 @@ std::string SurveyTable(const Strings& names, const Strings& ages, bool extraHea
   return b;
 }
 
-std::string RunReadback(const fs::path& table) {
-  std::string cmd = "/usr/bin/python3 '" + test::Fixture("dbf/readback.py").string() + "' '" + table.string() +
-                    "' 2>&1";
-  std::string out;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return "(cannot run python3)";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  if (::pclose(pipe) != 0) out += "(python3 failed)";
-  return out;
-}
 
 Strings FolderListing(const fs::path& dir) {
   Strings names;
@@ -100,7 +88,7 @@ TEST(HostDataFile, AppendDbfFieldsWorkedExample) {
     ASSERT_FALSE(ui.progress.empty());
     EXPECT_EQ(ui.progress.back(), 0);  // the meter is hidden at the end
 
-    EXPECT_EQ(RunReadback(p),
+    EXPECT_EQ(test::DbfReadback(p),
               "version 03\n"
               "fields NAME:C:30:0 AGE:N:10:0 FREQ_A:N:5:0 FREQ_B:N:5:0\n"
               "[\"Ann\", 34, null, null]\n"
@@ -170,7 +158,7 @@ TEST(HostDataFile, WriteIntegerToFields) {
     EXPECT_THROW(WriteIntegerToFields(*t, {"FREQ_B", "NOFIELD"}, 5), DbfError);
     t->Close();
   }
-  EXPECT_EQ(RunReadback(p),
+  EXPECT_EQ(test::DbfReadback(p),
             "version 03\n"
             "fields NAME:C:30:0 AGE:N:10:0 FREQ_A:N:5:0 FREQ_B:N:5:0\n"
             "[\"Ann\", 34, 3, null]\n"

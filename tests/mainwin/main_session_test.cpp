@@ -53,7 +53,8 @@ TEST(MainSession, FirstActivationReadsOptionsInOrderAndFillsTheLists) {
   dirs.Write("program/Proof/French.LEM", "");
 
   test::ScriptedUiServices ui;
-  MainSession s({data.string(), "text", "/", "group", "ID"}, dirs.folders, ui);
+  TDM dm(ui);
+  MainSession s({data.string(), "text", "/", "group", "ID"}, dirs.folders, ui, dm);
   ASSERT_TRUE(s.FormCreate()) << (ui.shown.empty() ? "" : ui.shown[0]);
   EXPECT_EQ(s.NoteFields, (std::vector<std::string>{"<none>", "TEXT", "NOTE"}));
   EXPECT_EQ(s.DendrogramVariables, (std::vector<std::string>{"ID", "GROUP", "SCORE", "NOTE"}));
@@ -78,7 +79,7 @@ TEST(MainSession, FirstActivationReadsOptionsInOrderAndFillsTheLists) {
   EXPECT_EQ(s.CrossWithIndex, 2);
   EXPECT_EQ(s.CrossVarCount, 2);
   EXPECT_EQ(s.StemmingList, (std::vector<std::string>{"english", "French"}));
-  EXPECT_TRUE(s.RecountNeeded);
+  EXPECT_TRUE(s.State.RecountNeeded);
   EXPECT_TRUE(ui.AllAnswersUsed());
 
   // Closing with the level type "As shown" keeps the open folders.
@@ -94,7 +95,8 @@ TEST(MainSession, WithoutDefaultsTheBoxesStayEmpty) {
   test::TestFolders dirs;
   fs::path data = SurveyTable(dirs);
   test::ScriptedUiServices ui;
-  MainSession s({data.string(), "TEXT", "TEXT"}, dirs.folders, ui);
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT", "TEXT"}, dirs.folders, ui, dm);
   ASSERT_TRUE(s.FormCreate());
   ASSERT_TRUE(s.FormActivate());
   EXPECT_EQ(s.Options.ExclusionL, "");

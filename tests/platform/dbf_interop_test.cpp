@@ -14,19 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string RunReadback(const fs::path& table) {
-  std::string cmd = "/usr/bin/python3 '" + test::Fixture("dbf/readback.py").string() + "' '" + table.string() +
-                    "' 2>&1";
-  std::string out;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return "(cannot run python3)";
-  char buf[4096];
-  size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
-  int status = ::pclose(pipe);
-  if (status != 0) out += "(exit status " + std::to_string(status) + ")";
-  return out;
-}
 
 TEST(DbfInterop, TablesWeWriteAreReadByDbfread) {
   test::TestFolders tf;
@@ -78,7 +65,7 @@ TEST(DbfInterop, TablesWeWriteAreReadByDbfread) {
       "\"line 1\\r\\nline 2 \\u2013 dash\", 42, 0.5]\n"
       "[\"blank\", null, null, null, null, 0.0, 0, \"0\", null, null, null, 0.0]\n"
       "deleted [\"gone\", null, null, null, null, 0.0, 0, \"0\", null, null, null, 0.0]\n";
-  EXPECT_EQ(RunReadback(p), expected);
+  EXPECT_EQ(test::DbfReadback(p), expected);
 }
 
 }  // namespace

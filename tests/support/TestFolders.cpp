@@ -1,5 +1,6 @@
 #include "tests/support/TestFolders.h"
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -30,6 +31,19 @@ std::string ReadBytes(const fs::path& path) {
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
+}
+
+std::string DbfReadback(const fs::path& table) {
+  std::string cmd = "/usr/bin/python3 '" + Fixture("dbf/readback.py").string() + "' '" + table.string() + "' 2>&1";
+  std::string out;
+  FILE* pipe = ::popen(cmd.c_str(), "r");
+  if (!pipe) return "(cannot run python3)";
+  char buf[4096];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
+  int status = ::pclose(pipe);
+  if (status != 0) out += "(exit status " + std::to_string(status) + ")";
+  return out;
 }
 
 }  // namespace lexi::test

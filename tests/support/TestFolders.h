@@ -27,4 +27,9 @@ class TestFolders {
 std::filesystem::path Fixture(const std::string& relative);
 std::string ReadBytes(const std::filesystem::path& path);
 
+// What Debian's python3-dbfread reads from a dBASE table we wrote
+// (tests/fixtures/dbf/readback.py): an independent check of our files.
+// Failures show in the returned text.
+std::string DbfReadback(const std::filesystem::path& table);
+
 }  // namespace lexi::test

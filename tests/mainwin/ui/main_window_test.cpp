@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/FrequencyReport.h"
+#include "engine/UiHelpers.h"
 #include "platform/IniFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -20,6 +21,7 @@ namespace fs = std::filesystem;
 struct Launch {
   test::TestFolders dirs;
   test::ScriptedUiServices ui;
+  TDM dm{ui};
   fs::path data;
   fs::path options;
   std::string optionsBytes = "; the host's notes\r\n[Lexitune]\r\nMinFreq2=12\r\n[Other]\r\nKept=yes\r\n";
@@ -58,7 +60,7 @@ struct Launch {
 
 // Starts the window as main() does and returns it shown and started.
 std::unique_ptr<TForm1> Start(Launch& l, std::vector<std::string> args) {
-  auto form = std::make_unique<TForm1>(std::move(args), l.dirs.folders, l.ui);
+  auto form = std::make_unique<TForm1>(std::move(args), l.dirs.folders, l.ui, l.dm);
   form->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->Start();
@@ -104,7 +106,7 @@ TEST(MainWindow, AnUnknownVariableIsReportedAndTheProgramEnds) {
   EXPECT_EQ(form->ExitCode(), kExitUsage);
   EXPECT_TRUE(l.TempEmpty());
   EXPECT_EQ(test::ReadBytes(l.options), l.optionsBytes);
-  EXPECT_EQ(form->Session().Table1, nullptr);  // the data file is closed
+  EXPECT_FALSE(l.dm.Table1Active());  // the data file is closed
 }
 
 TEST(MainWindow, AMissingDataFileIsReported) {
@@ -131,7 +133,7 @@ TEST(MainWindow, CancelSavesNothing) {
   form->grab().save(QString::fromStdString((shots / "main_window_startup.png").string()));
   // Even after a count, Cancel writes neither options nor a report.
   form->Session().Options.MinStat = 99;
-  form->Session().Totals.ProcessedWords = 10;
+  form->Session().State.ProcessedWords = 10;
   l.LeaveWorkFiles();
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
   EXPECT_TRUE(form->Finished());
@@ -147,7 +149,7 @@ TEST(MainWindow, ClosingTheWindowSavesOptionsButWritesNoReport) {
   auto form = Start(l, {l.data.string(), "TEXT"});
   ASSERT_FALSE(form->Finished());
   form->Session().Options.MinStat = 77;
-  form->Session().Totals.ProcessedWords = 10;  // words were counted
+  form->Session().State.ProcessedWords = 10;  // words were counted
   l.LeaveWorkFiles();
   form->close();
   EXPECT_TRUE(form->Finished());
@@ -172,12 +174,20 @@ TEST(MainWindow, CloseAfterACountWritesTheReport) {
   Launch l;
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"});
   ASSERT_FALSE(form->Finished());
-  // What a count of the three cases leaves (the count itself fills these).
+  // What a count of the three cases leaves, shown in the frequency table.
   MainSession& s = form->Session();
-  s.Totals = {9, 3, 0, 0, 9, 6, 3, 0.5};
-  s.FrequencyGrid = {{"", "FREQUENCY", "% SHOWN", "NO. CASES", "% CASES"},
-                     {"HELLO", "3", "50.0%", "3", "100.0%"},
-                     {"SAYS", "3", "50.0%", "3", "100.0%"}};
+  RunState& st = s.State;
+  const std::pair<int, const char*> cases[] = {{1, "BOB"}, {2, "AL"}, {4, "DI"}};
+  for (const auto& [recno, name] : cases)
+    for (const char* word : {name, "SAYS", "HELLO"}) st.WordFreqList.AddCount(word, recno, 1);
+  st.KeywordFreqList.AddCount("HELLO", 0, 0);
+  st.KeywordFreqList.AddCount("SAYS", 0, 0);
+  st.TotalWordsRead = 9;
+  st.ValidCaseCount = 3;
+  st.CountStartTime = l.ui.SteadyNow();
+  l.ui.Advance(std::chrono::milliseconds(500));
+  st.CountEndTime = l.ui.SteadyNow();
+  FillWordGrid(st);
   l.LeaveWorkFiles();
   l.ui.Queue(std::vector<bool>{true, true, false, false, false});
   QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
@@ -196,7 +206,8 @@ TEST(MainWindow, TheHostIndexOrdersAndFiltersTheCases) {
   MainSession& s = form->Session();
   EXPECT_EQ(s.IndexFileName, l.dirs.root() / "data/PEOPLE.IDX");
   std::vector<uint32_t> order;
-  for (bool ok = s.Cursor->First(); ok; ok = s.Cursor->Next()) order.push_back(s.Cursor->RecNo());
+  RecordCursor& cursor = l.dm.Table1Cursor();
+  for (bool ok = cursor.First(); ok; ok = cursor.Next()) order.push_back(cursor.RecNo());
   EXPECT_EQ(order, (std::vector<uint32_t>{1, 4}));  // BOB, DI: AGE > 30, not deleted
   EXPECT_EQ(s.FilterExpression, "AGE > 30");
   EXPECT_TRUE(s.FilterActive);

@@ -1,0 +1,141 @@
+#include "engine/FrequencyTable.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "engine/RunState.h"
+
+namespace lexi {
+
+const std::array<std::string_view, kWordGridColumns> WordGridHeaders = {
+    "", "FREQUENCY", "% SHOWED", "% PROCESSED", "% TOTAL", "NB CASES", "% CASES", "TF \x95 IDF"};
+
+namespace frequency_table_impl {
+
+std::string FormatFixed(double x, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 30) decimals = 30;
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return {};
+  return std::string(buf, r.ptr);
+}
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// part / whole x 100; nothing when whole is 0 (or the result not finite).
+std::optional<double> Percent(double part, double whole) {
+  if (whole == 0) return std::nullopt;
+  double v = part / whole * 100.0;
+  if (!std::isfinite(v)) return std::nullopt;
+  return v;
+}
+
+}  // namespace frequency_table_impl
+
+std::string FormatPattern(std::string_view pattern, double x) {
+  using frequency_table_impl::IsDigit;
+  std::string out;
+  size_t i = 0;
+  while (i < pattern.size()) {
+    if (pattern[i] != '%') {
+      out += pattern[i++];
+      continue;
+    }
+    if (i + 1 < pattern.size() && pattern[i + 1] == '%') {
+      out += '%';
+      i += 2;
+      continue;
+    }
+    size_t j = i + 1;
+    int width = 0;
+    while (j < pattern.size() && IsDigit(pattern[j])) width = std::min(width * 10 + (pattern[j++] - '0'), 255);
+    int decimals = 6;
+    if (j < pattern.size() && pattern[j] == '.') {
+      ++j;
+      decimals = 0;
+      while (j < pattern.size() && IsDigit(pattern[j])) decimals = std::min(decimals * 10 + (pattern[j++] - '0'), 30);
+    }
+    if (j < pattern.size() && pattern[j] == 'f') {
+      std::string s = frequency_table_impl::FormatFixed(x, decimals);
+      if (static_cast<int>(s.size()) < width) out.append(static_cast<size_t>(width) - s.size(), ' ');
+      out += s;
+      i = j + 1;
+    } else {
+      out.append(pattern.substr(i, j - i));  // not a conversion: kept as written
+      i = j;
+    }
+  }
+  return out;
+}
+
+std::optional<double> WordGridValue(const RunState& state, int wordIndex, int column, double shownTotal) {
+  using frequency_table_impl::Percent;
+  if (wordIndex < 0 || wordIndex >= state.WordFreqList.Count() || column <= 0 || column >= kWordGridColumns)
+    return std::nullopt;
+  const double freq = state.WordFreqList.GetValue(wordIndex, 1);
+  const double cases = state.WordFreqList.GetValue(wordIndex, 2);
+  switch (column) {
+    case 1:
+      return freq;
+    case 2:
+      return Percent(freq, shownTotal);
+    case 3:
+      return Percent(freq, state.ProcessedWords);
+    case 4:
+      return Percent(freq, state.TotalWordsRead);
+    case 5:
+      return std::nearbyint(cases);
+    case 6:
+      return Percent(cases, static_cast<double>(state.ValidCaseCount));
+    case 7: {
+      // freq x ln(valid cases / cases): undefined without cases or valid cases.
+      if (state.ValidCaseCount <= 0 || cases <= 0) return std::nullopt;
+      double v = freq * std::log(static_cast<double>(state.ValidCaseCount) / cases);
+      if (!std::isfinite(v)) return std::nullopt;
+      return v;
+    }
+  }
+  return std::nullopt;
+}
+
+std::string WordGridCell(const RunState& state, int wordIndex, int column, double shownTotal) {
+  // A row left over from before the list changed shows nothing until the
+  // next fill.
+  if (wordIndex < 0 || wordIndex >= state.WordFreqList.Count()) return {};
+  if (column == 0) return state.WordFreqList.Strings(wordIndex);
+  std::optional<double> v = WordGridValue(state, wordIndex, column, shownTotal);
+  if (!v) return {};
+  switch (column) {
+    case 1:
+      return FormatPattern(state.FrequencyFormat, *v);
+    case 5:
+      return frequency_table_impl::FormatFixed(*v, 0);
+    case 7:
+      return FormatPattern("%.1f", *v);
+    default:
+      return FormatPattern(state.PercentFormat, *v);
+  }
+}
+
+std::string FrequencyTable::Cell(const RunState& state, int row, int column) const {
+  return WordGridCell(state, WordIndex(row), column, shownTotal_);
+}
+
+std::optional<double> FrequencyTable::Value(const RunState& state, int row, int column) const {
+  return WordGridValue(state, WordIndex(row), column, shownTotal_);
+}
+
+void FrequencyTable::Reset(ShowMode mode, double shownTotal) {
+  rows_.clear();
+  mode_ = mode;
+  shownTotal_ = shownTotal;
+  wordsShown_ = 0;
+}
+
+void FrequencyTable::AddRow(int wordIndex) {
+  rows_.push_back(wordIndex);
+  if (wordIndex != kEmptyRow) ++wordsShown_;
+}
+
+}  // namespace lexi

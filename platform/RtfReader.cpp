@@ -1,0 +1,429 @@
+#include "platform/RtfReader.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "platform/Cp1252.h"
+
+namespace lexi {
+
+namespace {
+
+// Destinations whose text is not part of the body: tables, document
+// information, pictures, objects, headers and footers, notes, field
+// instructions and list numbering text.
+constexpr std::array<std::string_view, 44> kSkippedDestinations = {
+    "fonttbl",   "colortbl",  "stylesheet", "info",        "pict",      "object",    "objdata",
+    "header",    "headerl",   "headerr",    "headerf",     "footer",    "footerl",   "footerr",
+    "footerf",   "footnote",  "fldinst",    "pntext",      "pntxta",    "pntxtb",    "listtext",
+    "listtable", "listoverridetable",       "revtbl",      "rsidtbl",   "filetbl",   "generator",
+    "xe",        "tc",        "txe",        "template",    "nonshppict", "shp",      "shpinst",
+    "themedata", "colorschememapping",      "datastore",   "latentstyles", "annotation", "atnid",
+    "atnauthor", "private",   "userprops",  "docvar"};
+
+bool IsSkippedDestination(std::string_view word) {
+  return std::find(kSkippedDestinations.begin(), kSkippedDestinations.end(), word) != kSkippedDestinations.end();
+}
+
+bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+int HexValue(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+enum class Dest : uint8_t { Body, Skip, BookmarkStart, BookmarkEnd };
+
+struct Group {
+  Dest dest = Dest::Body;
+  int uc = 1;              // fallback characters after \uN
+  size_t open = 0;         // offset of the group's "{"
+  bool ownsDest = false;   // this group started a bookmark destination
+};
+
+class Reader {
+ public:
+  explicit Reader(std::string_view rtf) : in_(rtf) {}
+
+  RtfText Run() {
+    out_.isRtf = true;
+    out_.rtfBodyEnd = in_.size();
+    out_.text.reserve(in_.size() / 2);
+    while (pos_ < in_.size() && !done_) Step();
+    for (auto& b : out_.bookmarks)
+      if (!b.closed) {
+        b.length = out_.text.size() - b.start;
+        b.rtfEnd = b.rtfStart;
+      }
+    return std::move(out_);
+  }
+
+ private:
+  Group& Top() { return stack_.empty() ? outside_ : stack_.back(); }
+  bool Emitting() { return overflowSkipAt_ == 0 && Top().dest == Dest::Body; }
+  bool InBookmarkName() {
+    return overflowSkipAt_ == 0 && (Top().dest == Dest::BookmarkStart || Top().dest == Dest::BookmarkEnd);
+  }
+
+  void EmitLiteral(unsigned char c, size_t at) {
+    if (!out_.spans.empty()) {
+      RtfSourceSpan& last = out_.spans.back();
+      if (last.literal && last.text + last.textLength == out_.text.size() && last.rtf + last.rtfLength == at) {
+        ++last.textLength;
+        ++last.rtfLength;
+        out_.text.push_back(static_cast<char>(c));
+        return;
+      }
+    }
+    out_.spans.push_back({out_.text.size(), 1, at, 1, true});
+    out_.text.push_back(static_cast<char>(c));
+  }
+
+  void EmitToken(std::string_view s, size_t from, size_t to) {
+    if (s.empty()) return;
+    out_.spans.push_back({out_.text.size(), s.size(), from, to - from, false});
+    out_.text.append(s);
+  }
+
+  // A character of text (literal byte, escape or special character) at the
+  // current destination.
+  void Character(unsigned char c, size_t from, size_t to, bool literal) {
+    if (ConsumeFallback(to)) return;
+    if (InBookmarkName()) {
+      name_.push_back(static_cast<char>(c));
+      return;
+    }
+    if (!Emitting()) return;
+    if (literal)
+      EmitLiteral(c, from);
+    else
+      EmitToken(std::string_view(reinterpret_cast<const char*>(&c), 1), from, to);
+  }
+
+  // While the fallback of a \uN is being skipped, each character, escape or
+  // control word counts as one and is dropped; the \uN's span grows over it.
+  bool ConsumeFallback(size_t to) {
+    if (fallbackLeft_ <= 0) return false;
+    --fallbackLeft_;
+    if (fallbackSpan_ < out_.spans.size()) {
+      RtfSourceSpan& s = out_.spans[fallbackSpan_];
+      s.rtfLength = to - s.rtf;
+    }
+    return true;
+  }
+
+  void OpenGroup() {
+    fallbackLeft_ = 0;
+    if (static_cast<int>(stack_.size()) >= kRtfMaxDepth) {
+      ++overflow_;
+      ++pos_;
+      groupStart_ = true;
+      return;
+    }
+    Group g = Top();
+    g.open = pos_;
+    g.ownsDest = false;
+    stack_.push_back(g);
+    groupStart_ = true;
+    ++pos_;
+  }
+
+  void CloseGroup() {
+    fallbackLeft_ = 0;
+    size_t at = pos_++;
+    if (overflow_ > 0) {
+      if (overflow_ == overflowSkipAt_) overflowSkipAt_ = 0;
+      --overflow_;
+      return;
+    }
+    if (stack_.empty()) return;  // a stray "}" outside every group
+    Group g = stack_.back();
+    stack_.pop_back();
+    if (g.ownsDest) FinishBookmark(g, at + 1);
+    if (stack_.empty()) {
+      out_.rtfBodyEnd = at;
+      done_ = true;  // the document is its one outer group
+    }
+  }
+
+  void FinishBookmark(const Group& g, size_t end) {
+    if (g.dest == Dest::BookmarkStart) {
+      RtfBookmark b;
+      b.name = name_;
+      b.start = out_.text.size();
+      b.rtfStart = g.open;
+      out_.bookmarks.push_back(std::move(b));
+    } else if (g.dest == Dest::BookmarkEnd) {
+      for (auto& b : out_.bookmarks)
+        if (!b.closed && b.name == name_) {
+          b.closed = true;
+          b.length = out_.text.size() - b.start;
+          b.rtfEnd = end;
+          break;
+        }
+    }
+    name_.clear();
+  }
+
+  void SetDestination(Dest d) {
+    if (stack_.empty()) return;
+    if (overflow_ > 0) {
+      // Groups past the depth bound share the deepest state; only skipping
+      // is tracked for them (bookmarks there are ignored).
+      if (overflowSkipAt_ == 0) overflowSkipAt_ = overflow_;
+      return;
+    }
+    Group& g = stack_.back();
+    if (g.dest == Dest::Skip) return;
+    if (d == Dest::BookmarkStart || d == Dest::BookmarkEnd) {
+      if (g.dest != Dest::Body) {
+        g.dest = Dest::Skip;
+        return;
+      }
+      name_.clear();
+      g.ownsDest = true;
+    }
+    g.dest = d;
+  }
+
+  void Step() {
+    unsigned char c = static_cast<unsigned char>(in_[pos_]);
+    if (c == '{') {
+      OpenGroup();
+      return;
+    }
+    if (c == '}') {
+      CloseGroup();
+      return;
+    }
+    if (c == '\\') {
+      ControlSequence();
+      return;
+    }
+    size_t at = pos_++;
+    if (c == '\r' || c == '\n') return;          // line ends in RTF are not text
+    groupStart_ = false;
+    starSeen_ = false;
+    if (c < 0x20 && c != '\t') return;           // nor are other control bytes
+    Character(c, at, at + 1, true);
+  }
+
+  void ControlSequence() {
+    size_t from = pos_++;
+    if (pos_ >= in_.size()) return;
+    unsigned char c = static_cast<unsigned char>(in_[pos_]);
+    if (!IsLetter(c)) {
+      ++pos_;
+      ControlSymbol(c, from);
+      return;
+    }
+    size_t wordBegin = pos_;
+    while (pos_ < in_.size() && IsLetter(static_cast<unsigned char>(in_[pos_]))) ++pos_;
+    std::string_view word = in_.substr(wordBegin, pos_ - wordBegin);
+    bool hasParam = false;
+    bool negative = false;
+    int64_t param = 0;
+    if (pos_ < in_.size() && in_[pos_] == '-' && pos_ + 1 < in_.size() &&
+        IsDigit(static_cast<unsigned char>(in_[pos_ + 1]))) {
+      negative = true;
+      ++pos_;
+    }
+    while (pos_ < in_.size() && IsDigit(static_cast<unsigned char>(in_[pos_]))) {
+      hasParam = true;
+      if (param < 10'000'000'000) param = param * 10 + (in_[pos_] - '0');
+      ++pos_;
+    }
+    if (negative) param = -param;
+    param = std::clamp<int64_t>(param, INT32_MIN, INT32_MAX);
+    if (pos_ < in_.size() && in_[pos_] == ' ') ++pos_;
+    ControlWord(word, hasParam, static_cast<int32_t>(param), from);
+  }
+
+  void ControlSymbol(unsigned char c, size_t from) {
+    bool atStart = groupStart_;
+    groupStart_ = false;
+    starSeen_ = false;
+    switch (c) {
+      case '*':
+        starSeen_ = atStart;
+        return;
+      case '\'': {
+        int hi = pos_ < in_.size() ? HexValue(static_cast<unsigned char>(in_[pos_])) : -1;
+        if (hi < 0) return;  // "\'" without its digits: nothing
+        ++pos_;
+        int lo = pos_ < in_.size() ? HexValue(static_cast<unsigned char>(in_[pos_])) : -1;
+        if (lo < 0) return;  // a half escape: nothing
+        ++pos_;
+        int value = hi * 16 + lo;
+        if (ConsumeFallback(pos_)) return;
+        if (value == 0 && !InBookmarkName()) return;  // a zero byte is never text
+        Character(static_cast<unsigned char>(value), from, pos_, false);
+        return;
+      }
+      case '\\':
+      case '{':
+      case '}':
+        Character(c, from, pos_, false);
+        return;
+      case '~':
+        Character(0xA0, from, pos_, false);
+        return;
+      case '_':
+        Character('-', from, pos_, false);
+        return;
+      case '\r':
+      case '\n':
+        if (ConsumeFallback(pos_)) return;
+        if (Emitting()) EmitToken("\r\n", from, pos_);
+        return;
+      case '\t':
+        Character('\t', from, pos_, false);
+        return;
+      default:
+        ConsumeFallback(pos_);  // "\-", "\|", "\:" and unknown symbols give no text
+        return;
+    }
+  }
+
+  void ControlWord(std::string_view word, bool hasParam, int32_t param, size_t from) {
+    bool starred = starSeen_;
+    groupStart_ = false;
+    starSeen_ = false;
+
+    if (word == "bin") {
+      // \binN: N bytes of binary data follow the delimiter; never text.
+      size_t n = hasParam && param > 0 ? static_cast<size_t>(param) : 0;
+      pos_ += std::min(n, in_.size() - pos_);
+      ConsumeFallback(pos_);
+      return;
+    }
+    if (word == "u" && hasParam) {
+      Unicode(param, from);
+      return;
+    }
+    if (ConsumeFallback(pos_)) return;
+
+    if (word == "bkmkstart") {
+      SetDestination(Dest::BookmarkStart);
+      return;
+    }
+    if (word == "bkmkend") {
+      SetDestination(Dest::BookmarkEnd);
+      return;
+    }
+    if (IsSkippedDestination(word) || starred) {
+      SetDestination(Dest::Skip);
+      return;
+    }
+    if (word == "uc") {
+      if (overflow_ == 0) Top().uc = hasParam ? std::clamp<int32_t>(param, 0, 16) : 1;
+      return;
+    }
+    if (!Emitting()) return;
+    std::string_view text;
+    if (word == "par" || word == "sect" || word == "line" || word == "row" || word == "page" ||
+        word == "nestrow")
+      text = "\r\n";
+    else if (word == "tab" || word == "cell" || word == "nestcell")
+      text = "\t";
+    else if (word == "emdash")
+      text = "\x97";
+    else if (word == "endash")
+      text = "\x96";
+    else if (word == "bullet")
+      text = "\x95";
+    else if (word == "lquote")
+      text = "\x91";
+    else if (word == "rquote")
+      text = "\x92";
+    else if (word == "ldblquote")
+      text = "\x93";
+    else if (word == "rdblquote")
+      text = "\x94";
+    else if (word == "emspace" || word == "enspace" || word == "qmspace")
+      text = " ";
+    EmitToken(text, from, pos_);
+  }
+
+  // \uN: the character when the code page has it (its fallback is then
+  // skipped); otherwise the fallback that follows stands for it.
+  void Unicode(int32_t param, size_t from) {
+    if (ConsumeFallback(pos_)) return;
+    char32_t cp = 0xFFFD;
+    if (param >= -32768 && param < 0) cp = static_cast<char32_t>(param + 65536);
+    else if (param >= 0 && param <= 0xFFFF) cp = static_cast<char32_t>(param);
+    bool ok = false;
+    unsigned char b = cp == 0 ? 0 : cp1252::FromUnicode(cp, &ok);
+    int uc = Top().uc;
+    if (!ok) {
+      if (uc == 0) Character('?', from, pos_, false);
+      return;  // the fallback characters that follow are read as text
+    }
+    fallbackSpan_ = SIZE_MAX;
+    if (InBookmarkName()) {
+      name_.push_back(static_cast<char>(b));
+    } else if (Emitting()) {
+      EmitToken(std::string_view(reinterpret_cast<const char*>(&b), 1), from, pos_);
+      fallbackSpan_ = out_.spans.size() - 1;
+    }
+    fallbackLeft_ = uc;
+  }
+
+  std::string_view in_;
+  size_t pos_ = 0;
+  RtfText out_;
+  std::vector<Group> stack_;
+  Group outside_;
+  int overflow_ = 0;         // groups open past the depth bound
+  int overflowSkipAt_ = 0;   // the overflow level whose group skips its text (0: none)
+  bool groupStart_ = false;
+  bool starSeen_ = false;
+  bool done_ = false;
+  std::string name_;
+  int fallbackLeft_ = 0;
+  size_t fallbackSpan_ = SIZE_MAX;
+};
+
+bool LooksLikeRtf(std::string_view bytes) {
+  size_t i = 0;
+  while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
+  return bytes.substr(i, 5) == "{\\rtf";
+}
+
+}  // namespace
+
+RtfText ReadRtf(std::string_view rtf) {
+  if (!LooksLikeRtf(rtf)) {
+    RtfText plain;
+    plain.text.assign(rtf);
+    if (!rtf.empty()) plain.spans.push_back({0, rtf.size(), 0, rtf.size(), true});
+    plain.rtfBodyEnd = rtf.size();
+    return plain;
+  }
+  return Reader(rtf).Run();
+}
+
+std::pair<size_t, size_t> RtfText::RtfRange(size_t begin, size_t end) const {
+  auto spanOf = [&](size_t t) {
+    auto it = std::upper_bound(spans.begin(), spans.end(), t,
+                               [](size_t v, const RtfSourceSpan& s) { return v < s.text; });
+    return it - 1;  // callers pass t < text.size(), so some span starts at or before t
+  };
+  auto startOf = [&](size_t t) -> size_t {
+    if (t >= text.size()) return spans.empty() ? rtfBodyEnd : spans.back().rtf + spans.back().rtfLength;
+    auto s = spanOf(t);
+    return s->literal ? s->rtf + (t - s->text) : s->rtf;
+  };
+  begin = std::min(begin, text.size());
+  end = std::clamp(end, begin, text.size());
+  size_t first = startOf(begin);
+  if (end == begin) return {first, first};
+  auto s = spanOf(end - 1);
+  size_t second = s->literal ? s->rtf + (end - s->text) : s->rtf + s->rtfLength;
+  return {first, second};
+}
+
+}  // namespace lexi

@@ -1,0 +1,59 @@
+#pragma once
+// Reading RTF documents: the plain text of the body as the rich-text control
+// exports it in "ANSI" (cp1252, each paragraph ended by CRLF), the plain-text
+// spans of the document's bookmarks, and a map from plain-text offsets back
+// to the RTF bytes that produced them (so a document can be patched in place
+// at plain-text positions without rewriting anything else).
+//
+// The reader never fails: malformed input (unbalanced braces, truncated
+// escapes, a \binN larger than the document, nesting deeper than
+// kRtfMaxDepth) gives the best plain text it can. Bytes that do not begin
+// with "{\rtf" read as plain text, one to one.
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace lexi {
+
+// Groups nested deeper than this share the state of the deepest kept group.
+inline constexpr int kRtfMaxDepth = 512;
+
+struct RtfBookmark {
+  std::string name;      // cp1252, as written in \bkmkstart
+  size_t start = 0;      // plain-text offset of the first covered character
+  size_t length = 0;     // covered plain-text characters
+  bool closed = false;   // a matching \bkmkend was found (else it runs to the end)
+  size_t rtfStart = 0;   // RTF offset of the "{" of the \bkmkstart group
+  size_t rtfEnd = 0;     // RTF offset after the "}" of the \bkmkend group (rtfStart when not closed)
+};
+
+// A stretch of plain text and the RTF bytes it came from. A literal span maps
+// byte for byte (textLength == rtfLength); any other span is one control word,
+// symbol or escape (with a \uN's fallback) that produced textLength bytes.
+struct RtfSourceSpan {
+  size_t text = 0;
+  size_t textLength = 0;
+  size_t rtf = 0;
+  size_t rtfLength = 0;
+  bool literal = false;
+};
+
+struct RtfText {
+  std::string text;                     // cp1252 plain text
+  std::vector<RtfBookmark> bookmarks;   // in the order their \bkmkstart appears
+  std::vector<RtfSourceSpan> spans;     // ordered by text (and by rtf)
+  size_t rtfBodyEnd = 0;                // RTF offset where the body text ends (before the root's "}")
+  bool isRtf = false;                   // false: the bytes were taken as plain text
+
+  // The RTF bytes [first, second) that produced the plain text [begin, end).
+  // For begin == end: the insertion point before the character at begin (at
+  // the end of the text: after the last byte that produced text, or the body
+  // end for an empty text).
+  std::pair<size_t, size_t> RtfRange(size_t begin, size_t end) const;
+};
+
+RtfText ReadRtf(std::string_view rtf);
+
+}  // namespace lexi
