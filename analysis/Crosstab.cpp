@@ -123,14 +123,19 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
   const double step = records > 0 ? 100.0 / static_cast<double>(records) : 0;
   uint64_t count = 0;
   bool stopped = false;
+  // Before each record: false once Stop was pressed; every 50th record
+  // shows the progress and lets queued messages run.
   auto tick = [&]() {
+    if (crosstab_impl::Stopped(ui)) {
+      stopped = true;
+      return false;
+    }
     ++count;
     if (ui && count % 50 == 0) {
       ui->ShowProgress(static_cast<double>(count) * step);
       ui->ProcessEvents();
     }
-    stopped = crosstab_impl::Stopped(ui);
-    return !stopped;
+    return true;
   };
   DoubleMatrix& m = *CrosstabMatrix;
   const bool occurrence = ch.Occurrence();
