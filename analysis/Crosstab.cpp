@@ -24,7 +24,9 @@ constexpr std::string_view kStatHeadings[kStatisticTypeCount] = {
 struct ClosingStep {
   CrosstabState& state;
   UiServices* ui;
+  bool build = false;
   ~ClosingStep() {
+    if (build) state.EndTime = ui ? ui->SteadyNow() : std::chrono::steady_clock::now();
     if (ui) {
       ui->ShowProgress(0);
       ui->SetStopButtonVisible(false);
@@ -75,7 +77,8 @@ std::string_view ProbabilityHeading(int statType, bool oneTail) {
 void CrosstabState::BuildCrosstab(const CrosstabInput& in, const CrosstabChoices& ch) {
   if (!(in.ProcessedWords > 0) || CrosstabBusy || !in.Store || !in.KeywordFreqList) return;
   CrosstabBusy = true;
-  crosstab_impl::ClosingStep closing{*this, in.Ui};
+  StartTime = in.Ui ? in.Ui->SteadyNow() : std::chrono::steady_clock::now();
+  crosstab_impl::ClosingStep closing{*this, in.Ui, true};
   if (in.Ui) {
     in.Ui->SetStopButtonVisible(true);
     in.Ui->SetStopRequested(false);
@@ -197,7 +200,7 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
 void CrosstabState::ComputeCrosstabStatistics(const CrosstabInput& in, const CrosstabChoices& ch, bool refresh) {
   if (CrosstabBusy || !built_ || !in.Store || !in.KeywordFreqList) return;
   CrosstabBusy = true;
-  crosstab_impl::ClosingStep closing{*this, in.Ui};
+  crosstab_impl::ClosingStep closing{*this, in.Ui, false};
   StatisticsPass(in, ch, refresh);
 }
 
@@ -316,6 +319,7 @@ void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
       double y;
     };
     std::vector<Triple> triples;
+    triples.reserve(static_cast<size_t>(std::min<uint64_t>(store.RowCount(), uint64_t{1} << 28)));
     std::vector<double> totals(static_cast<size_t>(K), 0.0);
     std::vector<int32_t> slotOf(static_cast<size_t>(K), -1);
     std::vector<std::pair<int32_t, double>> inCase;

@@ -30,6 +30,7 @@
 // case against the case's value of the variable, over the cases whose value
 // is not empty. A variable with text values gets chi-square and the
 // likelihood ratio only.
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -118,6 +119,8 @@ class CrosstabState {
   std::unique_ptr<DoubleMatrix> CrosstabMatrix;
   TS_StringList CrossGroupList;
   CrossGroups Groups;  // the typed groups behind CrossGroupList
+  // The run clock of the last build (the status line's elapsed time).
+  std::chrono::steady_clock::time_point StartTime{}, EndTime{};
 
   // ---- The passes ----
   // The whole build (tabulation, then ComputeCrosstabStatistics). Does
