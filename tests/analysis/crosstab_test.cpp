@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -183,6 +184,14 @@ TEST_P(CrosstabTest, NothingCountedNoKeywordsAndStop) {
   EXPECT_EQ(noKeywords.GridRowCount(), 2);
   EXPECT_EQ(noKeywords.CellText(1, 0), "");
   EXPECT_TRUE(noKeywords.CrosstabReady);
+
+  // A failure inside the build still runs the closing step.
+  CrosstabChoices bad;
+  bad.CrossWithIndex = 9;
+  CrosstabState failed;
+  EXPECT_THROW(failed.BuildCrosstab(in, bad), std::out_of_range);
+  EXPECT_TRUE(failed.CrosstabReady);
+  EXPECT_FALSE(failed.CrosstabBusy);
 
   // Stop after the first progress step (every 50 records): a partial table,
   // ready, not busy, the Stop button hidden.
