@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numeric>
+#include <unordered_map>
 
 namespace lexi {
 
@@ -30,26 +31,32 @@ std::vector<Entry> Entries(const CaseAxis& x, std::span<const CaseValue> y) {
   return e;
 }
 
+// The distinct values of a series with the number of each, ascending
+// (counted in a hash table: the series often holds few distinct values).
+std::vector<std::pair<double, int64_t>> CountValues(std::span<const double> values) {
+  std::unordered_map<double, int64_t> counts;
+  for (double v : values) ++counts[v];
+  std::vector<std::pair<double, int64_t>> out(counts.begin(), counts.end());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
 YValues DistinctY(std::span<const Entry> entries, int64_t n) {
   std::vector<double> ys;
   ys.reserve(entries.size());
   for (const Entry& e : entries) ys.push_back(e.y);
-  std::sort(ys.begin(), ys.end());
   YValues out;
   const int64_t zeros = n - static_cast<int64_t>(entries.size());
   bool zeroDone = zeros <= 0;
-  for (size_t i = 0; i < ys.size();) {
-    size_t j = i;
-    while (j < ys.size() && ys[j] == ys[i]) ++j;
-    if (!zeroDone && ys[i] > 0) {
+  for (const auto& [value, count] : CountValues(ys)) {
+    if (!zeroDone && value > 0) {
       out.zeroIndex = static_cast<int>(out.values.size());
       out.values.push_back(0);
       out.counts.push_back(zeros);
       zeroDone = true;
     }
-    out.values.push_back(ys[i]);
-    out.counts.push_back(static_cast<int64_t>(j - i));
-    i = j;
+    out.values.push_back(value);
+    out.counts.push_back(count);
   }
   if (!zeroDone) {
     out.zeroIndex = static_cast<int>(out.values.size());
@@ -201,16 +208,14 @@ void PutMoments(CaseAxis::Moments& mo, const std::vector<double>& values, const 
 
 CaseAxis CaseAxis::FromValues(std::span<const double> x) {
   CaseAxis a;
-  a.values_.assign(x.begin(), x.end());
-  std::sort(a.values_.begin(), a.values_.end());
-  a.values_.erase(std::unique(a.values_.begin(), a.values_.end()), a.values_.end());
-  a.counts_.assign(a.values_.size(), 0);
-  a.group_.resize(x.size());
-  for (size_t i = 0; i < x.size(); ++i) {
-    const auto g = std::lower_bound(a.values_.begin(), a.values_.end(), x[i]) - a.values_.begin();
-    a.group_[i] = static_cast<int32_t>(g);
-    ++a.counts_[static_cast<size_t>(g)];
+  std::unordered_map<double, int32_t> groupOf;
+  for (const auto& [value, count] : assocstats_impl::CountValues(x)) {
+    groupOf.emplace(value, static_cast<int32_t>(a.values_.size()));
+    a.values_.push_back(value);
+    a.counts_.push_back(count);
   }
+  a.group_.resize(x.size());
+  for (size_t i = 0; i < x.size(); ++i) a.group_[i] = groupOf.find(x[i])->second;
   a.below_.resize(a.values_.size());
   int64_t below = 0;
   for (size_t g = 0; g < a.values_.size(); ++g) {
