@@ -1,5 +1,7 @@
 #include "analysis/Crosstab.h"
 
+#include "engine/FrequencyReport.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -502,56 +504,9 @@ std::string CrossMatrixTitle(std::string_view valueKind, std::string_view crossW
   return t;
 }
 
-std::vector<std::string> GridOutputLines(const std::vector<std::vector<std::string>>& grid, std::string_view title,
-                                         std::string_view subtitle) {
-  constexpr size_t kPageColumns = 15;
-  size_t cols = 0;
-  for (const auto& row : grid) cols = std::max(cols, row.size());
-  const size_t dataCols = cols > 0 ? cols - 1 : 0;
-  const size_t pages = std::max<size_t>(1, (dataCols + kPageColumns - 1) / kPageColumns);
-  auto cell = [&](size_t r, size_t c) -> std::string {
-    return c < grid[r].size() ? crosstab_impl::Trim(grid[r][c]) : std::string();
-  };
-  std::vector<std::string> lines;
-  lines.emplace_back(title);
-  lines.emplace_back();
-  for (size_t p = 0; p < pages; ++p) {
-    if (pages > 1) {
-      if (p > 0) lines.emplace_back();
-      lines.push_back("    Page " + std::to_string(p + 1) + " of " + std::to_string(pages));
-      lines.emplace_back();
-    }
-    if (!subtitle.empty()) {
-      lines.push_back(" " + std::string(subtitle));
-      lines.emplace_back();
-    }
-    const size_t first = 1 + p * kPageColumns;
-    const size_t last = std::min(cols, first + kPageColumns);
-    for (size_t r = 0; r < grid.size(); ++r) {
-      std::string line = RightAlign(grid[r].empty() ? std::string() : grid[r][0], 15);
-      for (size_t c = first; c < last; ++c) {
-        if (r == 0)
-          line += CenterText(cell(r, c), 10);
-        else
-          line += RightAlign(cell(r, c), 7) + "   ";
-      }
-      lines.push_back(std::move(line));
-      if (r == 0) lines.emplace_back();
-    }
-  }
-  return lines;
-}
-
 void SaveCrossMatrix(const std::filesystem::path& hostOutputFile, const std::vector<std::vector<std::string>>& grid,
                      std::string_view title) {
-  std::vector<std::string> lines;
-  std::error_code ec;
-  if (std::filesystem::is_regular_file(hostOutputFile, ec)) {
-    lines = ReadTextLines(hostOutputFile);
-    lines.emplace_back();
-  }
-  for (std::string& l : GridOutputLines(grid, title)) lines.push_back(std::move(l));
-  WriteTextLines(hostOutputFile, lines);
+  AppendGridToOutput(hostOutputFile, grid, std::string(title), "");
 }
 
 }  // namespace lexi

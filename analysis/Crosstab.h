@@ -184,19 +184,8 @@ class CrosstabState {
 // crosstab variable + " sorted by " + sort choice + " (" + display choice + ")".
 std::string CrossMatrixTitle(std::string_view valueKind, std::string_view crossWith, std::string_view sortBy,
                              std::string_view display);
-// The lines that append a grid to the report: the title and an empty line,
-// then pages of 15 data columns (column 0 repeated on each; "    Page p of
-// m" and an empty line before each page when there are several; an empty
-// line between pages): the row label right-aligned in 15 characters, then
-// the header cells trimmed and centred in 10, the other cells trimmed,
-// right-aligned in 7 and followed by 3 spaces; an empty line after the
-// header row.
-std::vector<std::string> GridOutputLines(const std::vector<std::vector<std::string>>& grid, std::string_view title,
-                                         std::string_view subtitle = {});
 // Appends the crosstab grid to the host report `hostOutputFile`
-// ("LEXITUNE.OUT"): its lines, an empty line when it exists, then
-// GridOutputLines; cp1252, CRLF, written whole (a failure leaves the old
-// file). Throws FileError when it cannot be read or written.
+// ("LEXITUNE.OUT") in the report's grid layout (AppendGridToOutput). Throws FileError when it cannot be read or written.
 void SaveCrossMatrix(const std::filesystem::path& hostOutputFile, const std::vector<std::vector<std::string>>& grid,
                      std::string_view title);
 

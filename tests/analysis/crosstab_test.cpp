@@ -1,4 +1,5 @@
 #include "analysis/Crosstab.h"
+#include "engine/FrequencyReport.h"
 
 #include <gtest/gtest.h>
 
@@ -489,7 +490,8 @@ TEST(CrossMatrixOutput, PagesOfFifteenColumnsAppendedToTheReport) {
   }
   const std::string title = CrossMatrixTitle("Case occurrence", "GROUP", "Keyword", "Count");
   EXPECT_EQ(title, " Case occurrence by GROUP sorted by Keyword (Count)");
-  const std::vector<std::string> lines = GridOutputLines(grid, title);
+  // Compared as the lines of the written bytes.
+  const std::vector<std::string> lines = SplitLines(JoinLinesCrlf(GridOutputLines(grid, title, "")));
   ASSERT_EQ(lines.size(), 2u + 2 * 2 + 2 * 4 + 1);
   EXPECT_EQ(lines[0], title);
   EXPECT_EQ(lines[1], "");
