@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
 
 namespace lexi {
 
@@ -36,6 +38,7 @@ QComboBox* Combo(QWidget* parent, const QStringList& items, const char* name) {
   auto* combo = new QComboBox(parent);
   combo->setObjectName(name);
   combo->addItems(items);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   return combo;
 }
 
@@ -222,8 +225,14 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
 
   // ---- Analysis ----
   AnalysisPage = new QWidget(OvcNotebook1);
-  auto* analysis = new QGridLayout(AnalysisPage);
-  int row = 0;
+  auto* analysis = new QVBoxLayout(AnalysisPage);
+  // One line of controls, left-aligned.
+  auto line = [&](std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets) row->addWidget(w);
+    row->addStretch(1);
+    analysis->addLayout(row);
+  };
   ForceInclude = Check(AnalysisPage, "Add words with:", "ForceInclude");
   MinStatF = Radio(AnalysisPage, "frequency", "MinStatF");
   MinStatR = Radio(AnalysisPage, "case occurrence higher or equal to:", "MinStatR");
@@ -232,10 +241,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   addGroup->addButton(MinStatF);
   addGroup->addButton(MinStatR);
   MinStatF->setChecked(true);
-  analysis->addWidget(ForceInclude, row, 0);
-  analysis->addWidget(MinStatF, row, 1);
-  analysis->addWidget(MinStatR, row, 2);
-  analysis->addWidget(MinStat, row++, 3);
+  line({ForceInclude, MinStatF, MinStatR, MinStat});
 
   ForceExclude = Check(AnalysisPage, "Remove items with:", "ForceExclude");
   MinStatF2 = Radio(AnalysisPage, "frequency", "MinStatF2");
@@ -245,50 +251,45 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   removeGroup->addButton(MinStatF2);
   removeGroup->addButton(MinStatR2);
   MinStatF2->setChecked(true);
-  analysis->addWidget(ForceExclude, row, 0);
-  analysis->addWidget(MinStatF2, row, 1);
-  analysis->addWidget(MinStatR2, row, 2);
-  analysis->addWidget(MinStat2, row++, 3);
+  line({ForceExclude, MinStatF2, MinStatR2, MinStat2});
+  // The two lines' radio buttons and boxes stand in columns.
+  for (auto [a, b] : {std::pair<QWidget*, QWidget*>{ForceInclude, ForceExclude}, {MinStatF, MinStatF2},
+                      {MinStatR, MinStatR2}}) {
+    const int w = std::max(a->sizeHint().width(), b->sizeHint().width());
+    a->setMinimumWidth(w);
+    b->setMinimumWidth(w);
+  }
 
   ForceExclude2 = Check(AnalysisPage, "Remove items occuring in more than ", "ForceExclude2");
   MaxPct = Spin(AnalysisPage, 1, 99, 30, "MaxPct");
-  analysis->addWidget(ForceExclude2, row, 0);
-  analysis->addWidget(MaxPct, row, 1);
-  analysis->addWidget(Label(AnalysisPage, "percent of cases"), row++, 2);
+  line({ForceExclude2, MaxPct, Label(AnalysisPage, "percent of cases")});
 
   ExcludeCName = Check(AnalysisPage, "Exclude words equal to category names from categories", "ExcludeCName");
   ExcludeCName->setChecked(true);
-  analysis->addWidget(ExcludeCName, row++, 0, 1, 4);
   LeaveZero = Check(AnalysisPage, "Leave categories equal to zero", "LeaveZero");
   LeaveZero->setChecked(true);
-  analysis->addWidget(LeaveZero, row++, 0, 1, 4);
-
   InBraces = Check(AnalysisPage, "Don't process text within &braces", "InBraces");
   InBracket = Check(AnalysisPage, "Process &only text within brackets", "InBracket");
   IgnoreBracket = Check(AnalysisPage, "Don't process text within brackets", "IgnoreBracket");
-  analysis->addWidget(InBraces, row++, 0, 1, 4);
-  analysis->addWidget(InBracket, row++, 0, 1, 4);
-  analysis->addWidget(IgnoreBracket, row++, 0, 1, 4);
+  for (QWidget* w : std::initializer_list<QWidget*>{ExcludeCName, LeaveZero, InBraces, InBracket, IgnoreBracket})
+    analysis->addWidget(w);
 
   SampleOnly = Check(AnalysisPage, "Random &sample: 1 out of:", "SampleOnly");
   SkipSize = Spin(AnalysisPage, 1, 100, 5, "SkipSize");
-  analysis->addWidget(SampleOnly, row, 0);
-  analysis->addWidget(SkipSize, row++, 1);
+  line({SampleOnly, SkipSize});
 
   ProcessNumeric = Check(AnalysisPage, "Accept &numeric characters", "ProcessNumeric");
-  analysis->addWidget(ProcessNumeric, row++, 0, 1, 4);
+  analysis->addWidget(ProcessNumeric);
   ValidChar2 = new QLineEdit("_'-", AnalysisPage);
   ValidChar2->setObjectName("ValidChar2");
+  ValidChar2->setMaximumWidth(160);
   ValidCharLabel = Label(AnalysisPage, "&Valid characters:", ValidChar2);
-  analysis->addWidget(ValidCharLabel, row, 0);
-  analysis->addWidget(ValidChar2, row++, 1);
+  line({ValidCharLabel, ValidChar2});
 
   CaseSensitive = Check(AnalysisPage, "Case sensitive", "CaseSensitive");
   CrossInfo = Check(AnalysisPage, "Disable crosstab and cluster (faster)", "CrossInfo");
   UncodedInfo = Check(AnalysisPage, "Don't process uncoded words ", "UncodedInfo");
-  analysis->addWidget(CaseSensitive, row++, 0, 1, 4);
-  analysis->addWidget(CrossInfo, row++, 0, 1, 4);
-  analysis->addWidget(UncodedInfo, row++, 0, 1, 4);
+  for (QWidget* w : std::initializer_list<QWidget*>{CaseSensitive, CrossInfo, UncodedInfo}) analysis->addWidget(w);
 
   WorkInMemory = Radio(AnalysisPage, "Memory (faster)", "WorkInMemory");
   WorkOnDisk = Radio(AnalysisPage, "Disk (slower)", "WorkOnDisk");
@@ -296,16 +297,14 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   workGroup->addButton(WorkInMemory);
   workGroup->addButton(WorkOnDisk);
   WorkInMemory->setChecked(true);
-  analysis->addWidget(WorkInMemory, row, 0);
-  analysis->addWidget(WorkOnDisk, row++, 1);
+  line({WorkInMemory, WorkOnDisk});
 
   IncludeMissing = Check(AnalysisPage, "Include records with missing values", "IncludeMissing");
-  analysis->addWidget(IncludeMissing, row++, 0, 1, 4);
+  analysis->addWidget(IncludeMissing);
   WeightVarList = Combo(AnalysisPage, {"<none>"}, "WeightVarList");
-  analysis->addWidget(Label(AnalysisPage, "Weighting variable:", WeightVarList), row, 0);
-  analysis->addWidget(WeightVarList, row++, 1, 1, 2);
-  analysis->setRowStretch(row, 1);
-  analysis->setColumnStretch(4, 1);
+  WeightVarList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  line({Label(AnalysisPage, "Weighting variable:", WeightVarList), WeightVarList});
+  analysis->addStretch(1);
   OvcNotebook1->addTab(AnalysisPage, "Analysis");
 
   // ---- Speller/Thesaurus ----
@@ -329,7 +328,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
   // ---- Others ----
   OthersPage = new QWidget(OvcNotebook1);
   auto* others = new QGridLayout(OthersPage);
-  row = 0;
+  int row = 0;
   NoteFields = Combo(OthersPage, {"<none>"}, "NoteFields");
   NoteLabel = Label(OthersPage, "Note taking field:", NoteFields);
   NoteFields->hide();

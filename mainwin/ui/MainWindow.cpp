@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QScreen>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -151,6 +152,25 @@ void TForm1::BuildPages() {
     binder_->ApplyCountChanges(changes);
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
+
+  // The category tree's check boxes and its opened and closed items go to
+  // the dictionary tree.
+  connect(DictPage->ListBox, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int) {
+    CategoryItem* item = TreeItemOf(row);
+    const bool checked = row->checkState(0) == Qt::Checked;
+    if (!item || item->Checked() == checked) return;
+    session_->Tree.SetChecked(item, checked);
+    binder_->ControlChanged(OptionControl::TreeCheck);
+  });
+  auto expanded = [this](QTreeWidgetItem* row, bool open) {
+    CategoryItem* item = TreeItemOf(row);
+    if (!item || item->Expanded() == open) return;
+    session_->Tree.SetExpanded(item, open);
+    binder_->ControlChanged(OptionControl::TreeExpand);
+  };
+  connect(DictPage->ListBox, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* row) { expanded(row, true); });
+  connect(DictPage->ListBox, &QTreeWidget::itemCollapsed, this,
+          [expanded](QTreeWidgetItem* row) { expanded(row, false); });
 }
 
 void TForm1::ShowLists() {
@@ -168,9 +188,33 @@ void TForm1::ShowLists() {
   DictPage->EListBox->clear();
   for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
 
+  ShowCategoryTree();
+
   CrossPage->CrossWith->clear();
   for (const std::string& item : s.CrossWith) CrossPage->CrossWith->addItem(ToQString(item));
   CrossPage->CrossWith->setCurrentIndex(s.CrossWithIndex);
+}
+
+void TForm1::ShowCategoryTree() {
+  QTreeWidget* view = DictPage->ListBox;
+  const QSignalBlocker block(view);
+  view->clear();
+  std::function<void(const CategoryItem*, QTreeWidgetItem*)> add = [&](const CategoryItem* item,
+                                                                       QTreeWidgetItem* parent) {
+    auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+    row->setText(0, ToQString(item->Text()));
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, item->Checked() ? Qt::Checked : Qt::Unchecked);
+    row->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    for (size_t i = 0; i < item->ChildCount(); ++i) add(item->Child(i), row);
+    row->setExpanded(item->Expanded());
+  };
+  const CategoryTree& tree = session_->Tree;
+  for (size_t i = 0; i < tree.TopCount(); ++i) add(tree.Top(i), nullptr);
+}
+
+CategoryItem* TForm1::TreeItemOf(QTreeWidgetItem* row) const {
+  return reinterpret_cast<CategoryItem*>(row->data(0, Qt::UserRole).value<quintptr>());
 }
 
 void TForm1::NotebookPageChanged(int page) {

@@ -100,6 +100,9 @@ class TForm1 : public QMainWindow {
   void CloseNow();
   void CancelNow();
   void ShowLists();
+  // The dictionary tree in the category tree view.
+  void ShowCategoryTree();
+  CategoryItem* TreeItemOf(QTreeWidgetItem* row) const;
 
   UiServices& ui_;
   std::unique_ptr<MainSession> session_;
