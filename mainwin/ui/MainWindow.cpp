@@ -113,6 +113,7 @@ void TForm1::BuildWindow() {
 
   connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
   connect(Recount, &QPushButton::clicked, this, &TForm1::RecountClick);
+  connect(StopButton, &QPushButton::clicked, this, &TForm1::StopButtonClick);
   connect(BitBtn3, &QPushButton::clicked, this, &TForm1::CancelBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
 }
@@ -219,6 +220,12 @@ CategoryItem* TForm1::TreeItemOf(QTreeWidgetItem* row) const {
 
 void TForm1::NotebookPageChanged(int page) {
   if (flow_) flow_->PageChanged(page);
+}
+
+void TForm1::StopButtonClick() {
+  ui_.SetStopRequested(true);
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  HideStopButton(ui_);
 }
 
 void TForm1::RecountClick() { flow_->RecountClicked(Notebook->currentIndex()); }

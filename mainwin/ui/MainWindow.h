@@ -88,6 +88,7 @@ class TForm1 : public QMainWindow {
   void CancelBtnClick();  // Cancel
   void BitBtn4Click();   // Help: the shown page's topic
   void RecountClick();    // Recount on the shown page
+  void StopButtonClick(); // Stop: the running operation ends
 
  protected:
   void closeEvent(QCloseEvent* event) override;

@@ -318,6 +318,13 @@ TEST(MainPages, CrosstabDisabledSendsBackToTheFirstPage) {
   form->Notebook->setCurrentIndex(TForm1::kCrosstab);
   EXPECT_EQ(l.ui.shown.back(), "error: Crosstabulation disabled");
   EXPECT_EQ(form->Notebook->currentIndex(), TForm1::kDictionaries);
+
+  // Stop sets the flag and goes.
+  ShowStopButton(l.ui);
+  form->StopButton->show();
+  form->StopButton->click();
+  EXPECT_TRUE(l.ui.StopRequested());
+  EXPECT_FALSE(l.ui.stopButtonVisible);
 }
 
 TEST(MainPages, LayoutMnemonicsAndTabOrder) {
