@@ -8,13 +8,20 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "mainwin/MainSession.h"
+#include "mainwin/OptionRules.h"
+#include "mainwin/PageFlow.h"
+#include "mainwin/ui/MainPages.h"
 
 namespace lexi {
+
+class OptionsBinder;
+class FrequencyTableModel;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -53,6 +60,25 @@ class TForm1 : public QMainWindow {
   QPushButton* FilterButton = nullptr;
   QPushButton* StopButton = nullptr;
 
+  // The pages with their controls (Pages[5] "Text Retrieval" is hidden and
+  // Pages[7] "Info v5" is empty).
+  DictionariesPage* DictPage = nullptr;
+  OptionsPage* OptPage = nullptr;
+  FrequenciesPage* FreqPage = nullptr;
+  CrosstabPage* CrossPage = nullptr;
+  KwicPage* KwicPanelPage = nullptr;
+  FeatureExtractionPage* FeaturePage = nullptr;
+  OptionsBinder& Binder() { return *binder_; }
+  PageFlow& Flow() { return *flow_; }
+
+  // The word count of the first text variable: fills the run's lists and
+  // frequency table and returns the option changes to apply.
+  using WordCounter = std::function<CountOptionChanges(MainSession&)>;
+  void SetWordCounter(WordCounter counter) { counter_ = std::move(counter); }
+
+  // Runs after every page change (also called directly to refresh).
+  void NotebookPageChanged(int page);
+
  signals:
   // The program ends with this exit code.
   void Ended(int exitCode);
@@ -61,6 +87,8 @@ class TForm1 : public QMainWindow {
   void BitBtn2Click();   // Close
   void CancelBtnClick();  // Cancel
   void BitBtn4Click();   // Help: the shown page's topic
+  void RecountClick();    // Recount on the shown page
+  void StopButtonClick(); // Stop: the running operation ends
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -69,9 +97,23 @@ class TForm1 : public QMainWindow {
   void BuildWindow();
   void ShowSessionState();
   void Finish(int exitCode);
+  void BuildPages();
+  void CloseNow();
+  void CancelNow();
+  void ShowLists();
+  // The dictionary tree in the category tree view.
+  void ShowCategoryTree();
+  CategoryItem* TreeItemOf(QTreeWidgetItem* row) const;
 
   UiServices& ui_;
   std::unique_ptr<MainSession> session_;
+  std::unique_ptr<OptionsBinder> binder_;
+  std::unique_ptr<PageFlow> flow_;
+  FrequencyTableModel* wordModel_ = nullptr;
+  WordCounter counter_;
+  // A Close asked for during a count came from the button (else from the
+  // window's close box).
+  bool closeByButton_ = false;
   bool cancelling_ = false;
   bool finished_ = false;
   int exitCode_ = 0;
