@@ -1,0 +1,125 @@
+// The crosstab's association statistics at scale: 2,000 keywords x 50,000
+// cases (about 3.5 million keyword records, Zipf-like case coverage), each
+// statistic type for each value kind against a coded variable (10 values),
+// the ordinal and correlation types against a fine-grained one (2,000
+// values), and the tabulation itself (by variable, by keywords).
+//
+//   crosstab_stats_bench [cases] [keywords]
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "analysis/Crosstab.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
+
+struct Rng {
+  uint64_t s = 0x9E3779B97F4A7C15ULL;
+  uint64_t Next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace lexi;
+  const uint32_t cases = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 50000;
+  const int keywords = argc > 2 ? std::atoi(argv[2]) : 2000;
+
+  std::vector<std::string> words;
+  for (int k = 0; k < keywords; ++k) words.push_back("KEYWORD_" + std::to_string(k));
+  CaseRecordStore store({1, 2, OccurrenceUnit::SameCase}, false);
+  Rng rng;
+  auto t0 = Clock::now();
+  for (uint32_t c = 0; c < cases; ++c) {
+    const double coded = static_cast<double>(rng.Next() % 10) + 1;
+    const double fine = static_cast<double>(rng.Next() % 2000) * 0.25;
+    store.BeginCase(c + 1, {CrossValue::Num(coded), CrossValue::Num(fine)});
+    double total = 0;
+    for (int k = 0; k < keywords; ++k) {
+      // Keyword k is in a case with probability about 3 / (k + 1)^0.8, raised
+      // by the coded value so that the statistics have something to find.
+      const double p = std::min(0.95, 3.0 / std::pow(k + 1.0, 0.8) * (0.7 + 0.06 * coded));
+      if (rng.Uniform() >= p) continue;
+      const double f = 1 + static_cast<double>(rng.Next() % 4);
+      store.AddCount(words[static_cast<size_t>(k)], 1, 1, f);
+      total += f;
+    }
+    store.EndCase(total + 50 + static_cast<double>(rng.Next() % 200));
+  }
+  store.Finish();
+  std::printf("store: %u cases, %d keywords, %llu records, built in %.2f s\n", cases, keywords,
+              static_cast<unsigned long long>(store.RowCount()), Seconds(t0));
+
+  TS_StringList list;
+  for (const std::string& w : words) {
+    const int i = list.Add(w);
+    list.SetValue(i, 1, store.GetWordTotal(w, 0));
+    list.SetValue(i, 2, store.GetWordTotal(w, 1));
+  }
+  CrosstabInput in;
+  in.Store = &store;
+  in.KeywordFreqList = &list;
+  in.ProcessedWords = 1;
+  TeststatState teststat;
+  in.Teststat = &teststat;
+
+  // Tabulation.
+  for (int J : {2, 0}) {
+    for (int kind : {0, 1}) {
+      CrosstabState s;
+      CrosstabChoices ch;
+      ch.CrossWithIndex = J;
+      ch.ValueKind = kind;
+      t0 = Clock::now();
+      s.BuildCrosstab(in, ch);
+      std::printf("tabulate %-18s %-17s %7.3f s\n", J == 0 ? "<other keywords>" : "coded variable",
+                  kind ? "case occurrence" : "keyword frequency", Seconds(t0));
+    }
+  }
+
+  // Statistics: one pass per type, value kind and variable.
+  const char* kinds[] = {"occurrence", "frequency", "relative freq."};
+  double worst = 0;
+  for (int J : {2, 3}) {
+    std::printf("\nstatistics against the %s variable (s per pass over %d keywords)\n",
+                J == 2 ? "coded (10 values)" : "fine (2,000 values)", keywords);
+    std::printf("%-14s", "type");
+    for (const char* k : kinds) std::printf(" %15s", k);
+    std::printf("\n");
+    for (int type = 1; type < kStatisticTypeCount; ++type) {
+      std::printf("%-14s", std::string(StatisticHeading(type)).c_str());
+      for (int kind = 0; kind < 3; ++kind) {
+        CrosstabState s;
+        CrosstabChoices ch;
+        ch.CrossWithIndex = J;
+        ch.ValueKind = kind == 0 ? 1 : 0;
+        ch.RelFreq = kind == 2;
+        s.BuildCrosstab(in, ch);
+        ch.StatType = type;
+        t0 = Clock::now();
+        s.ComputeCrosstabStatistics(in, ch, false);
+        const double secs = Seconds(t0);
+        worst = std::max(worst, secs);
+        int withValue = 0;
+        for (int r = 1; r <= keywords; ++r) withValue += s.Statistic(r).HasValue;
+        std::printf(" %8.3f (%4d)", secs, withValue);
+      }
+      std::printf("\n");
+    }
+  }
+  std::printf("\nslowest statistics pass: %.3f s (target < 2 s); (n) = keywords with a value\n", worst);
+  return 0;
+}

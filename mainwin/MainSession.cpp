@@ -1,0 +1,309 @@
+#include "mainwin/MainSession.h"
+
+#include <system_error>
+
+#include "engine/DictionaryFiles.h"
+#include "engine/UiHelpers.h"
+#include "platform/Cp1252.h"
+#include "platform/IdxHeader.h"
+#include "platform/PathLookup.h"
+#include "platform/TextFile.h"
+#include "platform/XbaseExpr.h"
+
+namespace fs = std::filesystem;
+
+namespace lexi {
+
+namespace mainsession_impl {
+
+std::vector<std::string> SplitTabs(const std::string& joined) {
+  std::vector<std::string> items;
+  if (joined.empty()) return items;
+  size_t start = 0;
+  for (;;) {
+    size_t tab = joined.find('\t', start);
+    items.push_back(joined.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    if (tab == std::string::npos) break;
+    start = tab + 1;
+  }
+  return items;
+}
+
+// Removes the named files of a folder, whatever their letter case.
+void DeleteFilesNoCase(const fs::path& folder, std::initializer_list<const char*> names) {
+  std::error_code ec;
+  for (const char* name : names)
+    while (auto found = FindPathNoCase(folder, name)) {
+      if (!fs::remove(*found, ec)) break;
+    }
+}
+
+}  // namespace mainsession_impl
+
+std::vector<std::string> AbsoluteArguments(std::vector<std::string> args, const fs::path& currentFolder) {
+  if (!args.empty() && !args[0].empty()) {
+    fs::path p(args[0]);
+    if (p.is_relative()) args[0] = (currentFolder / p).lexically_normal().string();
+  }
+  return args;
+}
+
+int AnswerShortLaunch(size_t argumentCount, UiServices& ui) {
+  if (argumentCount == 1) {
+    ui.ShowError("No variable selected");
+  } else if (ui.AskYesNo(std::string(kNotStandaloneText))) {
+    ui.ShowHelpTopic(kLaunchHelpTopic);
+    ui.ShowInformation("Click OK to close the application");
+  }
+  return kExitUsage;
+}
+
+std::string ShowCaption(int show) {
+  static const char* const kShow[] = {"All", "Included", "Leftover"};
+  return show >= 0 && show < 3 ? kShow[show] : "";
+}
+
+std::string SortWordListCaption(int sortWordList, int show) {
+  const bool keyword = show == 1;
+  switch (sortWordList) {
+    case 0: return keyword ? "Keyword" : "Word";
+    case 1: return "Frequency";
+    case 2: return "Case occurrence";
+    case 3: return "Dictionary Order";
+    case 4: return keyword ? "Keyword ending" : "Word ending";
+    default: return "";
+  }
+}
+
+MainSession::MainSession(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm)
+    : Args(std::move(args)), Ui(ui), Settings(folders), DM(dm), State(ui) {
+  if (Launched()) {
+    Command = HostCommandLine::Parse(Args);
+    TextVarCount = lexi::TextVarCount(Args);
+  }
+}
+
+MainSession::~MainSession() { FormDestroy(); }
+
+bool MainSession::Fail(int exitCode, const std::string& message) {
+  ExitCode = exitCode;
+  Ui.ShowError(message);
+  return false;
+}
+
+bool MainSession::FormCreate() {
+  if (!Launched()) return false;
+  DataFileName = fs::path(Args[0]);
+  // The host must never read an earlier run's report.
+  DeleteHostOutputFile(Settings.ProgramFolder);
+  try {
+    DM.OpenTable1(DataFileName);
+  } catch (const std::exception& e) {
+    return Fail(kExitDataFile, "The data file " + cp1252::FromUtf8(DataFileName.string()) +
+                                   " cannot be opened: " + e.what());
+  }
+  try {
+    HostIndex index = OpenHostIndex(DM.Table1(), DataFileName, Settings.SettingsFolder);
+    IndexFileName = index.IndexFileName;
+    DM.SetTable1Order(index.Order);
+    FilterExpression = index.FilterExpression;
+    FilterActive = index.FilterActive;
+  } catch (const std::exception& e) {
+    return Fail(kExitDataFile, "The index of the data file cannot be used: " + std::string(e.what()));
+  }
+
+  if (std::string problem = Command.ResolveVariables(DM.FieldNames()); !problem.empty())
+    return Fail(kExitUsage, problem);
+  CrossVarCount = static_cast<int>(Command.CrossVariables.size());
+
+  try {
+    RecordCount = ShowRecordCount(static_cast<uint32_t>(DM.Table1Cursor().Count()), DM.Table1().RecordCount(),
+                                  FilterActive,
+                                  FilterExpression, "");
+  } catch (const std::exception& e) {
+    return Fail(kExitDataFile, "The index of the data file cannot be used: " + std::string(e.what()));
+  }
+  FillFieldLists();
+  return true;
+}
+
+void MainSession::FillFieldLists() {
+  NoteFields = {"<none>"};
+  DendrogramVariables.clear();
+  WeightVarList = {"<none>"};
+  const DbfTable& table = DM.Table1();
+  for (int i = 0; i < table.FieldCount(); ++i) {
+    const std::string& name = table.Field(i).name;
+    switch (table.FieldClass(i)) {
+      case DbfFieldClass::String:
+        NoteFields.push_back(name);
+        DendrogramVariables.push_back(name);
+        break;
+      case DbfFieldClass::Memo:
+        NoteFields.push_back(name);
+        break;
+      case DbfFieldClass::SmallInt:
+      case DbfFieldClass::Integer:
+      case DbfFieldClass::Float:
+      case DbfFieldClass::Double:
+        DendrogramVariables.push_back(name);
+        WeightVarList.push_back(name);
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+bool MainSession::FormActivate() {
+  if (!FirstActivation || !Launched() || !DM.Table1Active()) return false;
+  using namespace mainsession_impl;
+
+  // Work files of an earlier run.
+  CrossVarCount = 0;
+  DeleteHostOutputFile(Settings.ProgramFolder);
+  DeleteFilesNoCase(Settings.TempFolder, {"LEXITUNE.CL1", "LEXITUNE.CL2"});
+
+  // Lemmatization languages.
+  std::string proof = cp1252::FromUtf8(ResolvePathNoCase(Settings.ProgramFolder, "Proof").string());
+  StemmingList = SplitTabs(ListFileNames(proof + "/*.lem"));
+  StemmingAvailable = !StemmingList.empty();
+  if (!StemmingAvailable) Options.StemmingActive = false;
+
+  // Options: the global settings file, the brackets forced, then the data
+  // file's options file over them, then the dictionary's information.
+  Settings.DataFileName = DataFileName;
+  Settings.LoadOptions(true, Options, Ui);
+  Options.InBracket = false;
+  Options.IgnoreBracket = false;
+  Options.InBraces = true;
+  Settings.LoadOptions(false, Options, Ui);
+  if (!StemmingAvailable) Options.StemmingActive = false;
+  DictInfo.LoadDictInfo(Options, Ui);
+  Caption = std::string(kMainCaption) + cp1252::ToUpper(cp1252::FromUtf8(DataFileName.filename().string()));
+
+  // Variable descriptions of every field.
+  ShowSkippedVariableInfo(Ui, Variables.LoadVariableInfo(DataFileName, DM.FieldNames()));
+
+  // The crosstab's "With:" box.
+  CrossWith = {"<other keywords>", "<cases number>"};
+  for (const auto& v : Command.CrossVariables) {
+    CrossWith.push_back(v);
+    ++CrossVarCount;
+  }
+  if (TextVarCount > 1) CrossWith.push_back("<variables>");
+  CrossWithIndex = CrossWith.size() == 2 ? 0 : 2;
+
+  // The exclusion list: the default one when none is chosen.
+  if (Options.ExclusionL.empty()) {
+    std::error_code ec;
+    fs::path def = DefaultExclusionFile(Settings.ProgramFolder);
+    if (fs::is_regular_file(def, ec)) Options.ExclusionL = cp1252::FromUtf8(def.string());
+  }
+  ExclusionWords.clear();
+  if (FindDictionaryFile(Options.ExclusionL)) {
+    try {
+      ExclusionWords = ReadExclusionFile(*FindDictionaryFile(Options.ExclusionL));
+      SaveExclusionBackup(Options.ExclusionL, ExclusionWords);
+    } catch (const FileError& e) {
+      Ui.ShowError(e.what());
+    }
+  }
+
+  // The categorization dictionary and the folders that were open.
+  if (LoadDictionaryTree(Tree, Options, true, Ui)) DictInfo.SetOpenFolders(Tree);
+
+  SetRecountNeeded(State);
+  FirstActivation = false;
+  return true;
+}
+
+bool MainSession::SaveOptions() {
+  if (DataFileName.empty()) return false;
+  Settings.DataFileName = DataFileName;
+  return Settings.SaveOptions(Settings.ProjectOptionsFile(), Options, Ui);
+}
+
+FrequencyReportInput MainSession::ReportInput() const {
+  FrequencyReportInput in;
+  in.TextVariables = Command.TextVariables;
+  in.Totals = ReportTotals();
+  in.FrequencyGrid = FrequencyGridText();
+  in.Extras = Extras;
+  auto& c = in.Captions;
+  c.Show = ShowCaption(Options.Show);
+  c.SortWordList = SortWordListCaption(Options.SortWordList, Options.Show);
+  c.KwicWord = Options.KwicUserWord;
+  c.CrossValue = Options.Lexitune == 1 ? "Case occurrence" : "Keyword frequency";
+  if (CrossWithIndex >= 0 && CrossWithIndex < static_cast<int>(CrossWith.size())) c.CrossWith = CrossWith[CrossWithIndex];
+  return in;
+}
+
+FrequencyReportTotals MainSession::ReportTotals() const {
+  FrequencyReportTotals t;
+  t.TotalWordsRead = State.TotalWordsRead;
+  t.ValidCaseCount = State.ValidCaseCount;
+  t.ExcludedWordsCount = ExcludedWordsCount;
+  t.CategorizedCount = CategorizedCount;
+  t.ProcessedWords = State.ProcessedWords;
+  t.IncludedWordTotal = State.IncludedWordTotal;
+  t.IncludedWordCount = State.IncludedWordCount;
+  t.ProcessingSeconds = State.ProcessingSeconds;
+  return t;
+}
+
+ReportGrid MainSession::FrequencyGridText() const {
+  ReportGrid grid;
+  grid.emplace_back(WordGridHeaders.begin(), WordGridHeaders.end());
+  for (int r = 0; r < State.WordGrid.RowCount(); ++r) {
+    std::vector<std::string> row;
+    for (int c = 0; c < kWordGridColumns; ++c) row.push_back(State.WordGrid.Cell(State, r, c));
+    grid.push_back(std::move(row));
+  }
+  return grid;
+}
+
+bool MainSession::CloseClicked() {
+  Ui.SetStatusText("Save ini");
+  SaveOptions();
+  if (Options.LaunchedByHost && ProcessedWords() > 0) {
+    try {
+      WriteFrequencyReport(HostOutputFile(Settings.ProgramFolder), ReportInput(), Options,
+                           [this] { SaveOptions(); }, Ui);
+    } catch (const std::exception& e) {
+      Ui.ShowError(e.what());
+      return false;
+    }
+  }
+  return true;
+}
+
+void MainSession::FormCloseQuery() { SaveOptions(); }
+
+void MainSession::FormClose() {
+  if (!Launched() || FirstActivation) return;
+  DictInfo.SaveDictInfo(Options.AsShown == 1, Options, &Tree);
+}
+
+void MainSession::FormDestroy() {
+  if (FormDestroyed) return;
+  FormDestroyed = true;
+  try {
+    Tree.Clear();
+    ExclusionWords.clear();
+    Variables.Clear();
+    State.WordFreqList.Clear();
+    State.KeywordFreqList.Clear();
+    State.ZeroKeywords.Clear();
+    DM.CloseTables();
+  } catch (...) {
+  }
+  // The temporary folder is private to this run: every work file in it goes.
+  std::error_code ec;
+  for (fs::directory_iterator it(Settings.TempFolder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code ec2;
+    fs::remove_all(it->path(), ec2);
+  }
+}
+
+}  // namespace lexi

@@ -1,0 +1,94 @@
+#pragma once
+// What the main window does when its page changes and when its bottom
+// buttons are pressed, without the window: when the word count runs, what
+// is disabled meanwhile, and what waits until a count has unwound.
+//
+// The count runs in the user-interface thread and lets window messages run
+// while it counts. The notebook is disabled, and the flow refuses to start
+// a second count while one runs; Close, the window's close box and Cancel
+// only request Stop during a count and act once it has returned, so
+// nothing the count uses is freed under it.
+#include <functional>
+#include <string_view>
+
+#include "engine/RunState.h"
+
+namespace lexi {
+
+// The notebook's pages, by index.
+enum NotebookPage : int {
+  kDictionariesPage = 0,
+  kOptionsPage = 1,
+  kFrequenciesPage = 2,
+  kCrosstabPage = 3,
+  kKwicPage = 4,
+  kTextRetrievalPage = 5,
+  kFeatureExtractionPage = 6,
+  kInfoPage = 7,
+};
+
+inline constexpr std::string_view kCrosstabDisabledText = "Crosstabulation disabled";
+
+class PageFlow {
+ public:
+  // What the flow asks of the window. Hooks left empty do nothing.
+  struct Window {
+    std::function<void(bool)> SetNotebookEnabled;
+    // Shows a page (its change runs PageChanged again).
+    std::function<void(int)> ShowPage;
+    std::function<void()> Repaint;
+    // "Disable crosstab and cluster (faster)" is ticked.
+    std::function<bool()> CrosstabDisabled;
+    // The crosstab is built and current (`CrosstabReady`), and builds it.
+    std::function<bool()> CrosstabReady;
+    std::function<void()> BuildCrosstab;
+    // Pages 0 and 1 with a recount pending: the dictionary viewer's set-up.
+    std::function<void()> RefreshDictionaryViewer;
+    // Page 1: its "Analysis" sub-page is shown.
+    std::function<void()> ShowAnalysisPage;
+    // Runs f once the current event has been handled.
+    std::function<void(std::function<void()>)> Defer;
+    // The two endings, done at once (no count runs).
+    std::function<void()> Close;
+    std::function<void()> Cancel;
+  };
+  // Runs the word count for the first text variable, fills the frequency
+  // table and applies the option changes the count returns.
+  using CountFunction = std::function<void()>;
+
+  PageFlow(RunState& state, Window window, CountFunction count);
+
+  // The notebook shows `page` (TForm1.NotebookPageChanged).
+  void PageChanged(int page);
+  // "Recount" on the shown page: on Frequencies a count, on Crosstab a
+  // count and a new crosstab, elsewhere nothing.
+  void RecountClicked(int page);
+
+  enum class Ending { Close, Cancel };
+  // Close (the button or the close box) or Cancel. Returns true when it
+  // was done at once; during a count it sets StopRequested, and the ending
+  // follows once the count has returned (false).
+  bool RequestEnding(Ending ending);
+
+  // A count is running.
+  bool Counting() const { return counting_; }
+  // Counts run so far.
+  int CountsRun() const { return countsRun_; }
+
+ private:
+  // Runs the count unless one is running (a second request is ignored).
+  void RunCount();
+  void Call(const std::function<void()>& f) const {
+    if (f) f();
+  }
+
+  RunState& state_;
+  Window window_;
+  CountFunction count_;
+  bool counting_ = false;
+  int countsRun_ = 0;
+  bool endingPending_ = false;
+  Ending pendingEnding_ = Ending::Close;
+};
+
+}  // namespace lexi

@@ -1,0 +1,554 @@
+#include "mainwin/ui/MainPages.h"
+
+#include <QButtonGroup>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <utility>
+
+namespace lexi {
+
+namespace mainpages_impl {
+
+QCheckBox* Check(QWidget* parent, const QString& caption, const char* name) {
+  auto* box = new QCheckBox(caption, parent);
+  box->setObjectName(name);
+  return box;
+}
+
+QRadioButton* Radio(QWidget* parent, const QString& caption, const char* name) {
+  auto* button = new QRadioButton(caption, parent);
+  button->setObjectName(name);
+  return button;
+}
+
+QSpinBox* Spin(QWidget* parent, int minimum, int maximum, int value, const char* name) {
+  auto* spin = new QSpinBox(parent);
+  spin->setObjectName(name);
+  spin->setRange(minimum, maximum);
+  spin->setValue(value);
+  return spin;
+}
+
+QComboBox* Combo(QWidget* parent, const QStringList& items, const char* name) {
+  auto* combo = new QComboBox(parent);
+  combo->setObjectName(name);
+  combo->addItems(items);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  return combo;
+}
+
+// A button whose command comes with a later window: shown, never active.
+QPushButton* LaterButton(QWidget* parent, const QString& caption, const char* name) {
+  auto* button = new QPushButton(caption, parent);
+  button->setObjectName(name);
+  button->setEnabled(false);
+  return button;
+}
+
+QToolButton* LaterToolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const char* name) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setIcon(parent->style()->standardIcon(icon));
+  button->setToolTip(hint);
+  button->setAccessibleName(hint);
+  button->setEnabled(false);
+  return button;
+}
+
+QToolButton* GuidelinesButton(QWidget* parent, const char* name) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(name);
+  button->setText("Guidelines");
+  button->setCheckable(true);
+  return button;
+}
+
+QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr) {
+  auto* label = new QLabel(caption, parent);
+  if (buddy) label->setBuddy(buddy);
+  return label;
+}
+
+QTableWidget* Grid(QWidget* parent, const QStringList& headers, const char* name) {
+  auto* grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
+  grid->setObjectName(name);
+  grid->setHorizontalHeaderLabels(headers);
+  grid->verticalHeader()->hide();
+  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  grid->horizontalHeader()->setDefaultSectionSize(90);
+  grid->setColumnWidth(0, 125);
+  return grid;
+}
+
+}  // namespace mainpages_impl
+
+// ---------------------------------------------------------------------------
+
+DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) {
+  using namespace mainpages_impl;
+  auto* page = new QVBoxLayout(this);
+
+  DictionariesGroup = new QGroupBox("Dictionaries", this);
+  auto* files = new QGridLayout(DictionariesGroup);
+  ExclusionActive = Check(DictionariesGroup, "&Exclusion:", "ExclusionActive");
+  ExclusionL = new QLineEdit(DictionariesGroup);
+  ExclusionL->setObjectName("ExclusionL");
+  ExclusionL->setReadOnly(true);
+  OpenExclusionL = LaterToolButton(DictionariesGroup, QStyle::SP_DirOpenIcon, "Browse disk for exclusion list",
+                                   "OpenExclusionL");
+  NewExlcusion = LaterToolButton(DictionariesGroup, QStyle::SP_FileIcon, "Create a new exclusion list",
+                                 "NewExlcusion");
+  SpeedButton1 = LaterToolButton(DictionariesGroup, QStyle::SP_ArrowBack, "Undo all changes to the exclusion list",
+                                 "SpeedButton1");
+  files->addWidget(ExclusionActive, 0, 0);
+  files->addWidget(ExclusionL, 0, 1);
+  files->addWidget(OpenExclusionL, 0, 2);
+  files->addWidget(NewExlcusion, 0, 3);
+  files->addWidget(SpeedButton1, 0, 4);
+
+  SubstitutionActive = Check(DictionariesGroup, "&Categorization:", "SubstitutionActive");
+  ChangeL = new QLineEdit(DictionariesGroup);
+  ChangeL->setObjectName("ChangeL");
+  ChangeL->setReadOnly(true);
+  OpenInclusionL = LaterToolButton(DictionariesGroup, QStyle::SP_DirOpenIcon,
+                                   "Browse disk for categorization dictionary", "OpenInclusionL");
+  NewInclusion = LaterToolButton(DictionariesGroup, QStyle::SP_FileIcon, "Create a new categorization dictionary",
+                                 "NewInclusion");
+  SpeedButton2 = LaterToolButton(DictionariesGroup, QStyle::SP_ArrowBack,
+                                 "Undo all changes to the categorization dictionary", "SpeedButton2");
+  files->addWidget(SubstitutionActive, 1, 0);
+  files->addWidget(ChangeL, 1, 1);
+  files->addWidget(OpenInclusionL, 1, 2);
+  files->addWidget(NewInclusion, 1, 3);
+  files->addWidget(SpeedButton2, 1, 4);
+
+  auto* level = new QHBoxLayout;
+  AsShown = Combo(DictionariesGroup, {"Up to level", "As shown"}, "AsShown");
+  LevelLabel = Label(DictionariesGroup, "Level:", AsShown);
+  IncludeLevel = Spin(DictionariesGroup, 1, 4, 1, "IncludeLevel");
+  Collapse = Check(DictionariesGroup, "Use full path as category name", "Collapse");
+  CatOnly = Check(DictionariesGroup, "Categories only", "CatOnly");
+  level->addWidget(AsShown);
+  level->addWidget(IncludeLevel);
+  level->addWidget(Collapse);
+  level->addWidget(CatOnly);
+  level->addStretch(1);
+  files->addWidget(LevelLabel, 2, 0, Qt::AlignRight);
+  files->addLayout(level, 2, 1, 1, 4);
+
+  auto* stemming = new QHBoxLayout;
+  StemmingActive = Check(DictionariesGroup, "Lemmatization:", "StemmingActive");
+  StemmingList = Combo(DictionariesGroup, {}, "StemmingList");
+  StemmingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  isMonitorCB = Check(DictionariesGroup, "Monitor substitutions", "isMonitorCB");
+  EditStemming = LaterButton(DictionariesGroup, "Review", "EditStemming");
+  EditStemming->hide();
+  stemming->addWidget(StemmingList);
+  stemming->addWidget(isMonitorCB);
+  stemming->addWidget(EditStemming);
+  stemming->addStretch(1);
+  files->addWidget(StemmingActive, 3, 0);
+  files->addLayout(stemming, 3, 1, 1, 4);
+
+  auto* preprocessing = new QHBoxLayout;
+  PreprocessingActive = Check(DictionariesGroup, "Preprocessing:", "PreprocessingActive");
+  PreprocessingList = Combo(DictionariesGroup, {}, "PreprocessingList");
+  PreprocessingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  preprocessing->addWidget(PreprocessingList);
+  preprocessing->addStretch(1);
+  files->addWidget(PreprocessingActive, 4, 0);
+  files->addLayout(preprocessing, 4, 1, 1, 4);
+  files->setColumnStretch(1, 1);
+  page->addWidget(DictionariesGroup);
+
+  ViewerGroup = new QGroupBox("Dictionary viewer", this);
+  auto* viewer = new QVBoxLayout(ViewerGroup);
+  auto* buttons = new QHBoxLayout;
+  RemoveBtn = LaterButton(ViewerGroup, "&Remove", "RemoveBtn");
+  AddBtn = LaterButton(ViewerGroup, "&Add", "AddBtn");
+  DescribeBtn = LaterButton(ViewerGroup, "&Options", "DescribeBtn");
+  EditDictBtn = LaterButton(ViewerGroup, "E&dit", "EditDictBtn");
+  SuggestBtn = LaterButton(ViewerGroup, "&Suggest", "SuggestBtn");
+  SortBtn = LaterButton(ViewerGroup, "Sort", "SortBtn");
+  XmlBtn = LaterButton(ViewerGroup, "To XML", "XmlBtn");
+  MergeBtn = LaterButton(ViewerGroup, "Merge", "MergeBtn");
+  PrintBtn = LaterButton(ViewerGroup, "Print", "PrintBtn");
+  MaxButton = LaterButton(ViewerGroup, "Maximize", "MaxButton");
+  ReduceButton = LaterButton(ViewerGroup, "Reduce", "ReduceButton");
+  ReduceButton->hide();
+  for (QPushButton* b : {RemoveBtn, AddBtn, DescribeBtn, EditDictBtn, SuggestBtn, SortBtn, XmlBtn, MergeBtn, PrintBtn})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(MaxButton);
+  buttons->addWidget(ReduceButton);
+  viewer->addLayout(buttons);
+
+  auto* body = new QHBoxLayout;
+  DictNotebook = new QTabWidget(ViewerGroup);
+  DictNotebook->setObjectName("DictNotebook");
+  EListBox = new QListWidget(DictNotebook);
+  EListBox->setObjectName("EListBox");
+  EListBox->setSortingEnabled(true);
+  ListBox = new QTreeWidget(DictNotebook);
+  ListBox->setObjectName("ListBox");
+  ListBox->setHeaderHidden(true);
+  DictNotebook->addTab(EListBox, "Exclusion list");
+  DictNotebook->addTab(ListBox, "Categorization dictionary");
+  DictNotebook->setCurrentIndex(1);
+  body->addWidget(DictNotebook, 1);
+  auto* boxes = new QVBoxLayout;
+  DragDrop = Check(ViewerGroup, "&Drag && drop editing", "DragDrop");
+  CanSelect = Check(ViewerGroup, "Select items", "CanSelect");
+  Overlap = Check(ViewerGroup, "Allow overlaps", "Overlap");
+  ViewDef = Check(ViewerGroup, "View definition", "ViewDef");
+  for (QCheckBox* b : {DragDrop, CanSelect, Overlap, ViewDef}) boxes->addWidget(b);
+  boxes->addStretch(1);
+  body->addLayout(boxes);
+  viewer->addLayout(body, 1);
+  page->addWidget(ViewerGroup, 1);
+}
+
+// ---------------------------------------------------------------------------
+
+OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
+  using namespace mainpages_impl;
+  auto* page = new QVBoxLayout(this);
+  OvcNotebook1 = new QTabWidget(this);
+  OvcNotebook1->setObjectName("OvcNotebook1");
+  page->addWidget(OvcNotebook1);
+
+  // ---- Analysis ----
+  AnalysisPage = new QWidget(OvcNotebook1);
+  auto* analysis = new QVBoxLayout(AnalysisPage);
+  // One line of controls, left-aligned.
+  auto line = [&](std::initializer_list<QWidget*> widgets) {
+    auto* row = new QHBoxLayout;
+    for (QWidget* w : widgets) row->addWidget(w);
+    row->addStretch(1);
+    analysis->addLayout(row);
+  };
+  ForceInclude = Check(AnalysisPage, "Add words with:", "ForceInclude");
+  MinStatF = Radio(AnalysisPage, "frequency", "MinStatF");
+  MinStatR = Radio(AnalysisPage, "case occurrence higher or equal to:", "MinStatR");
+  MinStat = Spin(AnalysisPage, 1, 10000, 30, "MinStat");
+  auto* addGroup = new QButtonGroup(AnalysisPage);
+  addGroup->addButton(MinStatF);
+  addGroup->addButton(MinStatR);
+  MinStatF->setChecked(true);
+  line({ForceInclude, MinStatF, MinStatR, MinStat});
+
+  ForceExclude = Check(AnalysisPage, "Remove items with:", "ForceExclude");
+  MinStatF2 = Radio(AnalysisPage, "frequency", "MinStatF2");
+  MinStatR2 = Radio(AnalysisPage, "case occurrence less than:", "MinStatR2");
+  MinStat2 = Spin(AnalysisPage, 1, 10000, 30, "MinStat2");
+  auto* removeGroup = new QButtonGroup(AnalysisPage);
+  removeGroup->addButton(MinStatF2);
+  removeGroup->addButton(MinStatR2);
+  MinStatF2->setChecked(true);
+  line({ForceExclude, MinStatF2, MinStatR2, MinStat2});
+  // The two lines' radio buttons and boxes stand in columns.
+  for (auto [a, b] : {std::pair<QWidget*, QWidget*>{ForceInclude, ForceExclude}, {MinStatF, MinStatF2},
+                      {MinStatR, MinStatR2}}) {
+    const int w = std::max(a->sizeHint().width(), b->sizeHint().width());
+    a->setMinimumWidth(w);
+    b->setMinimumWidth(w);
+  }
+
+  ForceExclude2 = Check(AnalysisPage, "Remove items occuring in more than ", "ForceExclude2");
+  MaxPct = Spin(AnalysisPage, 1, 99, 30, "MaxPct");
+  line({ForceExclude2, MaxPct, Label(AnalysisPage, "percent of cases")});
+
+  ExcludeCName = Check(AnalysisPage, "Exclude words equal to category names from categories", "ExcludeCName");
+  ExcludeCName->setChecked(true);
+  LeaveZero = Check(AnalysisPage, "Leave categories equal to zero", "LeaveZero");
+  LeaveZero->setChecked(true);
+  InBraces = Check(AnalysisPage, "Don't process text within &braces", "InBraces");
+  InBracket = Check(AnalysisPage, "Process &only text within brackets", "InBracket");
+  IgnoreBracket = Check(AnalysisPage, "Don't process text within brackets", "IgnoreBracket");
+  for (QWidget* w : std::initializer_list<QWidget*>{ExcludeCName, LeaveZero, InBraces, InBracket, IgnoreBracket})
+    analysis->addWidget(w);
+
+  SampleOnly = Check(AnalysisPage, "Random &sample: 1 out of:", "SampleOnly");
+  SkipSize = Spin(AnalysisPage, 1, 100, 5, "SkipSize");
+  line({SampleOnly, SkipSize});
+
+  ProcessNumeric = Check(AnalysisPage, "Accept &numeric characters", "ProcessNumeric");
+  analysis->addWidget(ProcessNumeric);
+  ValidChar2 = new QLineEdit("_'-", AnalysisPage);
+  ValidChar2->setObjectName("ValidChar2");
+  ValidChar2->setMaximumWidth(160);
+  ValidCharLabel = Label(AnalysisPage, "&Valid characters:", ValidChar2);
+  line({ValidCharLabel, ValidChar2});
+
+  CaseSensitive = Check(AnalysisPage, "Case sensitive", "CaseSensitive");
+  CrossInfo = Check(AnalysisPage, "Disable crosstab and cluster (faster)", "CrossInfo");
+  UncodedInfo = Check(AnalysisPage, "Don't process uncoded words ", "UncodedInfo");
+  for (QWidget* w : std::initializer_list<QWidget*>{CaseSensitive, CrossInfo, UncodedInfo}) analysis->addWidget(w);
+
+  WorkInMemory = Radio(AnalysisPage, "Memory (faster)", "WorkInMemory");
+  WorkOnDisk = Radio(AnalysisPage, "Disk (slower)", "WorkOnDisk");
+  auto* workGroup = new QButtonGroup(AnalysisPage);
+  workGroup->addButton(WorkInMemory);
+  workGroup->addButton(WorkOnDisk);
+  WorkInMemory->setChecked(true);
+  line({WorkInMemory, WorkOnDisk});
+
+  IncludeMissing = Check(AnalysisPage, "Include records with missing values", "IncludeMissing");
+  analysis->addWidget(IncludeMissing);
+  WeightVarList = Combo(AnalysisPage, {"<none>"}, "WeightVarList");
+  WeightVarList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  line({Label(AnalysisPage, "Weighting variable:", WeightVarList), WeightVarList});
+  analysis->addStretch(1);
+  OvcNotebook1->addTab(AnalysisPage, "Analysis");
+
+  // ---- Speller/Thesaurus ----
+  SpellerPage = new QWidget(OvcNotebook1);
+  auto* speller = new QVBoxLayout(SpellerPage);
+  ConfirmAdd = Check(SpellerPage, "Confirm addition to user dictionary", "ConfirmAdd");
+  ConfirmAdd->setChecked(true);
+  ConfirmAdd->hide();
+  IgnoreNumbers = Check(SpellerPage, "Ignore words containing numbers", "IgnoreNumbers");
+  IgnoreNumbers->setChecked(true);
+  IgnoreUppercase = Check(SpellerPage, "Ignore words in uppercase", "IgnoreUppercase");
+  NoThesaurus = Check(SpellerPage, "Disable English thesaurus", "NoThesaurus");
+  DictionaryList = new QListWidget(SpellerPage);
+  DictionaryList->setObjectName("DictionaryList");
+  for (QWidget* w : std::initializer_list<QWidget*>{ConfirmAdd, IgnoreNumbers, IgnoreUppercase, NoThesaurus})
+    speller->addWidget(w);
+  speller->addWidget(Label(SpellerPage, "Active spell checking dictionaries:", DictionaryList));
+  speller->addWidget(DictionaryList, 1);
+  OvcNotebook1->addTab(SpellerPage, "Speller/Thesaurus");
+
+  // ---- Others ----
+  OthersPage = new QWidget(OvcNotebook1);
+  auto* others = new QGridLayout(OthersPage);
+  int row = 0;
+  NoteFields = Combo(OthersPage, {"<none>"}, "NoteFields");
+  NoteLabel = Label(OthersPage, "Note taking field:", NoteFields);
+  NoteFields->hide();
+  NoteLabel->hide();
+  others->addWidget(NoteLabel, row, 0);
+  others->addWidget(NoteFields, row++, 1);
+  PctDecimals = Spin(OthersPage, 1, 3, 1, "PctDecimals");
+  others->addWidget(Label(OthersPage, "Percent decimal places:", PctDecimals), row, 0);
+  others->addWidget(PctDecimals, row++, 1);
+  FreqDecimals = Spin(OthersPage, 0, 3, 0, "FreqDecimals");
+  FreqDecimalsLabel = Label(OthersPage, "Frequency decimal places:", FreqDecimals);
+  FreqDecimals->hide();
+  FreqDecimalsLabel->hide();
+  others->addWidget(FreqDecimalsLabel, row, 0);
+  others->addWidget(FreqDecimals, row++, 1);
+  ParagraphMarks = Check(OthersPage, QString::fromUtf8("Show paragraph marks as \u00B6   (KWIC list)"), "ParagraphMarks");
+  ViewText = Check(OthersPage, "View highlight text under KWIC list", "ViewText");
+  ViewText->setChecked(true);
+  CheckBox1 = Check(OthersPage, "Floating KWIC", "CheckBox1");
+  for (QCheckBox* b : {ParagraphMarks, ViewText, CheckBox1}) others->addWidget(b, row++, 0, 1, 3);
+  others->setRowStretch(row, 1);
+  others->setColumnStretch(2, 1);
+  OvcNotebook1->addTab(OthersPage, "Others");
+}
+
+// ---------------------------------------------------------------------------
+
+FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
+  using namespace mainpages_impl;
+  auto* page = new QVBoxLayout(this);
+  auto* tools = new QHBoxLayout;
+  Show = Combo(this, {"All", "Included", "Leftover"}, "Show");
+  Show->setCurrentIndex(1);
+  SortWordList = Combo(this, {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending"},
+                       "SortWordList");
+  tools->addWidget(Label(this, "Display:", Show));
+  tools->addWidget(Show);
+  tools->addWidget(Label(this, "&Sort by:", SortWordList));
+  tools->addWidget(SortWordList);
+  Button2 = LaterButton(this, "Add to / remove from a list", "Button2");
+  TreeButton = LaterButton(this, "Display dendrogram of keywords", "TreeButton");
+  SaveNormsBtn = LaterButton(this, "Norm creation or comparison", "SaveNormsBtn");
+  SpeedButton3 = LaterButton(this, "  &Go", "SpeedButton3");
+  SpeedButton3->setToolTip("Keyword retrieval");
+  FGrid = GuidelinesButton(this, "FGrid");
+  ExportBtn = LaterButton(this, "Export", "ExportBtn");
+  SaveWordBtn = LaterButton(this, "Save", "SaveWordBtn");
+  PrintWordBtn = LaterButton(this, "Print", "PrintWordBtn");
+  for (QWidget* w : std::initializer_list<QWidget*>{Button2, TreeButton, SaveNormsBtn, SpeedButton3})
+    tools->addWidget(w);
+  tools->addStretch(1);
+  for (QWidget* w : std::initializer_list<QWidget*>{FGrid, ExportBtn, SaveWordBtn, PrintWordBtn}) tools->addWidget(w);
+  page->addLayout(tools);
+
+  WordGrid = new QTableView(this);
+  WordGrid->setObjectName("WordGrid");
+  WordGrid->verticalHeader()->hide();
+  WordGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  WordGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  WordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  page->addWidget(WordGrid, 1);
+}
+
+// ---------------------------------------------------------------------------
+
+CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
+  using namespace mainpages_impl;
+  auto* page = new QVBoxLayout(this);
+  OptionPanel = new QWidget(this);
+  auto* options = new QGridLayout(OptionPanel);
+  options->setContentsMargins(0, 0, 0, 0);
+  CrossWith = Combo(OptionPanel, {"<other keywords>", "<cases number>"}, "CrossWith");
+  Lexitune = Combo(OptionPanel, {"Keyword frequency", "Case occurrence"}, "Lexitune");
+  DisplayStat = Combo(OptionPanel, {"Count", "Row percent", "Column percent", "Total percent", "Word percent"},
+                      "DisplayStat");
+  SortTableList = Combo(OptionPanel,
+                        {"Keyword", "Keyword frequency", "Case occurrence", "Dictionary order", "Statistic",
+                         "Probability"},
+                        "SortTableList");
+  options->addWidget(Label(OptionPanel, "W&ith:", CrossWith), 0, 0);
+  options->addWidget(CrossWith, 0, 1);
+  options->addWidget(Label(OptionPanel, "&Tabulate:", Lexitune), 0, 2);
+  options->addWidget(Lexitune, 0, 3);
+  options->addWidget(Label(OptionPanel, "Displ&ay:", DisplayStat), 0, 4);
+  options->addWidget(DisplayStat, 0, 5);
+  options->addWidget(Label(OptionPanel, "Sort &by:", SortTableList), 0, 6);
+  options->addWidget(SortTableList, 0, 7);
+
+  StatType = Combo(OptionPanel,
+                   {"None", "Chi-square", "Likelihood ratio", "Student's F", "Tau-a", "Tau-b", "Tau-c", "Somers' D",
+                    "Somers' Dxy", "Somers' Dyx", "Gamma", "Spearman's Rho", "Pearson's R"},
+                   "StatType");
+  StatLabel = Label(OptionPanel, "&Statistic:", StatType);
+  ProbabilityLabel = Label(OptionPanel, "Probability:");
+  OneTail = Radio(OptionPanel, "&1 tail", "OneTail");
+  TwoTails = Radio(OptionPanel, "&2 tails", "TwoTails");
+  auto* tails = new QButtonGroup(OptionPanel);
+  tails->addButton(OneTail);
+  tails->addButton(TwoTails);
+  OneTail->setChecked(true);
+  AgreeType = Combo(OptionPanel,
+                    {"None", "Pct Agreement", "Cohen's Kappa", "Scott's Pi", "Free (nominal)", "Krippendorff's R",
+                     "Krippendorff's r-bar", "Free (ordinal)", "Intraclass r"},
+                    "AgreeType");
+  AgreeLabel = Label(OptionPanel, "Agreement:", AgreeType);
+  FrequencyLabel = Label(OptionPanel, "Frequency:");
+  AbsFreq = Radio(OptionPanel, "Absolute", "AbsFreq");
+  RelFreq = Radio(OptionPanel, "Relative", "RelFreq");
+  auto* freq = new QButtonGroup(OptionPanel);
+  freq->addButton(AbsFreq);
+  freq->addButton(RelFreq);
+  RelFreq->setChecked(true);
+  auto* second = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{StatLabel, StatType, ProbabilityLabel, OneTail, TwoTails,
+                                                    AgreeLabel, AgreeType, FrequencyLabel, AbsFreq, RelFreq})
+    second->addWidget(w);
+  second->addStretch(1);
+  CGrid = GuidelinesButton(OptionPanel, "CGrid");
+  SaveCrossBtn = LaterButton(OptionPanel, "Save", "SaveCrossBtn");
+  PrintCrossBtn = LaterButton(OptionPanel, "Print", "PrintCrossBtn");
+  for (QWidget* w : std::initializer_list<QWidget*>{CGrid, SaveCrossBtn, PrintCrossBtn}) second->addWidget(w);
+  options->addLayout(second, 1, 0, 1, 9);
+  options->setColumnStretch(8, 1);
+  // Shown by the crosstab's own rules once a variable is chosen.
+  for (QWidget* w : std::initializer_list<QWidget*>{StatLabel, StatType, AgreeLabel, AgreeType, ProbabilityLabel,
+                                                    OneTail, TwoTails, FrequencyLabel, AbsFreq, RelFreq})
+    w->hide();
+  page->addWidget(OptionPanel);
+
+  CrossGrid = Grid(this, {""}, "CrossGrid");
+  page->addWidget(CrossGrid, 1);
+}
+
+// ---------------------------------------------------------------------------
+
+KwicPage::KwicPage(QWidget* parent) : QWidget(parent) {
+  auto* page = new QVBoxLayout(this);
+  page->setContentsMargins(0, 0, 0, 0);
+}
+
+// ---------------------------------------------------------------------------
+
+FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) {
+  using namespace mainpages_impl;
+  auto* page = new QVBoxLayout(this);
+  Notebook2 = new QTabWidget(this);
+  Notebook2->setObjectName("Notebook2");
+  page->addWidget(Notebook2);
+
+  auto* phrases = new QWidget(Notebook2);
+  auto* phraseLayout = new QVBoxLayout(phrases);
+  auto* top = new QGridLayout;
+  MinFreqPhrase = Spin(phrases, 2, 9999, 2, "MinFreqPhrase");
+  MinWords = Spin(phrases, 2, 100, 2, "MinWords");
+  MaxWords = Spin(phrases, 2, 100, 6, "MaxWords");
+  SortPhraseBy = Combo(phrases, {"Phrases", "Frequency", "Case occurrence", "Phrase length"}, "SortPhraseBy");
+  top->addWidget(Label(phrases, "Min frequency:", MinFreqPhrase), 0, 0);
+  top->addWidget(MinFreqPhrase, 0, 1);
+  top->addWidget(Label(phrases, "Min words:", MinWords), 0, 2);
+  top->addWidget(MinWords, 0, 3);
+  top->addWidget(Label(phrases, "Max words:", MaxWords), 0, 4);
+  top->addWidget(MaxWords, 0, 5);
+  top->addWidget(SortPhraseBy, 0, 6);
+  FindPhrasesBtn = LaterButton(phrases, "  &Go", "FindPhrasesBtn");
+  top->addWidget(FindPhrasesBtn, 0, 7);
+  RemoveEndWithStop = Check(phrases, "Remove phrases ending with excluded words", "RemoveEndWithStop");
+  RemoveEndWithStop->setChecked(true);
+  RemoveInCat = Check(phrases, "Remove phrase in categorization dictionary", "RemoveInCat");
+  top->addWidget(RemoveEndWithStop, 1, 0, 1, 6);
+  top->addWidget(RemoveInCat, 2, 0, 1, 6);
+  auto* gridTools = new QHBoxLayout;
+  ListBtn = LaterButton(phrases, "List", "ListBtn");
+  PGrid = GuidelinesButton(phrases, "PGrid");
+  SavePhraseBtn = LaterButton(phrases, "Save", "SavePhraseBtn");
+  PrintPhraseBtn = LaterButton(phrases, "Print", "PrintPhraseBtn");
+  for (QWidget* w : std::initializer_list<QWidget*>{ListBtn, PGrid, SavePhraseBtn, PrintPhraseBtn})
+    gridTools->addWidget(w);
+  top->addLayout(gridTools, 2, 6, 1, 3);
+  top->setColumnStretch(8, 1);
+  phraseLayout->addLayout(top);
+  PhraseGrid = Grid(phrases, {"", "FREQUENCY", "NB CASES", "% CASES", "LENGTH"}, "PhraseGrid");
+  phraseLayout->addWidget(PhraseGrid, 1);
+  Notebook2->addTab(phrases, "Phrase Finder");
+
+  auto* vocabulary = new QWidget(Notebook2);
+  auto* vocabularyLayout = new QVBoxLayout(vocabulary);
+  auto* search = new QHBoxLayout;
+  FindWords = LaterButton(vocabulary, "Seach unknown words", "FindWords");
+  MinFreq = Spin(vocabulary, 1, 100000, 2, "MinFreq");
+  isIrregular = Check(vocabulary, "Include irregular capitalization", "isIrregular");
+  search->addWidget(FindWords);
+  search->addWidget(Label(vocabulary, "Min frequency:", MinFreq));
+  search->addWidget(MinFreq);
+  search->addWidget(isIrregular);
+  search->addStretch(1);
+  vocabularyLayout->addLayout(search);
+  auto* body = new QHBoxLayout;
+  WGrid = Grid(vocabulary, {"", "FREQUENCY"}, "WGrid");
+  WGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  body->addWidget(WGrid, 1);
+  auto* buttons = new QVBoxLayout;
+  ReplaceBtn = LaterButton(vocabulary, "Replace with...", "ReplaceBtn");
+  ToCatBtn = LaterButton(vocabulary, "Add to Category", "ToCatBtn");
+  ToSpellBtn = LaterButton(vocabulary, "Add to Spell Dictionary", "ToSpellBtn");
+  RemoveActionBtn = LaterButton(vocabulary, "Remove Action", "RemoveActionBtn");
+  GetKwik2 = LaterButton(vocabulary, "Keyword in context", "GetKwik2");
+  ApplyChangesBtn = LaterButton(vocabulary, "&Apply changes", "ApplyChangesBtn");
+  for (QPushButton* b : {ReplaceBtn, ToCatBtn, ToSpellBtn, RemoveActionBtn, GetKwik2, ApplyChangesBtn})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+  body->addLayout(buttons);
+  auto* actions = new QVBoxLayout;
+  Actionlist = new QListWidget(vocabulary);
+  Actionlist->setObjectName("Actionlist");
+  Actionlist->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  actions->addWidget(Label(vocabulary, "Actions:", Actionlist));
+  actions->addWidget(Actionlist, 1);
+  body->addLayout(actions, 1);
+  vocabularyLayout->addLayout(body, 1);
+  Notebook2->addTab(vocabulary, "Vocabulary Finder");
+}
+
+}  // namespace lexi

@@ -1,0 +1,330 @@
+#include "mainwin/ui/MainWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QScreen>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "engine/Preprocess.h"
+#include "engine/UiHelpers.h"
+#include "mainwin/ui/FrequencyTableModel.h"
+#include "mainwin/ui/OptionsBinder.h"
+#include "mainwin/ui/QtText.h"
+#include "mainwin/ui/QtUiServices.h"
+
+namespace lexi {
+
+namespace mainwindow_impl {
+
+struct PageInfo {
+  const char* caption;
+};
+constexpr PageInfo kPages[8] = {{"Dictionaries"},    {"&Options"},          {"&Frequencies"},
+                                {"&Crosstab"},       {"&Key-Word-In-Context"}, {"Text Retrieval"},
+                                {"Feature Extraction"}, {"Info v5"}};
+
+}  // namespace mainwindow_impl
+
+TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm,
+               QWidget* parent)
+    : QMainWindow(parent), ui_(ui), session_(std::make_unique<MainSession>(std::move(args), folders, ui, dm)) {
+  setObjectName("Form1");
+  BuildWindow();
+  BuildPages();
+  session_->State.EnableRecount = [this] { Recount->setEnabled(true); };
+  setWindowTitle(ToQString(kMainCaption));
+  move(10, 10);
+  if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) {
+    qt->SetParentWindow(this);
+    qt->SetStatusLabel(Info);
+    qt->SetProgressBar(Gauge1);
+    qt->SetStopButton(StopButton);
+    qt->SetHelpFolder(folders.programFolder / "Help");
+  }
+}
+
+TForm1::~TForm1() {
+  if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetParentWindow(nullptr);
+}
+
+void TForm1::BuildWindow() {
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  Notebook = new QTabWidget(central);
+  Notebook->setObjectName("Notebook");
+  DictPage = new DictionariesPage(Notebook);
+  OptPage = new OptionsPage(Notebook);
+  FreqPage = new FrequenciesPage(Notebook);
+  CrossPage = new CrosstabPage(Notebook);
+  KwicPanelPage = new KwicPage(Notebook);
+  FeaturePage = new FeatureExtractionPage(Notebook);
+  QWidget* pages[8] = {DictPage, OptPage, FreqPage, CrossPage, KwicPanelPage, new QWidget(Notebook), FeaturePage,
+                       new QWidget(Notebook)};
+  for (int i = 0; i < 8; ++i) {
+    Pages[i] = pages[i];
+    Notebook->addTab(Pages[i], mainwindow_impl::kPages[i].caption);
+  }
+  Notebook->tabBar()->setFixedHeight(25);
+  Notebook->setTabVisible(kTextRetrieval, false);
+  layout->addWidget(Notebook, 1);
+
+  auto* bottom = new QWidget(central);
+  bottom->setObjectName("BottomPanel");
+  auto* row = new QHBoxLayout(bottom);
+  row->setContentsMargins(0, 0, 0, 0);
+  Info = new QLabel(bottom);
+  Info->setObjectName("Info");
+  Info->setFrameShape(QFrame::Panel);
+  Info->setFrameShadow(QFrame::Sunken);
+  row->addWidget(Info, 1);
+  RecordCountPanel = new QLabel(bottom);
+  RecordCountPanel->setObjectName("RecordCount");
+  row->addWidget(RecordCountPanel);
+  Gauge1 = new QProgressBar(bottom);
+  Gauge1->setObjectName("Gauge1");
+  Gauge1->setRange(0, 100);
+  Gauge1->hide();
+  row->addWidget(Gauge1);
+  auto button = [&](const char* name, const char* text) {
+    auto* b = new QPushButton(text, bottom);
+    b->setMinimumWidth(64);
+    b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    b->setObjectName(name);
+    row->addWidget(b);
+    return b;
+  };
+  BitBtn2 = button("BitBtn2", "&Close");
+  Recount = button("Recount", "Recount");
+  Recount->setEnabled(false);
+  BitBtn3 = button("BitBtn3", "Cancel");
+  BitBtn4 = button("BitBtn4", "Help");
+  EditBtn = button("EditBtn", "Edit");
+  FilterButton = button("FilterButton", "Filter");
+  StopButton = button("StopButton", "Stop");
+  StopButton->setShortcut(Qt::Key_Escape);
+  StopButton->hide();
+  layout->addWidget(bottom);
+  setCentralWidget(central);
+  setMinimumSize(710, 532);
+
+  connect(BitBtn2, &QPushButton::clicked, this, &TForm1::BitBtn2Click);
+  connect(Recount, &QPushButton::clicked, this, &TForm1::RecountClick);
+  connect(StopButton, &QPushButton::clicked, this, &TForm1::StopButtonClick);
+  connect(BitBtn3, &QPushButton::clicked, this, &TForm1::CancelBtnClick);
+  connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+}
+
+void TForm1::BuildPages() {
+  MainSession& s = *session_;
+  binder_ = std::make_unique<OptionsBinder>(
+      BoundPages{DictPage, OptPage, FreqPage, CrossPage, FeaturePage}, s.Options, s.State, s.Settings.TempFolder);
+  // Crosstabs disabled for speed: the Crosstab page's controls are off (its
+  // tab still answers with a message).
+  binder_->StatesShown = [this](const OptionViewState& v) { CrossPage->setEnabled(v.CrosstabPageEnabled); };
+  binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
+  binder_->ShowChanged = [this] {
+    // A table shown before is refilled for the new choice.
+    if (session_->State.WordGrid.RowCount() > 0) FillWordGrid(session_->State);
+  };
+
+  wordModel_ = new FrequencyTableModel(s.State, this);
+  FreqPage->WordGrid->setModel(wordModel_);
+  s.State.WordGridFilled = [this] {
+    wordModel_->Refill();
+    ShowFilledWordGrid(*FreqPage->WordGrid);
+  };
+
+  PageFlow::Window w;
+  w.SetNotebookEnabled = [this](bool on) { Notebook->setEnabled(on); };
+  w.ShowPage = [this](int page) { Notebook->setCurrentIndex(page); };
+  w.Repaint = [this] { Notebook->repaint(); };
+  w.CrosstabDisabled = [this] { return session_->Options.CrossInfo; };
+  w.ShowAnalysisPage = [this] { OptPage->OvcNotebook1->setCurrentIndex(0); };
+  w.Defer = [this](std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); };
+  w.Close = [this] { CloseNow(); };
+  w.Cancel = [this] { CancelNow(); };
+  flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
+    if (!counter_) return;
+    const CountOptionChanges changes = counter_(*session_);
+    binder_->ApplyCountChanges(changes);
+  });
+  connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
+
+  // The category tree's check boxes and its opened and closed items go to
+  // the dictionary tree.
+  connect(DictPage->ListBox, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int) {
+    CategoryItem* item = TreeItemOf(row);
+    const bool checked = row->checkState(0) == Qt::Checked;
+    if (!item || item->Checked() == checked) return;
+    session_->Tree.SetChecked(item, checked);
+    binder_->ControlChanged(OptionControl::TreeCheck);
+  });
+  auto expanded = [this](QTreeWidgetItem* row, bool open) {
+    CategoryItem* item = TreeItemOf(row);
+    if (!item || item->Expanded() == open) return;
+    session_->Tree.SetExpanded(item, open);
+    binder_->ControlChanged(OptionControl::TreeExpand);
+  };
+  connect(DictPage->ListBox, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* row) { expanded(row, true); });
+  connect(DictPage->ListBox, &QTreeWidget::itemCollapsed, this,
+          [expanded](QTreeWidgetItem* row) { expanded(row, false); });
+}
+
+void TForm1::ShowLists() {
+  MainSession& s = *session_;
+  auto withoutNone = [](const std::vector<std::string>& items) {
+    std::vector<std::string> rest(items);
+    if (!rest.empty() && rest.front() == "<none>") rest.erase(rest.begin());
+    return rest;
+  };
+  binder_->SetStemmingItems(s.StemmingList);
+  binder_->SetPreprocessingItems(ListPreprocessRoutines(s.Settings.ProgramFolder));
+  binder_->SetWeightItems(withoutNone(s.WeightVarList));
+  binder_->SetNoteItems(withoutNone(s.NoteFields));
+
+  DictPage->EListBox->clear();
+  for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
+
+  ShowCategoryTree();
+
+  CrossPage->CrossWith->clear();
+  for (const std::string& item : s.CrossWith) CrossPage->CrossWith->addItem(ToQString(item));
+  CrossPage->CrossWith->setCurrentIndex(s.CrossWithIndex);
+}
+
+void TForm1::ShowCategoryTree() {
+  QTreeWidget* view = DictPage->ListBox;
+  const QSignalBlocker block(view);
+  view->clear();
+  std::function<void(const CategoryItem*, QTreeWidgetItem*)> add = [&](const CategoryItem* item,
+                                                                       QTreeWidgetItem* parent) {
+    auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
+    row->setText(0, ToQString(item->Text()));
+    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
+    row->setCheckState(0, item->Checked() ? Qt::Checked : Qt::Unchecked);
+    row->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
+    for (size_t i = 0; i < item->ChildCount(); ++i) add(item->Child(i), row);
+    row->setExpanded(item->Expanded());
+  };
+  const CategoryTree& tree = session_->Tree;
+  for (size_t i = 0; i < tree.TopCount(); ++i) add(tree.Top(i), nullptr);
+}
+
+CategoryItem* TForm1::TreeItemOf(QTreeWidgetItem* row) const {
+  return reinterpret_cast<CategoryItem*>(row->data(0, Qt::UserRole).value<quintptr>());
+}
+
+void TForm1::NotebookPageChanged(int page) {
+  if (flow_) flow_->PageChanged(page);
+}
+
+void TForm1::StopButtonClick() {
+  ui_.SetStopRequested(true);
+  if (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+  HideStopButton(ui_);
+}
+
+void TForm1::RecountClick() { flow_->RecountClicked(Notebook->currentIndex()); }
+
+void TForm1::Start() {
+  MainSession& s = *session_;
+  if (!s.Launched()) {
+    Finish(AnswerShortLaunch(s.Args.size(), ui_));
+    return;
+  }
+  if (!s.FormCreate()) {
+    s.FormDestroy();
+    Finish(s.ExitCode);
+    return;
+  }
+  // The placement read from the settings defaults to the current size,
+  // centred on the screen.
+  QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+  s.Options.Width = width();
+  s.Options.Height = height();
+  s.Options.Left = screen.x() + (screen.width() - width()) / 2;
+  s.Options.Top = screen.y() + (screen.height() - height()) / 2;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  if (s.FormActivate()) {
+    ShowLists();
+    // The options as loaded, shown as if each control had been set by
+    // hand, without marking a recount.
+    binder_->OptionsSet();
+  }
+  QApplication::restoreOverrideCursor();
+  ShowSessionState();
+}
+
+void TForm1::ShowSessionState() {
+  const MainSession& s = *session_;
+  setWindowTitle(ToQString(s.Caption));
+  RecordCountPanel->setText(ToQString(s.RecordCount.text));
+  RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
+  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
+  Recount->setEnabled(s.State.RecountNeeded);
+  // A stored placement is held to the screen.
+  QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
+  int w = std::clamp(s.Options.Width, minimumWidth(), std::max(minimumWidth(), screen.width()));
+  int h = std::clamp(s.Options.Height, minimumHeight(), std::max(minimumHeight(), screen.height()));
+  resize(w, h);
+  move(std::clamp(s.Options.Left, screen.left(), std::max(screen.left(), screen.right() - w)),
+       std::clamp(s.Options.Top, screen.top(), std::max(screen.top(), screen.bottom() - h)));
+}
+
+void TForm1::BitBtn2Click() {
+  closeByButton_ = true;
+  flow_->RequestEnding(PageFlow::Ending::Close);
+}
+
+void TForm1::CloseNow() {
+  if (!closeByButton_) {
+    close();
+    return;
+  }
+  closeByButton_ = false;
+  if (!session_->Launched() || !session_->CloseClicked()) return;
+  close();
+}
+
+void TForm1::CancelBtnClick() { flow_->RequestEnding(PageFlow::Ending::Cancel); }
+
+void TForm1::CancelNow() {
+  cancelling_ = true;
+  session_->CancelClicked();
+  close();
+}
+
+void TForm1::BitBtn4Click() { ui_.ShowHelpTopic(Notebook->currentIndex() + 5); }
+
+void TForm1::closeEvent(QCloseEvent* event) {
+  if (flow_ && flow_->Counting()) {
+    // Nothing the count uses goes while it runs: Stop now, close after.
+    event->ignore();
+    flow_->RequestEnding(PageFlow::Ending::Close);
+    return;
+  }
+  if (!finished_) {
+    MainSession& s = *session_;
+    if (!cancelling_ && s.Launched() && !s.FirstActivation) {
+      s.FormCloseQuery();
+      s.FormClose();
+    }
+    s.FormDestroy();
+    Finish(kExitOk);
+  }
+  event->accept();
+}
+
+void TForm1::Finish(int exitCode) {
+  if (finished_) return;
+  finished_ = true;
+  exitCode_ = exitCode;
+  hide();
+  emit Ended(exitCode);
+}
+
+}  // namespace lexi

@@ -1,0 +1,122 @@
+#pragma once
+// The main window `Form1`: a notebook of pages above the bottom panel with
+// the status line, the progress meter and the main buttons. Its start-up
+// and shut-down work is MainSession's; the window forwards its events and
+// shows what the session holds.
+#include <QLabel>
+#include <QMainWindow>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTabWidget>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mainwin/MainSession.h"
+#include "mainwin/OptionRules.h"
+#include "mainwin/PageFlow.h"
+#include "mainwin/ui/MainPages.h"
+
+namespace lexi {
+
+class OptionsBinder;
+class FrequencyTableModel;
+
+class TForm1 : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // args: arguments 1..n, argument 1 already absolute. ui stays owned by
+  // the caller; when it is a QtUiServices, the window hands it its status
+  // line, progress meter and Stop button.
+  // The data file is opened as dm's Table1.
+  TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm,
+         QWidget* parent = nullptr);
+  ~TForm1() override;
+
+  // The start-up after the window is shown: with fewer than two arguments
+  // the launch notice and the end; otherwise FormCreate and the first
+  // activation (or the end after an error).
+  void Start();
+
+  MainSession& Session() { return *session_; }
+  bool Finished() const { return finished_; }
+  int ExitCode() const { return exitCode_; }
+
+  // The notebook's pages, by index.
+  enum Page { kDictionaries, kOptions, kFrequencies, kCrosstab, kKwic, kTextRetrieval, kFeatureExtraction, kInfo };
+
+  QTabWidget* Notebook = nullptr;
+  QWidget* Pages[8] = {};
+  QLabel* Info = nullptr;              // the status line
+  QLabel* RecordCountPanel = nullptr;  // "<kept>/<total> records"
+  QProgressBar* Gauge1 = nullptr;
+  QPushButton* BitBtn2 = nullptr;      // "&Close"
+  QPushButton* Recount = nullptr;
+  QPushButton* BitBtn3 = nullptr;      // "Cancel"
+  QPushButton* BitBtn4 = nullptr;      // "Help"
+  QPushButton* EditBtn = nullptr;
+  QPushButton* FilterButton = nullptr;
+  QPushButton* StopButton = nullptr;
+
+  // The pages with their controls (Pages[5] "Text Retrieval" is hidden and
+  // Pages[7] "Info v5" is empty).
+  DictionariesPage* DictPage = nullptr;
+  OptionsPage* OptPage = nullptr;
+  FrequenciesPage* FreqPage = nullptr;
+  CrosstabPage* CrossPage = nullptr;
+  KwicPage* KwicPanelPage = nullptr;
+  FeatureExtractionPage* FeaturePage = nullptr;
+  OptionsBinder& Binder() { return *binder_; }
+  PageFlow& Flow() { return *flow_; }
+
+  // The word count of the first text variable: fills the run's lists and
+  // frequency table and returns the option changes to apply.
+  using WordCounter = std::function<CountOptionChanges(MainSession&)>;
+  void SetWordCounter(WordCounter counter) { counter_ = std::move(counter); }
+
+  // Runs after every page change (also called directly to refresh).
+  void NotebookPageChanged(int page);
+
+ signals:
+  // The program ends with this exit code.
+  void Ended(int exitCode);
+
+ public slots:
+  void BitBtn2Click();   // Close
+  void CancelBtnClick();  // Cancel
+  void BitBtn4Click();   // Help: the shown page's topic
+  void RecountClick();    // Recount on the shown page
+  void StopButtonClick(); // Stop: the running operation ends
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void BuildWindow();
+  void ShowSessionState();
+  void Finish(int exitCode);
+  void BuildPages();
+  void CloseNow();
+  void CancelNow();
+  void ShowLists();
+  // The dictionary tree in the category tree view.
+  void ShowCategoryTree();
+  CategoryItem* TreeItemOf(QTreeWidgetItem* row) const;
+
+  UiServices& ui_;
+  std::unique_ptr<MainSession> session_;
+  std::unique_ptr<OptionsBinder> binder_;
+  std::unique_ptr<PageFlow> flow_;
+  FrequencyTableModel* wordModel_ = nullptr;
+  WordCounter counter_;
+  // A Close asked for during a count came from the button (else from the
+  // window's close box).
+  bool closeByButton_ = false;
+  bool cancelling_ = false;
+  bool finished_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace lexi

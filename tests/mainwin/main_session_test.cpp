@@ -1,0 +1,112 @@
+// Start-up and shut-down without a window: the order in which the options
+// are read, the lists filled at the first activation, the dictionary
+// information written when the window closes.
+#include "mainwin/MainSession.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/IniFile.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace main_session_test {
+
+namespace fs = std::filesystem;
+
+fs::path SurveyTable(const test::TestFolders& dirs) {
+  fs::path path = dirs.root() / "data/SURVEY.DBF";
+  fs::create_directories(path.parent_path());
+  auto t = DbfTable::Create(
+      path, {{"ID", 'N', 4, 0}, {"GROUP", 'N', 2, 0}, {"SCORE", 'N', 6, 2}, {"TEXT", 'M', 10, 0}, {"NOTE", 'C', 20, 0}});
+  for (int i = 1; i <= 3; ++i) {
+    t->Append();
+    t->SetInteger(0, i);
+    t->SetInteger(1, i % 2);
+    t->SetMemo(3, "some text " + std::to_string(i));
+    t->Post();
+  }
+  t->Close();
+  return path;
+}
+
+TEST(MainSession, ArgumentOneIsMadeAbsolute) {
+  EXPECT_EQ(AbsoluteArguments({"data/A.DBF", "T", "/", "X"}, "/home/u"),
+            (std::vector<std::string>{"/home/u/data/A.DBF", "T", "/", "X"}));
+  EXPECT_EQ(AbsoluteArguments({"../A.DBF"}, "/home/u/w"), std::vector<std::string>{"/home/u/A.DBF"});
+  EXPECT_EQ(AbsoluteArguments({"/d/A.DBF", "T"}, "/x"), (std::vector<std::string>{"/d/A.DBF", "T"}));
+  EXPECT_TRUE(AbsoluteArguments({}, "/x").empty());
+}
+
+TEST(MainSession, FirstActivationReadsOptionsInOrderAndFillsTheLists) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  std::string cat = (dirs.root() / "dict/TOPICS.CAT").string();
+  dirs.Write("dict/TOPICS.CAT", "FOOD\r\n\tBREAD\r\n\tCHEESE\r\nPLACES\r\n\tTOWN\r\n");
+  // The dictionary's information has the last word on overlaps.
+  dirs.Write("dict/TOPICS.NFO", "[Lexitune]\r\nOverlap=1\r\n");
+  dirs.Write("settings/Kestrona Research/Lexitune.INI",
+             "[Lexitune]\r\nMinFreq2=11\r\nCategory List=" + cat + "\r\n");
+  dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nMinFreq2=22\r\nOverlap=0\r\nLevelType=1\r\n");
+  dirs.Write("program/Dict/Default.exc", "THE\r\nA\r\n");
+  dirs.Write("program/Proof/english.lem", "");
+  dirs.Write("program/Proof/French.LEM", "");
+
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "text", "/", "group", "ID"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate()) << (ui.shown.empty() ? "" : ui.shown[0]);
+  EXPECT_EQ(s.NoteFields, (std::vector<std::string>{"<none>", "TEXT", "NOTE"}));
+  EXPECT_EQ(s.DendrogramVariables, (std::vector<std::string>{"ID", "GROUP", "SCORE", "NOTE"}));
+  EXPECT_EQ(s.WeightVarList, (std::vector<std::string>{"<none>", "ID", "GROUP", "SCORE"}));
+  EXPECT_EQ(s.RecordCount.text, "3/3 records");
+  ASSERT_TRUE(s.FormActivate());
+  EXPECT_FALSE(s.FormActivate());  // once only
+
+  EXPECT_EQ(s.Options.MinStat, 22);   // the data file's options over the global ones
+  EXPECT_TRUE(s.Options.Overlap);     // the dictionary information over both
+  EXPECT_EQ(s.Options.ChangeL, cat);  // kept from the global file: the data file has none
+  EXPECT_EQ(s.Tree.Count(), 5u);
+  EXPECT_TRUE(fs::exists(dirs.root() / "dict/TOPICS.~AT"));
+  // The default exclusion list fills the empty box, and is backed up.
+  EXPECT_EQ(fs::path(s.Options.ExclusionL), dirs.folders.programFolder / "Dict/Default.exc");
+  EXPECT_EQ(s.ExclusionWords, (std::vector<std::string>{"THE", "A"}));
+  EXPECT_TRUE(fs::exists(dirs.folders.programFolder / "Dict/Default.~XC"));
+
+  EXPECT_EQ(s.Caption, "Lexitune v5.0 - SURVEY.DBF");
+  EXPECT_EQ(s.Command.TextVariables, std::vector<std::string>{"TEXT"});  // the fields' own spelling
+  EXPECT_EQ(s.CrossWith, (std::vector<std::string>{"<other keywords>", "<cases number>", "GROUP", "ID"}));
+  EXPECT_EQ(s.CrossWithIndex, 2);
+  EXPECT_EQ(s.CrossVarCount, 2);
+  EXPECT_EQ(s.StemmingList, (std::vector<std::string>{"english", "French"}));
+  EXPECT_TRUE(s.State.RecountNeeded);
+  EXPECT_TRUE(ui.AllAnswersUsed());
+
+  // Closing with the level type "As shown" keeps the open folders.
+  s.Tree.SetExpanded(s.Tree.Top(0), true);
+  s.FormCloseQuery();
+  s.FormClose();
+  IniFile nfo = IniFile::Load(dirs.root() / "dict/TOPICS.NFO");
+  EXPECT_NE(nfo.ReadString("OPEN FOLDERS", "F", "").find("FOOD"), std::string::npos);
+  EXPECT_EQ(IniFile::Load(data.parent_path() / "SURVEY.OPT").ReadInteger("Lexitune", "MinFreq2", 0), 22);
+}
+
+TEST(MainSession, WithoutDefaultsTheBoxesStayEmpty) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT", "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  EXPECT_EQ(s.Options.ExclusionL, "");
+  EXPECT_TRUE(s.StemmingList.empty());
+  EXPECT_FALSE(s.Options.StemmingActive);
+  // Two text variables: "<variables>" closes the crosstab box; no cross variable.
+  EXPECT_EQ(s.CrossWith, (std::vector<std::string>{"<other keywords>", "<cases number>", "<variables>"}));
+  EXPECT_EQ(s.CrossWithIndex, 2);
+  EXPECT_EQ(s.TextVarCount, 2);
+}
+
+}  // namespace main_session_test
+}  // namespace lexi
