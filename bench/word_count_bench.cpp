@@ -143,7 +143,6 @@ int main(int argc, char** argv) {
   PhaseUi ui;
   RunState state(ui);
   state.Show = ShowMode::Included;
-  WordCountData data;
   VariableInfoList variables;
   std::vector<std::string> fieldNames;
   for (const auto& f : table->Fields()) fieldNames.push_back(f.name);
@@ -178,16 +177,16 @@ int main(int argc, char** argv) {
   input.Folders.tempFolder = temp.path();
 
   const auto start = Clock::now();
-  const WordCountResult result = CountWords(state, data, options, input);
+  const WordCountResult result = CountWords(state, options, input);
   const double s = Seconds(start);
   std::printf("count (dict %s, %s%s%s): %.2f s, %.1f MB/s, %.0f cases/s, peak %.0f MiB (%.2f x the text)\n",
               dict.c_str(), disk ? "disk" : "memory", lemma.empty() ? "" : ", lemmas", noCrosstab ? ", no crosstab" : "",
               s, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d, per-case rows %llu, store %.0f MiB%s%s\n",
               static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
-              static_cast<long long>(data.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
-              static_cast<unsigned long long>(data.CaseRecords->RowCount()),
-              static_cast<double>(data.CaseRecords->MemoryBytes()) / 1048576.0, result.Error.empty() ? "" : ", error: ",
+              static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
+              static_cast<unsigned long long>(state.CaseRecords->RowCount()),
+              static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0, result.Error.empty() ? "" : ", error: ",
               result.Error.c_str());
   Clock::time_point last = start;
   std::string name = "compile + record loop";

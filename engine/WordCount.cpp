@@ -213,9 +213,9 @@ struct ReaderState {
 // The state of one run of the record loop.
 class WordCounter {
  public:
-  WordCounter(RunState& state, WordCountData& data, const AnalysisOptions& run, Tokenizer& tok,
-              CaseRecordStore* store, OccurrenceUnit unit)
-      : state_(state), data_(data), run_(run), tok_(tok), store_(store), unit_(unit) {}
+  WordCounter(RunState& state, const AnalysisOptions& run, Tokenizer& tok, CaseRecordStore* store,
+              OccurrenceUnit unit)
+      : state_(state), run_(run), tok_(tok), store_(store), unit_(unit) {}
 
   // The per-token counting step: word is a plain word or a category key;
   // found tells that the token was found in the inclusion list.
@@ -231,7 +231,7 @@ class WordCounter {
   // (with "Exclude words equal to category names").
   int TargetFor(const std::string& word, bool found) {
     const std::string* w = &word;
-    if (run_.ExcludeCName && !found && !data_.AllWordsAreKeywords && state_.KeywordFreqList.IndexOf(word) >= 0) {
+    if (run_.ExcludeCName && !found && !state_.AllWordsAreKeywords && state_.KeywordFreqList.IndexOf(word) >= 0) {
       prefixed_.assign(1, '_');
       prefixed_ += word;
       w = &prefixed_;
@@ -265,7 +265,7 @@ class WordCounter {
       t.lastCase = r;
     }
     t.frequency += weight;
-    if (!data_.AllWordsAreKeywords && t.keywordIndex < 0) return;
+    if (!state_.AllWordsAreKeywords && t.keywordIndex < 0) return;
     if (store_) {
       if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
       UnitCounters counters;
@@ -296,7 +296,7 @@ class WordCounter {
     for (const int ti : order_) {
       TargetEntry& t = targets_[ti];
       put(words, words.IndexOf(t.word), t);
-      if (t.keywordIndex >= 0 || data_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
+      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
       t.frequency = 0;
       t.cases = 0;
       t.lastCase = 0;
@@ -313,7 +313,6 @@ class WordCounter {
 
  private:
   RunState& state_;
-  WordCountData& data_;
   const AnalysisOptions& run_;
   Tokenizer& tok_;
   CaseRecordStore* store_;
@@ -329,6 +328,12 @@ std::string StatusText(double totalWordsRead, uint32_t keyNo) {
 }
 
 }  // namespace wordcount_impl
+
+void UpdateWordSortCaptions(std::vector<std::string>& items, ShowMode show) {
+  const bool included = show == ShowMode::Included;
+  if (items.size() > 0) items[0] = included ? "Keyword" : "Word";
+  if (items.size() > 4) items[4] = included ? "Keyword ending" : "Word ending";
+}
 
 std::vector<DictionaryItem> DictionaryItemsOf(const CategoryTree& tree) {
   std::vector<DictionaryItem> items;
@@ -362,8 +367,7 @@ void ClearLemmaMonitor(FastStringList& monitor, const std::filesystem::path& tem
   std::filesystem::remove(tempFolder / kLemmaMonitorFile, ec);
 }
 
-WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisOptions& options,
-                           const WordCountInput& input) {
+WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input) {
   using namespace wordcount_impl;
   UiServices& ui = *state.Ui;
   WordCountResult result;
@@ -416,9 +420,9 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
   state.TotalWordsRead = 0;
   state.ValidCaseCount = 0;
   state.ExcludedCases = 0;
-  data.WordsProcessed = 0;
-  data.CategorizedCount = 0;
-  data.ExcludedWordsCount = 0;
+  state.WordsProcessed = 0;
+  state.CategorizedCount = 0;
+  state.ExcludedWordsCount = 0;
   result.ResetStatType = true;
 
   // 5-6. The per-case store and the lists.
@@ -428,18 +432,18 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
   layout.textVarCount = std::max(1, tvc);
   layout.crossVarCount = cvc;
   layout.unit = unit;
-  data.CaseRecords.reset();
-  data.CaseRecords = std::make_unique<CaseRecordStore>(layout, run.WorkOnDisk, input.Folders.tempFolder);
-  CaseRecordStore* store = run.CrossInfo ? nullptr : data.CaseRecords.get();
+  state.CaseRecords.reset();
+  state.CaseRecords = std::make_unique<CaseRecordStore>(layout, run.WorkOnDisk, input.Folders.tempFolder);
+  CaseRecordStore* store = run.CrossInfo ? nullptr : state.CaseRecords.get();
   state.WordFreqList.ClearStats();
   state.WordFreqList.SetSorted(true);
-  data.MonitorSubstitutions = run.isMonitorCB;
-  data.LemmaMonitor.ClearStats();
-  data.LemmaMonitor.SetSorted(true);
+  state.MonitorSubstitutions = run.isMonitorCB;
+  state.LemmaMonitor.ClearStats();
+  state.LemmaMonitor.SetSorted(true);
 
   // 7. The compile.
   state.CountStartTime = ui.SteadyNow();
-  CompiledDictionary& dict = data.Dictionary;
+  CompiledDictionary& dict = state.Dictionary;
   const CompileResult compiled =
       dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
   if (compiled.UncheckSubstitutionActive) {
@@ -454,7 +458,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
   result.ShowFirstPage = compiled.ShowFirstPage;
   if (compiled.CheckOverlap) run.Overlap = true;
   state.KeywordFreqList.SetSorted(true);
-  data.AllWordsAreKeywords = state.KeywordFreqList.Empty() || run.ForceInclude;
+  state.AllWordsAreKeywords = state.KeywordFreqList.Empty() || run.ForceInclude;
   const bool catOn = run.SubstitutionActive;
   const bool exclOn = run.ExclusionActive;
 
@@ -466,7 +470,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     tok.Lemmas.On = true;
     tok.Lemmas.ExclusionList = &dict.ExclusionList;
     tok.Lemmas.Lemma = lemmas->Function();
-    tok.Lemmas.LemmaMonitor = data.MonitorSubstitutions ? &data.LemmaMonitor : nullptr;
+    tok.Lemmas.LemmaMonitor = state.MonitorSubstitutions ? &state.LemmaMonitor : nullptr;
   }
 
   EventPump pump(ui);
@@ -516,11 +520,11 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     const bool rulesExist = catOn && !dict.RuleList.empty();
     const size_t recordCount = cursor.OrderCount();
     const double step = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
-    data.SampleSeed = ui.RandomSeed();
-    CaseSampler sampler(data.SampleSeed);
+    state.SampleSeed = ui.RandomSeed();
+    CaseSampler sampler(state.SampleSeed);
     state.ZeroKeywords.ClearStats();
 
-    WordCounter counter(state, data, run, tok, store, unit);
+    WordCounter counter(state, run, tok, store, unit);
     std::vector<TermRow> termRows;
     std::vector<std::string> terms;
     std::vector<double> textVarTotals(static_cast<size_t>(layout.textVarCount), 0.0);
@@ -535,7 +539,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     state.WordFreqList.BeginCounting();
     state.KeywordFreqList.BeginCounting();
     dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
-    data.LemmaMonitor.BeginCounting();
+    state.LemmaMonitor.BeginCounting();
 
     auto showStatus = [&] {
       SetInfoText(ui, StatusText(state.TotalWordsRead, keyNo));
@@ -553,7 +557,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     const bool lemmasOn = tok.Lemmas.On;
     // Words are read in batches; with the lemma monitor one at a time, so
     // that a Stop leaves no word read ahead in the monitor.
-    const size_t batchSize = data.MonitorSubstitutions ? 1 : 256;
+    const size_t batchSize = state.MonitorSubstitutions ? 1 : 256;
     std::vector<PendingToken> batch;
     batch.reserve(batchSize);
     std::string arena;
@@ -693,7 +697,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
                 counter.WordNumber += 1;
                 caseWordTotal += counter.CaseWeight;
                 textVarTotals[static_cast<size_t>(t)] += counter.CaseWeight;
-                data.WordsProcessed += 1;
+                state.WordsProcessed += 1;
                 state.TotalWordsRead += counter.CaseWeight;
                 if (++tokenTick == 100) {
                   tokenTick = 0;
@@ -705,11 +709,11 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
                 if (!te.phraseHead) {
                   // The usual token: everything known from its first reading.
                   if (te.excluded) {
-                    data.ExcludedWordsCount += counter.CaseWeight;
+                    state.ExcludedWordsCount += counter.CaseWeight;
                     continue;
                   }
                   if (te.inclusion >= 0) {
-                    data.CategorizedCount += 1;
+                    state.CategorizedCount += 1;
                     counter.EntryWeight = te.entryWeight;
                     if (lemmasOn && p.rawLength > 0 &&
                         std::string_view(arena).substr(p.rawOffset, p.rawLength) != word)
@@ -735,7 +739,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
                 else
                   tok.LastRawWord = word;
                 if (exclOn && dict.FindExclusion(word) >= 0) {
-                  data.ExcludedWordsCount += counter.CaseWeight;
+                  state.ExcludedWordsCount += counter.CaseWeight;
                   pendingSkip = dict.PhraseWordCount - 1;
                   continue;
                 }
@@ -744,7 +748,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
                   const int idx = dict.FindInclusion(word);
                   if (idx >= 0) {
                     found = true;
-                    data.CategorizedCount += 1;
+                    state.CategorizedCount += 1;
                     word = dict.InclusionList.GetItemText(idx);
                     counter.EntryWeight = dict.InclusionList.GetValue(idx, 1);
                     if (rulesExist) addTerms(idx);
@@ -789,7 +793,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
     state.WordFreqList.EndCounting();
     state.KeywordFreqList.EndCounting();
     dict.MatchedWords.EndCounting();
-    data.LemmaMonitor.EndCounting();
+    state.LemmaMonitor.EndCounting();
   }
 
   stopped = ui.StopRequested();
@@ -864,7 +868,7 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
       state.RecountNeeded = false;
     }
     // e. The per-case rows of removed keywords.
-    if (!stopped && data.AllWordsAreKeywords && store) {
+    if (!stopped && state.AllWordsAreKeywords && store) {
       SetInfoText(ui, kCleaningWordList);
       store->CleanWordList([&](std::string_view k) { return keywords.IndexOf(k) >= 0; });
       pump.Pump();
@@ -872,10 +876,10 @@ WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisO
   }
 
   // 13. The end of the run.
-  if (data.CaseRecords) data.CaseRecords->Finish();
-  if (data.MonitorSubstitutions) {
+  if (state.CaseRecords) state.CaseRecords->Finish();
+  if (state.MonitorSubstitutions) {
     try {
-      result.LemmaReviewEnabled = WriteLemmaMonitor(data.LemmaMonitor, input.Folders.tempFolder);
+      result.LemmaReviewEnabled = WriteLemmaMonitor(state.LemmaMonitor, input.Folders.tempFolder);
     } catch (const FileError& e) {
       ShowErrorBox(ui, e.what());
     }

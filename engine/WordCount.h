@@ -67,29 +67,6 @@ struct WordCountInput {
   RunFolders Folders;
 };
 
-// The run's lists and totals that RunState does not hold.
-struct WordCountData {
-  CompiledDictionary Dictionary;
-  // The per-case keyword records (memory or disk back-end).
-  std::unique_ptr<CaseRecordStore> CaseRecords;
-  // Lemma TAB raw word, slot 1 the number of replacements, when "Monitor
-  // substitutions" is on.
-  FastStringList LemmaMonitor;
-  bool MonitorSubstitutions = false;
-
-  int64_t WordsProcessed = 0;     // tokens read (unweighted)
-  int64_t CategorizedCount = 0;   // tokens found in the inclusion list
-  // Tokens dropped by the exclusion list, weighted like TotalWordsRead (an
-  // excluded phrase counts once, as it does there).
-  double ExcludedWordsCount = 0;
-  // Seed of the sample of the last count: a CaseSampler made with it reads
-  // the same records.
-  uint32_t SampleSeed = 0;
-  // The keyword list is every counted item (no categories, or "Add words
-  // with:").
-  bool AllWordsAreKeywords = false;
-};
-
 // What the window applies after the count.
 struct WordCountResult {
   // False when the preprocessing settings could not be loaded: the count
@@ -121,9 +98,15 @@ struct WordCountResult {
   std::string UrlToOpen;
 };
 
-// The analysis run (see the file comment). state.Ui talks to the user.
-WordCountResult CountWords(RunState& state, WordCountData& data, const AnalysisOptions& options,
-                           const WordCountInput& input);
+// The analysis run (see the file comment). state.Ui talks to the user; the
+// lists, totals, per-case records and the compiled dictionary of the run
+// are left in state.
+WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input);
+
+// Items 0 and 4 of "Sort words by": "Keyword" and "Keyword ending" when the
+// Show box shows the included words, else "Word" and "Word ending". The
+// window keeps its selection.
+void UpdateWordSortCaptions(std::vector<std::string>& items, ShowMode show);
 
 // The compile's view of a category tree: every item in tree order.
 std::vector<DictionaryItem> DictionaryItemsOf(const CategoryTree& tree);

@@ -148,7 +148,6 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   ui.fixedSeed = 20240607;
   RunState state(ui);
   state.Show = ShowMode::All;
-  WordCountData data;
   VariableInfoList variables;
   variables.LoadVariableInfo(dbf, {"TEXT", "TEXT2", "GROUP", "REGION", "WEIGHT"});
 
@@ -170,10 +169,10 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   input.Folders = f.folders;
 
   Outcome out;
-  out.result = CountWords(state, data, options, input);
+  out.result = CountWords(state, options, input);
   out.validCases = state.ValidCaseCount;
   out.excludedCases = state.ExcludedCases;
-  out.seed = data.SampleSeed;
+  out.seed = state.SampleSeed;
 
   std::string d;
   auto slots = [](const StringList& list, int i, int n) {
@@ -185,9 +184,9 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   d += "ValidCaseCount " + std::to_string(state.ValidCaseCount) + "\n";
   d += "ExcludedCases " + std::to_string(state.ExcludedCases) + "\n";
   d += "TotalWordsRead " + FormatGeneral(state.TotalWordsRead) + "\n";
-  d += "WordsProcessed " + std::to_string(data.WordsProcessed) + "\n";
-  d += "CategorizedCount " + std::to_string(data.CategorizedCount) + "\n";
-  d += "ExcludedWordsCount " + FormatGeneral(data.ExcludedWordsCount) + "\n";
+  d += "WordsProcessed " + std::to_string(state.WordsProcessed) + "\n";
+  d += "CategorizedCount " + std::to_string(state.CategorizedCount) + "\n";
+  d += "ExcludedWordsCount " + FormatGeneral(state.ExcludedWordsCount) + "\n";
   d += "Stopped " + std::to_string(out.result.Stopped) + "\n";
   d += "RecountNeeded " + std::to_string(state.RecountNeeded) + "\n";
   d += "[WordFreqList]\n";
@@ -199,15 +198,15 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   d += "[ZeroKeywords]\n";
   for (int i = 0; i < state.ZeroKeywords.Count(); ++i) d += state.ZeroKeywords.Strings(i) + "\n";
   d += "[rows]\n";
-  data.CaseRecords->ForEachRowText([&](std::string_view text, const ItemStats& s) {
+  state.CaseRecords->ForEachRowText([&](std::string_view text, const ItemStats& s) {
     std::string line(text);
     for (int k = 1; k <= 4; ++k) line += "|" + FormatGeneral(s.Slot(k));
     d += line + "\n";
     return true;
   });
   d += "[cases]\n";
-  for (uint32_t c = 0; c < data.CaseRecords->CaseCount(); ++c)
-    d += std::to_string(data.CaseRecords->RecordNumber(c)) + "\t" + FormatGeneral(data.CaseRecords->WordTotal(c)) +
+  for (uint32_t c = 0; c < state.CaseRecords->CaseCount(); ++c)
+    d += std::to_string(state.CaseRecords->RecordNumber(c)) + "\t" + FormatGeneral(state.CaseRecords->WordTotal(c)) +
          "\n";
   if (sc.withLemmas) {
     d += "[lemm.tmp]\n";
@@ -498,7 +497,6 @@ TEST(WordCount, EveryTextVariableIsCheckedBeforeTheRun) {
   RecordCursor cursor(*table);
   test::ScriptedUiServices ui;
   RunState state(ui);
-  WordCountData data;
   VariableInfoList variables;
   AnalysisOptions options;
   options.SubstitutionActive = false;
@@ -509,7 +507,7 @@ TEST(WordCount, EveryTextVariableIsCheckedBeforeTheRun) {
   input.TextVariables = {"TEXT", "NOTHERE"};
   input.Variables = &variables;
   input.Folders = f.folders;
-  const WordCountResult r = CountWords(state, data, options, input);
+  const WordCountResult r = CountWords(state, options, input);
   EXPECT_EQ(r.Error, "Variable not found: NOTHERE");
   EXPECT_TRUE(ui.Saw("error: Variable not found: NOTHERE"));
   EXPECT_EQ(state.ValidCaseCount, 0);
@@ -529,7 +527,6 @@ TEST(WordCount, FailedPreprocessingResetsNothing) {
   RunState state(ui);
   state.ValidCaseCount = 12;
   state.WordFreqList.AddCount("KEPT", 1, 1);
-  WordCountData data;
   AnalysisOptions options;
   options.PreprocessingActive = true;
   options.PreprocessingList = "nosuchroutine";
@@ -538,7 +535,7 @@ TEST(WordCount, FailedPreprocessingResetsNothing) {
   input.Cursor = &cursor;
   input.TextVariables = {"TEXT"};
   input.Folders = f.folders;
-  const WordCountResult r = CountWords(state, data, options, input);
+  const WordCountResult r = CountWords(state, options, input);
   EXPECT_FALSE(r.Ran);
   EXPECT_TRUE(r.UncheckPreprocessing);
   EXPECT_EQ(state.ValidCaseCount, 12);
@@ -582,6 +579,22 @@ TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
     ASSERT_NE(cut, std::string::npos);
     EXPECT_EQ(batched, monitored.substr(0, cut + 11));  // no file without the monitor
   }
+}
+
+}  // namespace
+}  // namespace lexi
+
+namespace lexi {
+namespace {
+
+TEST(WordCount, SortCaptionsFollowTheShowBox) {
+  std::vector<std::string> items = {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending", "Norm"};
+  UpdateWordSortCaptions(items, ShowMode::Included);
+  EXPECT_EQ(items, (std::vector<std::string>{"Keyword", "Frequency", "Case occurrence", "Dictionary Order",
+                                             "Keyword ending", "Norm"}));
+  UpdateWordSortCaptions(items, ShowMode::Leftover);
+  EXPECT_EQ(items[0], "Word");
+  EXPECT_EQ(items[4], "Word ending");
 }
 
 }  // namespace
