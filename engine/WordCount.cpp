@@ -1,9 +1,11 @@
 #include "engine/WordCount.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <deque>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -90,6 +92,36 @@ inline uint64_t HashWord(std::string_view w) {
   return mix(h);
 }
 
+// Memory for the large look-up arrays of the count in huge pages where the
+// system offers them: their reads are random, and with small pages nearly
+// every one also misses the address translation cache.
+template <class T>
+struct HugePageAllocator {
+  using value_type = T;
+  HugePageAllocator() = default;
+  template <class U>
+  HugePageAllocator(const HugePageAllocator<U>&) {}
+  static constexpr size_t kHuge = size_t{2} << 20;
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHuge) return static_cast<T*>(::operator new(bytes));
+    const size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, size, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHuge)
+      ::operator delete(p);
+    else
+      munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
+  }
+  template <class U>
+  bool operator==(const HugePageAllocator<U>&) const { return true; }
+};
+
 // Entries found by their word through an open-addressing hash index; an
 // entry's position never changes.
 template <class Entry>
@@ -142,8 +174,10 @@ class WordMap {
     slots_.assign(slots_.size() * 2, 0);
     for (size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, i);
   }
-  std::deque<Entry> entries_;
-  std::vector<uint64_t> slots_;
+  // Entries move when the array grows: a reference to one is good until
+  // the next Add.
+  std::vector<Entry, HugePageAllocator<Entry>> entries_;
+  std::vector<uint64_t, HugePageAllocator<uint64_t>> slots_;
 };
 
 // What a token resolves to, found once per distinct token (after
