@@ -254,6 +254,14 @@ class WordCounter {
   // The per-token counting step: word is a plain word or a category key;
   // found tells that the token was found in the inclusion list.
   void CountCaseWord(const std::string& word, bool found) { CountTarget(TargetFor(word, found)); }
+  // The same for the category of an inclusion entry (overlaps, rules,
+  // phrases): its target is found once per entry.
+  void CountCategory(const CompiledDictionary& dict, int inclusionIndex) {
+    if (categoryTargets_.empty()) categoryTargets_.assign(static_cast<size_t>(dict.InclusionList.Count()), -1);
+    int& target = categoryTargets_[static_cast<size_t>(inclusionIndex)];
+    if (target < 0) target = TargetFor(dict.InclusionList.GetItemText(inclusionIndex), true);
+    CountTarget(target);
+  }
 
   // The cached resolution of a token.
   TokenEntry& Token(const std::string& word, uint64_t h) {
@@ -355,6 +363,7 @@ class WordCounter {
   WordMap<TokenEntry> tokens_;
   WordMap<TargetEntry> targets_;
   std::vector<int> order_;  // targets in the order of their first count
+  std::vector<int> categoryTargets_;  // by InclusionList index
 };
 
 std::string StatusText(double totalWordsRead, uint32_t keyNo) {
@@ -757,7 +766,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
                   if (te.target >= 0) counter.CountTarget(te.target);
                   for (const int o : te.overlaps) {
                     counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                    counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
+                    counter.CountCategory(dict, o);
                     if (rulesExist) addTerms(o);
                   }
                   continue;
@@ -777,23 +786,26 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
                   pendingSkip = dict.PhraseWordCount - 1;
                   continue;
                 }
-                bool found = false;
+                int found = -1;
                 if (catOn) {
-                  const int idx = dict.FindInclusion(word);
-                  if (idx >= 0) {
-                    found = true;
+                  found = dict.FindInclusion(word);
+                  if (found >= 0) {
                     state.CategorizedCount += 1;
-                    word = dict.InclusionList.GetItemText(idx);
-                    counter.EntryWeight = dict.InclusionList.GetValue(idx, 1);
-                    if (rulesExist) addTerms(idx);
+                    counter.EntryWeight = dict.InclusionList.GetValue(found, 1);
+                    if (rulesExist) addTerms(found);
                     pendingSkip = dict.PhraseWordCount - 1;
                   }
                 }
-                if (!(catOn && !found && run.UncodedInfo)) counter.CountCaseWord(word, found);
+                if (found >= 0) {
+                  counter.CountCategory(dict, found);
+                } else if (!(catOn && run.UncodedInfo)) {
+                  if (te.target < 0) te.target = counter.TargetFor(word, false);
+                  counter.CountTarget(te.target);
+                }
                 if (run.Overlap && !dict.OverlapList.empty()) {
                   for (const int o : dict.OverlapList) {
                     counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                    counter.CountCaseWord(dict.InclusionList.GetItemText(o), true);
+                    counter.CountCategory(dict, o);
                     if (rulesExist) addTerms(o);
                   }
                 }
@@ -806,7 +818,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
           if (rulesExist && !termRows.empty()) {
             dict.ApplyRulesToCase(termRows, [&](int inclusionIndex) {
               counter.EntryWeight = dict.InclusionList.GetValue(inclusionIndex, 1);
-              counter.CountCaseWord(dict.InclusionList.GetItemText(inclusionIndex), true);
+              counter.CountCategory(dict, inclusionIndex);
             });
           }
           // g. The case's rows.
