@@ -17,7 +17,7 @@
 namespace fs = std::filesystem;
 
 namespace lexi {
-namespace {
+namespace word_count_test {
 
 // One record of the fixture data file: two memo texts, two cross
 // variables (a number and a text), a weight. Empty texts for the numbers
@@ -357,7 +357,9 @@ TEST_P(WordCountGolden, MatchesGoldenInMemoryAndOnDisk) {
   const Outcome disk = RunScenario(sc, true);
   EXPECT_EQ(memory.dump, disk.dump);
   // Words read in batches count as words read one at a time.
-  if (!sc.withLemmas) EXPECT_EQ(memory.dump, RunScenario(sc, false, true).dump);
+  if (!sc.withLemmas) {
+    EXPECT_EQ(memory.dump, RunScenario(sc, false, true).dump);
+  }
   const fs::path golden = GoldenPath(sc.name);
   if (std::getenv("LEXI_UPDATE_GOLDENS")) {
     fs::create_directories(golden.parent_path());
@@ -370,11 +372,11 @@ TEST_P(WordCountGolden, MatchesGoldenInMemoryAndOnDisk) {
 INSTANTIATE_TEST_SUITE_P(Scenarios, WordCountGolden, ::testing::ValuesIn(Scenarios()),
                          [](const auto& info) { return std::string(info.param.name); });
 
-}  // namespace
+}  // namespace word_count_test
 }  // namespace lexi
 
 namespace lexi {
-namespace {
+namespace word_count_test {
 
 // Sampling: the same seed reads the same records; every skip is 0 to
 // 2n - 1; a skip past the last record ends at the end.
@@ -557,11 +559,11 @@ TEST(WordCount, CaseRowStaysFirst) {
   EXPECT_EQ(o.dump, RunScenario(s, true).dump);
 }
 
-}  // namespace
+}  // namespace word_count_test
 }  // namespace lexi
 
 namespace lexi {
-namespace {
+namespace word_count_test {
 
 // With lemmas and no monitor, words are read in batches with their raw
 // forms: the counts are those of the monitored run.
@@ -581,11 +583,11 @@ TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
   }
 }
 
-}  // namespace
+}  // namespace word_count_test
 }  // namespace lexi
 
 namespace lexi {
-namespace {
+namespace word_count_test {
 
 TEST(WordCount, SortCaptionsFollowTheShowBox) {
   std::vector<std::string> items = {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending", "Norm"};
@@ -597,5 +599,5 @@ TEST(WordCount, SortCaptionsFollowTheShowBox) {
   EXPECT_EQ(items[4], "Word ending");
 }
 
-}  // namespace
+}  // namespace word_count_test
 }  // namespace lexi
