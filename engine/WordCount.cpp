@@ -520,7 +520,8 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
   bool stopped = ui.StopRequested();
   bool loopRan = false;
 
-  // 8. Every text variable must be a field of the data file.
+  // 8. Every text and cross-tabulation variable (and the weighting
+  // variable) must be a field of the data file.
   std::vector<int> textFields, crossFields;
   std::optional<int> weightField;
   int weightVar = -1;
@@ -537,6 +538,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
     }
     for (const std::string& name : input.CrossVariables) {
       const auto f = fields.FieldIndex(name);
+      if (!f) missing += (missing.empty() ? "" : ", ") + name;
       crossFields.push_back(f ? *f : -1);
     }
     if (!run.WeightVariable.empty()) {
@@ -556,7 +558,6 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
     dict.PrepareInclusionMatchLists();
     dict.PrepareExclusionMatchLists();
     dict.Words = &tok;
-    const bool phrases = (catOn && dict.InclusionHasPhrases()) || (exclOn && dict.ExclusionHasPhrases());
     RecordCursor& cursor = *input.Cursor;
 
     // 10. Rules, progress, the sample's seed.

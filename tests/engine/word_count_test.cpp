@@ -485,7 +485,7 @@ TEST(WordCount, MissingFilesUntickTheirOptions) {
   EXPECT_NE(o.dump.find("\nTHE\t5\t"), std::string::npos) << o.dump;
 }
 
-TEST(WordCount, EveryTextVariableIsCheckedBeforeTheRun) {
+TEST(WordCount, EveryVariableIsCheckedBeforeTheRun) {
   test::TestFolders f;
   const fs::path dbf = f.root() / "D.DBF";
   {
@@ -507,11 +507,12 @@ TEST(WordCount, EveryTextVariableIsCheckedBeforeTheRun) {
   input.Table = table.get();
   input.Cursor = &cursor;
   input.TextVariables = {"TEXT", "NOTHERE"};
+  input.CrossVariables = {"NOCROSS"};
   input.Variables = &variables;
   input.Folders = f.folders;
   const WordCountResult r = CountWords(state, options, input);
-  EXPECT_EQ(r.Error, "Variable not found: NOTHERE");
-  EXPECT_TRUE(ui.Saw("error: Variable not found: NOTHERE"));
+  EXPECT_EQ(r.Error, "Variable not found: NOTHERE, NOCROSS");
+  EXPECT_TRUE(ui.Saw("error: Variable not found: NOTHERE, NOCROSS"));
   EXPECT_EQ(state.ValidCaseCount, 0);
   EXPECT_EQ(state.WordFreqList.Count(), 0);
   EXPECT_FALSE(ui.stopButtonVisible);  // the end of the run still ran
