@@ -2,11 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "engine/Preprocess.h"
@@ -26,6 +28,23 @@ struct PageInfo {
 constexpr PageInfo kPages[8] = {{"Dictionaries"},    {"&Options"},          {"&Frequencies"},
                                 {"&Crosstab"},       {"&Key-Word-In-Context"}, {"Text Retrieval"},
                                 {"Feature Extraction"}, {"Info v5"}};
+
+// What the window applies after a count, besides the option changes.
+void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
+  if (changes.ResetStatType) {
+    const QSignalBlocker block(form.CrossPage->StatType);
+    form.CrossPage->StatType->setCurrentIndex(0);
+  }
+  // "Review" and the dendrogram button open windows this program does not
+  // have yet: they stay disabled whatever the count says.
+  if (!changes.UrlToOpen.empty()) {
+    // The address comes from a file: only a web page is opened.
+    const QUrl url(ToQString(changes.UrlToOpen));
+    if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https")) QDesktopServices::openUrl(url);
+  }
+  if (changes.ShowFirstPage)
+    QTimer::singleShot(0, &form, [&form] { form.Notebook->setCurrentIndex(TForm1::kDictionaries); });
+}
 
 }  // namespace mainwindow_impl
 
@@ -126,6 +145,7 @@ void TForm1::BuildPages() {
   // tab still answers with a message).
   binder_->StatesShown = [this](const OptionViewState& v) { CrossPage->setEnabled(v.CrosstabPageEnabled); };
   binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
+  binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
   binder_->ShowChanged = [this] {
     // A table shown before is refilled for the new choice.
     if (session_->State.WordGrid.RowCount() > 0) FillWordGrid(session_->State);
@@ -151,6 +171,7 @@ void TForm1::BuildPages() {
     if (!counter_) return;
     const CountOptionChanges changes = counter_(*session_);
     binder_->ApplyCountChanges(changes);
+    mainwindow_impl::ApplyCountResult(*this, changes);
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
 
