@@ -31,6 +31,9 @@ constexpr PageInfo kPages[8] = {{"Dictionaries"},    {"&Options"},          {"&F
 
 // What the window applies after a count, besides the option changes.
 void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
+  // A count that ran to its end cleared the recount flag: "Recount" goes
+  // off with it (a stopped count leaves both on).
+  form.Recount->setEnabled(form.Session().State.RecountNeeded);
   if (changes.ResetStatType) {
     const QSignalBlocker block(form.CrossPage->StatType);
     form.CrossPage->StatType->setCurrentIndex(0);
