@@ -449,7 +449,14 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   CGrid = GuidelinesButton(OptionPanel, "CGrid");
   SaveCrossBtn = LaterButton(OptionPanel, "Save", "SaveCrossBtn");
   PrintCrossBtn = LaterButton(OptionPanel, "Print", "PrintCrossBtn");
-  for (QWidget* w : std::initializer_list<QWidget*>{CGrid, SaveCrossBtn, PrintCrossBtn}) second->addWidget(w);
+  ChartRow = LaterToolButton(OptionPanel, QStyle::SP_FileDialogDetailedView, "Chart selected rows", "ChartRow");
+  PCOChart = LaterToolButton(OptionPanel, QStyle::SP_FileDialogContentsView, "Correspondence plot", "PCOChart");
+  HeatBtn = LaterToolButton(OptionPanel, QStyle::SP_DesktopIcon, "Heat map", "HeatBtn");
+  ClassificationBtn =
+      LaterToolButton(OptionPanel, QStyle::SP_FileDialogListView, "Classification", "ClassificationBtn");
+  for (QWidget* w : std::initializer_list<QWidget*>{ChartRow, PCOChart, HeatBtn, ClassificationBtn, CGrid,
+                                                    SaveCrossBtn, PrintCrossBtn})
+    second->addWidget(w);
   options->addLayout(second, 1, 0, 1, 9);
   options->setColumnStretch(8, 1);
   // Shown by the crosstab's own rules once a variable is chosen.
@@ -458,7 +465,13 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
     w->hide();
   page->addWidget(OptionPanel);
 
-  CrossGrid = Grid(this, {""}, "CrossGrid");
+  CrossGrid = new QTableView(this);
+  CrossGrid->setObjectName("CrossGrid");
+  CrossGrid->verticalHeader()->hide();
+  CrossGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  CrossGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  CrossGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CrossGrid->setWordWrap(false);
   page->addWidget(CrossGrid, 1);
 }
 

@@ -174,7 +174,13 @@ class CrosstabPage : public QWidget {
   QToolButton* CGrid = nullptr;  // "Guidelines"
   QPushButton* SaveCrossBtn = nullptr;
   QPushButton* PrintCrossBtn = nullptr;
-  QTableWidget* CrossGrid = nullptr;
+  // The windows that read the crosstab (they come with their windows).
+  QToolButton* ChartRow = nullptr;           // "Chart selected rows"
+  QToolButton* PCOChart = nullptr;           // "Correspondence plot"
+  QToolButton* HeatBtn = nullptr;            // "Heat map"
+  QToolButton* ClassificationBtn = nullptr;  // "Classification"
+  // The table: a view of the crosstab model (no item per cell).
+  QTableView* CrossGrid = nullptr;
 };
 
 // Page 4, "&Key-Word-In-Context": the place the key-word-in-context panel
