@@ -472,6 +472,7 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   CrossGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   CrossGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CrossGrid->setWordWrap(false);
+  CrossGrid->verticalHeader()->setDefaultSectionSize(CrossGrid->fontMetrics().height() + 6);
   page->addWidget(CrossGrid, 1);
 }
 
