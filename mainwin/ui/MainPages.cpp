@@ -1,5 +1,6 @@
 #include "mainwin/ui/MainPages.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -473,6 +474,22 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   CrossGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   CrossGrid->setWordWrap(false);
   CrossGrid->verticalHeader()->setDefaultSectionSize(CrossGrid->fontMetrics().height() + 6);
+  CrossGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto popup = [this](const char* caption, const char* name) {
+    auto* action = new QAction(caption, CrossGrid);
+    action->setObjectName(name);
+    action->setEnabled(false);
+    CrossGrid->addAction(action);
+    return action;
+  };
+  Toexclusionlist1 = popup("Add to exclusion list", "Toexclusionlist1");
+  Addtoincluded1 = popup("Add to categorization dictionary...", "Addtoincluded1");
+  DragandDropEditor1 = popup("Drag and drop editor...", "DragandDropEditor1");
+  RemovefromInclusionlist1 = popup("Remove from categorization list", "RemovefromInclusionlist1");
+  RemoveTemp = popup("Remove temporarily", "RemoveTemp");
+  KeyWordInContect1 = popup("Key-Word-In-Context", "KeyWordInContect1");
+  Coderetrieval2 = popup("Keyword retrieval...", "Coderetrieval2");
+  ChartRows = popup("Chart selected rows", "ChartRows");
   page->addWidget(CrossGrid, 1);
 }
 

@@ -69,6 +69,7 @@ struct StoreCount {
     st.ValidCaseCount = 0;
     s.DM.Table2 = nullptr;
     CaseRecordStore::Layout layout;
+    layout.textVarCount = static_cast<int>(s.Command.TextVariables.size());
     layout.crossVarCount = static_cast<int>(s.Command.CrossVariables.size());
     store = std::make_unique<CaseRecordStore>(layout, s.Options.WorkOnDisk, s.Settings.TempFolder);
     RecordCursor& cursor = s.DM.Table1Cursor();
@@ -83,18 +84,23 @@ struct StoreCount {
         values.push_back(number ? CrossValue::Num(x) : CrossValue::Txt(text.substr(0, text.find_last_not_of(' ') + 1)));
       }
       store->BeginCase(recNo, std::move(values));
-      // Words are runs of letters and apostrophes.
-      std::string text = cp1252::ToUpper(s.DM.FieldText("TEXT"));
-      for (char& c : text)
-        if (!std::isalpha(static_cast<unsigned char>(c)) && c != '\'') c = ' ';
-      std::istringstream words(text);
       double total = 0;
-      for (std::string w; words >> w; total += 1) {
-        st.WordFreqList.AddCount(w, recNo, 1);
-        st.KeywordFreqList.AddCount(w, recNo, 1);
-        store->AddCount(w, 1, 1, 1);
+      std::vector<double> totals;
+      for (size_t v = 0; v < s.Command.TextVariables.size(); ++v) {
+        // Words are runs of letters and apostrophes.
+        std::string text = cp1252::ToUpper(s.DM.FieldText(s.Command.TextVariables[v]));
+        for (char& c : text)
+          if (!std::isalpha(static_cast<unsigned char>(c)) && c != '\'') c = ' ';
+        std::istringstream words(text);
+        totals.push_back(0);
+        for (std::string w; words >> w; totals.back() += 1) {
+          st.WordFreqList.AddCount(w, recNo, 1);
+          st.KeywordFreqList.AddCount(w, recNo, 1);
+          store->AddCount(w, static_cast<int>(v) + 1, 1, 1);
+        }
+        total += totals.back();
       }
-      store->EndCase(total);
+      store->EndCase(total, totals);
       st.TotalWordsRead += total;
       ++st.ValidCaseCount;
     }
@@ -289,6 +295,8 @@ TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
   for (QWidget* b : {static_cast<QWidget*>(page.ChartRow), static_cast<QWidget*>(page.PCOChart),
                      static_cast<QWidget*>(page.HeatBtn), static_cast<QWidget*>(page.ClassificationBtn)})
     EXPECT_FALSE(b->isEnabled());
+  ASSERT_EQ(page.CrossGrid->actions().size(), 8);  // the popup's commands, not there yet
+  for (QAction* a : page.CrossGrid->actions()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
   auto grid = Grid(*form);
   EXPECT_EQ(grid[0], (std::vector<std::string>{"", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}));
   EXPECT_EQ(Row(*form, "DOG"), (std::vector<std::string>{"DOG", "  1", "", "  1", "", "  2", "", "", "  2", "", ""}));
@@ -344,6 +352,29 @@ TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
   keywords.clear();
   for (auto& row : Grid(*form)) keywords.push_back(row[0]);
   EXPECT_EQ(keywords, (std::vector<std::string>{"", "BIRD", "CAT", "DOG", "FISH"}));
+  QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+}
+
+TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
+  Launch l;
+  auto count = std::make_shared<StoreCount>();
+  auto form = Start(l, {l.data.string(), "TEXT", "NAME", "/", "AGE"}, count);
+  CrosstabPage& page = *form->CrossPage;
+  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  ASSERT_EQ(page.CrossWith->count(), 4);
+  EXPECT_EQ(page.CrossWith->itemText(3), "<variables>");
+  page.CrossWith->setCurrentIndex(3);
+  EXPECT_TRUE(page.StatType->isHidden());
+  EXPECT_FALSE(page.AgreeType->isHidden());
+  EXPECT_FALSE(page.AgreeLabel->isHidden());
+  EXPECT_FALSE(page.AgreeType->isEnabled());  // the agreement pass is not there yet
+  // One column per text variable, headed by its name (NAME holds "X").
+  EXPECT_EQ(Grid(*form)[0], (std::vector<std::string>{"", "TEXT", "NAME"}));
+  EXPECT_EQ(Row(*form, "X"), (std::vector<std::string>{"X", "", " 10"}));
+  EXPECT_EQ(Row(*form, "DOG"), (std::vector<std::string>{"DOG", "  6", ""}));
+  page.CrossWith->setCurrentIndex(2);
+  EXPECT_FALSE(page.StatType->isHidden());
+  EXPECT_TRUE(page.AgreeType->isHidden());
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
 }
 
