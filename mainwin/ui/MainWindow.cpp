@@ -182,7 +182,8 @@ void TForm1::BuildPages() {
   w.AdjustCrosstabSortItems = [this] { SetSortTableItems(); };
   w.SortTableListChange = [this] { SortTableListChange(); };
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
-    if (!counter_) return;
+    // No count while a crosstab pass reads the records it would replace.
+    if (!counter_ || Crosstab.CrosstabBusy) return;
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
     binder_->ApplyCountChanges(changes);
@@ -266,7 +267,21 @@ void TForm1::StopButtonClick() {
   HideStopButton(ui_);
 }
 
-void TForm1::RecountClick() { flow_->RecountClicked(Notebook->currentIndex()); }
+void TForm1::RecountClick() {
+  if (Crosstab.CrosstabBusy) return;
+  flow_->RecountClicked(Notebook->currentIndex());
+}
+
+bool TForm1::DeferEndingDuringCrosstab(std::function<void()> ending, bool cancel) {
+  if (!Crosstab.CrosstabBusy) return false;
+  ui_.SetStopRequested(true);
+  // A Cancel wins over a Close: it must not save.
+  if (!endingAfterCrosstab_ || (cancel && !cancelAfterCrosstab_)) {
+    endingAfterCrosstab_ = std::move(ending);
+    cancelAfterCrosstab_ = cancel;
+  }
+  return true;
+}
 
 void TForm1::Start() {
   MainSession& s = *session_;
@@ -317,6 +332,7 @@ void TForm1::ShowSessionState() {
 }
 
 void TForm1::BitBtn2Click() {
+  if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
 }
@@ -334,7 +350,10 @@ void TForm1::CloseNow() {
   close();
 }
 
-void TForm1::CancelBtnClick() { flow_->RequestEnding(PageFlow::Ending::Cancel); }
+void TForm1::CancelBtnClick() {
+  if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
+  flow_->RequestEnding(PageFlow::Ending::Cancel);
+}
 
 void TForm1::CancelNow() {
   cancelling_ = true;
@@ -345,6 +364,10 @@ void TForm1::CancelNow() {
 void TForm1::BitBtn4Click() { ui_.ShowHelpTopic(Notebook->currentIndex() + 5); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!finished_ && DeferEndingDuringCrosstab([this] { close(); }, false)) {
+    event->ignore();
+    return;
+  }
   if (flow_ && flow_->Counting()) {
     // Nothing the count uses goes while it runs: Stop now, close after.
     event->ignore();

@@ -154,6 +154,11 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<MainSession> session_;
   CrosstabTableModel* crossModel_ = nullptr;
   QSortFilterProxyModel* crossSort_ = nullptr;
+  // Close, Cancel or the close box asked for while a crosstab pass runs:
+  // the pass is stopped and the ending follows once it has returned.
+  std::function<void()> endingAfterCrosstab_;
+  bool cancelAfterCrosstab_ = false;
+  bool DeferEndingDuringCrosstab(std::function<void()> ending, bool cancel);
   // The grid is ordered by a heading click, not by the sort box.
   bool headerSorted_ = false;
   int headerSortColumn_ = -1;

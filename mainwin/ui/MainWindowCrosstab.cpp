@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPalette>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <exception>
 
 #include "engine/UiHelpers.h"
@@ -163,6 +164,12 @@ void TForm1::RunCrosstabPass(const std::function<void()>& pass, QColor passColor
   // The grid layout step, also when nothing was built.
   QCoreApplication::processEvents();
   LayOutCrosstabGrid(*CrossPage->CrossGrid, Crosstab.ShowsStatistic());
+  // An ending asked for during the pass follows once the handler returns.
+  if (endingAfterCrosstab_ && !Crosstab.CrosstabBusy) {
+    QTimer::singleShot(0, this, std::move(endingAfterCrosstab_));
+    endingAfterCrosstab_ = nullptr;
+    cancelAfterCrosstab_ = false;
+  }
 }
 
 void TForm1::BuildCrosstab() {

@@ -10,6 +10,7 @@
 #include <cctype>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 
@@ -31,9 +32,18 @@ const std::pair<int, const char*> kCases[] = {
     {70, "bird"},          {20, "cat fish"},     {40, "bird dog dog"}, {60, "cat"},  {70, "bird bird fish"},
 };
 
+// Scripted services that run a hook whenever a pass lets events run.
+struct HookedUi : test::ScriptedUiServices {
+  std::function<void()> hook;
+  void ProcessEvents() override {
+    test::ScriptedUiServices::ProcessEvents();
+    if (hook) hook();
+  }
+};
+
 struct Launch {
   test::TestFolders dirs;
-  test::ScriptedUiServices ui;
+  HookedUi ui;
   TDM dm{ui};
   fs::path data;
 
@@ -376,6 +386,39 @@ TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   EXPECT_FALSE(page.StatType->isHidden());
   EXPECT_TRUE(page.AgreeType->isHidden());
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+}
+
+TEST(CrosstabPage, EndingsAndRecountDuringAPassWaitForIt) {
+  for (bool cancel : {false, true}) {
+    SCOPED_TRACE(cancel ? "Cancel" : "Close");
+    Launch l;
+    auto count = std::make_shared<StoreCount>();
+    auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
+    form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+    bool fired = false;
+    l.ui.hook = [&] {
+      if (fired || !form->Crosstab.CrosstabBusy) return;
+      fired = true;
+      form->Recount->setEnabled(true);
+      form->Recount->click();  // no count under the pass
+      if (cancel) {
+        form->BitBtn2->click();
+        form->BitBtn3->click();  // Cancel wins
+      } else {
+        form->close();
+      }
+      EXPECT_TRUE(l.ui.StopRequested());
+      EXPECT_FALSE(form->Finished());
+    };
+    form->CrossPage->StatType->setCurrentIndex(5);  // the statistics pass lets events run per keyword
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(count->calls, 1);
+    EXPECT_FALSE(form->Finished());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(form->Finished());
+    // The close box saves the options, Cancel saves nothing.
+    EXPECT_EQ(test::ReadBytes(l.dirs.root() / "data/NOTES.OPT").empty(), cancel);
+  }
 }
 
 TEST(CrosstabPage, MemoryAndDiskGiveTheSameTables) {
