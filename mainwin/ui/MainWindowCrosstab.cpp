@@ -127,7 +127,14 @@ void TForm1::PrepareCrosstabPage() {
     session_->Options.SortTableList = 0;
   }
   session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
-  session_->State.KeywordFreqList.SetSorted(true);
+  // A table built in another order no longer matches the keyword list once
+  // it is sorted by keyword again (its rows, and the readers of the matrix,
+  // follow the list): it is built anew.
+  StringList& keywords = session_->State.KeywordFreqList;
+  if (!keywords.Sorted()) {
+    keywords.SetSorted(true);
+    Crosstab.CrosstabReady = false;
+  }
   SetDisplayStatItems(false);
 }
 

@@ -362,6 +362,16 @@ TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
   keywords.clear();
   for (auto& row : Grid(*form)) keywords.push_back(row[0]);
   EXPECT_EQ(keywords, (std::vector<std::string>{"", "BIRD", "CAT", "DOG", "FISH"}));
+
+  // Opening the page again sorts by keyword: a table in another order is
+  // built anew in that order.
+  page.SortTableList->setCurrentIndex(4);  // the statistic: CAT, DOG, FISH, BIRD
+  EXPECT_EQ(Grid(*form)[1][0], "CAT");
+  form->Notebook->setCurrentIndex(TForm1::kDictionaries);
+  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  EXPECT_EQ(page.SortTableList->currentText(), "Keyword");
+  EXPECT_EQ(Grid(*form)[1][0], "BIRD");
+  EXPECT_EQ(Grid(*form)[0][7], "Tau-b");
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
 }
 
