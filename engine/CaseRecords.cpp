@@ -434,9 +434,14 @@ void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossVal
 
 void CaseRecordStore::AddCount(std::string_view keyword, int textVarNo, uint32_t unitNumber, double weight) {
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::AddCount: no case is open");
+  AddCountById(InternKeyword(keyword), textVarNo, unitNumber, weight);
+}
+
+void CaseRecordStore::AddCountById(uint32_t id, int textVarNo, uint32_t unitNumber, double weight) {
+  if (!caseOpen_) throw std::logic_error("CaseRecordStore::AddCount: no case is open");
   if (textVarNo < 1 || textVarNo > layout_.textVarCount)
     throw std::invalid_argument("CaseRecordStore::AddCount: text variable out of range");
-  const uint32_t id = InternKeyword(keyword);
+  if (id >= keywords_.size()) throw std::out_of_range("CaseRecordStore::AddCountById: unknown keyword id");
   const uint32_t unit = crd::UnitHasNumber(layout_.unit) ? unitNumber : 1;
   const auto tv = static_cast<uint16_t>(textVarNo);
 

@@ -268,6 +268,11 @@ class CaseRecordStore {
   // unit) gets weight added to its frequency; a new row takes the next
   // order. The unit number is taken as 1 for the units that have none.
   void AddCount(std::string_view keyword, int textVarNo, uint32_t unitNumber, double weight);
+  // The same in two steps, for a caller that counts one keyword many
+  // times: the keyword's id (added to the dictionary when new), then the
+  // count by id.
+  uint32_t KeywordIdFor(std::string_view keyword) { return InternKeyword(keyword); }
+  void AddCountById(uint32_t keywordId, int textVarNo, uint32_t unitNumber, double weight);
   // Closes the case: its word total and, optionally, the word total of each
   // text variable (textVarCount values). Its rows are stored in the byte
   // order of their row texts.

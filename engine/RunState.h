@@ -9,9 +9,12 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "engine/CaseRecords.h"
+#include "engine/CompiledDictionary.h"
 #include "engine/FrequencyTable.h"
 #include "engine/UiServices.h"
 #include "engine/WordLists.h"
@@ -66,6 +69,26 @@ struct RunState {
   // Called after each FillWordGrid: the window resets its view of WordGrid
   // (fits column 0, makes column 1 current, focuses the grid).
   std::function<void()> WordGridFilled;
+
+  // ---- The word count's own lists and totals (engine/WordCount.h) ----
+  CompiledDictionary Dictionary;  // compiled by each count
+  // The per-case keyword records of the last count (memory or disk).
+  std::unique_ptr<CaseRecordStore> CaseRecords;
+  // Lemma TAB raw word, slot 1 the number of replacements, when "Monitor
+  // substitutions" is on (MonitorSubstitutions).
+  FastStringList LemmaMonitor;
+  bool MonitorSubstitutions = false;
+  int64_t WordsProcessed = 0;    // tokens read (unweighted)
+  int64_t CategorizedCount = 0;  // tokens found in the inclusion list
+  // Tokens dropped by the exclusion list, weighted like TotalWordsRead (an
+  // excluded phrase counts once, as it does there).
+  double ExcludedWordsCount = 0;
+  // Seed of the sample of the last count: a CaseSampler made with it reads
+  // the same records.
+  uint32_t SampleSeed = 0;
+  // The keyword list is every counted item (no categories, or "Add words
+  // with:").
+  bool AllWordsAreKeywords = false;
 };
 
 // The percentage format for a number of decimals: "%3." + decimals + "f%%".

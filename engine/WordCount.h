@@ -1,0 +1,122 @@
+#pragma once
+// The word count: the analysis run. It compiles the dictionaries, reads
+// every case of the host's data file in the order of the active index (or a
+// random sample of them), cuts each text variable into words, counts every
+// word or the category it belongs to, stores the per-case keyword records,
+// applies the frequency filters, orders the word list and fills the
+// frequency table.
+//
+// The main window calls CountWords with the options read from its controls,
+// the data file positioned through its active order, and the category tree.
+// The count opens no window: messages, progress, the status line and the
+// Stop button go through the run's UiServices, and the option changes it
+// makes are returned in WordCountResult for the window to apply.
+//
+// Speed. A text is read through a cursor (never shortened from its front),
+// the word lists grow through their hash indexes and are sorted once at the
+// end of the record loop, the dictionary look-ups and lemmas are cached per
+// distinct word, the per-case rows go to the compact case-record store, and
+// each filter after the loop rebuilds its list in one sweep. Status repaints
+// and event pumping are throttled by time (EventPump).
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AnalysisOptions.h"
+#include "engine/CaseRecords.h"
+#include "engine/CategoryTree.h"
+#include "engine/CompiledDictionary.h"
+#include "engine/HostVariables.h"
+#include "engine/RunState.h"
+#include "engine/WordLists.h"
+#include "platform/Folders.h"
+#include "platform/RecordOrder.h"
+
+namespace lexi {
+
+// Status texts of the passes after the record loop.
+inline constexpr const char* kAdjustingWordList = "Adjusting word list";
+inline constexpr const char* kRemovingWords = "Removing words";
+inline constexpr const char* kLeaveCategoriesZero = "Leave categories equal to zero";
+inline constexpr const char* kSortingWordList = "Sorting word list";
+inline constexpr const char* kCleaningWordList = "Cleaning word list";
+// The lemma monitor file in the temporary folder.
+inline constexpr const char* kLemmaMonitorFile = "lemm.tmp";
+// The enabled state of the tree button: both counts at least this.
+inline constexpr int64_t kTreeButtonLimit = 10000;
+
+// What the count reads besides the options.
+struct WordCountInput {
+  // The host's data file and the cursor that walks it in the order of the
+  // active index (through the active filter, if any).
+  XbaseTable* Table = nullptr;
+  RecordCursor* Cursor = nullptr;
+  // Text and cross-tabulation variables of the command line, and the
+  // variable descriptions (missing values) of the data file.
+  std::vector<std::string> TextVariables;
+  std::vector<std::string> CrossVariables;
+  const VariableInfoList* Variables = nullptr;
+  // The categorization dictionary as the tree shows it, and the compile's
+  // hooks (saving the tree and the exclusion list, locked categories).
+  std::vector<DictionaryItem> Tree;
+  CompileHooks Hooks;
+  // Program folder (the "Proof" folder), temporary folder (the lemma
+  // monitor, the word table).
+  RunFolders Folders;
+};
+
+// What the window applies after the count.
+struct WordCountResult {
+  // False when the preprocessing settings could not be loaded: the count
+  // ended before resetting anything.
+  bool Ran = false;
+  // Stop was pressed (or the overlap question cancelled the analysis): the
+  // counts so far are kept, the passes after the record loop were skipped.
+  bool Stopped = false;
+  // The check boxes to untick: their file is missing or failed.
+  bool UncheckSubstitutionActive = false;
+  bool UncheckExclusionActive = false;
+  bool UncheckStemmingActive = false;
+  bool UncheckPreprocessing = false;
+  // From the compile: tick "Allow overlaps"; show the first page.
+  bool CheckOverlap = false;
+  bool ShowFirstPage = false;
+  // The statistic choice (StatType) goes back to "None"; the crosstab and
+  // statistics caches are stale.
+  bool ResetStatType = false;
+  // "Review" of the lemma monitor, and the tree button.
+  bool LemmaReviewEnabled = false;
+  bool TreeButtonEnabled = false;
+  // The grid sorts itself by this item of "Sort words by" (0 word,
+  // 1 frequency, 2 case occurrence); 3 and 4 were applied to WordFreqList.
+  int SortWordList = 0;
+  // A text variable of the command line is not a field of the data file
+  // (the message shown), or the lemmatizer asked for a download page.
+  std::string Error;
+  std::string UrlToOpen;
+};
+
+// The analysis run (see the file comment). state.Ui talks to the user; the
+// lists, totals, per-case records and the compiled dictionary of the run
+// are left in state.
+WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input);
+
+// Items 0 and 4 of "Sort words by": "Keyword" and "Keyword ending" when the
+// Show box shows the included words, else "Word" and "Word ending". The
+// window keeps its selection.
+void UpdateWordSortCaptions(std::vector<std::string>& items, ShowMode show);
+
+// The compile's view of a category tree: every item in tree order.
+std::vector<DictionaryItem> DictionaryItemsOf(const CategoryTree& tree);
+
+// Writes the lemma monitor to "lemm.tmp" in the temporary folder (deleted
+// first): one line per item, lemma TAB raw word TAB count (general number
+// format, up to 15 significant digits). True when it holds items (the
+// "Review" button is then enabled).
+bool WriteLemmaMonitor(const FastStringList& monitor, const std::filesystem::path& tempFolder);
+// Empties the monitor and deletes the file, ignoring errors.
+void ClearLemmaMonitor(FastStringList& monitor, const std::filesystem::path& tempFolder);
+
+}  // namespace lexi

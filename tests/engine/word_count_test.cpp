@@ -1,0 +1,604 @@
+#include "engine/WordCount.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <set>
+
+#include "engine/NumberFormat.h"
+#include "engine/Sampling.h"
+#include "platform/DbfTable.h"
+#include "platform/TextFile.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace fs = std::filesystem;
+
+namespace lexi {
+namespace word_count_test {
+
+// One record of the fixture data file: two memo texts, two cross
+// variables (a number and a text), a weight. Empty texts for the numbers
+// are blank (missing) fields.
+struct Rec {
+  std::string text1;
+  std::string text2;
+  std::string group = "1";
+  std::string region = "NORTH";
+  std::string weight = "1";
+};
+
+// The fixture's dictionary: three levels, words, wildcard patterns, a
+// phrase, a rule, and an entry that also names a category.
+const char* kDictionary =
+    "ANIMALS\n"
+    "\tPETS\n"
+    "\t\tCAT (1)\n"
+    "\t\tDOG (1)\n"
+    "\t\tKITTEN* (1)\n"
+    "\tWILD\n"
+    "\t\tLION (2)\n"
+    "\t\tTIGER (0.5)\n"
+    "WEATHER\n"
+    "\tCOLD\n"
+    "\t\tSNOW (1)\n"
+    "\t\tICE_AGE (1)\n"
+    "\t\tFROST* (1)\n"
+    "\tHOT (1)\n"
+    "\tSUN (1)\n"
+    "\t@R1 [CAT\xA0NEAR\xA0#WEATHER\xA0/S\xA0" "3] (1)\n"
+    "EMPTY\n"
+    "\tUNICORN (1)\n";
+
+const char* kExclusion = "THE\nA\nOF_THE\nAND\n";
+
+std::vector<DictionaryItem> TreeOf(const std::string& text) {
+  std::vector<DictionaryItem> items;
+  for (const std::string& line : SplitLines(text)) {
+    size_t level = 0;
+    while (level < line.size() && line[level] == '\t') ++level;
+    DictionaryItem item;
+    item.Text = line.substr(level);
+    item.Level = static_cast<int>(level);
+    items.push_back(item);
+  }
+  return items;
+}
+
+// Services whose clock moves a second at each reading, so every pump point
+// of the count pumps (and Stop after N calls lands at a fixed place).
+class SteppingUi : public test::ScriptedUiServices {
+ public:
+  Clock::time_point SteadyNow() override {
+    fakeSteadyNow += std::chrono::seconds(1);
+    return fakeSteadyNow;
+  }
+};
+
+struct Scenario {
+  const char* name;
+  std::vector<Rec> records;
+  std::function<void(AnalysisOptions&)> setOptions;
+  int stopAfterCalls = 0;
+  int textVariables = 1;
+  bool withLemmas = false;
+  std::string dictionary = kDictionary;
+};
+
+AnalysisOptions BaseOptions(const test::TestFolders& f) {
+  AnalysisOptions o;
+  o.ChangeL = (f.root() / "dict.CAT").string();
+  o.ExclusionL = (f.root() / "excl.EXC").string();
+  o.SubstitutionActive = true;
+  o.ExclusionActive = true;
+  o.IncludeLevel = 2;
+  o.ExcludeCName = true;
+  o.MinStat = 1;
+  o.MinStat2 = 1;
+  o.LeaveZero = false;
+  o.OccIndicator = 0;
+  return o;
+}
+
+// Writes the data file, dictionary and exclusion list; counts; dumps
+// everything the later views read.
+struct Outcome {
+  std::string dump;
+  WordCountResult result;
+  int64_t validCases = 0;
+  int64_t excludedCases = 0;
+  uint32_t seed = 0;
+};
+
+Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false) {
+  test::TestFolders f;
+  f.Write("dict.CAT", sc.dictionary);
+  f.Write("excl.EXC", kExclusion);
+  const fs::path dbf = f.root() / "DATA.DBF";
+  {
+    auto table = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0},
+                                        {"TEXT2", 'M', 10, 0},
+                                        {"GROUP", 'N', 4, 0},
+                                        {"REGION", 'C', 10, 0},
+                                        {"WEIGHT", 'N', 6, 2}});
+    for (const Rec& r : sc.records) {
+      table->Append();
+      table->SetMemo(0, r.text1);
+      table->SetMemo(1, r.text2);
+      if (!r.group.empty()) table->SetString(2, r.group);
+      table->SetString(3, r.region);
+      if (!r.weight.empty()) table->SetString(4, r.weight);
+      table->Post();
+    }
+    table->Close();
+  }
+  if (sc.withLemmas) {
+    const fs::path proof = f.folders.programFolder / "Proof";
+    fs::create_directories(proof);
+    for (const char* file : {"mini.lem", "mini.lex", "lemmas.wl", "words.wl"})
+      fs::copy_file(test::Fixture(std::string("lemmatizer/") + file), proof / file);
+  }
+
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  SteppingUi ui;
+  ui.stopAfterCalls = sc.stopAfterCalls;
+  ui.fixedSeed = 20240607;
+  RunState state(ui);
+  state.Show = ShowMode::All;
+  VariableInfoList variables;
+  variables.LoadVariableInfo(dbf, {"TEXT", "TEXT2", "GROUP", "REGION", "WEIGHT"});
+
+  AnalysisOptions options = BaseOptions(f);
+  options.WorkOnDisk = onDisk;
+  if (sc.setOptions) sc.setOptions(options);
+  // The lemma monitor makes the count read one word at a time; without
+  // lemmas it changes nothing else.
+  if (oneWordAtATime) options.isMonitorCB = true;
+
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = sc.textVariables == 2 ? std::vector<std::string>{"TEXT", "TEXT2"}
+                                              : std::vector<std::string>{"TEXT"};
+  input.CrossVariables = {"GROUP", "REGION"};
+  input.Variables = &variables;
+  input.Tree = TreeOf(sc.dictionary);
+  input.Folders = f.folders;
+
+  Outcome out;
+  out.result = CountWords(state, options, input);
+  out.validCases = state.ValidCaseCount;
+  out.excludedCases = state.ExcludedCases;
+  out.seed = state.SampleSeed;
+
+  std::string d;
+  auto slots = [](const StringList& list, int i, int n) {
+    std::string s;
+    for (int k = 1; k <= n; ++k) s += "\t" + FormatGeneral(list.GetValue(i, k));
+    return s;
+  };
+  d += "[totals]\n";
+  d += "ValidCaseCount " + std::to_string(state.ValidCaseCount) + "\n";
+  d += "ExcludedCases " + std::to_string(state.ExcludedCases) + "\n";
+  d += "TotalWordsRead " + FormatGeneral(state.TotalWordsRead) + "\n";
+  d += "WordsProcessed " + std::to_string(state.WordsProcessed) + "\n";
+  d += "CategorizedCount " + std::to_string(state.CategorizedCount) + "\n";
+  d += "ExcludedWordsCount " + FormatGeneral(state.ExcludedWordsCount) + "\n";
+  d += "Stopped " + std::to_string(out.result.Stopped) + "\n";
+  d += "RecountNeeded " + std::to_string(state.RecountNeeded) + "\n";
+  d += "[WordFreqList]\n";
+  for (int i = 0; i < state.WordFreqList.Count(); ++i)
+    d += state.WordFreqList.Strings(i) + slots(state.WordFreqList, i, 4) + "\n";
+  d += "[KeywordFreqList]\n";
+  for (int i = 0; i < state.KeywordFreqList.Count(); ++i)
+    d += state.KeywordFreqList.Strings(i) + slots(state.KeywordFreqList, i, 5) + "\n";
+  d += "[ZeroKeywords]\n";
+  for (int i = 0; i < state.ZeroKeywords.Count(); ++i) d += state.ZeroKeywords.Strings(i) + "\n";
+  d += "[rows]\n";
+  state.CaseRecords->ForEachRowText([&](std::string_view text, const ItemStats& s) {
+    std::string line(text);
+    for (int k = 1; k <= 4; ++k) line += "|" + FormatGeneral(s.Slot(k));
+    d += line + "\n";
+    return true;
+  });
+  d += "[cases]\n";
+  for (uint32_t c = 0; c < state.CaseRecords->CaseCount(); ++c)
+    d += std::to_string(state.CaseRecords->RecordNumber(c)) + "\t" + FormatGeneral(state.CaseRecords->WordTotal(c)) +
+         "\n";
+  if (sc.withLemmas) {
+    d += "[lemm.tmp]\n";
+    const fs::path monitor = f.folders.tempFolder / kLemmaMonitorFile;
+    if (fs::exists(monitor)) d += ReadFileBytes(monitor);
+  }
+  out.dump = d;
+  return out;
+}
+
+std::vector<Rec> BasicRecords() {
+  return {
+      {"The cat and the dog. A kitten in the snow!", "sun", "1", "NORTH", "1"},
+      {"Lion, tiger; the end of the day. Cold ice age cat.", "hot hot", "2", "SOUTH", "2"},
+      {"Frosty frost: cat near snow, weather cold.", "", "1", "SOUTH", "0.5"},
+      {"Nothing here but words and words.", "cat", "3", "NORTH", "1"},
+  };
+}
+
+// Ten cases for the percentage boundary: ALPHA in 6 cases, BETA in 5.
+std::vector<Rec> TenRecords() {
+  std::vector<Rec> recs;
+  for (int i = 0; i < 10; ++i) {
+    Rec r;
+    r.text1 = std::string(i < 6 ? "alpha " : "") + (i < 5 ? "beta " : "") + "gamma" + static_cast<char>('a' + i);
+    r.group = std::to_string(i % 3 + 1);
+    recs.push_back(r);
+  }
+  return recs;
+}
+
+std::vector<Rec> LongRecords() {
+  // A 20,000-character text; the word BOUNDARY stands across position 9000.
+  std::string text;
+  while (text.size() < 8996) text += "cat ";
+  text.resize(8996, ' ');
+  text += "boundary ";
+  while (text.size() < 19990) text += "dog ";
+  text.resize(19995, ' ');
+  text += "lion";
+  while (text.size() < 20000) text += ' ';
+  return {{text, "", "1", "NORTH", "1"}};
+}
+
+std::vector<Rec> ManyRecords(int n) {
+  std::vector<Rec> recs;
+  for (int i = 0; i < n; ++i) {
+    Rec r;
+    r.text1 = "record" + std::to_string(i) + " cat dog";
+    r.group = std::to_string(i % 4 + 1);
+    recs.push_back(r);
+  }
+  return recs;
+}
+
+std::vector<Rec> ThresholdRecords() {
+  // ALPHA 29 times, BETA 30 times.
+  std::string a, b;
+  for (int i = 0; i < 29; ++i) a += "alpha ";
+  for (int i = 0; i < 30; ++i) b += "beta ";
+  return {{a, "", "1", "NORTH", "1"}, {b, "", "2", "NORTH", "1"}};
+}
+
+std::vector<Scenario> Scenarios() {
+  std::vector<Scenario> s;
+  s.push_back({"categorized", BasicRecords(), nullptr});
+  s.push_back({"categorized_level3_weights", BasicRecords(), [](AnalysisOptions& o) {
+                 o.IncludeLevel = 3;
+                 o.WeightVariable = "WEIGHT";
+               }});
+  s.push_back({"overlaps", BasicRecords(), [](AnalysisOptions& o) { o.Overlap = true; }});
+  // SNOW is also an entry of WINTER\SEASON: counted in both categories.
+  s.back().dictionary = std::string(kDictionary) + "WINTER\n\tSEASON\n\t\tSNOW (3)\n";
+  s.push_back({"uncoded_not_processed", BasicRecords(), [](AnalysisOptions& o) { o.UncodedInfo = true; }});
+  s.push_back({"add_words_and_leave_zero", BasicRecords(), [](AnalysisOptions& o) {
+                 o.ForceInclude = true;
+                 o.MinStat = 2;
+                 o.LeaveZero = true;
+               }});
+  s.push_back({"leave_zero_with_remove_items", BasicRecords(), [](AnalysisOptions& o) {
+                 o.LeaveZero = true;
+                 o.ForceExclude = true;
+                 o.MinStatF2 = false;
+                 o.MinStat2 = 1;
+               }});
+  s.push_back({"no_dictionaries_two_text_variables_paragraphs", BasicRecords(),
+               [](AnalysisOptions& o) {
+                 o.SubstitutionActive = false;
+                 o.ExclusionActive = false;
+                 o.OccIndicator = 2;
+                 o.SortWordList = 4;
+               },
+               0, 2});
+  s.push_back({"exclude_category_names_off_dictionary_order", BasicRecords(), [](AnalysisOptions& o) {
+                 o.ExcludeCName = false;
+                 o.SortWordList = 3;
+               }});
+  // Text in brackets is skipped; a phrase is read from after its first
+  // word whatever stands in brackets between.
+  s.push_back({"brackets_and_phrases",
+               {{"[Cat dog] ice [snow] age. The ice age [and] the end of [x] the day, cat.", "", "1", "NORTH", "1"},
+                {"{lion} ice age ice", "", "2", "SOUTH", "1"}},
+               [](AnalysisOptions& o) {
+                 o.IgnoreBracket = true;
+                 o.InBraces = true;
+               }});
+  s.push_back({"crosstab_disabled", BasicRecords(), [](AnalysisOptions& o) { o.CrossInfo = true; }});
+  s.push_back({"missing_values", BasicRecords(), [](AnalysisOptions&) {}});
+  s.back().records[1].group = "";   // a missing cross value
+  s.back().records[2].weight = "";  // a missing weight
+  s.back().setOptions = [](AnalysisOptions& o) { o.WeightVariable = "WEIGHT"; };
+  s.push_back({"remove_items_in_more_than_50_percent", TenRecords(), [](AnalysisOptions& o) {
+                 o.SubstitutionActive = false;
+                 o.ExclusionActive = false;
+                 o.ForceExclude2 = true;
+                 o.MaxPct = 50;
+               }});
+  s.push_back({"add_words_threshold_30", ThresholdRecords(), [](AnalysisOptions& o) {
+                 o.SubstitutionActive = false;
+                 o.MinStat = 30;
+               }});
+  s.push_back({"long_text", LongRecords(), nullptr});
+  s.push_back({"sample_fixed_seed", ManyRecords(40), [](AnalysisOptions& o) {
+                 o.SampleOnly = true;
+                 o.SkipSize = 3;
+               }});
+  s.push_back({"stop_in_the_middle", ManyRecords(40), [](AnalysisOptions& o) { o.LeaveZero = true; }, 6});
+  s.push_back({"lemmatization_monitor",
+               {{"Cats and kittens; cities, boxes and the hopping mice.", "", "1", "NORTH", "1"},
+                {"children stopped hoping", "", "2", "NORTH", "1"}},
+               [](AnalysisOptions& o) {
+                 o.StemmingActive = true;
+                 o.StemmingList = "mini";
+                 o.isMonitorCB = true;
+               },
+               0, 1, true});
+  return s;
+}
+
+fs::path GoldenPath(const std::string& name) { return fs::path(LEXI_FIXTURES_DIR) / "word_count" / (name + ".golden"); }
+
+class WordCountGolden : public ::testing::TestWithParam<Scenario> {};
+
+// Every scenario: the dump equals its golden, in memory and on disk alike.
+TEST_P(WordCountGolden, MatchesGoldenInMemoryAndOnDisk) {
+  const Scenario& sc = GetParam();
+  const Outcome memory = RunScenario(sc, false);
+  const Outcome disk = RunScenario(sc, true);
+  EXPECT_EQ(memory.dump, disk.dump);
+  // Words read in batches count as words read one at a time.
+  if (!sc.withLemmas) {
+    EXPECT_EQ(memory.dump, RunScenario(sc, false, true).dump);
+  }
+  const fs::path golden = GoldenPath(sc.name);
+  if (std::getenv("LEXI_UPDATE_GOLDENS")) {
+    fs::create_directories(golden.parent_path());
+    WriteFileBytesAtomic(golden, memory.dump);
+  }
+  ASSERT_TRUE(fs::exists(golden)) << golden;
+  EXPECT_EQ(memory.dump, ReadFileBytes(golden)) << sc.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenarios, WordCountGolden, ::testing::ValuesIn(Scenarios()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+// Sampling: the same seed reads the same records; every skip is 0 to
+// 2n - 1; a skip past the last record ends at the end.
+TEST(CaseSampler, SameSeedSameSkipsWithinRange) {
+  CaseSampler a(77), b(77), c(78);
+  std::set<uint32_t> seen;
+  bool differs = false;
+  for (int i = 0; i < 2000; ++i) {
+    const uint32_t x = a.NextSkip(3);
+    EXPECT_EQ(x, b.NextSkip(3));
+    differs = differs || x != c.NextSkip(3);
+    EXPECT_LT(x, 6u);
+    seen.insert(x);
+  }
+  EXPECT_EQ(seen.size(), 6u);  // 0..5 all drawn
+  EXPECT_TRUE(differs);
+  EXPECT_EQ(a.SampleSeed(), 77u);
+  EXPECT_EQ(CaseSampler(5).NextSkip(0), 0u);  // n below 1 counts as 1: 0 or 1
+}
+
+TEST(CaseSampler, SkipNeverPassesTheEnd) {
+  test::TestFolders f;
+  const fs::path dbf = f.root() / "S.DBF";
+  {
+    auto t = DbfTable::Create(dbf, {{"X", 'N', 4, 0}});
+    for (int i = 0; i < 3; ++i) {
+      t->Append();
+      t->SetNumber(0, i);
+      t->Post();
+    }
+    t->Close();
+  }
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  // With n = 100 a skip from record 1 passes record 3 for most seeds.
+  int ended = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    CaseSampler s(seed);
+    ASSERT_TRUE(cursor.First());
+    const uint32_t skip = CaseSampler(seed).NextSkip(100);
+    const bool at = s.Skip(cursor, 100);
+    EXPECT_EQ(at, skip <= 2u) << seed;
+    if (at) {
+      EXPECT_EQ(cursor.RecNo(), 1 + skip);
+    } else {
+      EXPECT_TRUE(cursor.Eof());
+      ++ended;
+    }
+  }
+  EXPECT_GT(ended, 0);
+}
+
+Scenario Single(const char* name, std::vector<Rec> recs, std::function<void(AnalysisOptions&)> set) {
+  Scenario s;
+  s.name = name;
+  s.records = std::move(recs);
+  s.setOptions = std::move(set);
+  return s;
+}
+
+// With sampling, the cross values of the record reached are checked: every
+// counted case has a valid group, and every record reached is either
+// counted or excluded.
+TEST(WordCount, SamplingChecksTheRecordReached) {
+  std::vector<Rec> recs = ManyRecords(60);
+  for (size_t i = 1; i < recs.size(); i += 2) recs[i].group = "";  // even record numbers lack a group
+  const Outcome o = RunScenario(Single("sample_missing", recs, [](AnalysisOptions& opt) {
+                                  opt.SampleOnly = true;
+                                  opt.SkipSize = 2;
+                                }),
+                                false);
+  EXPECT_EQ(o.seed, 20240607u);
+  // Replaying the sample: skip first, then read.
+  CaseSampler s(o.seed);
+  int64_t reached = 0, valid = 0;
+  std::string expectCases;
+  for (int64_t rec = 1 + s.NextSkip(2); rec <= 60; rec += 1 + s.NextSkip(2)) {
+    ++reached;
+    if (rec % 2 == 1) {
+      ++valid;
+      expectCases += std::to_string(rec) + "\t3\n";
+    }
+  }
+  EXPECT_EQ(o.validCases, valid);
+  EXPECT_EQ(o.excludedCases, reached - valid);
+  EXPECT_NE(o.dump.find("[cases]\n" + expectCases), std::string::npos) << o.dump;
+}
+
+// Options the count turns off when their files fail, and the check of every
+// text variable before the run.
+TEST(WordCount, MissingFilesUntickTheirOptions) {
+  const Outcome o = RunScenario(Single("missing_files", BasicRecords(), [](AnalysisOptions& opt) {
+                                  opt.ChangeL += ".missing";
+                                  opt.ExclusionL += ".missing";
+                                  opt.StemmingActive = true;
+                                  opt.StemmingList = "nosuchlanguage";
+                                }),
+                                false);
+  EXPECT_TRUE(o.result.Ran);
+  EXPECT_TRUE(o.result.UncheckSubstitutionActive);
+  EXPECT_TRUE(o.result.UncheckExclusionActive);
+  EXPECT_TRUE(o.result.UncheckStemmingActive);
+  EXPECT_TRUE(o.result.ResetStatType);
+  EXPECT_EQ(o.validCases, 4);
+  // Without exclusion and categories, THE is a counted word.
+  EXPECT_NE(o.dump.find("\nTHE\t5\t"), std::string::npos) << o.dump;
+}
+
+TEST(WordCount, EveryVariableIsCheckedBeforeTheRun) {
+  test::TestFolders f;
+  const fs::path dbf = f.root() / "D.DBF";
+  {
+    auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
+    t->Append();
+    t->SetMemo(0, "cat dog");
+    t->Post();
+    t->Close();
+  }
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  test::ScriptedUiServices ui;
+  RunState state(ui);
+  VariableInfoList variables;
+  AnalysisOptions options;
+  options.SubstitutionActive = false;
+  options.ExclusionActive = false;
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = {"TEXT", "NOTHERE"};
+  input.CrossVariables = {"NOCROSS"};
+  input.Variables = &variables;
+  input.Folders = f.folders;
+  const WordCountResult r = CountWords(state, options, input);
+  EXPECT_EQ(r.Error, "Variable not found: NOTHERE, NOCROSS");
+  EXPECT_TRUE(ui.Saw("error: Variable not found: NOTHERE, NOCROSS"));
+  EXPECT_EQ(state.ValidCaseCount, 0);
+  EXPECT_EQ(state.WordFreqList.Count(), 0);
+  EXPECT_FALSE(ui.stopButtonVisible);  // the end of the run still ran
+}
+
+// A preprocessing routine that cannot be loaded ends the count before
+// anything is reset.
+TEST(WordCount, FailedPreprocessingResetsNothing) {
+  test::TestFolders f;
+  const fs::path dbf = f.root() / "D.DBF";
+  DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}})->Close();
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  test::ScriptedUiServices ui;
+  RunState state(ui);
+  state.ValidCaseCount = 12;
+  state.WordFreqList.AddCount("KEPT", 1, 1);
+  AnalysisOptions options;
+  options.PreprocessingActive = true;
+  options.PreprocessingList = "nosuchroutine";
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = {"TEXT"};
+  input.Folders = f.folders;
+  const WordCountResult r = CountWords(state, options, input);
+  EXPECT_FALSE(r.Ran);
+  EXPECT_TRUE(r.UncheckPreprocessing);
+  EXPECT_EQ(state.ValidCaseCount, 12);
+  EXPECT_EQ(state.WordFreqList.Count(), 1);
+}
+
+// A keyword whose first byte sorts before "!" still follows its case row.
+TEST(WordCount, CaseRowStaysFirst) {
+  Scenario s = Single("low_bytes", {{"\x01zebra cat", "", "1", "NORTH", "1"}}, [](AnalysisOptions& o) {
+    o.SubstitutionActive = false;
+    o.ExclusionActive = false;
+    o.ValidChar2 = "_'-\x01";
+  });
+  const Outcome o = RunScenario(s, false);
+  const size_t rows = o.dump.find("[rows]\n");
+  ASSERT_NE(rows, std::string::npos);
+  EXPECT_EQ(o.dump.compare(rows + 7, 7, "!!!!!!\t"), 0) << o.dump;
+  EXPECT_NE(o.dump.find("\x01ZEBRA\t1\t1\tNORTH\t1|1"), std::string::npos) << o.dump;
+  EXPECT_EQ(o.dump, RunScenario(s, true).dump);
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+// With lemmas and no monitor, words are read in batches with their raw
+// forms: the counts are those of the monitored run.
+TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
+  for (const Scenario& sc : Scenarios()) {
+    if (!sc.withLemmas) continue;
+    Scenario plain = sc;
+    plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
+      set(o);
+      o.isMonitorCB = false;
+    };
+    const std::string monitored = RunScenario(sc, false).dump;
+    const std::string batched = RunScenario(plain, false).dump;
+    const size_t cut = monitored.find("[lemm.tmp]");
+    ASSERT_NE(cut, std::string::npos);
+    EXPECT_EQ(batched, monitored.substr(0, cut + 11));  // no file without the monitor
+  }
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+TEST(WordCount, SortCaptionsFollowTheShowBox) {
+  std::vector<std::string> items = {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending", "Norm"};
+  UpdateWordSortCaptions(items, ShowMode::Included);
+  EXPECT_EQ(items, (std::vector<std::string>{"Keyword", "Frequency", "Case occurrence", "Dictionary Order",
+                                             "Keyword ending", "Norm"}));
+  UpdateWordSortCaptions(items, ShowMode::Leftover);
+  EXPECT_EQ(items[0], "Word");
+  EXPECT_EQ(items[4], "Word ending");
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
