@@ -55,7 +55,7 @@ CrosstabPageState TForm1::CrossPageState() const {
 CrosstabInput TForm1::CrossInput() {
   MainSession& s = *session_;
   CrosstabInput in;
-  in.Store = s.DM.Table2;
+  in.Store = s.State.CaseRecords.get();
   in.KeywordFreqList = &s.State.KeywordFreqList;
   in.ProcessedWords = s.State.ProcessedWords;
   in.TextVariables = s.Command.TextVariables;

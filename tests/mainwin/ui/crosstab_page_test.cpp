@@ -7,7 +7,6 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -15,9 +14,9 @@
 #include <sstream>
 
 #include "engine/CaseRecords.h"
+#include "engine/WordCount.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/MainWindow.h"
-#include "platform/Cp1252.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -59,70 +58,42 @@ struct Launch {
       t->Post();
     }
     t->Close();
-    dirs.Write("data/NOTES.OPT", optionsText);
+    // Without a dictionary every word counted at least once is a keyword.
+    dirs.Write("data/NOTES.OPT", "[Lexitune]\r\nMinFreq2=1\r\n" + optionsText);
   }
 };
 
-// A stand-in for the word count: every word of TEXT is a keyword, counted
-// into the word lists and into the per-case records (memory or disk, as
-// the options say), with the case's cross-tabulation values.
-struct StoreCount {
+// The word count, called as the window calls it: the data file in its
+// order, the command line's variables, the options and the category tree
+// of the session; the option changes it makes handed back.
+struct RealCount {
   int calls = 0;
-  std::unique_ptr<CaseRecordStore> store;
 
   CountOptionChanges operator()(MainSession& s) {
     ++calls;
-    RunState& st = s.State;
-    st.WordFreqList.Clear();
-    st.KeywordFreqList.Clear();
-    st.TotalWordsRead = 0;
-    st.ValidCaseCount = 0;
-    s.DM.Table2 = nullptr;
-    CaseRecordStore::Layout layout;
-    layout.textVarCount = static_cast<int>(s.Command.TextVariables.size());
-    layout.crossVarCount = static_cast<int>(s.Command.CrossVariables.size());
-    store = std::make_unique<CaseRecordStore>(layout, s.Options.WorkOnDisk, s.Settings.TempFolder);
-    RecordCursor& cursor = s.DM.Table1Cursor();
-    for (bool ok = cursor.First(); ok; ok = cursor.Next()) {
-      const uint32_t recNo = cursor.RecNo();
-      std::vector<CrossValue> values;
-      for (const std::string& v : s.Command.CrossVariables) {
-        const std::string text = s.DM.FieldText(v);
-        char* end = nullptr;
-        const double x = std::strtod(text.c_str(), &end);
-        const bool number = end != text.c_str() && std::string_view(end).find_first_not_of(' ') == std::string::npos;
-        values.push_back(number ? CrossValue::Num(x) : CrossValue::Txt(text.substr(0, text.find_last_not_of(' ') + 1)));
-      }
-      store->BeginCase(recNo, std::move(values));
-      double total = 0;
-      std::vector<double> totals;
-      for (size_t v = 0; v < s.Command.TextVariables.size(); ++v) {
-        // Words are runs of letters and apostrophes.
-        std::string text = cp1252::ToUpper(s.DM.FieldText(s.Command.TextVariables[v]));
-        for (char& c : text)
-          if (!std::isalpha(static_cast<unsigned char>(c)) && c != '\'') c = ' ';
-        std::istringstream words(text);
-        totals.push_back(0);
-        for (std::string w; words >> w; totals.back() += 1) {
-          st.WordFreqList.AddCount(w, recNo, 1);
-          st.KeywordFreqList.AddCount(w, recNo, 1);
-          store->AddCount(w, static_cast<int>(v) + 1, 1, 1);
-        }
-        total += totals.back();
-      }
-      store->EndCase(total, totals);
-      st.TotalWordsRead += total;
-      ++st.ValidCaseCount;
-    }
-    store->Finish();
-    s.DM.Table2 = store.get();
-    st.RecountNeeded = false;
-    FillWordGrid(st);
-    return {};
+    WordCountInput in;
+    in.Table = &s.DM.Table1();
+    in.Cursor = &s.DM.Table1Cursor();
+    in.TextVariables = s.Command.TextVariables;
+    in.CrossVariables = s.Command.CrossVariables;
+    in.Variables = &s.Variables;
+    in.Tree = DictionaryItemsOf(s.Tree);
+    in.Folders = RunFolders{s.Settings.ProgramFolder, s.Settings.TempFolder, s.Settings.SettingsFolder};
+    const WordCountResult r = CountWords(s.State, s.Options, in);
+    EXPECT_TRUE(r.Ran);
+    EXPECT_EQ(r.Error, "");
+    s.DM.Table2 = s.State.CaseRecords.get();
+    CountOptionChanges changes;
+    changes.UncheckSubstitutionActive = r.UncheckSubstitutionActive;
+    changes.UncheckExclusionActive = r.UncheckExclusionActive;
+    changes.UncheckStemmingActive = r.UncheckStemmingActive;
+    changes.UncheckPreprocessing = r.UncheckPreprocessing;
+    changes.CheckOverlap = r.CheckOverlap;
+    return changes;
   }
 };
 
-std::unique_ptr<TForm1> Start(Launch& l, std::vector<std::string> args, std::shared_ptr<StoreCount> count) {
+std::unique_ptr<TForm1> Start(Launch& l, std::vector<std::string> args, std::shared_ptr<RealCount> count) {
   auto form = std::make_unique<TForm1>(std::move(args), l.dirs.folders, l.ui, l.dm);
   form->resize(900, 600);
   form->show();
@@ -186,7 +157,7 @@ const char* const kKeywords[] = {"BIRD", "CAT", "DOG", "FISH"};
 
 TEST(CrosstabPage, TauBByAVariableWithItsHeadingsCellsAndTails) {
   Launch l;
-  auto count = std::make_shared<StoreCount>();
+  auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
   CrosstabPage& page = *form->CrossPage;
   const auto ref = ReadReference();
@@ -279,7 +250,7 @@ TEST(CrosstabPage, TauBByAVariableWithItsHeadingsCellsAndTails) {
   }
 
   // A new count makes the table stale and the statistic "None".
-  form->OptPage->SampleOnly->click();
+  SetRecountNeeded(form->Session().State);
   ASSERT_TRUE(form->Recount->isEnabled());
   form->Recount->click();
   EXPECT_EQ(count->calls, 2);
@@ -293,7 +264,7 @@ TEST(CrosstabPage, TauBByAVariableWithItsHeadingsCellsAndTails) {
 
 TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
   Launch l;
-  auto count = std::make_shared<StoreCount>();
+  auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
   CrosstabPage& page = *form->CrossPage;
   form->Notebook->setCurrentIndex(TForm1::kCrosstab);
@@ -377,7 +348,7 @@ TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
 
 TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   Launch l;
-  auto count = std::make_shared<StoreCount>();
+  auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "NAME", "/", "AGE"}, count);
   CrosstabPage& page = *form->CrossPage;
   form->Notebook->setCurrentIndex(TForm1::kCrosstab);
@@ -402,7 +373,7 @@ TEST(CrosstabPage, EndingsAndRecountDuringAPassWaitForIt) {
   for (bool cancel : {false, true}) {
     SCOPED_TRACE(cancel ? "Cancel" : "Close");
     Launch l;
-    auto count = std::make_shared<StoreCount>();
+    auto count = std::make_shared<RealCount>();
     auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
     form->Notebook->setCurrentIndex(TForm1::kCrosstab);
     bool fired = false;
@@ -427,15 +398,15 @@ TEST(CrosstabPage, EndingsAndRecountDuringAPassWaitForIt) {
     QCoreApplication::processEvents();
     EXPECT_TRUE(form->Finished());
     // The close box saves the options, Cancel saves nothing.
-    EXPECT_EQ(test::ReadBytes(l.dirs.root() / "data/NOTES.OPT").empty(), cancel);
+    EXPECT_EQ(test::ReadBytes(l.dirs.root() / "data/NOTES.OPT") == "[Lexitune]\r\nMinFreq2=1\r\n", cancel);
   }
 }
 
 TEST(CrosstabPage, MemoryAndDiskGiveTheSameTables) {
   std::vector<std::vector<std::vector<std::string>>> tables[2];
   for (bool disk : {false, true}) {
-    Launch l(disk ? "[Lexitune]\r\nUse Disk=1\r\n" : "");
-    auto count = std::make_shared<StoreCount>();
+    Launch l(disk ? "Use Disk=1\r\n" : "");
+    auto count = std::make_shared<RealCount>();
     auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
     ASSERT_EQ(form->Session().Options.WorkOnDisk, disk);
     form->Notebook->setCurrentIndex(TForm1::kCrosstab);
@@ -464,7 +435,7 @@ TEST(CrosstabPage, MemoryAndDiskGiveTheSameTables) {
 
 TEST(CrosstabPage, TheReportAppendsTheCrosstabWhenChosen) {
   Launch l;
-  auto count = std::make_shared<StoreCount>();
+  auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
   form->Notebook->setCurrentIndex(TForm1::kCrosstab);
   form->CrossPage->DisplayStat->setCurrentIndex(2);
@@ -497,14 +468,14 @@ TEST(CrosstabPage, ScreenshotWithAFilledTable) {
   RunFolders folders = dirs.folders;
   folders.programFolder = program;
   TForm1 form({(dirs.root() / "data/FORTUNES.DBF").string(), "TEXT", "/", "SOURCE"}, folders, ui, dm);
-  form.resize(900, 640);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
   form.Start();
   ASSERT_FALSE(form.Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
-  auto count = std::make_shared<StoreCount>();
+  auto count = std::make_shared<RealCount>();
   form.SetWordCounter([count](MainSession& s) { return (*count)(s); });
   form.Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form.resize(1000, 640);  // wide enough for the statistic's columns
   form.CrossPage->SortTableList->setCurrentIndex(1);  // the frequent keywords first
   form.CrossPage->StatType->setCurrentIndex(1);
   ASSERT_GT(form.CrossPage->CrossGrid->model()->rowCount(), 1);
