@@ -236,6 +236,8 @@ FrequencyReportInput MainSession::ReportInput() const {
   c.KwicWord = Options.KwicUserWord;
   c.CrossValue = Options.Lexitune == 1 ? "Case occurrence" : "Keyword frequency";
   if (CrossWithIndex >= 0 && CrossWithIndex < static_cast<int>(CrossWith.size())) c.CrossWith = CrossWith[CrossWithIndex];
+  c.SortTableList = SortTableListText;
+  c.DisplayStat = DisplayStatText;
   return in;
 }
 
