@@ -31,6 +31,7 @@ struct ClosingStep {
     if (build) state.EndTime = ui ? ui->SteadyNow() : std::chrono::steady_clock::now();
     if (ui) {
       ui->ShowProgress(0);
+      ui->SetStatusText("");
       ui->SetStopButtonVisible(false);
     }
     state.CrosstabReady = true;
@@ -256,9 +257,16 @@ void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
     list.SetValue(index, 3, s.HasValue ? crosstab_impl::RoundEven(s.Value * 10000) : 0);
     list.SetValue(index, 4, s.HasValue && s.P != MissingValue ? crosstab_impl::RoundEven(s.P * 10000000) : 10000000);
   };
-  // Progress and Stop, once per keyword.
+  // Progress and Stop, once per keyword; the keyword's number in the status
+  // line, repainted about ten times a second.
+  auto lastStatus = ui ? ui->SteadyNow() : std::chrono::steady_clock::time_point{};
   auto nextKeyword = [&](int r) {
     if (ui) {
+      const auto now = ui->SteadyNow();
+      if (r == 0 || now - lastStatus >= std::chrono::milliseconds(100)) {
+        ui->SetStatusText(std::to_string(r + 1));
+        lastStatus = now;
+      }
       ui->ShowProgress(K > 0 ? 100.0 * (r + 1) / K : 0);
       ui->ProcessEvents();
     }

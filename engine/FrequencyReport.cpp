@@ -179,7 +179,8 @@ std::vector<CheckChoice> FrequencyReportChoices(const ReportCaptions& c, const R
   std::vector<CheckChoice> choices(5);
   choices[kSaveLexitune] = {"Keyword frequency statistics", true, true};
   choices[kSaveFrequencyMatrix] = {"Current frequency matrix: " + label2, true, true};
-  choices[kSaveCrossMatrix] = {"Current crosstabulation matrix: " + label3, false, extras.CrosstabReady};
+  choices[kSaveCrossMatrix] = {"Current crosstabulation matrix: " + label3, false,
+                               extras.CrosstabReady && static_cast<bool>(extras.SaveCrossMatrix)};
   choices[kSaveKwic] = {"Current keyword-in-context matrix: " + label1, false, static_cast<bool>(extras.SaveKwic)};
   const bool dendrogram = static_cast<bool>(extras.AppendDendrogram);
   choices[kOutputDendrogram] = {"Keyword dendrogram", dendrogram, dendrogram};
@@ -202,11 +203,9 @@ bool WriteFrequencyReport(const fs::path& hostOutputFile, const FrequencyReportI
       AppendGridToOutput(hostOutputFile, input.FrequencyGrid,
                          " Frequency table of " + c.Show + " words sorted by " + c.SortWordList, "");
     if (on(kOutputDendrogram) && input.Extras.AppendDendrogram) input.Extras.AppendDendrogram(hostOutputFile);
-    if (on(kSaveCrossMatrix) && input.Extras.CrosstabReady)
-      AppendGridToOutput(hostOutputFile, input.Extras.CrossGrid,
-                         " " + c.CrossValue + " by " + c.CrossWith + " sorted by " + c.SortTableList + " (" +
-                             c.DisplayStat + ")",
-                         "");
+    if (on(kSaveCrossMatrix) && input.Extras.CrosstabReady && input.Extras.SaveCrossMatrix)
+      input.Extras.SaveCrossMatrix(hostOutputFile, " " + c.CrossValue + " by " + c.CrossWith + " sorted by " +
+                                                       c.SortTableList + " (" + c.DisplayStat + ")");
     if (on(kSaveKwic) && input.Extras.SaveKwic) input.Extras.SaveKwic(hostOutputFile);
   }
   return true;

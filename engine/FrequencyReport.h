@@ -80,8 +80,11 @@ struct ReportCaptions {
 // What the other outputs of the dialog can offer. A writer that is not
 // there leaves its choice unavailable.
 struct ReportExtras {
+  // The crosstab is built (`CrosstabReady`); its writer appends the grid
+  // with the given title (the crosstab's grid can be very wide, so it is
+  // turned into text only when chosen).
   bool CrosstabReady = false;
-  ReportGrid CrossGrid;
+  std::function<void(const std::filesystem::path&, const std::string& title)> SaveCrossMatrix;
   std::function<void(const std::filesystem::path&)> SaveKwic;        // set when a list exists
   std::function<void(const std::filesystem::path&)> AppendDendrogram;  // set when one was computed
 };

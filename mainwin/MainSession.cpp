@@ -238,6 +238,8 @@ FrequencyReportInput MainSession::ReportInput() const {
   c.KwicWord = Options.KwicUserWord;
   c.CrossValue = Options.Lexitune == 1 ? "Case occurrence" : "Keyword frequency";
   if (CrossWithIndex >= 0 && CrossWithIndex < static_cast<int>(CrossWith.size())) c.CrossWith = CrossWith[CrossWithIndex];
+  c.SortTableList = SortTableListText;
+  c.DisplayStat = DisplayStatText;
   return in;
 }
 
@@ -285,8 +287,11 @@ CountOptionChanges MainSession::CountWords() {
 
   CountOptionChanges changes;
   WordCountResult result;
+  // The count replaces the per-case records the data module points to.
+  DM.Table2 = nullptr;
   try {
     result = lexi::CountWords(State, Options, input);
+    DM.Table2 = State.CaseRecords.get();
   } catch (const std::exception& e) {
     // A file the compile must save could not be (read-only, or a tree
     // that failed to load): the lists were already emptied, so the table

@@ -21,6 +21,7 @@
 #include "engine/FrequencyReport.h"
 #include "engine/HostVariables.h"
 #include "engine/OptionsFiles.h"
+#include "engine/Probability.h"
 #include "engine/RunState.h"
 #include "engine/UiServices.h"
 #include "mainwin/HostIndex.h"
@@ -132,6 +133,10 @@ class MainSession {
   bool StemmingAvailable = false;
   std::vector<std::string> CrossWith;            // crosstab "With:" items
   int CrossWithIndex = 0;
+  // The crosstab's sort and display choices as their boxes show them (the
+  // report's title of the crosstab).
+  std::string SortTableListText = "Keyword";
+  std::string DisplayStatText = "Count";
   std::vector<std::string> WeightVarList;        // "<none>", integer and floating-point fields
 
   VariableInfoList Variables;
@@ -155,6 +160,8 @@ class MainSession {
   void ClearLemmaMonitor();
   // The outputs of the other views for the report.
   ReportExtras Extras;
+  // The run's statistics state (`DropLeadingZero`, rank statistics).
+  TeststatState Teststat;
   // 0 until a count has been shown.
   double ProcessedWords() const { return State.ProcessedWords; }
   // The report's totals and the frequency table as text (header row first).

@@ -73,7 +73,9 @@ void PageFlow::PageChanged(int page) {
       }
       {
         pageflow_impl::NotebookDisabled busy(window_);
+        Call(window_.PrepareCrosstabPage);
         if (state_.RecountNeeded) RunCount();
+        Call(window_.AdjustCrosstabSortItems);
         if (!(window_.CrosstabReady && window_.CrosstabReady())) Call(window_.BuildCrosstab);
       }
       break;
@@ -98,7 +100,7 @@ void PageFlow::RecountClicked(int page) {
     RunCount();
   } else if (page == kCrosstabPage) {
     RunCount();
-    Call(window_.BuildCrosstab);
+    Call(window_.SortTableListChange);
   }
 }
 

@@ -42,6 +42,13 @@ class PageFlow {
     // The crosstab is built and current (`CrosstabReady`), and builds it.
     std::function<bool()> CrosstabReady;
     std::function<void()> BuildCrosstab;
+    // The Crosstab page opens: its option boxes shown by the rules, the
+    // table sorted by keyword (`KeywordFreqList` sorted).
+    std::function<void()> PrepareCrosstabPage;
+    // The Crosstab page after the count: the table sort box's items.
+    std::function<void()> AdjustCrosstabSortItems;
+    // The table rebuilt in the order of its sort box (Recount on the page).
+    std::function<void()> SortTableListChange;
     // Pages 0 and 1 with a recount pending: the dictionary viewer's set-up.
     std::function<void()> RefreshDictionaryViewer;
     // Page 1: its "Analysis" sub-page is shown.

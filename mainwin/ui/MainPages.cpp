@@ -1,5 +1,6 @@
 #include "mainwin/ui/MainPages.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -458,7 +459,14 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   CGrid = GuidelinesButton(OptionPanel, "CGrid");
   SaveCrossBtn = LaterButton(OptionPanel, "Save", "SaveCrossBtn");
   PrintCrossBtn = LaterButton(OptionPanel, "Print", "PrintCrossBtn");
-  for (QWidget* w : std::initializer_list<QWidget*>{CGrid, SaveCrossBtn, PrintCrossBtn}) second->addWidget(w);
+  ChartRow = LaterToolButton(OptionPanel, QStyle::SP_FileDialogDetailedView, "Chart selected rows", "ChartRow");
+  PCOChart = LaterToolButton(OptionPanel, QStyle::SP_FileDialogContentsView, "Correspondence plot", "PCOChart");
+  HeatBtn = LaterToolButton(OptionPanel, QStyle::SP_DesktopIcon, "Heat map", "HeatBtn");
+  ClassificationBtn =
+      LaterToolButton(OptionPanel, QStyle::SP_FileDialogListView, "Classification", "ClassificationBtn");
+  for (QWidget* w : std::initializer_list<QWidget*>{ChartRow, PCOChart, HeatBtn, ClassificationBtn, CGrid,
+                                                    SaveCrossBtn, PrintCrossBtn})
+    second->addWidget(w);
   options->addLayout(second, 1, 0, 1, 9);
   options->setColumnStretch(8, 1);
   // Shown by the crosstab's own rules once a variable is chosen.
@@ -467,7 +475,30 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
     w->hide();
   page->addWidget(OptionPanel);
 
-  CrossGrid = Grid(this, {""}, "CrossGrid");
+  CrossGrid = new QTableView(this);
+  CrossGrid->setObjectName("CrossGrid");
+  CrossGrid->verticalHeader()->hide();
+  CrossGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  CrossGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  CrossGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CrossGrid->setWordWrap(false);
+  CrossGrid->verticalHeader()->setDefaultSectionSize(CrossGrid->fontMetrics().height() + 6);
+  CrossGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+  auto popup = [this](const char* caption, const char* name) {
+    auto* action = new QAction(caption, CrossGrid);
+    action->setObjectName(name);
+    action->setEnabled(false);
+    CrossGrid->addAction(action);
+    return action;
+  };
+  Toexclusionlist1 = popup("Add to exclusion list", "Toexclusionlist1");
+  Addtoincluded1 = popup("Add to categorization dictionary...", "Addtoincluded1");
+  DragandDropEditor1 = popup("Drag and drop editor...", "DragandDropEditor1");
+  RemovefromInclusionlist1 = popup("Remove from categorization list", "RemovefromInclusionlist1");
+  RemoveTemp = popup("Remove temporarily", "RemoveTemp");
+  KeyWordInContect1 = popup("Key-Word-In-Context", "KeyWordInContect1");
+  Coderetrieval2 = popup("Keyword retrieval...", "Coderetrieval2");
+  ChartRows = popup("Chart selected rows", "ChartRows");
   page->addWidget(CrossGrid, 1);
 }
 

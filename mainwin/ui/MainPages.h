@@ -4,6 +4,7 @@
 // out; OptionsBinder binds the option controls to the analysis options,
 // and the main window wires the rest. Buttons whose windows or commands do
 // not exist yet are disabled.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -174,7 +175,25 @@ class CrosstabPage : public QWidget {
   QToolButton* CGrid = nullptr;  // "Guidelines"
   QPushButton* SaveCrossBtn = nullptr;
   QPushButton* PrintCrossBtn = nullptr;
-  QTableWidget* CrossGrid = nullptr;
+  // The windows that read the crosstab (they come with their windows).
+  QToolButton* ChartRow = nullptr;           // "Chart selected rows"
+  QToolButton* PCOChart = nullptr;           // "Correspondence plot"
+  QToolButton* HeatBtn = nullptr;            // "Heat map"
+  QToolButton* ClassificationBtn = nullptr;  // "Classification"
+  // The table: a view of the crosstab model (no item per cell).
+  QTableView* CrossGrid = nullptr;
+  // The grid's popup menu (`PopupMenu2`); its commands come with the
+  // dictionaries' editing, the key-word-in-context and retrieval windows
+  // and the chart: they are shown disabled.
+  QAction* Toexclusionlist1 = nullptr;          // "Add to exclusion list"
+  QAction* Addtoincluded1 = nullptr;            // "Add to categorization dictionary..."
+  QAction* DragandDropEditor1 = nullptr;        // "Drag and drop editor..."
+  QAction* RemovefromInclusionlist1 = nullptr;  // "Remove from categorization list"
+  QAction* RemoveTemp = nullptr;                // "Remove temporarily"
+  QAction* KeyWordInContect1 = nullptr;         // "Key-Word-In-Context"
+  QAction* Coderetrieval2 = nullptr;            // "Keyword retrieval..."
+  QAction* ChartRows = nullptr;                 // "Chart selected rows"
+
 };
 
 // Page 4, "&Key-Word-In-Context": the place the key-word-in-context panel

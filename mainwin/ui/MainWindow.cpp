@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -13,6 +14,7 @@
 
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
+#include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
@@ -34,10 +36,8 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
   // A count that ran to its end cleared the recount flag: "Recount" goes
   // off with it (a stopped count leaves both on).
   form.Recount->setEnabled(form.Session().State.RecountNeeded);
-  if (changes.ResetStatType) {
-    const QSignalBlocker block(form.CrossPage->StatType);
-    form.CrossPage->StatType->setCurrentIndex(0);
-  }
+  // The statistic box went back to "None" when the count started
+  // (CrosstabCountStarts).
   // "Review" and the dendrogram button open windows this program does not
   // have yet: they stay disabled whatever the count says.
   if (!changes.UrlToOpen.empty()) {
@@ -161,6 +161,33 @@ void TForm1::BuildPages() {
     ShowFilledWordGrid(*FreqPage->WordGrid);
   };
 
+  // The crosstab grid: a view of the crosstab, sorted by a heading click
+  // through a proxy.
+  crossModel_ = new CrosstabTableModel(Crosstab, this);
+  crossSort_ = new QSortFilterProxyModel(this);
+  crossSort_->setSourceModel(crossModel_);
+  crossSort_->setSortRole(CrosstabTableModel::SortRole);
+  crossSort_->setDynamicSortFilter(false);
+  CrossPage->CrossGrid->setModel(crossSort_);
+  CrossPage->CrossGrid->horizontalHeader()->setSectionsClickable(true);
+  connect(CrossPage->CrossGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::CrossGridClickSort);
+  connect(CrossPage->CrossWith, &QComboBox::currentIndexChanged, this, &TForm1::CrossWithChange);
+  connect(CrossPage->Lexitune, &QComboBox::currentIndexChanged, this, &TForm1::LexituneChange);
+  connect(CrossPage->DisplayStat, &QComboBox::currentIndexChanged, this, &TForm1::DisplayStatChange);
+  connect(CrossPage->SortTableList, &QComboBox::currentIndexChanged, this, [this] { SortTableListChange(); });
+  connect(CrossPage->StatType, &QComboBox::currentIndexChanged, this, [this] { StatTypeChange(true); });
+  connect(CrossPage->OneTail, &QRadioButton::clicked, this, &TForm1::OneTailClick);
+  connect(CrossPage->TwoTails, &QRadioButton::clicked, this, &TForm1::TwoTailsClick);
+  connect(CrossPage->RelFreq, &QRadioButton::clicked, this, &TForm1::RelFreqClick);
+  connect(CrossPage->AbsFreq, &QRadioButton::clicked, this, &TForm1::AbsFreqClick);
+  // The agreement statistics come with their own pass: the box is shown by
+  // the rules but cannot be chosen yet.
+  CrossPage->AgreeType->setEnabled(false);
+  // What the report at Close appends when the crosstab is chosen.
+  s.Extras.SaveCrossMatrix = [this](const std::filesystem::path& file, const std::string& title) {
+    SaveCrossMatrix(file, Crosstab.GridTexts(), title);
+  };
+
   PageFlow::Window w;
   w.SetNotebookEnabled = [this](bool on) { Notebook->setEnabled(on); };
   w.ShowPage = [this](int page) { Notebook->setCurrentIndex(page); };
@@ -170,8 +197,15 @@ void TForm1::BuildPages() {
   w.Defer = [this](std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); };
   w.Close = [this] { CloseNow(); };
   w.Cancel = [this] { CancelNow(); };
+  w.CrosstabReady = [this] { return Crosstab.CrosstabReady; };
+  w.BuildCrosstab = [this] { BuildCrosstab(); };
+  w.PrepareCrosstabPage = [this] { PrepareCrosstabPage(); };
+  w.AdjustCrosstabSortItems = [this] { SetSortTableItems(); };
+  w.SortTableListChange = [this] { SortTableListChange(); };
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
-    if (!counter_) return;
+    // No count while a crosstab pass reads the records it would replace.
+    if (!counter_ || Crosstab.CrosstabBusy) return;
+    CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
     binder_->ApplyCountChanges(changes);
     mainwindow_impl::ApplyCountResult(*this, changes);
@@ -215,9 +249,12 @@ void TForm1::ShowLists() {
 
   ShowCategoryTree();
 
-  CrossPage->CrossWith->clear();
-  for (const std::string& item : s.CrossWith) CrossPage->CrossWith->addItem(ToQString(item));
-  CrossPage->CrossWith->setCurrentIndex(s.CrossWithIndex);
+  {
+    const QSignalBlocker block(CrossPage->CrossWith);
+    CrossPage->CrossWith->clear();
+    for (const std::string& item : s.CrossWith) CrossPage->CrossWith->addItem(ToQString(item));
+    CrossPage->CrossWith->setCurrentIndex(s.CrossWithIndex);
+  }
 }
 
 void TForm1::ShowCategoryTree() {
@@ -252,7 +289,21 @@ void TForm1::StopButtonClick() {
   HideStopButton(ui_);
 }
 
-void TForm1::RecountClick() { flow_->RecountClicked(Notebook->currentIndex()); }
+void TForm1::RecountClick() {
+  if (Crosstab.CrosstabBusy) return;
+  flow_->RecountClicked(Notebook->currentIndex());
+}
+
+bool TForm1::DeferEndingDuringCrosstab(std::function<void()> ending, bool cancel) {
+  if (!Crosstab.CrosstabBusy) return false;
+  ui_.SetStopRequested(true);
+  // A Cancel wins over a Close: it must not save.
+  if (!endingAfterCrosstab_ || (cancel && !cancelAfterCrosstab_)) {
+    endingAfterCrosstab_ = std::move(ending);
+    cancelAfterCrosstab_ = cancel;
+  }
+  return true;
+}
 
 void TForm1::Start() {
   MainSession& s = *session_;
@@ -278,6 +329,9 @@ void TForm1::Start() {
     // The options as loaded, shown as if each control had been set by
     // hand, without marking a recount.
     binder_->OptionsSet();
+    SetDisplayStatItems(false);
+    SetSortTableItems();
+    ApplyCrosstabVisibility();
   }
   QApplication::restoreOverrideCursor();
   ShowSessionState();
@@ -300,6 +354,7 @@ void TForm1::ShowSessionState() {
 }
 
 void TForm1::BitBtn2Click() {
+  if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
 }
@@ -310,11 +365,17 @@ void TForm1::CloseNow() {
     return;
   }
   closeByButton_ = false;
+  session_->Extras.CrosstabReady = Crosstab.CrosstabReady && !Crosstab.CrosstabBusy;
+  session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
+  session_->DisplayStatText = FromQString(CrossPage->DisplayStat->currentText());
   if (!session_->Launched() || !session_->CloseClicked()) return;
   close();
 }
 
-void TForm1::CancelBtnClick() { flow_->RequestEnding(PageFlow::Ending::Cancel); }
+void TForm1::CancelBtnClick() {
+  if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
+  flow_->RequestEnding(PageFlow::Ending::Cancel);
+}
 
 void TForm1::CancelNow() {
   cancelling_ = true;
@@ -325,6 +386,10 @@ void TForm1::CancelNow() {
 void TForm1::BitBtn4Click() { ui_.ShowHelpTopic(Notebook->currentIndex() + 5); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  if (!finished_ && DeferEndingDuringCrosstab([this] { close(); }, false)) {
+    event->ignore();
+    return;
+  }
   if (flow_ && flow_->Counting()) {
     // Nothing the count uses goes while it runs: Stop now, close after.
     event->ignore();

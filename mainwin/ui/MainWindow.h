@@ -7,12 +7,15 @@
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "analysis/Crosstab.h"
+#include "mainwin/CrosstabPageRules.h"
 #include "mainwin/MainSession.h"
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
@@ -22,6 +25,7 @@ namespace lexi {
 
 class OptionsBinder;
 class FrequencyTableModel;
+class CrosstabTableModel;
 
 class TForm1 : public QMainWindow {
   Q_OBJECT
@@ -79,6 +83,32 @@ class TForm1 : public QMainWindow {
   // Runs after every page change (also called directly to refresh).
   void NotebookPageChanged(int page);
 
+  // ---- The crosstab (page 3) ----
+  // `CrosstabMatrix`, `CrossGroupList` and the flags `CrosstabBusy`,
+  // `CrosstabReady`, `StatisticsCached`.
+  CrosstabState Crosstab;
+  // The whole build, then the grid layout step (which runs also when
+  // nothing was built).
+  void BuildCrosstab();
+  // The statistics pass alone (`ComputeCrosstabStatistics` with refresh).
+  void ComputeCrosstabStatistics();
+  // The page's handlers.
+  void CrossWithChange(int index);
+  void LexituneChange(int index);
+  void DisplayStatChange(int index);
+  void SortTableListChange();
+  // statBoxChanged: the statistic box itself changed (only the statistics
+  // are computed), else the frequency buttons (the table is rebuilt).
+  void StatTypeChange(bool statBoxChanged);
+  void OneTailClick();
+  void TwoTailsClick();
+  void RelFreqClick();
+  void AbsFreqClick();
+  // A click on a heading of the grid: the rows sorted by that column.
+  void CrossGridClickSort(int column);
+  // The rules' view of the page.
+  CrosstabPageState CrossPageState() const;
+
  signals:
   // The program ends with this exit code.
   void Ended(int exitCode);
@@ -105,8 +135,34 @@ class TForm1 : public QMainWindow {
   void ShowCategoryTree();
   CategoryItem* TreeItemOf(QTreeWidgetItem* row) const;
 
+  // The crosstab's helpers.
+  CrosstabInput CrossInput();
+  CrosstabChoices CrossChoices() const;
+  void ApplyCrosstabVisibility();
+  void SetDisplayStatItems(bool resetBeyondFourth);
+  void SetSortTableItems();
+  void PrepareCrosstabPage();
+  void SetSortBoxGrey(bool grey);
+  // Runs a pass over the crosstab with the page's panel disabled and the
+  // table greyed; shows the table and lays the grid out after it.
+  void RunCrosstabPass(const std::function<void()>& pass, QColor passColor);
+  // A new count: the crosstab and its statistics are stale, the statistic
+  // goes back to "None".
+  void CrosstabCountStarts();
+
   UiServices& ui_;
   std::unique_ptr<MainSession> session_;
+  CrosstabTableModel* crossModel_ = nullptr;
+  QSortFilterProxyModel* crossSort_ = nullptr;
+  // Close, Cancel or the close box asked for while a crosstab pass runs:
+  // the pass is stopped and the ending follows once it has returned.
+  std::function<void()> endingAfterCrosstab_;
+  bool cancelAfterCrosstab_ = false;
+  bool DeferEndingDuringCrosstab(std::function<void()> ending, bool cancel);
+  // The grid is ordered by a heading click, not by the sort box.
+  bool headerSorted_ = false;
+  int headerSortColumn_ = -1;
+  Qt::SortOrder headerSortOrder_ = Qt::AscendingOrder;
   std::unique_ptr<OptionsBinder> binder_;
   std::unique_ptr<PageFlow> flow_;
   FrequencyTableModel* wordModel_ = nullptr;

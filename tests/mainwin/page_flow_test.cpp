@@ -30,6 +30,9 @@ struct FlowFixture : ::testing::Test {
     w.CrosstabDisabled = [this] { return crosstabDisabled; };
     w.CrosstabReady = [this] { return crosstabReady; };
     w.BuildCrosstab = [this] { log.push_back("crosstab"); };
+    w.PrepareCrosstabPage = [this] { log.push_back("prepare"); };
+    w.AdjustCrosstabSortItems = [this] { log.push_back("sort items"); };
+    w.SortTableListChange = [this] { log.push_back("sorted crosstab"); };
     w.RefreshDictionaryViewer = [this] { log.push_back("viewer"); };
     w.ShowAnalysisPage = [this] { log.push_back("analysis"); };
     w.Defer = [this](std::function<void()> f) { deferred.push_back(std::move(f)); };
@@ -63,7 +66,7 @@ TEST_F(FlowFixture, RecountActsOnFrequenciesAndCrosstabOnly) {
   EXPECT_TRUE(log.empty());
   flow.RecountClicked(kFrequenciesPage);
   flow.RecountClicked(kCrosstabPage);
-  EXPECT_EQ(log, (std::vector<std::string>{"count", "count", "crosstab"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"count", "count", "sorted crosstab"}));
 }
 
 TEST_F(FlowFixture, CrosstabPage) {
@@ -77,11 +80,11 @@ TEST_F(FlowFixture, CrosstabPage) {
   state.RecountNeeded = true;
   log.clear();
   flow.PageChanged(kCrosstabPage);
-  EXPECT_EQ(log, (std::vector<std::string>{"disable", "count", "crosstab", "enable"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"disable", "prepare", "count", "sort items", "crosstab", "enable"}));
   crosstabReady = true;
   log.clear();
   flow.PageChanged(kCrosstabPage);
-  EXPECT_EQ(log, (std::vector<std::string>{"disable", "enable"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"disable", "prepare", "sort items", "enable"}));
 }
 
 TEST_F(FlowFixture, DictionaryAndOptionPages) {

@@ -411,7 +411,8 @@ TEST(MainPages, ScreenshotsOfEveryPageOnTheSampleData) {
     EXPECT_GT(fs::file_size(file), 1000u);
   };
   for (int page = 0; page < 8; ++page) {
-    if (page == TForm1::kTextRetrieval) continue;
+    // The Crosstab page is pictured with a filled table by its own test.
+    if (page == TForm1::kTextRetrieval || page == TForm1::kCrosstab) continue;
     form.Notebook->setCurrentIndex(page);
     // The scripted services record the status line; the picture shows it
     // where the window's own services would.

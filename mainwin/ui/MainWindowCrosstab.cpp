@@ -1,0 +1,277 @@
+// The main window's Crosstab page: its choices, the builds and statistics
+// passes they start, and the grid that shows the table.
+#include <QApplication>
+#include <QPalette>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <exception>
+
+#include "engine/UiHelpers.h"
+#include "mainwin/ui/CrosstabTableModel.h"
+#include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/QtText.h"
+
+namespace lexi {
+
+namespace mainwindowcrosstab_impl {
+
+// The hourglass for a scope.
+struct WaitCursor {
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+// Sets a box's items and choice without running its handlers; the option
+// behind it follows.
+void SetComboChoice(QComboBox* combo, const ComboChoice& choice, int& option) {
+  const QSignalBlocker block(combo);
+  bool same = combo->count() == static_cast<int>(choice.Items.size());
+  for (int i = 0; same && i < combo->count(); ++i) same = FromQString(combo->itemText(i)) == choice.Items[i];
+  if (!same) {
+    combo->clear();
+    for (const std::string& item : choice.Items) combo->addItem(ToQString(item));
+  }
+  combo->setCurrentIndex(choice.Index);
+  option = choice.Index;
+}
+
+}  // namespace mainwindowcrosstab_impl
+
+CrosstabPageState TForm1::CrossPageState() const {
+  const MainSession& s = *session_;
+  CrosstabPageState p;
+  p.CrossWithIndex = std::max(0, CrossPage->CrossWith->currentIndex());
+  p.CrossWithCount = CrossPage->CrossWith->count();
+  p.CrossVarCount = static_cast<int>(s.Command.CrossVariables.size());
+  p.TextVarCount = static_cast<int>(s.Command.TextVariables.size());
+  p.StatType = std::max(0, CrossPage->StatType->currentIndex());
+  p.AgreeType = std::max(0, CrossPage->AgreeType->currentIndex());
+  p.ValueKind = std::max(0, CrossPage->Lexitune->currentIndex());
+  return p;
+}
+
+CrosstabInput TForm1::CrossInput() {
+  MainSession& s = *session_;
+  CrosstabInput in;
+  in.Store = s.State.CaseRecords.get();
+  in.KeywordFreqList = &s.State.KeywordFreqList;
+  in.ProcessedWords = s.State.ProcessedWords;
+  in.TextVariables = s.Command.TextVariables;
+  in.CrossVariables = s.Command.CrossVariables;
+  in.Variables = &s.Variables;
+  in.Ui = &ui_;
+  in.Teststat = &s.Teststat;
+  return in;
+}
+
+CrosstabChoices TForm1::CrossChoices() const {
+  const CrosstabPageState page = CrossPageState();
+  CrosstabChoices c;
+  c.CrossWithIndex = page.CrossWithIndex;
+  c.ValueKind = page.ValueKind;
+  c.DisplayStat = std::max(0, CrossPage->DisplayStat->currentIndex());
+  // A statistic counts only while its box is shown.
+  c.StatType = CrosstabOptionsVisibility(page).Statistic ? page.StatType : 0;
+  c.OneTail = CrossPage->OneTail->isChecked();
+  c.RelFreq = CrossPage->RelFreq->isChecked();
+  c.PctDecimals = session_->Options.PctDecimals;
+  return c;
+}
+
+void TForm1::ApplyCrosstabVisibility() {
+  const CrosstabOptionsShown v = CrosstabOptionsVisibility(CrossPageState());
+  CrosstabPage& p = *CrossPage;
+  p.StatLabel->setVisible(v.Statistic);
+  p.StatType->setVisible(v.Statistic);
+  p.AgreeLabel->setVisible(v.Agreement);
+  p.AgreeType->setVisible(v.Agreement);
+  p.ProbabilityLabel->setVisible(v.Probability);
+  p.OneTail->setVisible(v.Probability);
+  p.TwoTails->setVisible(v.Probability);
+  p.FrequencyLabel->setVisible(v.Frequency);
+  p.AbsFreq->setVisible(v.Frequency);
+  p.RelFreq->setVisible(v.Frequency);
+  // The row chart, correspondence plot, heat map and classification open
+  // windows that are not part of the program yet: their buttons stay
+  // disabled whatever VariableButtonsEnabled says.
+}
+
+void TForm1::SetDisplayStatItems(bool resetBeyondFourth) {
+  const ComboChoice choice =
+      DisplayStatChoice(CrossPageState(), CrossPage->DisplayStat->currentIndex(), resetBeyondFourth);
+  mainwindowcrosstab_impl::SetComboChoice(CrossPage->DisplayStat, choice, session_->Options.DisplayStat);
+  session_->DisplayStatText = FromQString(CrossPage->DisplayStat->currentText());
+}
+
+void TForm1::SetSortTableItems() {
+  const ComboChoice choice = SortTableListChoice(CrossPageState(), CrossPage->SortTableList->currentIndex());
+  mainwindowcrosstab_impl::SetComboChoice(CrossPage->SortTableList, choice, session_->Options.SortTableList);
+  session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
+}
+
+void TForm1::SetSortBoxGrey(bool grey) {
+  QPalette palette = CrossPage->SortTableList->palette();
+  const QColor text = grey ? QColor(Qt::gray) : CrossPage->style()->standardPalette().color(QPalette::ButtonText);
+  palette.setColor(QPalette::ButtonText, text);
+  palette.setColor(QPalette::Text, text);
+  CrossPage->SortTableList->setPalette(palette);
+}
+
+void TForm1::PrepareCrosstabPage() {
+  ApplyCrosstabVisibility();
+  {
+    const QSignalBlocker block(CrossPage->SortTableList);
+    CrossPage->SortTableList->setCurrentIndex(0);  // "Keyword"
+    session_->Options.SortTableList = 0;
+  }
+  session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
+  // A table built in another order no longer matches the keyword list once
+  // it is sorted by keyword again (its rows, and the readers of the matrix,
+  // follow the list): it is built anew.
+  StringList& keywords = session_->State.KeywordFreqList;
+  if (!keywords.Sorted()) {
+    keywords.SetSorted(true);
+    Crosstab.CrosstabReady = false;
+  }
+  SetDisplayStatItems(false);
+}
+
+void TForm1::CrosstabCountStarts() {
+  Crosstab.CrosstabReady = false;
+  Crosstab.StatisticsCached = false;
+  {
+    const QSignalBlocker block(CrossPage->StatType);
+    CrossPage->StatType->setCurrentIndex(0);  // "None"
+  }
+  ApplyCrosstabVisibility();
+  SetSortTableItems();
+}
+
+void TForm1::RunCrosstabPass(const std::function<void()>& pass, QColor passColor) {
+  mainwindowcrosstab_impl::WaitCursor wait;
+  if (!Crosstab.CrosstabBusy) {
+    CrossPage->OptionPanel->setEnabled(false);
+    crossModel_->SetPassColor(passColor);
+    CrossPage->CrossGrid->viewport()->repaint();
+    try {
+      pass();
+    } catch (const std::exception& e) {
+      ui_.ShowError(e.what());
+    }
+    CrossPage->OptionPanel->setEnabled(true);
+    crossModel_->SetPassColor(QColor());
+    // The rows as the keyword list orders them.
+    headerSorted_ = false;
+    headerSortColumn_ = -1;
+    crossSort_->sort(-1);
+    crossModel_->Refill();
+  }
+  // The grid layout step, also when nothing was built.
+  QCoreApplication::processEvents();
+  LayOutCrosstabGrid(*CrossPage->CrossGrid, Crosstab.ShowsStatistic());
+  // An ending asked for during the pass follows once the handler returns.
+  if (endingAfterCrosstab_ && !Crosstab.CrosstabBusy) {
+    QTimer::singleShot(0, this, std::move(endingAfterCrosstab_));
+    endingAfterCrosstab_ = nullptr;
+    cancelAfterCrosstab_ = false;
+  }
+}
+
+void TForm1::BuildCrosstab() {
+  RunCrosstabPass([this] { Crosstab.BuildCrosstab(CrossInput(), CrossChoices()); }, QColor(0xC0, 0xC0, 0xC0));
+}
+
+void TForm1::ComputeCrosstabStatistics() {
+  RunCrosstabPass([this] { Crosstab.ComputeCrosstabStatistics(CrossInput(), CrossChoices(), true); },
+                  QColor(0x80, 0x80, 0x80));
+}
+
+// ---- Handlers ----
+
+void TForm1::CrossWithChange(int index) {
+  session_->CrossWithIndex = index;
+  SetDisplayStatItems(index < 2);
+  ApplyCrosstabVisibility();
+  SetSortTableItems();
+  QCoreApplication::processEvents();
+  Crosstab.StatisticsCached = false;
+  BuildCrosstab();
+}
+
+void TForm1::LexituneChange(int index) {
+  SetDisplayStatItems(index == kKeywordFrequency);
+  ApplyCrosstabVisibility();
+  Crosstab.StatisticsCached = false;
+  // The page's opening work (a count when one is needed), then the table
+  // in the order of the sort box.
+  flow_->PageChanged(kCrosstabPage);
+  SortTableListChange();
+}
+
+void TForm1::DisplayStatChange(int) {
+  SetSortBoxGrey(false);
+  session_->DisplayStatText = FromQString(CrossPage->DisplayStat->currentText());
+  BuildCrosstab();
+}
+
+void TForm1::SortTableListChange() {
+  {
+    mainwindowcrosstab_impl::WaitCursor wait;
+    SetSortBoxGrey(false);
+    session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
+    SortKeywordList(session_->State.KeywordFreqList, CrossPage->SortTableList->currentIndex());
+  }
+  BuildCrosstab();
+}
+
+void TForm1::StatTypeChange(bool statBoxChanged) {
+  if (Crosstab.CrosstabBusy) return;
+  if (headerSorted_) SortTableListChange();
+  ShowStopButton(ui_);
+  ui_.SetStopRequested(false);
+  ApplyCrosstabVisibility();
+  SetSortTableItems();
+  Crosstab.StatisticsCached = false;
+  if (statBoxChanged)
+    ComputeCrosstabStatistics();
+  else
+    BuildCrosstab();
+  const int sort = CrossPage->SortTableList->currentIndex();
+  if (sort == 4 || sort == 5) {
+    SortKeywordList(session_->State.KeywordFreqList, sort);
+    BuildCrosstab();
+  }
+  HideStopButton(ui_);
+}
+
+void TForm1::OneTailClick() {
+  if (Crosstab.StatisticsCached) ComputeCrosstabStatistics();
+}
+
+void TForm1::TwoTailsClick() {
+  if (Crosstab.StatisticsCached) ComputeCrosstabStatistics();
+}
+
+void TForm1::RelFreqClick() {
+  if (Crosstab.StatisticsCached) StatTypeChange(false);
+}
+
+void TForm1::AbsFreqClick() {
+  if (Crosstab.StatisticsCached) StatTypeChange(false);
+}
+
+void TForm1::CrossGridClickSort(int column) {
+  if (Crosstab.CrosstabBusy || column < 0) return;
+  headerSortOrder_ = headerSorted_ && headerSortColumn_ == column && headerSortOrder_ == Qt::AscendingOrder
+                         ? Qt::DescendingOrder
+                         : Qt::AscendingOrder;
+  headerSorted_ = true;
+  headerSortColumn_ = column;
+  crossSort_->sort(column, headerSortOrder_);
+  SetSortBoxGrey(true);
+  if (crossSort_->rowCount() > 0) CrossPage->CrossGrid->setCurrentIndex(crossSort_->index(0, 0));
+}
+
+}  // namespace lexi
