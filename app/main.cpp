@@ -34,6 +34,7 @@ int main(int argc, char** argv) {
   int exitCode = 0;
   {
     lexi::TForm1 form(args, folders, services, dataModule);
+    form.SetWordCounter([](lexi::MainSession& session) { return session.CountWords(); });
     QObject::connect(&form, &lexi::TForm1::Ended, &app, [](int code) { QCoreApplication::exit(code); },
                      Qt::QueuedConnection);
     form.show();

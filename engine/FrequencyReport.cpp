@@ -107,7 +107,7 @@ std::vector<std::string> FrequencyReportLines(const std::vector<std::string>& te
     lines.push_back(" Word Count Statistics\r\n");
     lines.push_back(StatLine("          Total words processed: ", Rounded(t.TotalWordsRead),
                              "           Number of cases: ", std::to_string(t.ValidCaseCount)));
-    lines.push_back(StatLine("           Total words excluded: ", std::to_string(t.ExcludedWordsCount),
+    lines.push_back(StatLine("           Total words excluded: ", Rounded(t.ExcludedWordsCount),
                              "            Words per case: ", Ratio(t.TotalWordsRead, cases)));
     lines.push_back(StatLine("            Total words changed: ", std::to_string(t.CategorizedCount),
                              " Included words per record: ", Ratio(t.ProcessedWords, cases)));

@@ -32,7 +32,7 @@ void DeleteHostOutputFile(const std::filesystem::path& programFolder);
 struct FrequencyReportTotals {
   double TotalWordsRead = 0;
   int64_t ValidCaseCount = 0;
-  int64_t ExcludedWordsCount = 0;
+  double ExcludedWordsCount = 0;  // weighted like TotalWordsRead
   int64_t CategorizedCount = 0;
   double ProcessedWords = 0;
   double IncludedWordTotal = 0;

@@ -1,5 +1,6 @@
 #include "engine/FrequencyTable.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -124,6 +125,19 @@ std::string FrequencyTable::Cell(const RunState& state, int row, int column) con
 
 std::optional<double> FrequencyTable::Value(const RunState& state, int row, int column) const {
   return WordGridValue(state, WordIndex(row), column, shownTotal_);
+}
+
+void FrequencyTable::SortRowsByValue(const RunState& state, int column, bool ascending) {
+  // One look-up per row, then a stable sort of (value, row) pairs.
+  using Keyed = std::pair<std::optional<double>, int>;
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows_.size());
+  for (int row : rows_) keyed.emplace_back(WordGridValue(state, row, column, shownTotal_), row);
+  std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
+    if (!a.first || !b.first) return a.first.has_value() && !b.first.has_value();
+    return ascending ? *a.first < *b.first : *a.first > *b.first;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
 }
 
 void FrequencyTable::Reset(ShowMode mode, double shownTotal) {

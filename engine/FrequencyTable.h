@@ -52,6 +52,11 @@ class FrequencyTable {
   // the empty row and cells left blank. For sorting by value.
   std::optional<double> Value(const RunState& state, int row, int column) const;
 
+  // The grid's own sort (rows only; the word list keeps its order): by the
+  // number of a column (1..7), largest first unless ascending, rows of
+  // equal value and blank cells keeping their order, blank cells last.
+  void SortRowsByValue(const RunState& state, int column, bool ascending);
+
   // Used by FillWordGrid.
   void Reset(ShowMode mode, double shownTotal);
   void AddRow(int wordIndex);

@@ -1,9 +1,11 @@
 #include "mainwin/MainSession.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/DictionaryFiles.h"
 #include "engine/UiHelpers.h"
+#include "engine/WordCount.h"
 #include "platform/Cp1252.h"
 #include "platform/IdxHeader.h"
 #include "platform/PathLookup.h"
@@ -245,8 +247,8 @@ FrequencyReportTotals MainSession::ReportTotals() const {
   FrequencyReportTotals t;
   t.TotalWordsRead = State.TotalWordsRead;
   t.ValidCaseCount = State.ValidCaseCount;
-  t.ExcludedWordsCount = ExcludedWordsCount;
-  t.CategorizedCount = CategorizedCount;
+  t.ExcludedWordsCount = State.ExcludedWordsCount;
+  t.CategorizedCount = State.CategorizedCount;
   t.ProcessedWords = State.ProcessedWords;
   t.IncludedWordTotal = State.IncludedWordTotal;
   t.IncludedWordCount = State.IncludedWordCount;
@@ -264,6 +266,66 @@ ReportGrid MainSession::FrequencyGridText() const {
   }
   return grid;
 }
+
+CountOptionChanges MainSession::CountWords() {
+  WordCountInput input;
+  input.Table = &DM.Table1();
+  input.Cursor = &DM.Table1Cursor();
+  input.TextVariables = Command.TextVariables;
+  input.CrossVariables = Command.CrossVariables;
+  input.Variables = &Variables;
+  input.Tree = DictionaryItemsOf(Tree);
+  input.Hooks.IsCategoryLocked = [this](const std::string& path) { return DictInfo.IsCategoryLocked(path); };
+  input.Hooks.SaveCategoryTree = [this] {
+    if (auto file = FindDictionaryFile(Options.ChangeL)) SaveCategoryTreeIfChanged(Tree, *file);
+  };
+  input.Hooks.SaveExclusionList = [this] {
+    if (auto file = FindDictionaryFile(Options.ExclusionL)) SaveExclusionFile(*file, ExclusionWords);
+  };
+  input.Folders = RunFolders{Settings.ProgramFolder, Settings.TempFolder, Settings.SettingsFolder};
+  State.Show = static_cast<ShowMode>(std::clamp(Options.Show, 0, 2));
+
+  CountOptionChanges changes;
+  WordCountResult result;
+  // The count replaces the per-case records the data module points to.
+  DM.Table2 = nullptr;
+  try {
+    result = lexi::CountWords(State, Options, input);
+    DM.Table2 = State.CaseRecords.get();
+  } catch (const std::exception& e) {
+    // A file the compile must save could not be (read-only, or a tree
+    // that failed to load): the lists were already emptied, so the table
+    // is emptied with them and the count ends here, with the recount still
+    // pending.
+    Ui.ShowError(e.what());
+    ShowProgress(Ui, 0);
+    FillWordGrid(State);
+    HideStopButton(Ui);
+    changes.Error = e.what();
+    return changes;
+  }
+  changes.UncheckSubstitutionActive = result.UncheckSubstitutionActive;
+  changes.UncheckExclusionActive = result.UncheckExclusionActive;
+  changes.UncheckStemmingActive = result.UncheckStemmingActive;
+  changes.UncheckPreprocessing = result.UncheckPreprocessing;
+  changes.CheckOverlap = result.CheckOverlap;
+  changes.ShowFirstPage = result.ShowFirstPage;
+  changes.ResetStatType = result.ResetStatType;
+  changes.LemmaReviewEnabled = result.LemmaReviewEnabled;
+  changes.TreeButtonEnabled = result.TreeButtonEnabled;
+  changes.SortWordList = result.SortWordList;
+  changes.Error = result.Error;
+  changes.UrlToOpen = result.UrlToOpen;
+  // "Frequency" and "Case occurrence" are the grid's own orders (columns
+  // 1 and 5); the others were given to the word list by the count.
+  if (result.Ran && (result.SortWordList == 1 || result.SortWordList == 2)) {
+    State.WordGrid.SortRowsByValue(State, result.SortWordList == 1 ? 1 : 5, false);
+    if (State.WordGridFilled) State.WordGridFilled();
+  }
+  return changes;
+}
+
+void MainSession::ClearLemmaMonitor() { lexi::ClearLemmaMonitor(State.LemmaMonitor, Settings.TempFolder); }
 
 bool MainSession::CloseClicked() {
   Ui.SetStatusText("Save ini");

@@ -25,6 +25,7 @@
 #include "engine/RunState.h"
 #include "engine/UiServices.h"
 #include "mainwin/HostIndex.h"
+#include "mainwin/OptionRules.h"
 #include "platform/DbfTable.h"
 #include "platform/Folders.h"
 #include "platform/RecordOrder.h"
@@ -145,9 +146,18 @@ class MainSession {
 
   // The run's lists, totals and frequency table (the count fills them).
   RunState State;
-  // Counters of the count that the run's state does not hold yet.
-  int64_t ExcludedWordsCount = 0;
-  int64_t CategorizedCount = 0;
+
+  // The word count (TForm1.CountWords) of the text variables of the command
+  // line over the data file in its active order, with the options, the
+  // category tree and the exclusion list as the window holds them. The
+  // compile saves the tree to its file when it changed and the exclusion
+  // list to its file; the locked categories come from the dictionary
+  // information. The frequency table is filled (and shown in the order of
+  // "Sort words by"). Returns what the window applies; a file that could
+  // not be saved is reported and ends the count with an empty table.
+  CountOptionChanges CountWords();
+  // "Lemmatization:"'s language changed: the lemma monitor and its file go.
+  void ClearLemmaMonitor();
   // The outputs of the other views for the report.
   ReportExtras Extras;
   // The run's statistics state (`DropLeadingZero`, rank statistics).

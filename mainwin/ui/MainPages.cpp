@@ -378,11 +378,16 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   ExportBtn = LaterButton(this, "Export", "ExportBtn");
   SaveWordBtn = LaterButton(this, "Save", "SaveWordBtn");
   PrintWordBtn = LaterButton(this, "Print", "PrintWordBtn");
-  for (QWidget* w : std::initializer_list<QWidget*>{Button2, TreeButton, SaveNormsBtn, SpeedButton3})
-    tools->addWidget(w);
+  // Two rows: at the window's smallest width one row would squeeze every
+  // caption.
   tools->addStretch(1);
   for (QWidget* w : std::initializer_list<QWidget*>{FGrid, ExportBtn, SaveWordBtn, PrintWordBtn}) tools->addWidget(w);
   page->addLayout(tools);
+  auto* commands = new QHBoxLayout;
+  for (QWidget* w : std::initializer_list<QWidget*>{Button2, TreeButton, SaveNormsBtn, SpeedButton3})
+    commands->addWidget(w);
+  commands->addStretch(1);
+  page->addLayout(commands);
 
   WordGrid = new QTableView(this);
   WordGrid->setObjectName("WordGrid");
@@ -391,6 +396,10 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   WordGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   WordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   page->addWidget(WordGrid, 1);
+  // Tab order: the first row, the second, then the grid.
+  QWidget* order[] = {Show, SortWordList, FGrid, ExportBtn, SaveWordBtn, PrintWordBtn,
+                      Button2, TreeButton, SaveNormsBtn, SpeedButton3, WordGrid};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 }
 
 // ---------------------------------------------------------------------------

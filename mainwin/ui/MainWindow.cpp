@@ -2,12 +2,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QHeaderView>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "engine/Preprocess.h"
@@ -28,6 +30,24 @@ struct PageInfo {
 constexpr PageInfo kPages[8] = {{"Dictionaries"},    {"&Options"},          {"&Frequencies"},
                                 {"&Crosstab"},       {"&Key-Word-In-Context"}, {"Text Retrieval"},
                                 {"Feature Extraction"}, {"Info v5"}};
+
+// What the window applies after a count, besides the option changes.
+void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
+  // A count that ran to its end cleared the recount flag: "Recount" goes
+  // off with it (a stopped count leaves both on).
+  form.Recount->setEnabled(form.Session().State.RecountNeeded);
+  // The statistic box went back to "None" when the count started
+  // (CrosstabCountStarts).
+  // "Review" and the dendrogram button open windows this program does not
+  // have yet: they stay disabled whatever the count says.
+  if (!changes.UrlToOpen.empty()) {
+    // The address comes from a file: only a web page is opened.
+    const QUrl url(ToQString(changes.UrlToOpen));
+    if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https")) QDesktopServices::openUrl(url);
+  }
+  if (changes.ShowFirstPage)
+    QTimer::singleShot(0, &form, [&form] { form.Notebook->setCurrentIndex(TForm1::kDictionaries); });
+}
 
 }  // namespace mainwindow_impl
 
@@ -128,6 +148,7 @@ void TForm1::BuildPages() {
   // tab still answers with a message).
   binder_->StatesShown = [this](const OptionViewState& v) { CrossPage->setEnabled(v.CrosstabPageEnabled); };
   binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
+  binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
   binder_->ShowChanged = [this] {
     // A table shown before is refilled for the new choice.
     if (session_->State.WordGrid.RowCount() > 0) FillWordGrid(session_->State);
@@ -187,6 +208,7 @@ void TForm1::BuildPages() {
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
     binder_->ApplyCountChanges(changes);
+    mainwindow_impl::ApplyCountResult(*this, changes);
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/UiHelpers.h"
 #include "platform/IniFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -106,6 +107,61 @@ TEST(MainSession, WithoutDefaultsTheBoxesStayEmpty) {
   EXPECT_EQ(s.CrossWith, (std::vector<std::string>{"<other keywords>", "<cases number>", "<variables>"}));
   EXPECT_EQ(s.CrossWithIndex, 2);
   EXPECT_EQ(s.TextVarCount, 2);
+}
+
+// The count of the session's data file with the tree and lists it holds:
+// an edited tree is saved before it is compiled, and the report's totals
+// are the count's. A tree that must be saved to a read-only file is
+// reported and leaves an empty table, the recount still pending.
+TEST(MainSession, TheCountSavesTheEditedTreeAndFillsTheReportTotals) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);  // "some text 1" .. "some text 3"
+  const fs::path cat = dirs.Write("data/SURVEY.CAT", "NUMBERS\r\n\tONE (1)\r\n");
+  dirs.Write("data/SURVEY.EXC", "SOME\r\n");
+  dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategory List=" + cat.string() + "\r\nCategorize=1\r\nExclusion List=" +
+                                    (dirs.root() / "data/SURVEY.EXC").string() + "\r\nExclusion=1\r\n");
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  ASSERT_EQ(s.Tree.Count(), 2u);
+  s.Tree.SetText(s.Tree.Top(0)->Child(0), "TEXT (1)");
+
+  CountOptionChanges changes = s.CountWords();
+  EXPECT_TRUE(changes.Error.empty());
+  EXPECT_TRUE(changes.ResetStatType);
+  EXPECT_TRUE(changes.TreeButtonEnabled);
+  EXPECT_EQ(test::ReadBytes(cat), "NUMBERS\r\n\tTEXT (1)\r\n");
+  EXPECT_FALSE(s.State.RecountNeeded);
+  const FrequencyReportTotals t = s.ReportTotals();
+  EXPECT_EQ(t.ValidCaseCount, 3);
+  EXPECT_EQ(t.TotalWordsRead, 6);      // SOME and TEXT: numbers are no words
+  EXPECT_EQ(t.ExcludedWordsCount, 3);  // SOME
+  EXPECT_EQ(t.CategorizedCount, 3);    // TEXT
+  EXPECT_EQ(t.IncludedWordTotal, 3);   // NUMBERS
+  ASSERT_EQ(s.State.WordGrid.RowCount(), 1);
+  EXPECT_EQ(s.State.WordGrid.Cell(s.State, 0, 0), "NUMBERS");
+
+  // Changing the lemmatization language empties the monitor's file.
+  const fs::path monitor = dirs.folders.tempFolder / "lemm.tmp";
+  dirs.Write("temp/lemm.tmp", "A\tB\t1\r\n");
+  ASSERT_TRUE(fs::exists(monitor));
+  s.ClearLemmaMonitor();
+  EXPECT_FALSE(fs::exists(monitor));
+
+  // Read-only: the error is shown, nothing escapes, the table is empty.
+  s.Tree.SetText(s.Tree.Top(0)->Child(0), "THREE (1)");
+  fs::permissions(cat, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+  SetRecountNeeded(s.State);
+  changes = s.CountWords();
+  fs::permissions(cat, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_NE(changes.Error.find("read-only"), std::string::npos) << changes.Error;
+  EXPECT_TRUE(ui.Saw("read-only"));
+  EXPECT_FALSE(ui.stopButtonVisible);
+  EXPECT_EQ(s.State.WordGrid.WordsShown(), 0);
+  EXPECT_TRUE(s.State.RecountNeeded);
+  EXPECT_EQ(test::ReadBytes(cat), "NUMBERS\r\n\tTEXT (1)\r\n");
 }
 
 }  // namespace main_session_test

@@ -63,32 +63,16 @@ struct Launch {
   }
 };
 
-// The word count, called as the window calls it: the data file in its
-// order, the command line's variables, the options and the category tree
-// of the session; the option changes it makes handed back.
+// The word count the program runs (MainSession::CountWords), counted.
 struct RealCount {
   int calls = 0;
 
   CountOptionChanges operator()(MainSession& s) {
     ++calls;
-    WordCountInput in;
-    in.Table = &s.DM.Table1();
-    in.Cursor = &s.DM.Table1Cursor();
-    in.TextVariables = s.Command.TextVariables;
-    in.CrossVariables = s.Command.CrossVariables;
-    in.Variables = &s.Variables;
-    in.Tree = DictionaryItemsOf(s.Tree);
-    in.Folders = RunFolders{s.Settings.ProgramFolder, s.Settings.TempFolder, s.Settings.SettingsFolder};
-    const WordCountResult r = CountWords(s.State, s.Options, in);
-    EXPECT_TRUE(r.Ran);
-    EXPECT_EQ(r.Error, "");
-    s.DM.Table2 = s.State.CaseRecords.get();
-    CountOptionChanges changes;
-    changes.UncheckSubstitutionActive = r.UncheckSubstitutionActive;
-    changes.UncheckExclusionActive = r.UncheckExclusionActive;
-    changes.UncheckStemmingActive = r.UncheckStemmingActive;
-    changes.UncheckPreprocessing = r.UncheckPreprocessing;
-    changes.CheckOverlap = r.CheckOverlap;
+    CountOptionChanges changes = s.CountWords();
+    EXPECT_FALSE(changes.UncheckPreprocessing);
+    EXPECT_EQ(changes.Error, "");
+    EXPECT_EQ(s.DM.Table2, s.State.CaseRecords.get());
     return changes;
   }
 };

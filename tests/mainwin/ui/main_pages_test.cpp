@@ -54,8 +54,10 @@ struct Launch {
   std::string Path(const char* relative) const { return (dirs.root() / relative).string(); }
 };
 
+// Starts the window as main() does, with the real word count.
 std::unique_ptr<TForm1> Start(Launch& l, std::vector<std::string> args) {
   auto form = std::make_unique<TForm1>(std::move(args), l.dirs.folders, l.ui, l.dm);
+  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
   form->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->Start();
@@ -227,7 +229,8 @@ struct FakeCount {
       if (st.StopRequested()) break;
     }
     st.CountEndTime = st.CountStartTime;
-    st.RecountNeeded = false;
+    // As the real count: a stopped count leaves the recount pending.
+    if (!st.StopRequested()) st.RecountNeeded = false;
     FillWordGrid(st);
     return {};
   }
@@ -244,48 +247,62 @@ std::vector<std::string> GridRows(TForm1& form) {
   return rows;
 }
 
-TEST(MainPages, FrequenciesCountOnceAndStopKeepsPartialCounts) {
-  Launch l;
+TEST(MainPages, FrequenciesRunTheRealCountOnce) {
+  Launch l("[Lexitune]\r\nCategory List=@/data/TOPICS.CAT\r\nCategorize=1\r\nLevel=1\r\n");
   auto form = Start(l, {l.data.string(), "TEXT"});
-  auto count = std::make_shared<FakeCount>();
-  form->SetWordCounter([count](MainSession& s) { return (*count)(s); });
   form->FreqPage->Show->setCurrentIndex(0);  // "All"
 
   form->Notebook->setCurrentIndex(TForm1::kFrequencies);
-  EXPECT_EQ(count->calls, 1);
+  EXPECT_EQ(form->Flow().CountsRun(), 1);
+  EXPECT_FALSE(form->Session().State.RecountNeeded);
+  EXPECT_FALSE(form->Recount->isEnabled());
   EXPECT_TRUE(form->Notebook->isEnabled());
-  EXPECT_EQ(GridRows(*form), (std::vector<std::string>{"A|  1", "CAT|  2", "DOG|  1", "RAN|  2", "SAT|  1",
-                                                      "THE|  2"}));
-  const std::string status = "Shown: 6  Unique: 6/9  Time: 0.0s  Valid cases: 3  Cases excluded: 0";
+  // Cases 1, 2 and 4: CAT twice and DOG once are ANIMALS.
+  EXPECT_EQ(GridRows(*form),
+            (std::vector<std::string>{"A|  1", "ANIMALS|  3", "RAN|  2", "SAT|  1", "THE|  2"}));
+  const std::string status = "Shown: 5  Unique: 5/9  Time: 0.0s  Valid cases: 3  Cases excluded: 0";
   EXPECT_EQ(l.ui.statusTexts.back(), status);
 
   // A second visit shows the saved status line and does not count.
   form->Notebook->setCurrentIndex(TForm1::kDictionaries);
   l.ui.statusTexts.push_back("something else");
   form->Notebook->setCurrentIndex(TForm1::kFrequencies);
-  EXPECT_EQ(count->calls, 1);
+  EXPECT_EQ(form->Flow().CountsRun(), 1);
   EXPECT_EQ(l.ui.statusTexts.back(), status);
+  EXPECT_EQ(GridRows(*form).size(), 5u);
+}
+
+TEST(MainPages, StopKeepsPartialCountsAndTheRecountPending) {
+  Launch l;
+  auto form = Start(l, {l.data.string(), "TEXT"});
+  auto count = std::make_shared<FakeCount>();
+  form->SetWordCounter([count](MainSession& s) { return (*count)(s); });
+  form->FreqPage->Show->setCurrentIndex(0);  // "All"
 
   // Stop after the second record: what was counted stays in the grid.
-  form->OptPage->SampleOnly->click();
-  ASSERT_TRUE(form->Recount->isEnabled());
   count->afterRecord = [&](int record) {
     EXPECT_FALSE(form->Notebook->isEnabled());
     if (record == 2) l.ui.SetStopRequested(true);
   };
-  form->Notebook->setCurrentIndex(TForm1::kDictionaries);
   form->Notebook->setCurrentIndex(TForm1::kFrequencies);
-  EXPECT_EQ(count->calls, 2);
+  EXPECT_EQ(count->calls, 1);
+  EXPECT_TRUE(form->Notebook->isEnabled());
   EXPECT_EQ(GridRows(*form), (std::vector<std::string>{"CAT|  1", "DOG|  1", "RAN|  1", "SAT|  1", "THE|  2"}));
   EXPECT_EQ(l.ui.statusTexts.back(), "Shown: 5  Unique: 5/6  Time: 0.0s  Valid cases: 2  Cases excluded: 0");
 
-  // "Recount" counts on this page and does nothing on the Dictionaries page.
+  // The stopped count leaves the recount pending: "Recount" counts again on
+  // this page and does nothing on the Dictionaries page.
+  ASSERT_TRUE(form->Recount->isEnabled());
   count->afterRecord = nullptr;
   form->Recount->click();
-  EXPECT_EQ(count->calls, 3);
+  EXPECT_EQ(count->calls, 2);
+  EXPECT_EQ(GridRows(*form), (std::vector<std::string>{"A|  1", "CAT|  2", "DOG|  1", "RAN|  2", "SAT|  1",
+                                                      "THE|  2"}));
+  EXPECT_FALSE(form->Recount->isEnabled());
+  form->OptPage->SampleOnly->click();
   form->Notebook->setCurrentIndex(TForm1::kDictionaries);
   form->Recount->click();
-  EXPECT_EQ(count->calls, 3);
+  EXPECT_EQ(count->calls, 2);
 }
 
 TEST(MainPages, EndingsDuringACountWaitForIt) {
@@ -377,6 +394,7 @@ TEST(MainPages, ScreenshotsOfEveryPageOnTheSampleData) {
   RunFolders folders = dirs.folders;
   folders.programFolder = program;
   TForm1 form({(dirs.root() / "data/FORTUNES.DBF").string(), "TEXT", "/", "SOURCE"}, folders, ui, dm);
+  form.SetWordCounter([](MainSession& s) { return s.CountWords(); });
   form.resize(900, 640);
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -396,8 +414,16 @@ TEST(MainPages, ScreenshotsOfEveryPageOnTheSampleData) {
     // The Crosstab page is pictured with a filled table by its own test.
     if (page == TForm1::kTextRetrieval || page == TForm1::kCrosstab) continue;
     form.Notebook->setCurrentIndex(page);
+    // The scripted services record the status line; the picture shows it
+    // where the window's own services would.
+    if (!ui.statusTexts.empty()) form.Info->setText(QString::fromStdString(cp1252::ToUtf8(ui.statusTexts.back())));
     save(names[page]);
   }
+  // One real count of the sample, by its dictionary, without a message.
+  EXPECT_EQ(form.Flow().CountsRun(), 1);
+  EXPECT_GT(form.Session().State.WordGrid.WordsShown(), 0);
+  EXPECT_GT(form.Session().State.CategorizedCount, 0);
+  EXPECT_TRUE(ui.shown.empty()) << ui.shown[0];
   form.Notebook->setCurrentIndex(TForm1::kOptions);
   form.OptPage->OvcNotebook1->setCurrentIndex(1);
   save("1_options_speller");

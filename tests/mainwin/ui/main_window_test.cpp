@@ -61,6 +61,7 @@ struct Launch {
 // Starts the window as main() does and returns it shown and started.
 std::unique_ptr<TForm1> Start(Launch& l, std::vector<std::string> args) {
   auto form = std::make_unique<TForm1>(std::move(args), l.dirs.folders, l.ui, l.dm);
+  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
   form->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->Start();
@@ -172,27 +173,32 @@ TEST(MainWindow, CloseWithoutCountedWordsWritesOptionsOnly) {
 
 TEST(MainWindow, CloseAfterACountWritesTheReport) {
   Launch l;
+  // Categories on the first level, an exclusion list, the table by
+  // frequency with every word shown. "@/" in the golden stands for the test's folder.
+  const std::string root = l.dirs.root().string() + "/";
+  l.dirs.Write("data/PEOPLE.CAT", "GREETING\r\n\tHELLO (1)\r\n\tHI (1)\r\nNAMES\r\n\tBOB (1)\r\n");
+  l.dirs.Write("data/PEOPLE.EXC", "SAYS\r\n");
+  l.dirs.Write("data/PEOPLE.OPT", "[Lexitune]\r\nCategory List=" + root + "data/PEOPLE.CAT\r\nCategorize=1\r\n" +
+                                      "Level=1\r\nExclusion List=" + root + "data/PEOPLE.EXC\r\nExclusion=1\r\n" +
+                                      "Sort words by=1\r\n[Other]\r\nKept=yes\r\n");
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"});
   ASSERT_FALSE(form->Finished());
-  // What a count of the three cases leaves, shown in the frequency table.
-  MainSession& s = form->Session();
-  RunState& st = s.State;
-  const std::pair<int, const char*> cases[] = {{1, "BOB"}, {2, "AL"}, {4, "DI"}};
-  for (const auto& [recno, name] : cases)
-    for (const char* word : {name, "SAYS", "HELLO"}) st.WordFreqList.AddCount(word, recno, 1);
-  st.KeywordFreqList.AddCount("HELLO", 0, 0);
-  st.KeywordFreqList.AddCount("SAYS", 0, 0);
-  st.TotalWordsRead = 9;
-  st.ValidCaseCount = 3;
-  st.CountStartTime = l.ui.SteadyNow();
-  l.ui.Advance(std::chrono::milliseconds(500));
-  st.CountEndTime = l.ui.SteadyNow();
-  FillWordGrid(st);
+  form->FreqPage->Show->setCurrentIndex(0);  // "All"
+  // The three cases counted for real: BOB, AL and DI say hello.
+  form->Notebook->setCurrentIndex(TForm1::kFrequencies);
+  const RunState& st = form->Session().State;
+  EXPECT_EQ(st.ValidCaseCount, 3);
+  EXPECT_EQ(st.TotalWordsRead, 9);
+  EXPECT_EQ(st.ExcludedWordsCount, 3);  // SAYS
+  EXPECT_EQ(st.CategorizedCount, 4);    // HELLO three times, BOB
   l.LeaveWorkFiles();
   l.ui.Queue(std::vector<bool>{true, true, false, false, false});
   QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
   EXPECT_TRUE(form->Finished());
-  EXPECT_EQ(test::ReadBytes(l.Report()), test::ReadBytes(test::Fixture("report/close_report.out")));
+  std::string golden = test::ReadBytes(test::Fixture("report/close_report.out"));
+  for (size_t at = golden.find("@/"); at != std::string::npos; at = golden.find("@/", at + root.size()))
+    golden.replace(at, 2, root);
+  EXPECT_EQ(test::ReadBytes(l.Report()), golden);
   EXPECT_EQ(IniFile::Load(l.options).ReadString("Other", "Kept", ""), "yes");
   EXPECT_TRUE(l.TempEmpty());
   EXPECT_TRUE(l.ui.AllAnswersUsed());
