@@ -286,11 +286,10 @@ CountOptionChanges MainSession::CountWords() {
   State.Show = static_cast<ShowMode>(std::clamp(Options.Show, 0, 2));
 
   CountOptionChanges changes;
-  WordCountResult result;
   // The count replaces the per-case records the data module points to.
   DM.Table2 = nullptr;
   try {
-    result = lexi::CountWords(State, Options, input);
+    changes = lexi::CountWords(State, Options, input);
     DM.Table2 = State.CaseRecords.get();
   } catch (const std::exception& e) {
     // A file the compile must save could not be (read-only, or a tree
@@ -304,22 +303,10 @@ CountOptionChanges MainSession::CountWords() {
     changes.Error = e.what();
     return changes;
   }
-  changes.UncheckSubstitutionActive = result.UncheckSubstitutionActive;
-  changes.UncheckExclusionActive = result.UncheckExclusionActive;
-  changes.UncheckStemmingActive = result.UncheckStemmingActive;
-  changes.UncheckPreprocessing = result.UncheckPreprocessing;
-  changes.CheckOverlap = result.CheckOverlap;
-  changes.ShowFirstPage = result.ShowFirstPage;
-  changes.ResetStatType = result.ResetStatType;
-  changes.LemmaReviewEnabled = result.LemmaReviewEnabled;
-  changes.TreeButtonEnabled = result.TreeButtonEnabled;
-  changes.SortWordList = result.SortWordList;
-  changes.Error = result.Error;
-  changes.UrlToOpen = result.UrlToOpen;
   // "Frequency" and "Case occurrence" are the grid's own orders (columns
   // 1 and 5); the others were given to the word list by the count.
-  if (result.Ran && (result.SortWordList == 1 || result.SortWordList == 2)) {
-    State.WordGrid.SortRowsByValue(State, result.SortWordList == 1 ? 1 : 5, false);
+  if (changes.Ran && (changes.SortWordList == 1 || changes.SortWordList == 2)) {
+    State.WordGrid.SortRowsByValue(State, changes.SortWordList == 1 ? 1 : 5, false);
     if (State.WordGridFilled) State.WordGridFilled();
   }
   return changes;

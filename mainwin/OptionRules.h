@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "engine/AnalysisOptions.h"
+#include "engine/WordCount.h"
 
 namespace lexi {
 
@@ -166,30 +167,9 @@ OptionViewState ViewStateOf(const AnalysisOptions& options, const OptionFiles& f
 bool AcceptValidCharKey(char c);
 
 // The option changes a word count hands back to the window, and what else
-// the window applies after it.
-struct CountOptionChanges {
-  bool UncheckSubstitutionActive = false;
-  bool UncheckExclusionActive = false;
-  bool UncheckStemmingActive = false;
-  bool UncheckPreprocessing = false;
-  bool CheckOverlap = false;
-  // The overlap question was cancelled: the first page is shown.
-  bool ShowFirstPage = false;
-  // The statistic choice (`StatType`) goes back to "None".
-  bool ResetStatType = false;
-  // "Review" of the lemma monitor (the monitor holds items), and the
-  // dendrogram button (`TreeButton`).
-  bool LemmaReviewEnabled = false;
-  bool TreeButtonEnabled = false;
-  // The item of "Sort words by" the frequency grid shows its rows by.
-  int SortWordList = 0;
-  // The message the count showed when it could not run (already shown
-  // through the services; empty when it ran).
-  std::string Error = {};
-  // The download page the user asked for (the lemmatizer's rule file was
-  // missing), opened by the window.
-  std::string UrlToOpen = {};
-};
+// the window applies after it: the count's own result.
+using CountOptionChanges = WordCountResult;
+
 // Applies them to the options (then the window runs AfterOptionsSet and
 // shows the options, without marking a recount).
 void ApplyCountChanges(const CountOptionChanges& changes, AnalysisOptions& options);
