@@ -103,6 +103,20 @@ uint64_t RowHash(uint32_t keyword, uint16_t textVar, uint32_t unit) {
   throw FileError(what + " " + path.string() + ": " + std::generic_category().message(errno));
 }
 
+// Writes every byte at the given offset, or throws FileError.
+void WriteAllAt(int fd, const char* p, size_t left, off_t at, const std::filesystem::path& path) {
+  while (left > 0) {
+    const ssize_t n = ::pwrite(fd, p, left, at);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      ThrowFileError("Cannot write the word table", path);
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+    at += n;
+  }
+}
+
 }  // namespace case_records_detail
 
 namespace crd = case_records_detail;
@@ -304,16 +318,7 @@ void WordTable::FlushBuffer() const {
   const char* p = reinterpret_cast<const char*>(buffer_.data());
   size_t left = buffer_.size() * sizeof(KeywordRow);
   off_t at = static_cast<off_t>(written_ * sizeof(KeywordRow));
-  while (left > 0) {
-    const ssize_t n = ::pwrite(fd_, p, left, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      crd::ThrowFileError("Cannot write the word table", path_);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-    at += n;
-  }
+  crd::WriteAllAt(fd_, p, left, at, path_);
   written_ += buffer_.size();
   buffer_.clear();
 }
@@ -354,16 +359,7 @@ void WordTable::Write(uint64_t first, const KeywordRow* rows, size_t count) {
   const char* p = reinterpret_cast<const char*>(rows);
   size_t left = count * sizeof(KeywordRow);
   off_t at = static_cast<off_t>(first * sizeof(KeywordRow));
-  while (left > 0) {
-    const ssize_t n = ::pwrite(fd_, p, left, at);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      crd::ThrowFileError("Cannot write the word table", path_);
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-    at += n;
-  }
+  crd::WriteAllAt(fd_, p, left, at, path_);
 }
 
 void WordTable::Truncate(uint64_t count) {

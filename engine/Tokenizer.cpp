@@ -26,6 +26,19 @@ std::string AsciiUpper(std::string_view s) {
   return out;
 }
 
+// Passes over a skipped note: from i to just after its closing character,
+// or to the end of the text when it has none (the note then stays open for
+// the next text of the case).
+void SkipNote(std::string_view t, size_t& i, char close, bool& inside) {
+  size_t at = t.find(close, i);
+  if (at == std::string_view::npos) {
+    i = t.size();
+  } else {
+    inside = false;
+    i = at + 1;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -156,24 +169,8 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
 
     // Skipped notes. Without a closing "}" or "]" the rest of the text is
     // passed over and the note stays open for the next text of the case.
-    if (Options.SkipBraces && InsideBraces) {
-      size_t close = t.find('}', i);
-      if (close == std::string_view::npos) {
-        i = n;
-      } else {
-        InsideBraces = false;
-        i = close + 1;
-      }
-    }
-    if (Options.SkipBrackets && InsideBrackets) {
-      size_t close = t.find(']', i);
-      if (close == std::string_view::npos) {
-        i = n;
-      } else {
-        InsideBrackets = false;
-        i = close + 1;
-      }
-    }
+    if (Options.SkipBraces && InsideBraces) SkipNote(t, i, '}', InsideBraces);
+    if (Options.SkipBrackets && InsideBrackets) SkipNote(t, i, ']', InsideBrackets);
 
     if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
       const size_t start = i;
@@ -245,24 +242,8 @@ void Tokenizer::GetNextPlainWord(TextCursor& text, std::string& word) {
     }
     ++i;
   }
-  if (Options.SkipBrackets && InsideBrackets) {
-    size_t close = t.find(']', i);
-    if (close == std::string_view::npos) {
-      i = n;
-    } else {
-      InsideBrackets = false;
-      i = close + 1;
-    }
-  }
-  if (Options.SkipBraces && InsideBraces) {
-    size_t close = t.find('}', i);
-    if (close == std::string_view::npos) {
-      i = n;
-    } else {
-      InsideBraces = false;
-      i = close + 1;
-    }
-  }
+  if (Options.SkipBrackets && InsideBrackets) SkipNote(t, i, ']', InsideBrackets);
+  if (Options.SkipBraces && InsideBraces) SkipNote(t, i, '}', InsideBraces);
   if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
     const size_t start = i;
     while (i < n && isWordChar(static_cast<unsigned char>(t[i]))) ++i;

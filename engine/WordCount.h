@@ -94,8 +94,8 @@ struct WordCountResult {
   int SortWordList = 0;
   // A text variable of the command line is not a field of the data file
   // (the message shown), or the lemmatizer asked for a download page.
-  std::string Error;
-  std::string UrlToOpen;
+  std::string Error = {};
+  std::string UrlToOpen = {};
 };
 
 // The analysis run (see the file comment). state.Ui talks to the user; the
