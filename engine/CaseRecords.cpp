@@ -298,14 +298,14 @@ uint64_t KeywordCases::MemoryBytes() const {
 
 // ------------------------------------------------------------- WordTable
 
-namespace {
+namespace case_records_detail {
 constexpr size_t kWordTableBufferRows = (size_t{1} << 20) / sizeof(KeywordRow);
 }
 
 WordTable::WordTable(const std::filesystem::path& tempFolder) : path_(tempFolder / std::string(kFileName)) {
   fd_ = ::open(path_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd_ < 0) crd::ThrowFileError("Cannot create the word table", path_);
-  buffer_.reserve(kWordTableBufferRows);
+  buffer_.reserve(crd::kWordTableBufferRows);
 }
 
 WordTable::~WordTable() {
@@ -325,12 +325,12 @@ void WordTable::FlushBuffer() const {
 
 void WordTable::Append(const KeywordRow* rows, size_t count) {
   while (count > 0) {
-    const size_t n = std::min(count, kWordTableBufferRows - buffer_.size());
+    const size_t n = std::min(count, crd::kWordTableBufferRows - buffer_.size());
     buffer_.insert(buffer_.end(), rows, rows + n);
     rows += n;
     count -= n;
     size_ += n;
-    if (buffer_.size() == kWordTableBufferRows) FlushBuffer();
+    if (buffer_.size() == crd::kWordTableBufferRows) FlushBuffer();
   }
 }
 

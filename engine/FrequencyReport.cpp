@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/NumberFormat.h"
+#include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
@@ -27,13 +28,6 @@ bool SameNoCase(const std::string& a, const std::string& b) {
   return true;
 }
 
-std::string Trim(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  return s.substr(b, e - b + 1);
-}
-
 // A whole number as the report prints it: rounded half to even.
 std::string Rounded(double x) {
   return std::to_string(static_cast<long long>(std::nearbyint(x)));
@@ -43,7 +37,7 @@ std::string Rounded(double x) {
 // zero kept; blank when the ratio has no denominator.
 std::string Ratio(double numerator, double denominator) {
   if (denominator == 0) return {};
-  return Trim(FormatNumber(10, 1, numerator / denominator, false));
+  return TrimSpaces(FormatNumber(10, 1, numerator / denominator, false));
 }
 
 std::string StatLine(const char* leftLabel, const std::string& left, const char* rightLabel,
@@ -112,7 +106,8 @@ std::vector<std::string> FrequencyReportLines(const std::vector<std::string>& te
     lines.push_back(StatLine("            Total words changed: ", std::to_string(t.CategorizedCount),
                              " Included words per record: ", Ratio(t.ProcessedWords, cases)));
     lines.push_back(StatLine("           Total words included: ", Rounded(t.IncludedWordTotal),
-                             "           Processing time: ", Trim(FormatNumber(10, 1, t.ProcessingSeconds, false))));
+                             "           Processing time: ",
+                             TrimSpaces(FormatNumber(10, 1, t.ProcessingSeconds, false))));
     lines.push_back(StatLine("      Number of different words: ", std::to_string(t.IncludedWordCount),
                              "          Words per second: ",
                              t.ProcessingSeconds > 0 ? Rounded(t.TotalWordsRead / t.ProcessingSeconds) : ""));
@@ -143,7 +138,7 @@ std::vector<std::string> GridOutputLines(const ReportGrid& grid, const std::stri
     for (size_t r = 0; r < grid.size(); ++r) {
       std::string line = RightAlign(Cell(grid[r], 0), 15);
       for (size_t c = first; c < last; ++c) {
-        std::string cell = Trim(Cell(grid[r], c));
+        std::string cell = TrimSpaces(Cell(grid[r], c));
         line += r == 0 ? CenterText(cell, 10) : RightAlign(cell, 7) + "   ";
       }
       lines.push_back(line);

@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "engine/NumberFormat.h"
+#include "engine/UiHelpers.h"
 #include "engine/UiServices.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
@@ -17,13 +18,6 @@ namespace lexi {
 namespace fs = std::filesystem;
 
 namespace hostvars_detail {
-
-std::string_view TrimSpaces(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return s.substr(b, e - b);
-}
 
 std::vector<std::string> SplitTabs(const std::string& line) {
   std::vector<std::string> parts;
@@ -157,28 +151,26 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 }  // namespace hostvars_detail
 
-using namespace hostvars_detail;
-
 // ---------------------------------------------------------------------------
 
 std::optional<double> ParseHostNumber(std::string_view text) {
-  std::string_view s = TrimSpaces(text);
+  const std::string s = TrimSpaces(text);
   if (s.empty()) return std::nullopt;
   // Shape check first: from_chars alone would take "inf", "nan" and hex.
   size_t i = 0;
   if (s[i] == '+' || s[i] == '-') ++i;
   size_t digits = 0;
-  while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+  while (i < s.size() && hostvars_detail::IsDigit(s[i])) ++i, ++digits;
   if (i < s.size() && s[i] == '.') {
     ++i;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++digits;
+    while (i < s.size() && hostvars_detail::IsDigit(s[i])) ++i, ++digits;
   }
   if (digits == 0) return std::nullopt;
   if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
     ++i;
     if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
     size_t expDigits = 0;
-    while (i < s.size() && IsDigit(s[i])) ++i, ++expDigits;
+    while (i < s.size() && hostvars_detail::IsDigit(s[i])) ++i, ++expDigits;
     if (expDigits == 0) return std::nullopt;
   }
   if (i != s.size()) return std::nullopt;
@@ -194,7 +186,7 @@ bool MakeFieldName(std::string& name) {
   if (name.size() > 10) name.resize(10);
   for (size_t i = 1; i < name.size(); ++i) {
     char c = name[i];
-    if (!IsDigit(c) && !(c >= 'A' && c <= 'Z')) name[i] = '_';
+    if (!hostvars_detail::IsDigit(c) && !(c >= 'A' && c <= 'Z')) name[i] = '_';
   }
   return !name.empty() && name[0] >= 'A' && name[0] <= 'Z';
 }
@@ -271,26 +263,28 @@ std::vector<std::string> VariableInfoList::LoadVariableInfo(const fs::path& data
   std::vector<std::string> skipped;
   fs::path strPath = HostMetadataPath(dataFileName, ".STR");
   fs::path vlbPath = HostMetadataPath(dataFileName, ".VLB");
-  std::optional<std::vector<std::string>> strLines = ReadMetadataLines(strPath, skipped);
+  std::optional<std::vector<std::string>> strLines = hostvars_detail::ReadMetadataLines(strPath, skipped);
   // The first line of each name (line 0 included, as the host's lookup does).
   std::unordered_map<std::string, size_t> strIndex;
   if (strLines)
-    for (size_t i = 0; i < strLines->size(); ++i) strIndex.emplace(FirstTabField((*strLines)[i]), i);
+    for (size_t i = 0; i < strLines->size(); ++i)
+      strIndex.emplace(hostvars_detail::FirstTabField((*strLines)[i]), i);
   const std::string strName = strPath.filename().string();
   for (const std::string& field : fieldNames) {
     VariableInfo info;
-    info.Name = Cut(field, 10);
+    info.Name = hostvars_detail::Cut(field, 10);
     auto it = strIndex.find(field);
     if (it != strIndex.end())
-      FillFromStrLine(info, (*strLines)[it->second], strName + " line " + std::to_string(it->second + 1) + " (" +
-                                                         field + ")", skipped);
+      hostvars_detail::FillFromStrLine(
+          info, (*strLines)[it->second],
+          strName + " line " + std::to_string(it->second + 1) + " (" + field + ")", skipped);
     Append(std::move(info));
   }
-  std::optional<std::vector<std::string>> vlbLines = ReadMetadataLines(vlbPath, skipped);
-  VlbIndex vlb(vlbLines ? &*vlbLines : nullptr);
+  std::optional<std::vector<std::string>> vlbLines = hostvars_detail::ReadMetadataLines(vlbPath, skipped);
+  hostvars_detail::VlbIndex vlb(vlbLines ? &*vlbLines : nullptr);
   const std::string vlbName = vlbPath.filename().string();
   for (VariableInfo& info : items_)
-    FillValueLabels(info, strLines ? &*strLines : nullptr, vlb, vlbName, skipped);
+    hostvars_detail::FillValueLabels(info, strLines ? &*strLines : nullptr, vlb, vlbName, skipped);
   return skipped;
 }
 
@@ -299,22 +293,23 @@ std::vector<std::string> VariableInfoList::AddVariableInfoFrom(const fs::path& d
   std::vector<std::string> skipped;
   fs::path strPath = HostMetadataPath(dataFileName, ".STR");
   fs::path vlbPath = HostMetadataPath(dataFileName, ".VLB");
-  std::optional<std::vector<std::string>> strLines = ReadMetadataLines(strPath, skipped);
+  std::optional<std::vector<std::string>> strLines = hostvars_detail::ReadMetadataLines(strPath, skipped);
   VariableInfo info;
-  info.Name = Cut(varName, 10);
+  info.Name = hostvars_detail::Cut(varName, 10);
   if (strLines) {
     for (size_t i = 0; i < strLines->size(); ++i) {
-      if (FirstTabField((*strLines)[i]) == varName) {
-        FillFromStrLine(info, (*strLines)[i],
+      if (hostvars_detail::FirstTabField((*strLines)[i]) == varName) {
+        hostvars_detail::FillFromStrLine(info, (*strLines)[i],
                         strPath.filename().string() + " line " + std::to_string(i + 1) + " (" + varName + ")",
                         skipped);
         break;
       }
     }
   }
-  std::optional<std::vector<std::string>> vlbLines = ReadMetadataLines(vlbPath, skipped);
-  VlbIndex vlb(vlbLines ? &*vlbLines : nullptr);
-  FillValueLabels(info, strLines ? &*strLines : nullptr, vlb, vlbPath.filename().string(), skipped);
+  std::optional<std::vector<std::string>> vlbLines = hostvars_detail::ReadMetadataLines(vlbPath, skipped);
+  hostvars_detail::VlbIndex vlb(vlbLines ? &*vlbLines : nullptr);
+  hostvars_detail::FillValueLabels(info, strLines ? &*strLines : nullptr, vlb, vlbPath.filename().string(),
+                                   skipped);
   Append(std::move(info));
   return skipped;
 }
@@ -379,7 +374,7 @@ std::string VariableInfoList::ValueLabelText(const std::string& value, std::stri
       size_t eq = line.find(" = ");
       std::optional<double> v = eq == std::string::npos ? std::nullopt : ParseHostNumber(line.substr(0, eq));
       if (!v) return value;
-      if (*v == *x) return StripQuotes(line.substr(eq + 3, 255));
+      if (*v == *x) return hostvars_detail::StripQuotes(line.substr(eq + 3, 255));
     }
   }
   if (value == MissingIntegerText || value == MissingValueText) return "Missing";
@@ -393,7 +388,7 @@ std::string VariableInfoList::ValueOfLabel(const std::string& label, std::string
   for (const std::string& line : items_[static_cast<size_t>(index)].ValueLabels) {
     size_t eq = line.find(" = ");
     if (eq == std::string::npos) continue;
-    if (StripQuotes(line.substr(eq + 3)) != label) continue;
+    if (hostvars_detail::StripQuotes(line.substr(eq + 3)) != label) continue;
     std::string valueText = line.substr(0, eq);
     std::optional<double> v = ParseHostNumber(valueText);
     return v ? FormatGeneral(*v) : valueText;
@@ -409,13 +404,13 @@ void VariableInfoList::GetValueLabels(std::string_view varName, std::vector<std:
   for (std::string& line : strings) {
     size_t eq = line.find(" = ");
     if (labelsOnly) {
-      line = StripQuotes(eq == std::string::npos ? line.substr(0, 255) : line.substr(eq + 3, 255));
+      line = hostvars_detail::StripQuotes(eq == std::string::npos ? line.substr(0, 255) : line.substr(eq + 3, 255));
     } else if (eq == std::string::npos) {
       line += '\t';
     } else {
       // The label is everything after the first " = ", so a label that
       // itself holds " = " stays whole.
-      line = line.substr(0, eq) + '\t' + StripQuotes(line.substr(eq + 3));
+      line = line.substr(0, eq) + '\t' + hostvars_detail::StripQuotes(line.substr(eq + 3));
     }
   }
 }
@@ -461,11 +456,11 @@ void AppendMetadataLines(const fs::path& path, std::string_view header, const st
 }  // namespace hostvars_detail
 
 void AppendStrLines(const fs::path& dataFileName, const std::vector<std::string>& lines) {
-  AppendMetadataLines(HostMetadataPath(dataFileName, ".STR"), StrFileHeader, lines);
+  hostvars_detail::AppendMetadataLines(HostMetadataPath(dataFileName, ".STR"), StrFileHeader, lines);
 }
 
 void AppendVlbLines(const fs::path& dataFileName, const std::vector<std::string>& lines) {
-  AppendMetadataLines(HostMetadataPath(dataFileName, ".VLB"), {}, lines);
+  hostvars_detail::AppendMetadataLines(HostMetadataPath(dataFileName, ".VLB"), {}, lines);
 }
 
 // ---------------------------------------------------------------------------
@@ -495,7 +490,7 @@ bool CrossValueCheck::CaseHasValidCrossValues() const {
         if (item.rule.IsMissing(v.number)) return false;
         break;
       case XValue::Type::Character: {
-        std::string_view s = TrimSpaces(v.text);
+        const std::string s = TrimSpaces(v.text);
         if (s.empty()) return false;
         if (s.size() < 30) {
           // A text that is not a number is a valid value of a character

@@ -11,6 +11,7 @@
 #include <limits>
 #include <system_error>
 
+#include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
@@ -21,7 +22,7 @@ namespace fs = std::filesystem;
 
 namespace lexi {
 
-namespace {
+namespace preprocess_impl {
 
 constexpr const char* kInFile = "LEXITUNE.IN";
 constexpr const char* kOutFile = "LEXITUNE.OUT";
@@ -29,18 +30,6 @@ constexpr const char* kOutFile = "LEXITUNE.OUT";
 bool EndsWithNoCase(std::string_view s, std::string_view tail) {
   if (s.size() < tail.size()) return false;
   return cp1252::ToUpper(s.substr(s.size() - tail.size())) == cp1252::ToUpper(tail);
-}
-
-void ReplaceAllNoCase(std::string& s, std::string_view what, std::string_view with) {
-  const std::string upperWhat = cp1252::ToUpper(what);
-  size_t from = 0;
-  while (from + what.size() <= s.size()) {
-    std::string upper = cp1252::ToUpper(std::string_view(s).substr(from));
-    size_t at = upper.find(upperWhat);
-    if (at == std::string::npos) return;
-    s.replace(from + at, what.size(), with);
-    from += at + with.size();
-  }
 }
 
 // Deletes every spelling of an exchange file in the folder.
@@ -54,16 +43,16 @@ void RemoveExchangeFile(const fs::path& folder, std::string_view name) {
 
 std::string ShownPath(const std::string& utf8) { return cp1252::FromUtf8(utf8); }
 
-}  // namespace
+}  // namespace preprocess_impl
 
 std::string ExpandRoutineMacros(std::string_view s, const fs::path& tempFolder) {
   std::string out(s);
   if (out.find('$') == std::string::npos) return out;
   std::string temp = tempFolder.string();
   if (temp.empty() || temp.back() != '/') temp += '/';
-  ReplaceAllNoCase(out, "$TEMP", temp);
-  ReplaceAllNoCase(out, "$IN", std::string("\"") + kInFile + "\"");
-  ReplaceAllNoCase(out, "$OUT", std::string("\"") + kOutFile + "\"");
+  out = ReplaceAllText(out, "$TEMP", temp);
+  out = ReplaceAllText(out, "$IN", std::string("\"") + preprocess_impl::kInFile + "\"");
+  out = ReplaceAllText(out, "$OUT", std::string("\"") + preprocess_impl::kOutFile + "\"");
   return out;
 }
 
@@ -82,7 +71,7 @@ std::vector<std::string> ListPreprocessRoutines(const fs::path& programFolder) {
   std::error_code ec;
   for (fs::directory_iterator it(*proof, ec), end; !ec && it != end; it.increment(ec)) {
     std::string file = it->path().filename().string();
-    if (!EndsWithNoCase(file, ".exp") || file.size() <= 4 || !it->is_regular_file(ec)) continue;
+    if (!preprocess_impl::EndsWithNoCase(file, ".exp") || file.size() <= 4 || !it->is_regular_file(ec)) continue;
     names.push_back(cp1252::FromUtf8(file.substr(0, file.size() - 4)));
   }
   std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
@@ -112,11 +101,11 @@ bool Preprocessor::LoadPreprocessInfo(const AnalysisOptions& options) {
       ExpandRoutineMacros(cp1252::ToUtf8(ini.ReadString("ROUTINE", "Folder/Function", "")), folders_.tempFolder);
   PreprocessInfo.Parameters =
       ExpandRoutineMacros(cp1252::ToUtf8(ini.ReadString("ROUTINE", "Parameters", "")), folders_.tempFolder);
-  PreprocessInfo.IsProgram = !EndsWithNoCase(program, ".so");
+  PreprocessInfo.IsProgram = !preprocess_impl::EndsWithNoCase(program, ".so");
   PreprocessInfo.Buffer = ini.ReadFloat("ROUTINE", "Buffer", 1.0);
 
   if (PreprocessInfo.Program.empty() || !fs::is_regular_file(resolved, ec)) {
-    ui_.ShowError("Preprocessing program " + ShownPath(PreprocessInfo.Program) + " not found!");
+    ui_.ShowError("Preprocessing program " + preprocess_impl::ShownPath(PreprocessInfo.Program) + " not found!");
     PreprocessInfo.Active = false;
     return false;
   }
@@ -139,10 +128,10 @@ void Preprocessor::SwitchOff(const std::string& message) {
 
 void Preprocessor::RunProgram(std::string& text) {
   const fs::path& temp = folders_.tempFolder;
-  const fs::path in = temp / kInFile;
+  const fs::path in = temp / preprocess_impl::kInFile;
   // A file left by an earlier run must never pass for this text's output.
-  RemoveExchangeFile(temp, kOutFile);
-  RemoveExchangeFile(temp, kInFile);
+  preprocess_impl::RemoveExchangeFile(temp, preprocess_impl::kOutFile);
+  preprocess_impl::RemoveExchangeFile(temp, preprocess_impl::kInFile);
   {
     std::ofstream f(in, std::ios::binary | std::ios::trunc);
     f.write(text.data(), static_cast<std::streamsize>(text.size()));
@@ -160,20 +149,21 @@ void Preprocessor::RunProgram(std::string& text) {
   });
 
   if (r.outcome == ProcessResult::Outcome::StartFailed) {
-    SwitchOff("Preprocessing program " + ShownPath(PreprocessInfo.Program) + " could not be started (" +
-              cp1252::FromUtf8(r.error) + ")!");
+    SwitchOff("Preprocessing program " + preprocess_impl::ShownPath(PreprocessInfo.Program) +
+              " could not be started (" + cp1252::FromUtf8(r.error) + ")!");
   } else if (r.outcome == ProcessResult::Outcome::Finished) {
-    if (auto out = FindPathNoCase(temp, kOutFile)) text = JoinLinesCrlf(SplitLines(ReadFileBytes(*out)));
+    if (auto out = FindPathNoCase(temp, preprocess_impl::kOutFile))
+      text = JoinLinesCrlf(SplitLines(ReadFileBytes(*out)));
   }
   // Stopped: the text stays as it was; what the program left is dropped.
-  RemoveExchangeFile(temp, kOutFile);
-  RemoveExchangeFile(temp, kInFile);
+  preprocess_impl::RemoveExchangeFile(temp, preprocess_impl::kOutFile);
+  preprocess_impl::RemoveExchangeFile(temp, preprocess_impl::kInFile);
 }
 
 void Preprocessor::CallLibrary(std::string& text) {
   if (!library_.IsOpen()) {
     if (!library_.Open(PreprocessInfo.Program)) {
-      SwitchOff(ShownPath(PreprocessInfo.Program) + " library not found!");
+      SwitchOff(preprocess_impl::ShownPath(PreprocessInfo.Program) + " library not found!");
       return;
     }
     function_ = reinterpret_cast<QvFunction>(library_.Symbol(PreprocessInfo.FolderOrFunction));
