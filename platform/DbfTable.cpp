@@ -16,6 +16,7 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DbfBytes.h"
+#include "platform/IniFile.h"
 #include "platform/PathLookup.h"
 #include "platform/XbaseExpr.h"
 
@@ -55,17 +56,7 @@ std::string_view Trim(std::string_view s) {
 
 // A decimal number as N and F fields hold it ("+" and "," tolerated);
 // nothing when the text is not entirely a number.
-std::optional<double> ParseNumber(std::string_view s) {
-  s = Trim(s);
-  if (s.empty()) return std::nullopt;
-  std::string t(s);
-  if (t[0] == '+') t.erase(0, 1);
-  std::replace(t.begin(), t.end(), ',', '.');
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return v;
-}
+std::optional<double> ParseNumber(std::string_view s) { return ParseDecimal(Trim(s)); }
 
 // A D field's "YYYYMMDD"; nothing for blanks or an invalid date.
 std::optional<XDate> ParseYmd(std::string_view s) {
