@@ -16,7 +16,9 @@
 
 #include "platform/Cp1252.h"
 #include "platform/DbfBytes.h"
+#include "platform/IniFile.h"
 #include "platform/PathLookup.h"
+#include "platform/XbaseExpr.h"
 
 namespace lexi {
 
@@ -54,40 +56,13 @@ std::string_view Trim(std::string_view s) {
 
 // A decimal number as N and F fields hold it ("+" and "," tolerated);
 // nothing when the text is not entirely a number.
-std::optional<double> ParseNumber(std::string_view s) {
-  s = Trim(s);
-  if (s.empty()) return std::nullopt;
-  std::string t(s);
-  if (t[0] == '+') t.erase(0, 1);
-  std::replace(t.begin(), t.end(), ',', '.');
-  double v = 0;
-  auto [ptr, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
-  if (ec != std::errc() || ptr != t.data() + t.size()) return std::nullopt;
-  return v;
-}
+std::optional<double> ParseNumber(std::string_view s) { return ParseDecimal(Trim(s)); }
 
-int DaysInMonth(int y, int m) {
-  static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  if (m == 2 && ((y % 4 == 0 && y % 100 != 0) || y % 400 == 0)) return 29;
-  return days[m - 1];
-}
-
+// A D field's "YYYYMMDD"; nothing for blanks or an invalid date.
 std::optional<XDate> ParseYmd(std::string_view s) {
-  if (s.size() != 8 || !std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; }))
-    return std::nullopt;
-  int y = (s[0] - '0') * 1000 + (s[1] - '0') * 100 + (s[2] - '0') * 10 + (s[3] - '0');
-  int m = (s[4] - '0') * 10 + (s[5] - '0');
-  int d = (s[6] - '0') * 10 + (s[7] - '0');
-  if (y < 1 || m < 1 || m > 12 || d < 1 || d > DaysInMonth(y, m)) return std::nullopt;
-  return XDate{DbfJulianDay(y, m, d)};
-}
-
-std::string Ymd(XDate date) {
-  int y, m, d;
-  DbfCivilDate(date.julian, y, m, d);
-  char b[16];
-  std::snprintf(b, sizeof b, "%04d%02d%02d", y, m, d);
-  return b;
+  XDate date = s.size() == 8 ? XbaseDateFromDtos(s) : XDate{};
+  if (date.empty()) return std::nullopt;
+  return date;
 }
 
 std::string Shortest(double v) {
@@ -355,25 +330,6 @@ std::optional<char> DbfTypeFromName(std::string_view name) {
   for (auto& [text, letter] : names)
     if (n == text) return letter;
   return std::nullopt;
-}
-
-int32_t DbfJulianDay(int year, int month, int day) {
-  int a = (14 - month) / 12;
-  int y = year + 4800 - a;
-  int m = month + 12 * a - 3;
-  return day + (153 * m + 2) / 5 + 365 * y + y / 4 - y / 100 + y / 400 - 32045;
-}
-
-void DbfCivilDate(int32_t julian, int& year, int& month, int& day) {
-  int64_t a = int64_t(julian) + 32044;
-  int64_t b = (4 * a + 3) / 146097;
-  int64_t c = a - 146097 * b / 4;
-  int64_t d = (4 * c + 3) / 1461;
-  int64_t e = c - 1461 * d / 4;
-  int64_t m = (5 * e + 2) / 153;
-  day = static_cast<int>(e - (153 * m + 2) / 5 + 1);
-  month = static_cast<int>(m + 3 - 12 * (m / 10));
-  year = static_cast<int>(100 * b + d - 4800 + m / 10);
 }
 
 // ---------------------------------------------------------------------------
@@ -690,7 +646,7 @@ std::string DbfTable::GetString(int field) const {
       uint32_t ms = *GetTimeOfDay(field);
       char b[16];
       std::snprintf(b, sizeof b, "%02u%02u%02u", ms / 3600000 % 100, ms / 60000 % 60, ms / 1000 % 60);
-      return Ymd(*date) + b;
+      return XbaseDtos(*date) + b;
     }
     default: {
       auto v = GetNumber(field);
@@ -846,10 +802,9 @@ void DbfTable::SetDate(int field, XDate date) {
   RequireRecord();
   if (f.type != 'D') FieldError(field, "not a date field");
   if (date.empty()) return SetNull(field);
-  int y, m, d;
-  DbfCivilDate(date.julian, y, m, d);
-  if (y < 1 || y > 9999) FieldError(field, "date out of range");
-  PutField(field, Ymd(date));
+  std::string ymd = XbaseDtos(date);
+  if (ymd.front() == ' ') FieldError(field, "date out of range");
+  PutField(field, ymd);
 }
 
 void DbfTable::SetDateTime(int field, XDate date, uint32_t msecOfDay) {

@@ -66,11 +66,6 @@ struct DbfFieldSpec {
 // DATETIME/TIMESTAMP (T), GENERAL (G), PICTURE (P), regardless of case.
 std::optional<char> DbfTypeFromName(std::string_view name);
 
-// Julian day numbers of the proleptic Gregorian calendar (2000-01-01 is
-// 2451545), as dates are held in XDate and in T fields.
-int32_t DbfJulianDay(int year, int month, int day);
-void DbfCivilDate(int32_t julian, int& year, int& month, int& day);
-
 class DbfTable final : public XbaseRecord, public XbaseTable {
  public:
   enum class Mode { Read, Write };

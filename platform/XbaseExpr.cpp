@@ -100,6 +100,18 @@ std::string_view TrimBlanks(std::string_view s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
   return s;
 }
+// The value of an optional sign, digits and a "." (checked by the caller),
+// whatever the C locale's decimal point. Without an exponent only a long
+// whole part is out of range (infinity); a long fraction reads as 0.
+double ReadDecimal(std::string_view s) {
+  bool negative = !s.empty() && s[0] == '-';
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) s.remove_prefix(1);
+  double v = 0;
+  if (std::from_chars(s.data(), s.data() + s.size(), v).ec == std::errc::result_out_of_range &&
+      s.substr(0, s.find('.')).find_first_not_of('0') != std::string_view::npos)
+    v = std::numeric_limits<double>::infinity();
+  return negative ? -v : v;
+}
 std::string TwoDigits(int v) {
   char buf[8];
   std::snprintf(buf, sizeof buf, "%02d", v % 100);
@@ -391,9 +403,8 @@ class Lexer {
     } else if (j < s_.size() && s_[j] == '.' && !(j + 1 < s_.size() && std::isalpha((unsigned char)s_[j + 1]))) {
       ++j;  // "12." is a number; "12.AND." is not
     }
-    std::string digits(s_.substr(i_, j - i_));
     t.kind = Tok::Number;
-    t.number = std::strtod(digits.c_str(), nullptr);
+    t.number = ReadDecimal(s_.substr(i_, j - i_));
     t.len = j - i_;
     i_ = j;
     return t;
@@ -832,8 +843,7 @@ std::string DefaultText(const XValue& v) {
     case T::Numeric: {
       if (std::isinf(v.number) || std::isnan(v.number)) return "*";
       char buf[64];
-      std::snprintf(buf, sizeof buf, "%.10g", v.number);
-      std::string s = buf;
+      std::string s(buf, std::to_chars(buf, buf + sizeof buf, v.number, std::chars_format::general, 10).ptr);
       if (s.find('e') != std::string::npos) return RTrim(LTrim(FormatNumber(v.number, 40, 0)));
       return s;
     }
@@ -1128,7 +1138,7 @@ class Evaluator {
       while (j < s.size() && std::isdigit((unsigned char)s[j])) ++j, ++digits;
     }
     if (digits == 0) return 0;
-    return std::strtod(s.substr(i, j - i).c_str(), nullptr);
+    return ReadDecimal(std::string_view(s).substr(i, j - i));
   }
 
   // TRANSFORM(value, picture): "@!" upper-cases; a template of 9 # X A ! N L Y

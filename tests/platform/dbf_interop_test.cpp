@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/DbfTable.h"
+#include "platform/XbaseExpr.h"
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
@@ -35,11 +36,11 @@ TEST(DbfInterop, TablesWeWriteAreReadByDbfread) {
     t->SetInteger(f("COUNT"), 12);
     t->SetNumber(f("SHARE"), -12.5);
     t->SetLogical(f("OK"), true);
-    t->SetDate(f("BORN"), XDate{DbfJulianDay(1999, 12, 31)});
+    t->SetDate(f("BORN"), XbaseDateFromYmd(1999, 12, 31));
     t->SetNumber(f("DBL"), 0.1);
     t->SetInteger(f("INT"), -214748364);
     t->SetNumber(f("AMT"), 12.3456);
-    t->SetDateTime(f("WHEN"), XDate{DbfJulianDay(2020, 3, 4)}, (5 * 3600 + 6 * 60 + 7) * 1000);
+    t->SetDateTime(f("WHEN"), XbaseDateFromYmd(2020, 3, 4), (5 * 3600 + 6 * 60 + 7) * 1000);
     t->SetMemo(f("NOTES"), "line 1\r\nline 2 \x96 dash");
     t->Append();
     t->SetString(f("NAME"), "gone");

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "platform/DbfTable.h"
+#include "platform/XbaseExpr.h"
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-XDate Ymd(int y, int m, int d) { return XDate{DbfJulianDay(y, m, d)}; }
+XDate Ymd(int y, int m, int d) { return XbaseDateFromYmd(y, m, d); }
 
 // The 200-line memo of make_fixtures.py, in cp1252 (0x96 is the en dash).
 std::string LongMemo() {
@@ -40,16 +41,6 @@ struct Reader {
   std::optional<bool> L(const char* n) const { return t->GetLogical(F(n)); }
   std::optional<XDate> D(const char* n) const { return t->GetDate(F(n)); }
 };
-
-TEST(DbfRead, Julian) {
-  EXPECT_EQ(DbfJulianDay(2000, 1, 1), 2451545);
-  EXPECT_EQ(DbfJulianDay(1970, 1, 1), 2440588);
-  for (int32_t j = DbfJulianDay(1600, 2, 28); j < DbfJulianDay(2400, 3, 2); j += 13) {
-    int y, m, d;
-    DbfCivilDate(j, y, m, d);
-    ASSERT_EQ(DbfJulianDay(y, m, d), j);
-  }
-}
 
 TEST(DbfRead, DbaseIIIWithDbtMemo) {
   Reader r("db3memo.dbf");

@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "platform/DbfTable.h"
+#include "platform/XbaseExpr.h"
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
@@ -14,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-XDate WDate(int y, int m, int d) { return XDate{DbfJulianDay(y, m, d)}; }
+XDate WDate(int y, int m, int d) { return XbaseDateFromYmd(y, m, d); }
 
 std::vector<DbfFieldSpec> AllTypes() {
   return {{"NAME", 'C', 12, 0},  {"COUNT", 'N', 5, 0}, {"SHARE", 'N', 7, 2}, {"RATE", 'F', 10, 3},

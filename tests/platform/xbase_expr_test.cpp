@@ -2,7 +2,10 @@
 // type checking and errors with positions.
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "platform/XbaseExpr.h"
 #include "tests/platform/xbase_fake_table.h"
@@ -136,6 +139,33 @@ TEST(XbaseExpr, MissingValuesAreNeverZero) {
       {"EMPTY(NAME)", "L:F"},   {"EMPTY('  ')", "L:T"},        {"EMPTY(0)", "L:T"},
       {"EMPTY(.F.)", "L:T"},    {"EMPTY({})", "L:T"},          {"EMPTY(BORN)", "L:F"},
   });
+}
+
+XValue Eval(const std::string& text) {
+  FakeTable t = PeopleTable();
+  FixedClock clock;
+  return XbaseExpr::Compile(text, t.FieldRecord()).Evaluate(t, &clock);
+}
+
+TEST(XbaseExpr, NumbersTooLongForADoubleAreInfinite) {
+  const std::string nines(400, '9');
+  EXPECT_EQ(Eval(nines).number, HUGE_VAL);
+  EXPECT_EQ(Eval("VAL('-" + nines + ".5')").number, -HUGE_VAL);
+  EXPECT_EQ(Eval("VAL('0." + std::string(400, '0') + "1')").number, 0.0);
+}
+
+// The desktop program runs under the user's locale; numbers in expressions
+// keep "." whatever the locale's decimal point.
+TEST(XbaseExpr, NumbersIgnoreTheLocaleDecimalComma) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  const double literal = Eval("1.5 + 0.25").number;
+  const double val = Eval("VAL(' 2.75')").number;
+  const std::string text = Eval("TRANSFORM(1.5)").text;
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_EQ(literal, 1.75);
+  EXPECT_EQ(val, 2.75);
+  EXPECT_EQ(text, "1.5");
 }
 
 TEST(XbaseExpr, DialogFunctions) {
