@@ -1,6 +1,7 @@
 // Lexitune: content analysis of the text variables of a host data file.
 //   lexitune DATAFILE TEXTVAR... [/ CROSSVAR...]
 #include <QApplication>
+#include <clocale>
 #include <QStyleFactory>
 #include <QTimer>
 #include <filesystem>
@@ -17,6 +18,9 @@ int main(int argc, char** argv) {
   // Argument 1 is made absolute before anything else can change folders.
   std::vector<std::string> raw;
   QApplication app(argc, argv);
+  // Qt takes the user's locale for the C library too; the engine's numbers
+  // (files, reports, expressions) are always read and written with ".".
+  std::setlocale(LC_NUMERIC, "C");
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   QApplication::setApplicationDisplayName("Lexitune");
   QApplication::setApplicationName("Lexitune");
