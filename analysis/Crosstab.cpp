@@ -11,6 +11,7 @@
 #include "analysis/AssociationStatistics.h"
 #include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
+#include "engine/UiHelpers.h"
 #include "engine/UiServices.h"
 #include "platform/TextFile.h"
 
@@ -46,14 +47,6 @@ std::string Printf(const char* format, double x) {
   const int n = std::snprintf(buffer, sizeof buffer, format, x);
   if (n < 0) return {};
   return std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
-}
-
-// Removes the characters up to the blank at both ends.
-std::string Trim(std::string_view s) {
-  size_t a = 0, b = s.size();
-  while (a < b && static_cast<unsigned char>(s[a]) <= ' ') ++a;
-  while (b > a && static_cast<unsigned char>(s[b - 1]) <= ' ') --b;
-  return std::string(s.substr(a, b - a));
 }
 
 // The round of the Parts: to the nearest integer, halves to the even one.
@@ -488,10 +481,10 @@ std::string CrosstabState::CellText(int row, int col) const {
   if (col <= G) return CountText(row, col);
   const KeywordStatistic& s = rowStatistics_[static_cast<size_t>(row - 1)];
   if (!s.HasValue) return {};
-  if (col == G + 1) return crosstab_impl::Trim(FormatNumber(9, 3, s.Value, dropLeadingZero_));
+  if (col == G + 1) return TrimSpaces(FormatNumber(9, 3, s.Value, dropLeadingZero_));
   if (s.P == MissingValue) return {};
   const double p = TwoTailsDoubles(statType_) && !oneTail_ ? 2 * s.P : s.P;
-  return crosstab_impl::Trim(FormatNumber(9, 3, p, dropLeadingZero_));
+  return TrimSpaces(FormatNumber(9, 3, p, dropLeadingZero_));
 }
 
 std::vector<std::vector<std::string>> CrosstabState::GridTexts() const {

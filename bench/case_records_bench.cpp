@@ -5,7 +5,6 @@
 //   case_records_bench                 both back-ends, one child process each
 //   case_records_bench memory|disk [cases] [rowsPerCase]
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -17,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/BenchUtil.h"
 #include "engine/CaseRecords.h"
 #include "platform/Folders.h"
 
@@ -24,27 +24,10 @@ extern char** environ;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) {
-  return std::chrono::duration<double>(Clock::now() - since).count();
-}
-
-double PeakMiB() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_maxrss) / 1024.0;  // kB -> MiB
-}
-
-struct Rng {
-  uint64_t s = 0x9E3779B97F4A7C15ULL;
-  uint64_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-};
+using lexi::bench::Clock;
+using lexi::bench::PeakMiB;
+using lexi::bench::Rng;
+using lexi::bench::Seconds;
 
 int RunOne(bool onDisk, uint32_t cases, uint32_t rowsPerCase) {
   using namespace lexi;
@@ -55,7 +38,7 @@ int RunOne(bool onDisk, uint32_t cases, uint32_t rowsPerCase) {
   std::vector<uint32_t> draws(1 << 20);
   Rng rng;
   for (uint32_t& d : draws) {
-    const double u = static_cast<double>(rng.Next() >> 11) / 9007199254740992.0;
+    const double u = rng.Uniform();
     d = static_cast<uint32_t>(std::pow(static_cast<double>(kVocabulary), u * u)) - 1;
     if (d >= kVocabulary) d = kVocabulary - 1;
   }

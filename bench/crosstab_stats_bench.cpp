@@ -13,23 +13,13 @@
 #include <vector>
 
 #include "analysis/Crosstab.h"
+#include "bench/BenchUtil.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-struct Rng {
-  uint64_t s = 0x9E3779B97F4A7C15ULL;
-  uint64_t Next() {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  }
-  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
-};
+using lexi::bench::Clock;
+using lexi::bench::Rng;
+using lexi::bench::Seconds;
 
 }  // namespace
 

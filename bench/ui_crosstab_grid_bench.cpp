@@ -15,19 +15,13 @@
 #include <vector>
 
 #include "analysis/Crosstab.h"
+#include "bench/BenchUtil.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 
-namespace ui_crosstab_grid_bench {
-
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
-
-}  // namespace ui_crosstab_grid_bench
-
 int main(int argc, char** argv) {
-  using namespace ui_crosstab_grid_bench;
+  using lexi::bench::Clock;
+  using lexi::bench::Ms;
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   QApplication::setStyle(QStyleFactory::create("Fusion"));
@@ -39,19 +33,13 @@ int main(int argc, char** argv) {
   lexi::FastStringList list;
   std::vector<std::string> words;
   for (int k = 0; k < keywords; ++k) words.push_back("KEYWORD_" + std::to_string(k));
-  uint64_t s = 0x9E3779B97F4A7C15ULL;
-  auto next = [&] {
-    s ^= s << 13;
-    s ^= s >> 7;
-    s ^= s << 17;
-    return s;
-  };
+  lexi::bench::Rng rng;
   for (uint32_t c = 0; c < cases; ++c) {
-    store.BeginCase(c + 1, {lexi::CrossValue::Num(static_cast<double>(next() % 10))});
+    store.BeginCase(c + 1, {lexi::CrossValue::Num(static_cast<double>(rng.Next() % 10))});
     double total = 0;
     for (int k = 0; k < keywords; ++k) {
       const double p = std::min(0.95, 3.0 / std::pow(k + 1.0, 0.8));
-      if (static_cast<double>(next() >> 11) / 9007199254740992.0 >= p) continue;
+      if (rng.Uniform() >= p) continue;
       store.AddCount(words[static_cast<size_t>(k)], 1, 1, 1);
       list.AddCount(words[static_cast<size_t>(k)], c + 1, 1);
       total += 1;

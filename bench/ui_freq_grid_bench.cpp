@@ -17,15 +17,15 @@
 #include <random>
 #include <string>
 
+#include "bench/BenchUtil.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/QtText.h"
 
 namespace ui_freq_grid_bench {
 
-using Clock = std::chrono::steady_clock;
-
-double Ms(Clock::time_point a, Clock::time_point b) { return std::chrono::duration<double, std::milli>(b - a).count(); }
+using lexi::bench::Clock;
+using lexi::bench::Ms;
 
 // Distinct pseudo-words with Zipf-like frequencies; every third one a keyword.
 void MakeWords(lexi::RunState& s, int n) {

@@ -10,7 +10,6 @@
 // Prints MB of text per second, cases per second and the peak resident
 // memory of the process. Run each mode in its own process so the peaks do
 // not mix.
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cmath>
@@ -21,6 +20,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "bench/BenchUtil.h"
 #include "engine/CategoryTree.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/HostVariables.h"
@@ -35,15 +35,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double Seconds(Clock::time_point since) { return std::chrono::duration<double>(Clock::now() - since).count(); }
-
-double PeakMiB() {
-  rusage ru{};
-  getrusage(RUSAGE_SELF, &ru);
-  return static_cast<double>(ru.ru_maxrss) / 1024.0;
-}
+using lexi::bench::Clock;
+using lexi::bench::PeakMiB;
+using lexi::bench::Seconds;
 
 // Bytes of text and number of cases (reads every memo once: also warms the
 // page cache for the timed pass).

@@ -203,9 +203,9 @@ bool MainSession::FormActivate() {
     if (fs::is_regular_file(def, ec)) Options.ExclusionL = cp1252::FromUtf8(def.string());
   }
   ExclusionWords.clear();
-  if (FindDictionaryFile(Options.ExclusionL)) {
+  if (const auto exclusionFile = FindDictionaryFile(Options.ExclusionL)) {
     try {
-      ExclusionWords = ReadExclusionFile(*FindDictionaryFile(Options.ExclusionL));
+      ExclusionWords = ReadExclusionFile(*exclusionFile);
       SaveExclusionBackup(Options.ExclusionL, ExclusionWords);
     } catch (const FileError& e) {
       Ui.ShowError(e.what());

@@ -46,7 +46,7 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
     if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https")) QDesktopServices::openUrl(url);
   }
   if (changes.ShowFirstPage)
-    QTimer::singleShot(0, &form, [&form] { form.Notebook->setCurrentIndex(TForm1::kDictionaries); });
+    QTimer::singleShot(0, &form, [&form] { form.Notebook->setCurrentIndex(kDictionariesPage); });
 }
 
 }  // namespace mainwindow_impl
@@ -91,7 +91,7 @@ void TForm1::BuildWindow() {
     Notebook->addTab(Pages[i], mainwindow_impl::kPages[i].caption);
   }
   Notebook->tabBar()->setFixedHeight(25);
-  Notebook->setTabVisible(kTextRetrieval, false);
+  Notebook->setTabVisible(kTextRetrievalPage, false);
   layout->addWidget(Notebook, 1);
 
   auto* bottom = new QWidget(central);

@@ -48,9 +48,6 @@ class TForm1 : public QMainWindow {
   bool Finished() const { return finished_; }
   int ExitCode() const { return exitCode_; }
 
-  // The notebook's pages, by index.
-  enum Page { kDictionaries, kOptions, kFrequencies, kCrosstab, kKwic, kTextRetrieval, kFeatureExtraction, kInfo };
-
   QTabWidget* Notebook = nullptr;
   QWidget* Pages[8] = {};
   QLabel* Info = nullptr;              // the status line

@@ -47,37 +47,25 @@ OptionFiles OptionsBinder::Files() const { return FindOptionFiles(options_, temp
 
 // ---- Binding helpers ----
 
-void OptionsBinder::BindCheck(QCheckBox* box, bool AnalysisOptions::*member, OptionControl control) {
+void OptionsBinder::BindCheck(QCheckBox* box, bool AnalysisOptions::*member, std::optional<OptionControl> control) {
   bound_.push_back(box);
   shows_.push_back([this, box, member] { box->setChecked(options_.*member); });
   connect(box, &QCheckBox::toggled, this, [this, member, control](bool on) {
     options_.*member = on;
-    Changed(control);
+    if (control) Changed(*control);
   });
 }
 
-void OptionsBinder::BindCheck(QCheckBox* box, bool AnalysisOptions::*member) {
-  bound_.push_back(box);
-  shows_.push_back([this, box, member] { box->setChecked(options_.*member); });
-  connect(box, &QCheckBox::toggled, this, [this, member](bool on) { options_.*member = on; });
-}
-
-void OptionsBinder::BindSpin(QSpinBox* spin, int AnalysisOptions::*member, OptionControl control) {
+void OptionsBinder::BindSpin(QSpinBox* spin, int AnalysisOptions::*member, std::optional<OptionControl> control) {
   bound_.push_back(spin);
   shows_.push_back([this, spin, member] { spin->setValue(options_.*member); });
   connect(spin, &QSpinBox::valueChanged, this, [this, member, control](int value) {
     options_.*member = value;
-    Changed(control);
+    if (control) Changed(*control);
   });
 }
 
-void OptionsBinder::BindSpin(QSpinBox* spin, int AnalysisOptions::*member) {
-  bound_.push_back(spin);
-  shows_.push_back([this, spin, member] { spin->setValue(options_.*member); });
-  connect(spin, &QSpinBox::valueChanged, this, [this, member](int value) { options_.*member = value; });
-}
-
-void OptionsBinder::BindIndex(QComboBox* combo, int AnalysisOptions::*member, OptionControl control) {
+void OptionsBinder::BindIndex(QComboBox* combo, int AnalysisOptions::*member, std::optional<OptionControl> control) {
   bound_.push_back(combo);
   shows_.push_back([this, combo, member] {
     combo->setCurrentIndex(ListIndexOrFirst(options_.*member, combo->count()));
@@ -85,21 +73,13 @@ void OptionsBinder::BindIndex(QComboBox* combo, int AnalysisOptions::*member, Op
   });
   connect(combo, &QComboBox::currentIndexChanged, this, [this, member, control](int index) {
     options_.*member = index;
-    Changed(control);
+    if (control) Changed(*control);
   });
-}
-
-void OptionsBinder::BindIndex(QComboBox* combo, int AnalysisOptions::*member) {
-  bound_.push_back(combo);
-  shows_.push_back([this, combo, member] {
-    combo->setCurrentIndex(ListIndexOrFirst(options_.*member, combo->count()));
-    options_.*member = combo->currentIndex() < 0 ? 0 : combo->currentIndex();
-  });
-  connect(combo, &QComboBox::currentIndexChanged, this, [this, member](int index) { options_.*member = index; });
 }
 
 void OptionsBinder::BindRadios(QRadioButton* first, QRadioButton* second, bool AnalysisOptions::*member,
-                               OptionControl firstControl, OptionControl secondControl) {
+                               std::optional<OptionControl> firstControl,
+                               std::optional<OptionControl> secondControl) {
   bound_.push_back(first);
   bound_.push_back(second);
   shows_.push_back([this, first, second, member] {
@@ -109,23 +89,13 @@ void OptionsBinder::BindRadios(QRadioButton* first, QRadioButton* second, bool A
   connect(first, &QRadioButton::toggled, this, [this, member, firstControl](bool on) {
     if (!on) return;
     options_.*member = true;
-    Changed(firstControl);
+    if (firstControl) Changed(*firstControl);
   });
   connect(second, &QRadioButton::toggled, this, [this, member, secondControl](bool on) {
     if (!on) return;
     options_.*member = false;
-    Changed(secondControl);
+    if (secondControl) Changed(*secondControl);
   });
-}
-
-void OptionsBinder::BindRadios(QRadioButton* first, QRadioButton* second, bool AnalysisOptions::*member) {
-  bound_.push_back(first);
-  bound_.push_back(second);
-  shows_.push_back([this, first, second, member] {
-    first->setChecked(options_.*member);
-    second->setChecked(!(options_.*member));
-  });
-  connect(first, &QRadioButton::toggled, this, [this, member](bool on) { options_.*member = on; });
 }
 
 void OptionsBinder::BindText(QComboBox* combo, std::string AnalysisOptions::*member, OptionControl control,

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -79,16 +80,13 @@ class OptionsBinder : public QObject {
 
  private:
   void Bind();
-  void BindCheck(QCheckBox* box, bool AnalysisOptions::*member, OptionControl control);
-  void BindCheck(QCheckBox* box, bool AnalysisOptions::*member);
-  void BindSpin(QSpinBox* spin, int AnalysisOptions::*member, OptionControl control);
-  void BindSpin(QSpinBox* spin, int AnalysisOptions::*member);
-  void BindIndex(QComboBox* combo, int AnalysisOptions::*member, OptionControl control);
-  void BindIndex(QComboBox* combo, int AnalysisOptions::*member);
+  // Without a control, a change only stores the option (no rules, no recount).
+  void BindCheck(QCheckBox* box, bool AnalysisOptions::*member, std::optional<OptionControl> control = {});
+  void BindSpin(QSpinBox* spin, int AnalysisOptions::*member, std::optional<OptionControl> control = {});
+  void BindIndex(QComboBox* combo, int AnalysisOptions::*member, std::optional<OptionControl> control = {});
   // A pair of radio buttons for one Boolean: `first` checked when true.
-  void BindRadios(QRadioButton* first, QRadioButton* second, bool AnalysisOptions::*member, OptionControl firstControl,
-                  OptionControl secondControl);
-  void BindRadios(QRadioButton* first, QRadioButton* second, bool AnalysisOptions::*member);
+  void BindRadios(QRadioButton* first, QRadioButton* second, bool AnalysisOptions::*member,
+                  std::optional<OptionControl> firstControl = {}, std::optional<OptionControl> secondControl = {});
   // A combo box holding texts: the member is the selected text; with
   // `noneFirst`, item 0 ("<none>") stands for the empty text.
   void BindText(QComboBox* combo, std::string AnalysisOptions::*member, OptionControl control, bool noneFirst);

@@ -148,7 +148,7 @@ TEST(CrosstabPage, TauBByAVariableWithItsHeadingsCellsAndTails) {
   ASSERT_EQ(ref.size(), 12u);
 
   // Opening the page counts and builds the table by the first variable.
-  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
   EXPECT_EQ(count->calls, 1);
   EXPECT_TRUE(form->Crosstab.CrosstabReady);
   EXPECT_EQ(page.CrossWith->currentText(), "AGE");
@@ -251,7 +251,7 @@ TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
   auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
   CrosstabPage& page = *form->CrossPage;
-  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
 
   // "<cases number>": one column per case, no statistic box, the buttons
   // of the later windows disabled.
@@ -322,8 +322,8 @@ TEST(CrosstabPage, ChoicesShowTheirBoxesAndRebuild) {
   // built anew in that order.
   page.SortTableList->setCurrentIndex(4);  // the statistic: CAT, DOG, FISH, BIRD
   EXPECT_EQ(Grid(*form)[1][0], "CAT");
-  form->Notebook->setCurrentIndex(TForm1::kDictionaries);
-  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form->Notebook->setCurrentIndex(kDictionariesPage);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
   EXPECT_EQ(page.SortTableList->currentText(), "Keyword");
   EXPECT_EQ(Grid(*form)[1][0], "BIRD");
   EXPECT_EQ(Grid(*form)[0][7], "Tau-b");
@@ -335,7 +335,7 @@ TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "NAME", "/", "AGE"}, count);
   CrosstabPage& page = *form->CrossPage;
-  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
   ASSERT_EQ(page.CrossWith->count(), 4);
   EXPECT_EQ(page.CrossWith->itemText(3), "<variables>");
   page.CrossWith->setCurrentIndex(3);
@@ -359,7 +359,7 @@ TEST(CrosstabPage, EndingsAndRecountDuringAPassWaitForIt) {
     Launch l;
     auto count = std::make_shared<RealCount>();
     auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
-    form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+    form->Notebook->setCurrentIndex(kCrosstabPage);
     bool fired = false;
     l.ui.hook = [&] {
       if (fired || !form->Crosstab.CrosstabBusy) return;
@@ -393,7 +393,7 @@ TEST(CrosstabPage, MemoryAndDiskGiveTheSameTables) {
     auto count = std::make_shared<RealCount>();
     auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
     ASSERT_EQ(form->Session().Options.WorkOnDisk, disk);
-    form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+    form->Notebook->setCurrentIndex(kCrosstabPage);
     ASSERT_NE(l.dm.Table2, nullptr);
     EXPECT_EQ(l.dm.Table2->OnDisk(), disk);
     CrosstabPage& page = *form->CrossPage;
@@ -421,7 +421,7 @@ TEST(CrosstabPage, TheReportAppendsTheCrosstabWhenChosen) {
   Launch l;
   auto count = std::make_shared<RealCount>();
   auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
-  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
   form->CrossPage->DisplayStat->setCurrentIndex(2);
   l.ui.Queue(std::vector<bool>{false, false, true, false, false});
   QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
@@ -458,7 +458,7 @@ TEST(CrosstabPage, ScreenshotWithAFilledTable) {
   ASSERT_FALSE(form.Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
   auto count = std::make_shared<RealCount>();
   form.SetWordCounter([count](MainSession& s) { return (*count)(s); });
-  form.Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form.Notebook->setCurrentIndex(kCrosstabPage);
   form.resize(1000, 640);  // wide enough for the statistic's columns
   form.CrossPage->SortTableList->setCurrentIndex(1);  // the frequent keywords first
   form.CrossPage->StatType->setCurrentIndex(1);

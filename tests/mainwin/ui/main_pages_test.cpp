@@ -252,7 +252,7 @@ TEST(MainPages, FrequenciesRunTheRealCountOnce) {
   auto form = Start(l, {l.data.string(), "TEXT"});
   form->FreqPage->Show->setCurrentIndex(0);  // "All"
 
-  form->Notebook->setCurrentIndex(TForm1::kFrequencies);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
   EXPECT_EQ(form->Flow().CountsRun(), 1);
   EXPECT_FALSE(form->Session().State.RecountNeeded);
   EXPECT_FALSE(form->Recount->isEnabled());
@@ -264,9 +264,9 @@ TEST(MainPages, FrequenciesRunTheRealCountOnce) {
   EXPECT_EQ(l.ui.statusTexts.back(), status);
 
   // A second visit shows the saved status line and does not count.
-  form->Notebook->setCurrentIndex(TForm1::kDictionaries);
+  form->Notebook->setCurrentIndex(kDictionariesPage);
   l.ui.statusTexts.push_back("something else");
-  form->Notebook->setCurrentIndex(TForm1::kFrequencies);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
   EXPECT_EQ(form->Flow().CountsRun(), 1);
   EXPECT_EQ(l.ui.statusTexts.back(), status);
   EXPECT_EQ(GridRows(*form).size(), 5u);
@@ -284,7 +284,7 @@ TEST(MainPages, StopKeepsPartialCountsAndTheRecountPending) {
     EXPECT_FALSE(form->Notebook->isEnabled());
     if (record == 2) l.ui.SetStopRequested(true);
   };
-  form->Notebook->setCurrentIndex(TForm1::kFrequencies);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
   EXPECT_EQ(count->calls, 1);
   EXPECT_TRUE(form->Notebook->isEnabled());
   EXPECT_EQ(GridRows(*form), (std::vector<std::string>{"CAT|  1", "DOG|  1", "RAN|  1", "SAT|  1", "THE|  2"}));
@@ -300,7 +300,7 @@ TEST(MainPages, StopKeepsPartialCountsAndTheRecountPending) {
                                                       "THE|  2"}));
   EXPECT_FALSE(form->Recount->isEnabled());
   form->OptPage->SampleOnly->click();
-  form->Notebook->setCurrentIndex(TForm1::kDictionaries);
+  form->Notebook->setCurrentIndex(kDictionariesPage);
   form->Recount->click();
   EXPECT_EQ(count->calls, 2);
 }
@@ -318,7 +318,7 @@ TEST(MainPages, EndingsDuringACountWaitForIt) {
     form->Recount->click();  // no second count
     EXPECT_FALSE(form->Finished());
   };
-  form->Notebook->setCurrentIndex(TForm1::kKwic);
+  form->Notebook->setCurrentIndex(kKwicPage);
   EXPECT_EQ(count->calls, 1);
   EXPECT_EQ(form->Session().State.ValidCaseCount, 1);  // stopped after the first case
   EXPECT_FALSE(form->Finished());
@@ -332,9 +332,9 @@ TEST(MainPages, CrosstabDisabledSendsBackToTheFirstPage) {
   auto form = Start(l, {l.data.string(), "TEXT"});
   form->OptPage->CrossInfo->click();
   EXPECT_FALSE(form->CrossPage->isEnabled());
-  form->Notebook->setCurrentIndex(TForm1::kCrosstab);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
   EXPECT_EQ(l.ui.shown.back(), "error: Crosstabulation disabled");
-  EXPECT_EQ(form->Notebook->currentIndex(), TForm1::kDictionaries);
+  EXPECT_EQ(form->Notebook->currentIndex(), kDictionariesPage);
 
   // Stop sets the flag and goes.
   ShowStopButton(l.ui);
@@ -364,7 +364,7 @@ TEST(MainPages, LayoutMnemonicsAndTabOrder) {
     }
   }
   // Tab order on the Analysis page runs row by row, left to right.
-  form->Notebook->setCurrentIndex(TForm1::kOptions);
+  form->Notebook->setCurrentIndex(kOptionsPage);
   QCoreApplication::processEvents();
   QWidget* page = form->OptPage->AnalysisPage;
   std::vector<QWidget*> chain;
@@ -412,7 +412,7 @@ TEST(MainPages, ScreenshotsOfEveryPageOnTheSampleData) {
   };
   for (int page = 0; page < 8; ++page) {
     // The Crosstab page is pictured with a filled table by its own test.
-    if (page == TForm1::kTextRetrieval || page == TForm1::kCrosstab) continue;
+    if (page == kTextRetrievalPage || page == kCrosstabPage) continue;
     form.Notebook->setCurrentIndex(page);
     // The scripted services record the status line; the picture shows it
     // where the window's own services would.
@@ -424,12 +424,12 @@ TEST(MainPages, ScreenshotsOfEveryPageOnTheSampleData) {
   EXPECT_GT(form.Session().State.WordGrid.WordsShown(), 0);
   EXPECT_GT(form.Session().State.CategorizedCount, 0);
   EXPECT_TRUE(ui.shown.empty()) << ui.shown[0];
-  form.Notebook->setCurrentIndex(TForm1::kOptions);
+  form.Notebook->setCurrentIndex(kOptionsPage);
   form.OptPage->OvcNotebook1->setCurrentIndex(1);
   save("1_options_speller");
   form.OptPage->OvcNotebook1->setCurrentIndex(2);
   save("1_options_others");
-  form.Notebook->setCurrentIndex(TForm1::kFeatureExtraction);
+  form.Notebook->setCurrentIndex(kFeatureExtractionPage);
   form.FeaturePage->Notebook2->setCurrentIndex(1);
   save("6_vocabulary_finder");
 }

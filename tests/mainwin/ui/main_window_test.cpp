@@ -126,7 +126,7 @@ TEST(MainWindow, CancelSavesNothing) {
   EXPECT_EQ(form->windowTitle(), "Lexitune v5.0 - PEOPLE.DBF");
   EXPECT_TRUE(form->Recount->isEnabled());
   EXPECT_EQ(form->Notebook->count(), 8);
-  EXPECT_FALSE(form->Notebook->isTabVisible(TForm1::kTextRetrieval));
+  EXPECT_FALSE(form->Notebook->isTabVisible(kTextRetrievalPage));
   // A picture of the window for review, beside the build's program folder.
   fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
   fs::create_directories(shots);
@@ -185,7 +185,7 @@ TEST(MainWindow, CloseAfterACountWritesTheReport) {
   ASSERT_FALSE(form->Finished());
   form->FreqPage->Show->setCurrentIndex(0);  // "All"
   // The three cases counted for real: BOB, AL and DI say hello.
-  form->Notebook->setCurrentIndex(TForm1::kFrequencies);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
   const RunState& st = form->Session().State;
   EXPECT_EQ(st.ValidCaseCount, 3);
   EXPECT_EQ(st.TotalWordsRead, 9);
@@ -224,7 +224,7 @@ TEST(MainWindow, TheHostIndexOrdersAndFiltersTheCases) {
 TEST(MainWindow, HelpOpensThePagesTopic) {
   Launch l;
   auto form = Start(l, {l.data.string(), "TEXT"});
-  form->Notebook->setCurrentIndex(TForm1::kFeatureExtraction);
+  form->Notebook->setCurrentIndex(kFeatureExtractionPage);
   QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
   EXPECT_EQ(l.ui.shown.back(), "help: 11");
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);

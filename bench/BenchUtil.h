@@ -1,0 +1,41 @@
+// Small helpers shared by the benchmark programs: wall-clock timing, the
+// process's peak resident memory and a fast deterministic xorshift source.
+#pragma once
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cstdint>
+
+namespace lexi::bench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Seconds(Clock::time_point since) {
+  return std::chrono::duration<double>(Clock::now() - since).count();
+}
+
+inline double Ms(Clock::time_point a, Clock::time_point b) {
+  return std::chrono::duration<double, std::milli>(b - a).count();
+}
+
+// Peak resident set size of this process in MiB (ru_maxrss is in kB).
+inline double PeakMiB() {
+  rusage ru{};
+  getrusage(RUSAGE_SELF, &ru);
+  return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+struct Rng {
+  uint64_t s = 0x9E3779B97F4A7C15ULL;
+  uint64_t Next() {
+    s ^= s << 13;
+    s ^= s >> 7;
+    s ^= s << 17;
+    return s;
+  }
+  // Uniform in [0, 1) from the top 53 bits.
+  double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
+};
+
+}  // namespace lexi::bench
