@@ -141,13 +141,10 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
 }
 
 std::optional<fs::path> TLemmatizer::ResolveProofFile(std::string_view name) {
+  // The "Proof" folder too may be spelt in any case.
   for (auto found : {FindPathNoCase(name), FindPathNoCase(programFolder_, name),
-                     FindPathNoCase(programFolder_ / "Proof", name)}) {
+                     FindPathNoCase(programFolder_, "Proof/" + std::string(name))}) {
     if (found && fs::is_regular_file(*found)) return found;
-  }
-  // The folder itself may be spelt in another case.
-  if (auto proof = FindPathNoCase(programFolder_, "Proof")) {
-    if (auto found = FindPathNoCase(*proof, name); found && fs::is_regular_file(*found)) return found;
   }
   ui_.ShowError("File " + std::string(name) + " not found");
   Loaded = false;
