@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace lexi {
-namespace {
+namespace lemmatizer_test {
 
 // The inverse of DescrambleRuleLine, to make scrambled rule files.
 std::string ScrambleRuleLine(std::string_view line, long long key) {
@@ -221,5 +221,5 @@ TEST(LemmatizerEnglishData, GoldListReachesNinetyFivePercent) {
   EXPECT_GE(rate, 95.0) << misses;
 }
 
-}  // namespace
+}  // namespace lemmatizer_test
 }  // namespace lexi
