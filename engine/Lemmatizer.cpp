@@ -100,7 +100,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
   if (!lines.empty() && lines[0].find("http:") != std::string::npos) {
     fs::path withoutExt = *rulePath;
     withoutExt.replace_extension();
-    std::string question = withoutExt.string() + " module not installed!\r\nDo you want to download it?";
+    std::string question = cp1252::FromUtf8(withoutExt.string()) + " module not installed!\r\nDo you want to download it?";
     if (ui_.ChooseButton("Not found!", question, {"Yes", "No"}) == 0) UrlToOpen = lines[0];
     Loaded = false;
     std::sort(exceptions_.begin(), exceptions_.end());
