@@ -69,10 +69,8 @@ TS_StringList SortedExclusionList(const std::vector<std::string>& lines) {
 
 }  // namespace dictfiles_detail
 
-using namespace dictfiles_detail;
-
 std::string ReplaceExtension(std::string_view storedPath, std::string_view extension) {
-  size_t dot = ExtensionDot(storedPath);
+  size_t dot = dictfiles_detail::ExtensionDot(storedPath);
   std::string out(dot == std::string_view::npos ? storedPath : storedPath.substr(0, dot));
   out += extension;
   return out;
@@ -102,7 +100,7 @@ void CheckWritable(const fs::path& file) {
   if (ec || !fs::exists(st)) return;
   constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
   if ((st.permissions() & anyWrite) == fs::perms::none || ::access(file.c_str(), W_OK) != 0)
-    throw FileError("The file " + Shown(file) + " is read-only and cannot be saved.");
+    throw FileError("The file " + dictfiles_detail::Shown(file) + " is read-only and cannot be saved.");
 }
 
 void LoadCategoryTree(CategoryTree& tree, const fs::path& fileName) {
@@ -113,9 +111,9 @@ void LoadCategoryTree(CategoryTree& tree, const fs::path& fileName) {
       if (!fs::is_regular_file(fileName, ec)) throw FileError("not a file");
       bytes = ReadFileBytes(fileName);
     } catch (const FileError&) {
-      throw FileError("Cannot read the dictionary file " + Shown(fileName) + ".");
+      throw FileError("Cannot read the dictionary file " + dictfiles_detail::Shown(fileName) + ".");
     }
-    tree.SetLines(SplitLines(bytes), Shown(fileName));
+    tree.SetLines(SplitLines(bytes), dictfiles_detail::Shown(fileName));
   } catch (...) {
     if (!tree.Empty()) tree.Clear();
     tree.SetFileState(fileName, false, true);
@@ -125,9 +123,9 @@ void LoadCategoryTree(CategoryTree& tree, const fs::path& fileName) {
 }
 
 void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
-  bool own = SameFile(fileName, tree.FileName());
+  bool own = dictfiles_detail::SameFile(fileName, tree.FileName());
   if (own && tree.LoadFailed())
-    throw FileError("The dictionary file " + Shown(fileName) +
+    throw FileError("The dictionary file " + dictfiles_detail::Shown(fileName) +
                     " could not be loaded, so it is not overwritten. Correct it or choose another file.");
   CheckWritable(fileName);
   WriteTextLines(fileName, tree.Lines());
@@ -136,7 +134,7 @@ void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
 
 bool SaveCategoryTreeIfChanged(CategoryTree& tree, const fs::path& fileName) {
   std::error_code ec;
-  bool own = SameFile(fileName, tree.FileName());
+  bool own = dictfiles_detail::SameFile(fileName, tree.FileName());
   if (own && !tree.Modified() && fs::exists(fileName, ec)) return false;
   SaveCategoryTree(tree, fileName);
   tree.SetFileState(fileName, false, false);
@@ -179,7 +177,7 @@ std::vector<std::string> ConvertSubLinesToCat(const std::vector<std::string>& su
 }
 
 bool ConvertSubFileToCat(CategoryTree& tree, AnalysisOptions& options) {
-  size_t dot = ExtensionDot(options.ChangeL);
+  size_t dot = dictfiles_detail::ExtensionDot(options.ChangeL);
   if (dot == std::string::npos || std::string_view(options.ChangeL).substr(dot) != ".SUB") return false;
   auto sub = FindDictionaryFile(options.ChangeL);
   if (!sub) return false;
@@ -187,7 +185,7 @@ bool ConvertSubFileToCat(CategoryTree& tree, AnalysisOptions& options) {
   try {
     lines = ReadTextLines(*sub);
   } catch (const FileError&) {
-    throw FileError("Cannot read the dictionary file " + Shown(*sub) + ".");
+    throw FileError("Cannot read the dictionary file " + dictfiles_detail::Shown(*sub) + ".");
   }
   auto cat = ConvertSubLinesToCat(lines);
   std::string newChangeL = ReplaceExtension(options.ChangeL, ".CAT");
@@ -220,7 +218,7 @@ bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeB
     try {
       SaveCategoryTree(tree, backup);
     } catch (const std::exception& e) {
-      ui.ShowError("The backup " + Shown(backup) + " was not written, so changes to the dictionary cannot be undone. " +
+      ui.ShowError("The backup " + dictfiles_detail::Shown(backup) + " was not written, so changes to the dictionary cannot be undone. " +
                    e.what());
     }
   }
@@ -242,7 +240,7 @@ std::vector<std::string> ReadExclusionFile(const fs::path& fileName) {
     if (!fs::is_regular_file(fileName, ec)) throw FileError("not a file");
     return ReadTextLines(fileName);
   } catch (const FileError&) {
-    throw FileError("Cannot read the exclusion list " + Shown(fileName) + ".");
+    throw FileError("Cannot read the exclusion list " + dictfiles_detail::Shown(fileName) + ".");
   }
 }
 
@@ -283,7 +281,7 @@ std::vector<std::string> AddToExclusionList(std::string_view word, std::string_v
 
 std::vector<std::string> AddListToExclusionList(const std::vector<std::string>& words,
                                                 std::string_view exclusionL, ExclusionMatcher& matcher) {
-  fs::path file = ExclusionPath(exclusionL);
+  fs::path file = dictfiles_detail::ExclusionPath(exclusionL);
   std::vector<std::string> lines = ReadExclusionFile(file);
   matcher.SetEntries(lines);
   std::vector<std::string> added;
@@ -291,7 +289,7 @@ std::vector<std::string> AddListToExclusionList(const std::vector<std::string>& 
     if (!w.empty() && !matcher.Matches(w)) added.push_back(w);
   if (added.empty()) return lines;
   lines.insert(lines.end(), added.begin(), added.end());
-  lines = SortedExclusionList(lines).Lines();
+  lines = dictfiles_detail::SortedExclusionList(lines).Lines();
   SaveExclusionFile(file, lines);
   return lines;
 }
@@ -311,7 +309,7 @@ std::vector<std::string> AddWordsToExclusionList(std::string_view text, std::str
     }
     i = sp + 1;
   }
-  if (!any) lines = ReadExclusionFile(ExclusionPath(exclusionL));
+  if (!any) lines = ReadExclusionFile(dictfiles_detail::ExclusionPath(exclusionL));
   return lines;
 }
 
@@ -328,7 +326,7 @@ std::string ListFileNames(std::string_view mask) {
       std::error_code ec2;
       if (!e.is_regular_file(ec2)) continue;
       std::string name = cp1252::FromUtf8(e.path().filename().string());
-      if (!WildMatchNoCase(pattern, name)) continue;
+      if (!dictfiles_detail::WildMatchNoCase(pattern, name)) continue;
       names.push_back(ReplaceExtension(name, ""));
     }
   }

@@ -101,8 +101,6 @@ bool IsSameOrBelow(std::string_view path, std::string_view prefix) {
 
 }  // namespace dictinfo_detail
 
-using namespace dictinfo_detail;
-
 bool NoCaseLess::operator()(const std::string& a, const std::string& b) const {
   size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
@@ -120,41 +118,41 @@ void TDictInfo::LoadDictInfo(std::string_view changeL) {
   ShowDescription = false;
   Description.clear();
   DictionaryInfoFile = changeL.empty() ? fs::path() : DictionarySiblingFile(changeL, ".NFO");
-  auto ini = ReadIni(DictionaryInfoFile);
+  auto ini = dictinfo_detail::ReadIni(DictionaryInfoFile);
   file_ = ini ? std::move(*ini) : IniFile();
 
-  for (const auto& k : kLockKeys) Locks.*k.flag = file_.ReadBool(kProtection, k.key, false);
-  ShowDescription = file_.ReadBool(kDescription, "Show", false);
-  std::string text = file_.ReadString(kDescription, "TEXT", "");
-  if (!text.empty()) Description = SplitAt(text, kLineBreak);
+  for (const auto& k : dictinfo_detail::kLockKeys) Locks.*k.flag = file_.ReadBool(dictinfo_detail::kProtection, k.key, false);
+  ShowDescription = file_.ReadBool(dictinfo_detail::kDescription, "Show", false);
+  std::string text = file_.ReadString(dictinfo_detail::kDescription, "TEXT", "");
+  if (!text.empty()) Description = dictinfo_detail::SplitAt(text, dictinfo_detail::kLineBreak);
 
-  for (const auto& kv : file_.ReadSectionValues(kCategories)) {
+  for (const auto& kv : file_.ReadSectionValues(dictinfo_detail::kCategories)) {
     size_t eq = kv.find('=');
     std::string key = kv.substr(0, eq);
     std::string value = eq == std::string::npos ? std::string() : kv.substr(eq + 1);
     value = value.substr(0, value.find('\t'));
-    descriptions_.emplace(key, ReplaceAll(value, std::string_view(&kPilcrow, 1), "\r\n"));
+    descriptions_.emplace(key, dictinfo_detail::ReplaceAll(value, std::string_view(&dictinfo_detail::kPilcrow, 1), "\r\n"));
   }
-  for (const auto& key : file_.ReadSection(kLocked)) locked_.insert(key);
+  for (const auto& key : file_.ReadSection(dictinfo_detail::kLocked)) locked_.insert(key);
 }
 
 AnalysisOptions TDictInfo::ApplyDictInfo(const AnalysisOptions& current) const {
   AnalysisOptions o = current;
   const IniFile& f = file_;
   if (Locks.IncludeLevel)
-    o.IncludeLevel = std::clamp(f.ReadInteger(kOptions, "Level", o.IncludeLevel), 1, std::max(1, o.IncludeLevelMax));
-  if (Locks.Stemming) o.StemmingActive = f.ReadBool(kOptions, "Stemming", o.StemmingActive);
+    o.IncludeLevel = std::clamp(f.ReadInteger(dictinfo_detail::kOptions, "Level", o.IncludeLevel), 1, std::max(1, o.IncludeLevelMax));
+  if (Locks.Stemming) o.StemmingActive = f.ReadBool(dictinfo_detail::kOptions, "Stemming", o.StemmingActive);
   if (Locks.ExclusionList) {
-    o.ExclusionActive = f.ReadBool(kOptions, "Exclusion", o.ExclusionActive);
-    o.ExclusionL = f.ReadString(kOptions, "Exclusion List", o.ExclusionL);
+    o.ExclusionActive = f.ReadBool(dictinfo_detail::kOptions, "Exclusion", o.ExclusionActive);
+    o.ExclusionL = f.ReadString(dictinfo_detail::kOptions, "Exclusion List", o.ExclusionL);
   }
-  if (Locks.CategoryOnly) o.CatOnly = f.ReadBool(kOptions, "Last Category", true);
-  if (Locks.ProcessNumeric) o.ProcessNumeric = f.ReadBool(kOptions, "Process Numeric", false);
-  if (Locks.ExcludeWord) o.ExcludeCName = f.ReadBool(kOptions, "Exclude Category Names", true);
-  if (Locks.ValidChar) o.ValidChar2 = f.ReadString(kOptions, "Characters", o.ValidChar2);
-  if (Locks.CaseSensitive) o.CaseSensitive = f.ReadBool(kOptions, "Case sensitive", false);
+  if (Locks.CategoryOnly) o.CatOnly = f.ReadBool(dictinfo_detail::kOptions, "Last Category", true);
+  if (Locks.ProcessNumeric) o.ProcessNumeric = f.ReadBool(dictinfo_detail::kOptions, "Process Numeric", false);
+  if (Locks.ExcludeWord) o.ExcludeCName = f.ReadBool(dictinfo_detail::kOptions, "Exclude Category Names", true);
+  if (Locks.ValidChar) o.ValidChar2 = f.ReadString(dictinfo_detail::kOptions, "Characters", o.ValidChar2);
+  if (Locks.CaseSensitive) o.CaseSensitive = f.ReadBool(dictinfo_detail::kOptions, "Case sensitive", false);
   // Overlaps belong to the dictionary, locked or not.
-  o.Overlap = f.ReadBool(kOptions, "Overlap", false);
+  o.Overlap = f.ReadBool(dictinfo_detail::kOptions, "Overlap", false);
   return o;
 }
 
@@ -185,49 +183,49 @@ bool TDictInfo::SaveDictInfo(bool saveOpenFolders, const AnalysisOptions& option
   }
   IniFile ini(before);
 
-  for (const auto& k : kLockKeys) ini.WriteBool(kProtection, k.key, Locks.*k.flag);
-  ini.WriteBool(kDescription, "Show", ShowDescription);
+  for (const auto& k : dictinfo_detail::kLockKeys) ini.WriteBool(dictinfo_detail::kProtection, k.key, Locks.*k.flag);
+  ini.WriteBool(dictinfo_detail::kDescription, "Show", ShowDescription);
   std::string text;
   for (size_t i = 0; i < Description.size(); ++i) {
-    if (i) text += kLineBreak;
+    if (i) text += dictinfo_detail::kLineBreak;
     text += Description[i];
   }
-  ini.WriteString(kDescription, "TEXT", text);
+  ini.WriteString(dictinfo_detail::kDescription, "TEXT", text);
 
-  ini.WriteInteger(kOptions, "Level", options.IncludeLevel);
-  ini.WriteBool(kOptions, "Stemming", options.StemmingActive);
-  ini.WriteString(kOptions, "Stemming type", options.StemmingList);
-  ini.WriteBool(kOptions, "Exclusion", options.ExclusionActive);
-  ini.WriteString(kOptions, "Exclusion List", options.ExclusionL);
-  ini.WriteBool(kOptions, "Last Category", options.CatOnly);
-  ini.WriteBool(kOptions, "Process Numeric", options.ProcessNumeric);
-  ini.WriteBool(kOptions, "Exclude Category Names", options.ExcludeCName);
-  ini.WriteString(kOptions, "Characters", options.ValidChar2);
-  ini.WriteBool(kOptions, "Case sensitive", options.CaseSensitive);
-  ini.WriteBool(kOptions, "Overlap", options.Overlap);
+  ini.WriteInteger(dictinfo_detail::kOptions, "Level", options.IncludeLevel);
+  ini.WriteBool(dictinfo_detail::kOptions, "Stemming", options.StemmingActive);
+  ini.WriteString(dictinfo_detail::kOptions, "Stemming type", options.StemmingList);
+  ini.WriteBool(dictinfo_detail::kOptions, "Exclusion", options.ExclusionActive);
+  ini.WriteString(dictinfo_detail::kOptions, "Exclusion List", options.ExclusionL);
+  ini.WriteBool(dictinfo_detail::kOptions, "Last Category", options.CatOnly);
+  ini.WriteBool(dictinfo_detail::kOptions, "Process Numeric", options.ProcessNumeric);
+  ini.WriteBool(dictinfo_detail::kOptions, "Exclude Category Names", options.ExcludeCName);
+  ini.WriteString(dictinfo_detail::kOptions, "Characters", options.ValidChar2);
+  ini.WriteBool(dictinfo_detail::kOptions, "Case sensitive", options.CaseSensitive);
+  ini.WriteBool(dictinfo_detail::kOptions, "Overlap", options.Overlap);
 
-  ini.EraseSection(kCategories);
+  ini.EraseSection(dictinfo_detail::kCategories);
   for (const auto& [path, desc] : descriptions_)
-    ini.WriteString(kCategories, path, ReplaceAll(desc, "\r\n", std::string_view(&kPilcrow, 1)));
-  ini.EraseSection(kLocked);
-  for (const auto& path : locked_) ini.WriteInteger(kLocked, path, 1);
+    ini.WriteString(dictinfo_detail::kCategories, path, dictinfo_detail::ReplaceAll(desc, "\r\n", std::string_view(&dictinfo_detail::kPilcrow, 1)));
+  ini.EraseSection(dictinfo_detail::kLocked);
+  for (const auto& path : locked_) ini.WriteInteger(dictinfo_detail::kLocked, path, 1);
 
   if (saveOpenFolders && tree) {
-    ini.EraseSection(kOpenFolders);
+    ini.EraseSection(dictinfo_detail::kOpenFolders);
     std::string folders;
     for (const CategoryItem* it = tree->First(); it; it = CategoryTree::Next(it))
       if (it->HasChildren() && it->Expanded()) folders += "\t" + it->FullPath();
-    if (!folders.empty()) ini.WriteString(kOpenFolders, "F", folders + "\t");
+    if (!folders.empty()) ini.WriteString(dictinfo_detail::kOpenFolders, "F", folders + "\t");
   }
-  bool ok = WriteIniIfChanged(ini, before, DictionaryInfoFile);
+  bool ok = dictinfo_detail::WriteIniIfChanged(ini, before, DictionaryInfoFile);
   if (ok) file_ = std::move(ini);
   return ok;
 }
 
 void TDictInfo::SetOpenFolders(CategoryTree& tree) {
-  auto ini = ReadIni(DictionaryInfoFile);
+  auto ini = dictinfo_detail::ReadIni(DictionaryInfoFile);
   if (!ini) return;
-  auto f = ini->Read(kOpenFolders, "F");
+  auto f = ini->Read(dictinfo_detail::kOpenFolders, "F");
   if (!f) return;
   // Each recorded path stands between TABs (the value's outer TABs are
   // trimmed when it is read, so they are put back).
@@ -237,8 +235,8 @@ void TDictInfo::SetOpenFolders(CategoryTree& tree) {
     if (it->HasChildren() && folders.find("\t" + it->FullPath() + "\t") != std::string::npos)
       tree.SetExpanded(it, true);
   std::string before = ini->ToBytes();
-  ini->EraseSection(kOpenFolders);
-  WriteIniIfChanged(*ini, before, DictionaryInfoFile);
+  ini->EraseSection(dictinfo_detail::kOpenFolders);
+  dictinfo_detail::WriteIniIfChanged(*ini, before, DictionaryInfoFile);
 }
 
 std::string TDictInfo::GetCategoryDescription(std::string_view category) const {
@@ -258,10 +256,10 @@ void TDictInfo::RenameCategoryDescriptions(std::string_view oldPath, std::string
   auto rename = [&](const std::string& path) { return std::string(newPath) + path.substr(oldPath.size()); };
   std::map<std::string, std::string, NoCaseLess> descriptions;
   for (auto& [path, desc] : descriptions_)
-    descriptions[IsSameOrBelow(path, oldPath) ? rename(path) : path] = desc;
+    descriptions[dictinfo_detail::IsSameOrBelow(path, oldPath) ? rename(path) : path] = desc;
   descriptions_ = std::move(descriptions);
   std::set<std::string, NoCaseLess> locked;
-  for (const auto& path : locked_) locked.insert(IsSameOrBelow(path, oldPath) ? rename(path) : path);
+  for (const auto& path : locked_) locked.insert(dictinfo_detail::IsSameOrBelow(path, oldPath) ? rename(path) : path);
   locked_ = std::move(locked);
   SaveDictInfo(false, options);
 }

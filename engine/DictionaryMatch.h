@@ -134,7 +134,6 @@ class MatchLists {
   CachedWord* Cached(const std::string& word);
   // Keeps entry unless the cache is full (then it is only returned).
   CachedWord& Remember(const std::string& word, CachedWord entry);
-  void ClearCache() { cache_.clear(); }
   size_t CachedWords() const { return cache_.size(); }
   static constexpr size_t kMaxCachedWords = 4'000'000;
 

@@ -12,7 +12,7 @@ namespace fs = std::filesystem;
 
 namespace lexi {
 
-namespace {
+namespace lemmatizer_detail {
 
 bool LemLineStartsWith(std::string_view s, std::string_view prefix) { return s.substr(0, prefix.size()) == prefix; }
 
@@ -28,7 +28,7 @@ std::vector<std::string> ReadRuleFileLines(const std::string& bytes) {
   return SplitLines(bytes);
 }
 
-}  // namespace
+}  // namespace lemmatizer_detail
 
 std::string ReverseText(std::string_view s) { return std::string(s.rbegin(), s.rend()); }
 
@@ -69,13 +69,13 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
 
   std::vector<std::string> lines;
   try {
-    lines = ReadRuleFileLines(ReadFileBytes(*rulePath));
+    lines = lemmatizer_detail::ReadRuleFileLines(ReadFileBytes(*rulePath));
   } catch (const FileError& e) {
     ui_.ShowError(e.what());
     Loaded = false;
     return;
   }
-  if (!lines.empty() && !LemLineStartsWith(lines[0], "[") && lines[0].find("http:") == std::string::npos) {
+  if (!lines.empty() && !lemmatizer_detail::LemLineStartsWith(lines[0], "[") && lines[0].find("http:") == std::string::npos) {
     for (size_t i = 0; i < lines.size(); ++i) lines[i] = DescrambleRuleLine(lines[i], static_cast<long long>(i));
   }
 
@@ -100,7 +100,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
   if (!lines.empty() && lines[0].find("http:") != std::string::npos) {
     fs::path withoutExt = *rulePath;
     withoutExt.replace_extension();
-    std::string question = withoutExt.string() + " module not installed!\r\nDo you want to download it?";
+    std::string question = cp1252::FromUtf8(withoutExt.string()) + " module not installed!\r\nDo you want to download it?";
     if (ui_.ChooseButton("Not found!", question, {"Yes", "No"}) == 0) UrlToOpen = lines[0];
     Loaded = false;
     std::sort(exceptions_.begin(), exceptions_.end());
@@ -109,7 +109,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
 
   int section = 0;
   for (const auto& line : lines) {
-    if (LemLineStartsWith(line, "[")) {
+    if (lemmatizer_detail::LemLineStartsWith(line, "[")) {
       ++section;
       continue;
     }
@@ -141,13 +141,10 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
 }
 
 std::optional<fs::path> TLemmatizer::ResolveProofFile(std::string_view name) {
+  // The "Proof" folder too may be spelt in any case.
   for (auto found : {FindPathNoCase(name), FindPathNoCase(programFolder_, name),
-                     FindPathNoCase(programFolder_ / "Proof", name)}) {
+                     FindPathNoCase(programFolder_, "Proof/" + std::string(name))}) {
     if (found && fs::is_regular_file(*found)) return found;
-  }
-  // The folder itself may be spelt in another case.
-  if (auto proof = FindPathNoCase(programFolder_, "Proof")) {
-    if (auto found = FindPathNoCase(*proof, name); found && fs::is_regular_file(*found)) return found;
   }
   ui_.ShowError("File " + std::string(name) + " not found");
   Loaded = false;

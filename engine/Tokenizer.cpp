@@ -7,7 +7,7 @@
 #include "platform/Cp1252.h"
 
 namespace lexi {
-namespace {
+namespace tokenizer_detail {
 
 // Separators the scan between words looks at.
 constexpr std::array<bool, 256> MakeSpecial() {
@@ -39,7 +39,7 @@ void SkipNote(std::string_view t, size_t& i, char close, bool& inside) {
   }
 }
 
-}  // namespace
+}  // namespace tokenizer_detail
 
 // ---------------------------------------------------------------------------
 // CharSet and TextCursor
@@ -130,7 +130,7 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
     while (i < n) {
       const unsigned char c = static_cast<unsigned char>(t[i]);
       if (wordChar[c]) break;
-      if (kSpecial[c]) {
+      if (tokenizer_detail::kSpecial[c]) {
         switch (c) {
           case '\r':
             ++ParagraphNumber;
@@ -142,10 +142,10 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
             break;
           case '!':
           case '?':
-            if (i + 1 == n || IsLineEndOrSpace(t[i + 1])) ++SentenceNumber;
+            if (i + 1 == n || tokenizer_detail::IsLineEndOrSpace(t[i + 1])) ++SentenceNumber;
             break;
           case '.':
-            if (i + 1 == n || (IsLineEndOrSpace(t[i + 1]) && IsCapitalAt(t, i + 2))) ++SentenceNumber;
+            if (i + 1 == n || (tokenizer_detail::IsLineEndOrSpace(t[i + 1]) && IsCapitalAt(t, i + 2))) ++SentenceNumber;
             break;
           case '/':
             ++SectionNumber;
@@ -169,8 +169,8 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
 
     // Skipped notes. Without a closing "}" or "]" the rest of the text is
     // passed over and the note stays open for the next text of the case.
-    if (Options.SkipBraces && InsideBraces) SkipNote(t, i, '}', InsideBraces);
-    if (Options.SkipBrackets && InsideBrackets) SkipNote(t, i, ']', InsideBrackets);
+    if (Options.SkipBraces && InsideBraces) tokenizer_detail::SkipNote(t, i, '}', InsideBraces);
+    if (Options.SkipBrackets && InsideBrackets) tokenizer_detail::SkipNote(t, i, ']', InsideBrackets);
 
     if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
       const size_t start = i;
@@ -206,7 +206,7 @@ void Tokenizer::Lemmatize(std::string& word) {
   if (Lemmas.ExclusionList && Lemmas.ExclusionList->IndexOf(word) >= 0) return;
   std::string lemma = NormalizeCase(Lemmas.Lemma(LastRawWord));
   if (Lemmas.LemmaMonitor && NormalizeCase(LastRawWord) != lemma)
-    Lemmas.LemmaMonitor->AddCount(lemma + '\t' + AsciiUpper(LastRawWord), 1, 1.0);
+    Lemmas.LemmaMonitor->AddCount(lemma + '\t' + tokenizer_detail::AsciiUpper(LastRawWord), 1, 1.0);
   word = std::move(lemma);
 }
 
@@ -242,8 +242,8 @@ void Tokenizer::GetNextPlainWord(TextCursor& text, std::string& word) {
     }
     ++i;
   }
-  if (Options.SkipBrackets && InsideBrackets) SkipNote(t, i, ']', InsideBrackets);
-  if (Options.SkipBraces && InsideBraces) SkipNote(t, i, '}', InsideBraces);
+  if (Options.SkipBrackets && InsideBrackets) tokenizer_detail::SkipNote(t, i, ']', InsideBrackets);
+  if (Options.SkipBraces && InsideBraces) tokenizer_detail::SkipNote(t, i, '}', InsideBraces);
   if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
     const size_t start = i;
     while (i < n && isWordChar(static_cast<unsigned char>(t[i]))) ++i;

@@ -12,7 +12,7 @@
 #include "platform/TextFile.h"
 
 namespace lexi {
-namespace {
+namespace wordlists_detail {
 
 // The one collator of the user-locale order: root rules, tertiary
 // strength, punctuation not ignored. Made once; only read afterwards, which
@@ -103,7 +103,7 @@ std::vector<int> Order(const std::vector<SortEntry>& entries) {
   return order;
 }
 
-}  // namespace
+}  // namespace wordlists_detail
 
 std::string ReverseString(std::string_view text) { return std::string(text.rbegin(), text.rend()); }
 
@@ -116,7 +116,7 @@ std::string UserLocaleKey(std::string_view text) {
   key.reserve(text.size() * 4 + 16);
   size_t underscore = text.find('_');
   std::string_view head = text.substr(0, underscore);
-  AppendCollationKey(key, head);
+  wordlists_detail::AppendCollationKey(key, head);
   for (char ch : head) {
     key += ch;
     if (ch == '\0') key += '\xFF';
@@ -127,13 +127,13 @@ std::string UserLocaleKey(std::string_view text) {
     key += '\x01';
   } else {
     key += '\x02';
-    AppendCollationKey(key, text.substr(underscore + 1));
+    wordlists_detail::AppendCollationKey(key, text.substr(underscore + 1));
   }
   return key;
 }
 
 int CompareUserLocale(std::string_view a, std::string_view b) {
-  return Sign(UserLocaleKey(a).compare(UserLocaleKey(b)));
+  return wordlists_detail::Sign(UserLocaleKey(a).compare(UserLocaleKey(b)));
 }
 
 // ---------------------------------------------------------------------------
@@ -154,7 +154,7 @@ std::string StringList::MakeKey(std::string_view text) const {
 }
 
 int StringList::CompareStrings(std::string_view a, std::string_view b) const {
-  return localeOrder_ ? CompareUserLocale(a, b) : Sign(a.compare(b));
+  return localeOrder_ ? CompareUserLocale(a, b) : wordlists_detail::Sign(a.compare(b));
 }
 
 void StringList::SetString(int index, std::string text) {
@@ -410,14 +410,14 @@ void StringList::EndCounting() {
   int start = countingStart_;
   auto tieRank = [n, start](int i) { return i >= start ? n - 1 - i : n + i; };
   auto key = [this](int i) { return KeyOf(i); };
-  std::vector<SortEntry> entries(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {0.0, KeyPrefix(KeyOf(i)), i};
-  std::sort(entries.begin(), entries.end(), [&](const SortEntry& a, const SortEntry& b) {
-    int c = CompareKeys(a, b, key);
+  std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i};
+  std::sort(entries.begin(), entries.end(), [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) {
+    int c = wordlists_detail::CompareKeys(a, b, key);
     if (c != 0) return c < 0;
     return tieRank(a.index) < tieRank(b.index);
   });
-  ApplyPermutation(Order(entries));
+  ApplyPermutation(wordlists_detail::Order(entries));
 }
 
 void StringList::Sort() {
@@ -425,20 +425,20 @@ void StringList::Sort() {
   SortKey = 0;
   if (sorted_ || Count() < 2) return;
   auto key = [this](int i) { return KeyOf(i); };
-  std::vector<SortEntry> entries(static_cast<size_t>(Count()));
-  for (int i = 0; i < Count(); ++i) entries[static_cast<size_t>(i)] = {0.0, KeyPrefix(KeyOf(i)), i};
-  QuickSortPerm(entries, 0, Count() - 1, [&](const SortEntry& a, const SortEntry& b) { return CompareKeys(a, b, key); });
-  ApplyPermutation(Order(entries));
+  std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) entries[static_cast<size_t>(i)] = {0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i};
+  wordlists_detail::QuickSortPerm(entries, 0, Count() - 1, [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) { return wordlists_detail::CompareKeys(a, b, key); });
+  ApplyPermutation(wordlists_detail::Order(entries));
 }
 
 void StringList::QuickSortBytes(int low, int high) {
   if (counting_) EndCounting();
   if (low < 0 || high >= Count() || low >= high) return;
   auto text = [this](int i) { return std::string_view(items_[static_cast<size_t>(i)].Text); };
-  std::vector<SortEntry> entries(static_cast<size_t>(Count()));
-  for (int i = 0; i < Count(); ++i) entries[static_cast<size_t>(i)] = {0.0, KeyPrefix(text(i)), i};
-  QuickSortPerm(entries, low, high, [&](const SortEntry& a, const SortEntry& b) { return CompareKeys(a, b, text); });
-  ApplyPermutation(Order(entries));
+  std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) entries[static_cast<size_t>(i)] = {0.0, wordlists_detail::KeyPrefix(text(i)), i};
+  wordlists_detail::QuickSortPerm(entries, low, high, [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) { return wordlists_detail::CompareKeys(a, b, text); });
+  ApplyPermutation(wordlists_detail::Order(entries));
 }
 
 void StringList::ValueSort(int slot, bool ascending, bool byEnding) {
@@ -459,16 +459,16 @@ void StringList::ValueSort(int slot, bool ascending, bool byEnding) {
     auto tieKey = [&](int i) -> std::string_view {
       return byEnding ? std::string_view(tie[static_cast<size_t>(i)]) : KeyOf(i);
     };
-    std::vector<SortEntry> entries(static_cast<size_t>(n));
+    std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i) {
       const auto& st = items_[static_cast<size_t>(i)].Stats;
-      entries[static_cast<size_t>(i)] = {st ? std::nearbyint(st->Slot(slot)) : 0.0, KeyPrefix(tieKey(i)), i};
+      entries[static_cast<size_t>(i)] = {st ? std::nearbyint(st->Slot(slot)) : 0.0, wordlists_detail::KeyPrefix(tieKey(i)), i};
     }
-    QuickSortPerm(entries, 0, n - 1, [&](const SortEntry& a, const SortEntry& b) {
+    wordlists_detail::QuickSortPerm(entries, 0, n - 1, [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) {
       if (a.value != b.value) return (a.value < b.value) == ascending ? -1 : 1;
-      return CompareKeys(a, b, tieKey);
+      return wordlists_detail::CompareKeys(a, b, tieKey);
     });
-    ApplyPermutation(Order(entries));
+    ApplyPermutation(wordlists_detail::Order(entries));
   }
   SortKey = slot * 10 + (ascending ? 1 : 0);
 }

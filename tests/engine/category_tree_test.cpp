@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 namespace lexi {
-namespace {
+namespace category_tree_test {
 
 using Lines = std::vector<std::string>;
 
@@ -152,5 +152,5 @@ TEST(CategoryTree, BadLinesAreRefusedWithFileAndLine) {
   EXPECT_EQ(tree.Lines(), deep);
 }
 
-}  // namespace
+}  // namespace category_tree_test
 }  // namespace lexi

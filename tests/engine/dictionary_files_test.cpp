@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 namespace lexi {
-namespace {
+namespace dictionary_files_test {
 
 using Lines = std::vector<std::string>;
 
@@ -277,5 +277,5 @@ TEST(DictionaryFiles, ListFileNamesAndPaths) {
   EXPECT_EQ(DefaultExclusionFile(program), f.dir / "Dict" / "Default.exc");
 }
 
-}  // namespace
+}  // namespace dictionary_files_test
 }  // namespace lexi

@@ -9,7 +9,7 @@
 namespace fs = std::filesystem;
 
 namespace lexi {
-namespace {
+namespace dictionary_info_test {
 
 using Lines = std::vector<std::string>;
 
@@ -217,5 +217,5 @@ TEST(DictionaryInfo, SavesOnlyChangesAndNeverFailsLoudly) {
   EXPECT_FALSE(info.SaveDictInfo(false, f.options));
 }
 
-}  // namespace
+}  // namespace dictionary_info_test
 }  // namespace lexi

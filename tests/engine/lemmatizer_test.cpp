@@ -14,7 +14,7 @@
 namespace fs = std::filesystem;
 
 namespace lexi {
-namespace {
+namespace lemmatizer_test {
 
 // The inverse of DescrambleRuleLine, to make scrambled rule files.
 std::string ScrambleRuleLine(std::string_view line, long long key) {
@@ -184,6 +184,20 @@ TEST(Lemmatizer, MissingFilesAndUninstalledModules) {
                                  " module not installed!\r\nDo you want to download it? [Yes] [No]");
     EXPECT_EQ(lem.UrlToOpen, answer == 0 ? "http://example.org/languages/klingon" : "");
   }
+  {
+    // The question names the module in the text's code page, whatever the
+    // file system's spelling of the folder.
+    fs::path folder = f.proof / "caf\xC3\xA9";
+    fs::create_directories(folder);
+    fs::copy_file(f.proof / "not_installed.lem", folder / "not_installed.lem");
+    f.ui.shown.clear();
+    f.ui.Queue(1);
+    TLemmatizer lem((folder / "not_installed.lem").string(), f.t.folders.programFolder, f.ui);
+    EXPECT_FALSE(lem.Loaded);
+    ASSERT_EQ(f.ui.shown.size(), 1u);
+    EXPECT_EQ(f.ui.shown[0], "choose: Not found!: " + cp1252::FromUtf8(f.proof.string()) +
+                                 "/caf\xE9/not_installed module not installed!\r\nDo you want to download it? [Yes] [No]");
+  }
   EXPECT_TRUE(f.ui.AllAnswersUsed());
 }
 
@@ -221,5 +235,5 @@ TEST(LemmatizerEnglishData, GoldListReachesNinetyFivePercent) {
   EXPECT_GE(rate, 95.0) << misses;
 }
 
-}  // namespace
+}  // namespace lemmatizer_test
 }  // namespace lexi

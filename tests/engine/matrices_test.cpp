@@ -7,7 +7,7 @@
 #include <vector>
 
 namespace lexi {
-namespace {
+namespace matrices_test {
 
 std::vector<double> Column(const DoubleMatrix& m, int col) {
   std::vector<double> v;
@@ -193,5 +193,5 @@ TEST(SingleMatrix, ShrinkingMatchesCellByCellShifts) {
   }
 }
 
-}  // namespace
+}  // namespace matrices_test
 }  // namespace lexi

@@ -7,7 +7,7 @@
 #include "engine/Probability.h"
 
 namespace lexi {
-namespace {
+namespace number_format_test {
 
 struct FormatCase {
   int width;
@@ -112,5 +112,5 @@ TEST(NumberFormat, GeneralFormatUpToFifteenDigits) {
   EXPECT_EQ(FormatGeneral(MissingValue), "-1.66E308");
 }
 
-}  // namespace
+}  // namespace number_format_test
 }  // namespace lexi

@@ -12,7 +12,7 @@
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
-namespace {
+namespace probability_test {
 
 // Rows of a committed CSV (header skipped), split at commas.
 std::vector<std::vector<std::string>> ReadCsv(const std::string& name) {
@@ -165,5 +165,5 @@ TEST(Probability, FailuresGiveMissingValue) {
   EXPECT_EQ(RankConcordanceZProb(s), MissingValue);
 }
 
-}  // namespace
+}  // namespace probability_test
 }  // namespace lexi

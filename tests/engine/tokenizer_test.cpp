@@ -7,7 +7,7 @@
 #include "platform/Cp1252.h"
 
 namespace lexi {
-namespace {
+namespace tokenizer_test {
 
 struct Opts {
   bool onlyInBrackets = false;
@@ -258,5 +258,5 @@ TEST(Tokenizer, TextHelpers) {
   EXPECT_EQ(cursor.Rest(), "two words");
 }
 
-}  // namespace
+}  // namespace tokenizer_test
 }  // namespace lexi

@@ -11,7 +11,7 @@
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
-namespace {
+namespace word_lists_test {
 
 using Texts = std::vector<std::string>;
 
@@ -376,5 +376,5 @@ TEST(WordLists, ReverseString) {
   EXPECT_EQ(ReverseString(""), "");
 }
 
-}  // namespace
+}  // namespace word_lists_test
 }  // namespace lexi
