@@ -56,6 +56,9 @@ class FrequencyTable {
   // number of a column (1..7), largest first unless ascending, rows of
   // equal value and blank cells keeping their order, blank cells last.
   void SortRowsByValue(const RunState& state, int column, bool ascending);
+  // The grid's own sort by word (column 0), in the fixed collation of the
+  // user-locale lists; the empty row last.
+  void SortRowsByWord(const RunState& state, bool ascending);
 
   // Used by FillWordGrid.
   void Reset(ShowMode mode, double shownTotal);
