@@ -156,6 +156,21 @@ void FrequencyTable::SortRowsByWord(const RunState& state, bool ascending) {
   for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
 }
 
+void FrequencyTable::RemoveRows(const std::vector<int>& rows) {
+  std::vector<bool> gone(rows_.size(), false);
+  for (int r : rows)
+    if (r >= 0 && static_cast<size_t>(r) < rows_.size()) gone[static_cast<size_t>(r)] = true;
+  size_t kept = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (!gone[i]) {
+      rows_[kept++] = rows_[i];
+    } else if (rows_[i] != kEmptyRow) {
+      --wordsShown_;
+    }
+  }
+  rows_.resize(kept);
+}
+
 void FrequencyTable::Reset(ShowMode mode, double shownTotal) {
   rows_.clear();
   mode_ = mode;

@@ -60,6 +60,10 @@ class FrequencyTable {
   // user-locale lists; the empty row last.
   void SortRowsByWord(const RunState& state, bool ascending);
 
+  // Removes data rows (0-based, any order) in one sweep; the others keep
+  // their order.
+  void RemoveRows(const std::vector<int>& rows);
+
   // Used by FillWordGrid.
   void Reset(ShowMode mode, double shownTotal);
   void AddRow(int wordIndex);

@@ -45,8 +45,9 @@ QString ToQtFilter(const std::string& filter) {
   return out.join(";;");
 }
 
-void QtUiServices::SetStopButton(QAbstractButton* button) {
+void QtUiServices::SetStopButton(QAbstractButton* button, QWidget* panel) {
   stopButton_ = button;
+  stopPanel_ = panel;
   QObject::connect(button, &QAbstractButton::clicked, [this] { SetStopRequested(true); });
 }
 
@@ -187,7 +188,20 @@ void QtUiServices::SetStatusText(const std::string& text) {
 }
 
 void QtUiServices::SetStopButtonVisible(bool visible) {
-  if (stopButton_) stopButton_->setVisible(visible);
+  if (!stopButton_) return;
+  if (stopPanel_ && stopPanel_->parentWidget() == stopButton_->parentWidget()) {
+    if (visible) {
+      const QRect panel = stopPanel_->geometry();
+      stopButton_->resize(stopButton_->sizeHint().expandedTo(stopButton_->minimumSize()));
+      stopButton_->move((panel.width() - stopButton_->width()) / 2 + panel.left(),
+                        panel.top() + (panel.height() - stopButton_->height()) / 2);
+      stopPanel_->hide();
+      stopButton_->raise();
+    } else {
+      stopPanel_->show();
+    }
+  }
+  stopButton_->setVisible(visible);
 }
 
 void QtUiServices::ProcessEvents() { QApplication::processEvents(); }
