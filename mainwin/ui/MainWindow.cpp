@@ -75,6 +75,10 @@ TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServi
 
 TForm1::~TForm1() {
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetParentWindow(nullptr);
+  // The grids' models read the session and the crosstab, which go before
+  // the widgets do: the views let go of them first.
+  FreqPage->WordGrid->setModel(nullptr);
+  CrossPage->CrossGrid->setModel(nullptr);
 }
 
 void TForm1::BuildWindow() {
