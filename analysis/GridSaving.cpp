@@ -42,18 +42,21 @@ void ForEachLinePiece(std::string_view text, Fn fn) {
   fn(text.substr(start), false);
 }
 
-// A cell of the plain-text format: each line break one space.
-std::string OneLine(std::string_view text) {
+// The text with each line break written as one separator character.
+std::string JoinLines(std::string_view text, char separator) {
   std::string out;
   out.reserve(text.size());
   ForEachLinePiece(text, [&](std::string_view piece, bool isBreak) {
     if (isBreak)
-      out += ' ';
+      out += separator;
     else
       out += piece;
   });
   return out;
 }
+
+// A cell of the plain-text format: each line break one space.
+std::string OneLine(std::string_view text) { return JoinLines(text, ' '); }
 
 void AppendDelimitedCell(std::string& line, std::string_view text, char delimiter) {
   const char specials[] = {delimiter, '"', '\r', '\n', '\0'};
@@ -89,17 +92,7 @@ void AppendHtmlCell(std::string& line, std::string_view text) {
 
 // A worksheet cell's line breaks are single line feeds, as the worksheet
 // keeps them.
-std::string WorksheetText(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  ForEachLinePiece(text, [&](std::string_view piece, bool isBreak) {
-    if (isBreak)
-      out += '\n';
-    else
-      out += piece;
-  });
-  return out;
-}
+std::string WorksheetText(std::string_view text) { return JoinLines(text, '\n'); }
 
 // A cell whose whole text (spaces around it aside) is a number as the grid
 // writes numbers, optionally followed by "%".

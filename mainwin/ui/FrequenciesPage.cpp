@@ -73,12 +73,7 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
-  auto item = [this](const char* caption, const char* name) {
-    QAction* a = PopupMenu1->addAction(caption);
-    a->setObjectName(name);
-    a->setEnabled(false);
-    return a;
-  };
+  auto item = [this](const char* caption, const char* name) { return LaterAction(PopupMenu1, caption, name); };
   // "&&" shows one "&" in a menu, as in the caption "Drag && drop editor...".
   ToSubstitutionList = item("To categorization dictionary...", "ToSubstitutionList");
   ToRemoveList = item("To exclusion list", "ToRemoveList");

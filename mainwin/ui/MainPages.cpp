@@ -363,13 +363,7 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   CrossGrid->setWordWrap(false);
   CrossGrid->verticalHeader()->setDefaultSectionSize(CrossGrid->fontMetrics().height() + 6);
   CrossGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto popup = [this](const char* caption, const char* name) {
-    auto* action = new QAction(caption, CrossGrid);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    CrossGrid->addAction(action);
-    return action;
-  };
+  auto popup = [this](const char* caption, const char* name) { return LaterAction(CrossGrid, caption, name); };
   Toexclusionlist1 = popup("Add to exclusion list", "Toexclusionlist1");
   Addtoincluded1 = popup("Add to categorization dictionary...", "Addtoincluded1");
   DragandDropEditor1 = popup("Drag and drop editor...", "DragandDropEditor1");

@@ -182,6 +182,9 @@ class TForm1 : public QMainWindow {
   std::vector<std::string> WordsOfRows(const std::vector<int>& rows) const;
   std::vector<std::string> SelectedCrossLabels() const;
   void SetWordSortBoxGrey(bool grey);
+  // Adds words to the exclusion file and reloads its list box; false (the
+  // error shown, nothing changed) when the file cannot be used.
+  bool AddToExclusionListBox(const std::vector<std::string>& words);
   void ShowWordGridRows();  // the table's rows changed in place
   std::unique_ptr<TSaveInfoDlg> saveInfoDlg_;
   CategoryPaths categoryPaths_;  // rebuilt after each count

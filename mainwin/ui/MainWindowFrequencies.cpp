@@ -95,6 +95,19 @@ std::vector<std::string> TForm1::SelectedCrossLabels() const {
   return labels;
 }
 
+bool TForm1::AddToExclusionListBox(const std::vector<std::string>& words) {
+  MainSession& s = *session_;
+  try {
+    s.ExclusionWords = AddWordsToExclusionFile(s.State, words, s.Options.ExclusionL, s.Options.CaseSensitive);
+  } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+    return false;
+  }
+  DictPage->EListBox->clear();
+  for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
+  return true;
+}
+
 void TForm1::SetWordSortBoxGrey(bool grey) { pagecontrols::SetTextGrey(FreqPage->SortWordList, grey); }
 
 void TForm1::ShowWordGridRows() {
@@ -196,14 +209,7 @@ void TForm1::ToRemoveListClick() {
   const std::vector<int> rows = SelectedWordRows();
   std::vector<std::string> words = WordsOfRows(rows);
   std::reverse(words.begin(), words.end());  // the last row first
-  try {
-    s.ExclusionWords = AddWordsToExclusionFile(s.State, words, s.Options.ExclusionL, s.Options.CaseSensitive);
-  } catch (const std::exception& e) {
-    ui_.ShowError(e.what());
-    return;
-  }
-  DictPage->EListBox->clear();
-  for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
+  if (!AddToExclusionListBox(words)) return;
   s.State.WordGrid.RemoveRows(rows);
   ShowWordGridRows();
 }
@@ -254,14 +260,7 @@ void TForm1::Toexclusionlist1Click() {
   if (Crosstab.CrosstabBusy) return;
   const std::vector<std::string> labels = SelectedCrossLabels();
   if (labels.empty()) return;
-  try {
-    s.ExclusionWords = AddWordsToExclusionFile(s.State, labels, s.Options.ExclusionL, s.Options.CaseSensitive);
-  } catch (const std::exception& e) {
-    ui_.ShowError(e.what());
-    return;
-  }
-  DictPage->EListBox->clear();
-  for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
+  if (!AddToExclusionListBox(labels)) return;
   // The rows leave the table with their keywords, so the table and the
   // keyword list stay in step.
   RemoveKeywordsTemporarily(s.State, Crosstab, labels);

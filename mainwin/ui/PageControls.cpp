@@ -44,6 +44,14 @@ QPushButton* LaterButton(QWidget* parent, const QString& caption, const char* na
   return button;
 }
 
+QAction* LaterAction(QWidget* owner, const char* caption, const char* name) {
+  auto* action = new QAction(caption, owner);
+  action->setObjectName(name);
+  action->setEnabled(false);
+  owner->addAction(action);
+  return action;
+}
+
 QToolButton* LaterToolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const char* name) {
   auto* button = new QToolButton(parent);
   button->setObjectName(name);

@@ -2,6 +2,7 @@
 // The small makers of the pages' controls: each control gets its object
 // name (the Parts' name), and the buttons of commands that come with later
 // windows are shown disabled.
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -20,6 +21,9 @@ QSpinBox* Spin(QWidget* parent, int minimum, int maximum, int value, const char*
 QComboBox* Combo(QWidget* parent, const QStringList& items, const char* name);
 // A button whose command comes with a later window: shown, never active.
 QPushButton* LaterButton(QWidget* parent, const QString& caption, const char* name);
+// A menu item of `owner` (a menu, or a widget whose actions make its popup
+// menu), disabled until its command is wired.
+QAction* LaterAction(QWidget* owner, const char* caption, const char* name);
 QToolButton* LaterToolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const char* name);
 // A "Guidelines" toggle that stays down when pressed.
 QToolButton* GuidelinesButton(QWidget* parent, const char* name);

@@ -42,6 +42,14 @@ class WideGrid : public GridSource {
   int rows_, cols_;
 };
 
+// The save dialog over the fixture grid, in a folder of its own.
+struct Saving {
+  test::TestFolders t;
+  test::ScriptedUiServices ui;
+  TSaveInfoDlg dlg{ui};
+  TextGridSource grid{kFixture, kWidths};
+};
+
 fs::path Save(const fs::path& file, GridFormat format) {
   TextGridSource grid(kFixture, kWidths);
   WriteGridInFormat(grid, format, file);
@@ -206,10 +214,8 @@ TEST(GridSaving, TheWorksheetsLimitsAskForATabDelimitedFile) {
 }
 
 TEST(SaveTableToDisk, AsksOnceWithTheTitleAndFilterAndWritesTheTypedFormat) {
-  test::TestFolders t;
-  test::ScriptedUiServices ui;
-  TSaveInfoDlg dlg(ui);
-  TextGridSource grid(kFixture, kWidths);
+  Saving f;
+  auto& [t, ui, dlg, grid] = f;
   dlg.SaveTableToDisk(false, "Save Word count table", grid);
   EXPECT_TRUE(ui.shown.empty());
 
@@ -230,10 +236,8 @@ TEST(SaveTableToDisk, AsksOnceWithTheTitleAndFilterAndWritesTheTypedFormat) {
 }
 
 TEST(SaveTableToDisk, AReplacedExtensionThatNamesAnExistingFileAsksFirst) {
-  test::TestFolders t;
-  test::ScriptedUiServices ui;
-  TSaveInfoDlg dlg(ui);
-  TextGridSource grid(kFixture, kWidths);
+  Saving f;
+  auto& [t, ui, dlg, grid] = f;
   const fs::path existing = t.Write("grid.TAB", "keep me");
   ui.Queue(test::SavedAs{t.root() / "grid.dat", 2});
   ui.Queue(false);
@@ -280,10 +284,8 @@ TEST(SaveTableToDisk, AGridTooWideForAWorksheetOffersATabDelimitedFile) {
 }
 
 TEST(SaveTableToDisk, AFileThatCannotBeCreatedIsAnErrorAndChangesNothing) {
-  test::TestFolders t;
-  test::ScriptedUiServices ui;
-  TSaveInfoDlg dlg(ui);
-  TextGridSource grid(kFixture, kWidths);
+  Saving f;
+  auto& [t, ui, dlg, grid] = f;
   const fs::path missing = t.root() / "no such folder";
   ui.Queue(test::SavedAs{missing / "g.txt", 1});
   dlg.SaveTableToDisk(true, "Save", grid);
