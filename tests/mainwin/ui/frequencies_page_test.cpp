@@ -12,6 +12,7 @@
 #include "analysis/GridSaving.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -22,20 +23,20 @@ namespace frequencies_page_test {
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
-// Four cases of TEXT and GROUP; every word counted is a keyword: BIRD 2,
-// CAT 3, DOG 2, FISH 2.
+using Cases = std::vector<std::pair<const char*, int>>;
+
+// By default four cases of TEXT and GROUP; every word counted is a
+// keyword: BIRD 2, CAT 3, DOG 2, FISH 2.
 struct Launch {
   test::TestFolders dirs;
   test::ScriptedUiServices ui;
   TDM dm{ui};
   fs::path data, exclusion;
 
-  Launch() {
+  explicit Launch(const Cases& cases = {{"cat dog", 1}, {"cat bird", 2}, {"dog fish fish", 1}, {"bird cat", 2}}) {
     data = dirs.root() / "data/NOTES.DBF";
     fs::create_directories(data.parent_path());
     auto t = DbfTable::Create(data, {{"TEXT", 'C', 40, 0}, {"GROUP", 'N', 3, 0}});
-    const std::pair<const char*, int> cases[] = {
-        {"cat dog", 1}, {"cat bird", 2}, {"dog fish fish", 1}, {"bird cat", 2}};
     for (const auto& [text, group] : cases) {
       t->Append();
       t->SetString(0, text);
@@ -66,7 +67,7 @@ std::unique_ptr<TForm1> Start(Launch& l) {
 Texts Column(const QTableView& view, int c = 0) {
   Texts out;
   for (int r = 0; r < view.model()->rowCount(); ++r)
-    out.push_back(view.model()->index(r, c).data().toString().toStdString());
+    out.push_back(FromQString(view.model()->index(r, c).data().toString()));
   return out;
 }
 
@@ -131,6 +132,26 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   p.Show->setCurrentIndex(0);  // "All"
   form->PopupMenu1Popup();
   EXPECT_FALSE(p.Temporarilyremove1->isEnabled());
+  // The sort box names words or keywords by the Show box.
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Word");
+  p.Show->setCurrentIndex(1);
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Keyword");
+  EXPECT_EQ(p.SortWordList->itemText(4).toStdString(), "Keyword ending");
+  // The norms' sort items go again with their columns.
+  p.SortWordList->addItems({"Norm", "Norm %"});
+  form->RemovenormsClick();
+  EXPECT_EQ(p.SortWordList->count(), 5);
+}
+
+TEST(FrequenciesPage, HeaderSortsOfBothGridsUseTheFixedCollation) {
+  // In bytes "\xC9CLAIR" comes after "ZEBRA"; in the collation before it.
+  Launch l({{"\xe9" "clair zebra", 1}, {"apple zebra", 2}});
+  auto form = Start(l);
+  form->WordGridClickSort(0);
+  EXPECT_EQ(Column(*form->FreqPage->WordGrid), (Texts{"APPLE", "\xC9" "CLAIR", "ZEBRA"}));
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  form->CrossGridClickSort(0);
+  EXPECT_EQ(Column(*form->CrossPage->CrossGrid), (Texts{"APPLE", "\xC9" "CLAIR", "ZEBRA"}));
 }
 
 TEST(FrequenciesPage, CtrlDeleteRemovesTheCurrentKeywordOnlyWhileIncludedIsShown) {
