@@ -126,10 +126,18 @@ std::optional<std::filesystem::path> QtUiServices::ChooseOpenFile(const FileChoi
   return std::filesystem::path(f.toStdString());
 }
 
-std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice, int* chosenEntry) {
   QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
-  QString f = QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, ToQtFilter(choice.filter));
+  const QString filters = ToQtFilter(choice.filter);
+  const QStringList entries = filters.split(";;");
+  QString selected = entries.value(choice.filterIndex - 1);
+  QString f =
+      QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, filters, &selected);
   if (f.isEmpty()) return std::nullopt;
+  if (chosenEntry) {
+    const int i = static_cast<int>(entries.indexOf(selected));
+    *chosenEntry = i >= 0 ? i + 1 : choice.filterIndex;
+  }
   std::filesystem::path p(f.toStdString());
   if (!choice.defaultExtension.empty() && p.extension().empty()) p += "." + choice.defaultExtension;
   return p;

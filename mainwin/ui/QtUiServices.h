@@ -35,7 +35,7 @@ class QtUiServices : public UiServices {
   std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
                                                 const std::vector<CheckChoice>& choices) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
   void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
   void ShowProgress(double percent) override;

@@ -45,8 +45,16 @@ std::string RunCommand(const std::string& command) {
   return out;
 }
 
-std::string DbfReadback(const fs::path& table) {
-  return RunCommand("/usr/bin/python3 '" + Fixture("dbf/readback.py").string() + "' '" + table.string() + "'");
+std::string DbfReadback(const fs::path& table) { return RunFixtureScript("dbf/readback.py", {table.string()}); }
+
+std::string GridReadback(const std::string& kind, const fs::path& file) {
+  return RunFixtureScript("grid/readback.py", {kind, file.string()});
+}
+
+std::string RunFixtureScript(const std::string& script, const std::vector<std::string>& args) {
+  std::string cmd = "/usr/bin/python3 '" + Fixture(script).string() + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  return RunCommand(cmd);
 }
 
 }  // namespace lexi::test
