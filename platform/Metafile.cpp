@@ -8,7 +8,6 @@
 
 #include "platform/PictureFiles.h"
 #include "platform/TextFile.h"
-#include "platform/WorkFile.h"
 
 namespace lexi {
 
@@ -47,22 +46,13 @@ std::vector<uint8_t> BitmapInfo(const PictureSource& picture, double dpi) {
 // fileName and renames it over the target.
 void WriteFile(const std::filesystem::path& fileName, const PictureSource& picture, const Bytes& head,
                const Bytes& tail, const char* failure) {
-  std::optional<WorkFile> file;
-  try {
-    file.emplace(fileName);
-  } catch (const FileError&) {
-    throw PictureError("Error Opening File " + fileName.string() + "!");
-  }
-  std::FILE* out = file->Stream();
+  PictureFileStream file(fileName);
+  std::FILE* out = file.Stream();
   bool ok = std::fwrite(head.Data().data(), 1, head.Size(), out) == head.Size();
   ok = ok && WriteBitmapRows(out, picture);
   ok = ok && std::fwrite(tail.Data().data(), 1, tail.Size(), out) == tail.Size();
   if (!ok) throw PictureError(failure);
-  try {
-    file->Commit();
-  } catch (const FileError&) {
-    throw PictureError(failure);
-  }
+  file.Commit(failure);
 }
 
 void CheckSize(uint64_t bytes) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/TextFile.h"
+
 namespace lexi {
 
 RgbImage::RgbImage(int width, int height, Rgb fill)
@@ -38,6 +40,31 @@ int BandRows(int width) {
 
 void CheckPictureSize(const PictureSource& picture) {
   if (picture.Width() <= 0 || picture.Height() <= 0) throw PictureError("The picture is empty: nothing to save.");
+}
+
+PictureFileStream::PictureFileStream(const std::filesystem::path& fileName) {
+  try {
+    writer_.emplace(fileName);
+    stream_ = std::fopen(writer_->ReleaseWorkPath().c_str(), "wb");
+  } catch (const FileError&) {
+  }
+  if (!stream_) throw PictureError("Error Opening File " + fileName.string() + "!");
+}
+
+PictureFileStream::~PictureFileStream() {
+  if (stream_) std::fclose(stream_);
+}
+
+void PictureFileStream::Commit(const char* failure) {
+  const bool written = std::ferror(stream_) == 0;
+  const bool closed = std::fclose(stream_) == 0;
+  stream_ = nullptr;
+  if (!written || !closed) throw PictureError(failure);
+  try {
+    writer_->Commit();
+  } catch (const FileError&) {
+    throw PictureError(failure);
+  }
 }
 
 }  // namespace lexi

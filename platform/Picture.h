@@ -5,11 +5,14 @@
 // side adds a painter that draws any band on request.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/AtomicFile.h"
 #include "platform/PlatformColor.h"
 
 namespace lexi {
@@ -54,5 +57,25 @@ inline constexpr int kJpegMaxSide = 65500;
 
 // Refuses an empty picture with a clear message.
 void CheckPictureSize(const PictureSource& picture);
+
+// A picture file written whole or not at all through a C stream (the
+// encoders write C streams): the work file of an AtomicFileWriter.
+class PictureFileStream {
+ public:
+  // Throws PictureError "Error Opening File <name>!" when the file cannot
+  // be made.
+  explicit PictureFileStream(const std::filesystem::path& fileName);
+  ~PictureFileStream();
+  PictureFileStream(const PictureFileStream&) = delete;
+  PictureFileStream& operator=(const PictureFileStream&) = delete;
+  std::FILE* Stream() { return stream_; }
+  // Closes the stream and renames the file over the target; throws
+  // PictureError(failure) when the stream failed or the rename does.
+  void Commit(const char* failure);
+
+ private:
+  std::optional<AtomicFileWriter> writer_;
+  std::FILE* stream_ = nullptr;
+};
 
 }  // namespace lexi

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "platform/TextFile.h"
-#include "platform/WorkFile.h"
 
 namespace lexi {
 
@@ -23,14 +22,6 @@ void Put16(uint8_t* p, uint32_t v) {
 void Put32(uint8_t* p, uint32_t v) {
   Put16(p, v & 0xFFFF);
   Put16(p + 2, v >> 16);
-}
-
-WorkFile OpenWorkFile(const std::filesystem::path& fileName) {
-  try {
-    return WorkFile(fileName);
-  } catch (const FileError&) {
-    throw PictureError("Error Opening File " + fileName.string() + "!");
-  }
 }
 
 // Gives the next scan line (top first, RGB); null when the picture could
@@ -150,19 +141,14 @@ void SaveBitmapFile(const std::filesystem::path& fileName, const PictureSource& 
   if (size > 0xFFFFFFFFu)
     throw PictureError("The picture is too large for a bitmap file (" + std::to_string(picture.Width()) + " x " +
                        std::to_string(picture.Height()) + " pixels).");
-  WorkFile file = picturefiles_detail::OpenWorkFile(fileName);
+  PictureFileStream file(fileName);
   uint8_t head[14 + kBitmapInfoSize] = {'B', 'M'};
   Put32(head + 2, uint32_t(size));
   Put32(head + 10, 14 + kBitmapInfoSize);
   PutBitmapInfo(head + 14, picture.Width(), picture.Height(), 3780);  // 96 pixels an inch
   bool ok = std::fwrite(head, 1, sizeof head, file.Stream()) == sizeof head;
-  try {
-    ok = ok && WriteBitmapRows(file.Stream(), picture);
-    if (!ok) throw PictureError("Error Writing BMP File!");
-    file.Commit();
-  } catch (const FileError&) {
-    throw PictureError("Error Writing BMP File!");
-  }
+  if (!ok || !WriteBitmapRows(file.Stream(), picture)) throw PictureError("Error Writing BMP File!");
+  file.Commit("Error Writing BMP File!");
 }
 
 void SaveJpegFile(const std::filesystem::path& fileName, const PictureSource& picture, int quality, bool progressive) {
@@ -171,16 +157,12 @@ void SaveJpegFile(const std::filesystem::path& fileName, const PictureSource& pi
     throw PictureError("The picture is " + std::to_string(picture.Width()) + " x " + std::to_string(picture.Height()) +
                        " pixels: a JPEG file holds at most " + std::to_string(kJpegMaxSide) +
                        " pixels each way. Save it as PNG or BMP.");
-  WorkFile file = picturefiles_detail::OpenWorkFile(fileName);
+  PictureFileStream file(fileName);
   picturefiles_detail::LineFeed feed{picture};
   const bool ok = picturefiles_detail::WriteJpeg(file.Stream(), picture.Width(), picture.Height(), quality, progressive,
                                                  &picturefiles_detail::LineFeed::Call, &feed);
-  if (!ok || std::ferror(file.Stream())) throw PictureError("Error Writing JPEG File!");
-  try {
-    file.Commit();
-  } catch (const FileError&) {
-    throw PictureError("Error Writing JPEG File!");
-  }
+  if (!ok) throw PictureError("Error Writing JPEG File!");
+  file.Commit("Error Writing JPEG File!");
 }
 
 }  // namespace lexi

@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "platform/TextFile.h"
-#include "platform/WorkFile.h"
 
 namespace lexi {
 
@@ -97,22 +96,13 @@ struct RowFeed {
 void SaveGraphicAsPng(const std::filesystem::path& fileName, const PictureSource& graphic, uint32_t transparentColor) {
   CheckPictureSize(graphic);
   const bool alpha = transparentColor != kNoTransparentColor;
-  std::optional<WorkFile> file;
-  try {
-    file.emplace(fileName);
-  } catch (const FileError&) {
-    throw PictureError("Error Opening File " + fileName.string() + "!");
-  }
+  PictureFileStream file(fileName);
   png_detail::RowFeed feed{graphic, alpha, RgbOfValue(transparentColor & 0xFFFFFF)};
-  const bool written = png_detail::WritePngFile(file->Stream(), uint32_t(graphic.Width()), uint32_t(graphic.Height()),
+  const bool written = png_detail::WritePngFile(file.Stream(), uint32_t(graphic.Width()), uint32_t(graphic.Height()),
                                                 alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                                                 &png_detail::RowFeed::Call, &feed);
-  if (!written || std::ferror(file->Stream())) throw PictureError("Error Writing PNG File!");
-  try {
-    file->Commit();
-  } catch (const FileError&) {
-    throw PictureError("Error Writing PNG File!");
-  }
+  if (!written) throw PictureError("Error Writing PNG File!");
+  file.Commit("Error Writing PNG File!");
 }
 
 }  // namespace lexi

@@ -22,7 +22,7 @@ using test::ReadBytes;
 using test::RunCommand;
 
 std::string Readback(const fs::path& file) {
-  return RunCommand("/usr/bin/python3 '" + test::Fixture("pictures/readback.py").string() + "' '" + file.string() + "'");
+  return test::RunFixtureScript("pictures/readback.py", {file.string()});
 }
 
 // PIL's pixel list of a picture, "[[r, g, b], ...]" (with alpha when given).
