@@ -38,6 +38,7 @@ struct FileChoice {
 struct PrintChoice {
   int lastPage = 0;         // above 0: the dialog offers the pages 1 .. lastPage
   std::string printerName;  // chosen already in the caller's own dialog: no dialog
+  bool preview = false;     // a print preview is wanted: its window asks for the printer
 };
 
 // Where a printout goes, as the dialog left it.
@@ -45,8 +46,9 @@ struct PrintTarget {
   int fromPage = 0;                  // 0, 0: every page
   int toPage = 0;
   std::filesystem::path pdfFile;     // print into this PDF file instead of a printer
+  bool preview = false;              // show the printout in a preview window first
   // The window side's configured printer; opaque to the core, read only by
-  // the printing routines (printing/ui/Printing).
+  // the printing routines (engine/ui/Printing).
   std::shared_ptr<void> device;
 };
 

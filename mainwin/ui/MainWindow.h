@@ -106,6 +106,12 @@ class TForm1 : public QMainWindow {
   // The rules' view of the page.
   CrosstabPageState CrossPageState() const;
 
+  // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
+  // The title last entered for a printout.
+  std::string PrintTitle;
+  void PrintWordBtnClick();
+  void PrintCrossBtnClick();
+
  signals:
   // The program ends with this exit code.
   void Ended(int exitCode);
@@ -125,6 +131,8 @@ class TForm1 : public QMainWindow {
   void ShowSessionState();
   void Finish(int exitCode);
   void BuildPages();
+  // The grids' colours and alignment, and the print buttons.
+  void WirePrinting();
   void CloseNow();
   void CancelNow();
   void ShowLists();
