@@ -44,13 +44,21 @@ void DrawPicture(QPainter& painter, const QtPicture& picture, const QRect& targe
     painter.drawImage(target, picture.image);
     return;
   }
-  painter.save();
-  painter.translate(target.topLeft());
-  painter.scale(double(target.width()) / picture.size.width(), double(target.height()) / picture.size.height());
-  const QRect whole(QPoint(0, 0), picture.size);
-  painter.setClipRect(whole);
-  picture.paint(painter, whole);
-  painter.restore();
+  // Painted into a bitmap at up to the printed size (at most 4,000 pixels
+  // each way), scaled: texts keep their place in the picture whatever the
+  // printer's resolution.
+  const QSize size = target.size().boundedTo(QSize(4000, 4000));
+  QImage bitmap(size, QImage::Format_RGB32);
+  bitmap.fill(Qt::white);
+  {
+    QPainter band(&bitmap);
+    band.setRenderHint(QPainter::Antialiasing);
+    band.scale(double(size.width()) / picture.size.width(), double(size.height()) / picture.size.height());
+    const QRect whole(QPoint(0, 0), picture.size);
+    band.setClipRect(whole);
+    picture.paint(band, whole);
+  }
+  painter.drawImage(target, bitmap);
 }
 
 Qt::Alignment AlignmentOf(CellAlignment a) {
