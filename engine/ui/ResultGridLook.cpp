@@ -30,7 +30,12 @@ void ResultGridDelegate::initStyleOption(QStyleOptionViewItem* option, const QMo
   // The colours are ours: the style paints no selection of its own.
   option->state &= ~QStyle::State_Selected;
   const auto colors = GridCellColor(cell);
-  if (!colors) return;
+  if (!colors) {
+    // The grid's own colour, painted over the selection the view draws
+    // under each cell.
+    option->backgroundBrush = option->palette.brush(QPalette::Base);
+    return;
+  }
   option->backgroundBrush = ToQColor(colors->background, option->palette);
   // A colour the model gives (the greyed text of a running pass) stays.
   if (!index.data(Qt::ForegroundRole).isValid())
