@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QScreen>
 #include <QSvgGenerator>
 
 #include "engine/UiHelpers.h"
@@ -71,7 +72,7 @@ bool SavePicture(UiServices& ui, const TFileDialog& saveChartDlg, std::filesyste
 }
 
 bool SaveChartToDisk(UiServices& ui, const TFileDialog& saveChartDialog1, const QtPicture& chart,
-                     const ChartFileWriter& writeChartFile, double dotsPerInch) {
+                     const ChartFileWriter& writeChartFile) {
   int entry = 1;
   const auto chosen = picturesaving_detail::ChooseFile(ui, saveChartDialog1, {}, entry);
   if (!chosen) return false;
@@ -81,6 +82,8 @@ bool SaveChartToDisk(UiServices& ui, const TFileDialog& saveChartDialog1, const 
   if (!file.has_extension()) file += kExtensions[entry - 1];
   if (!picturesaving_detail::MayReplace(ui, file, *chosen)) return false;
   const PaintedPicture source(chart);
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const double dotsPerInch = screen && screen->logicalDotsPerInchX() > 0 ? screen->logicalDotsPerInchX() : 96;
   return picturesaving_detail::Write(ui, [&] {
     switch (entry) {
       case 1:

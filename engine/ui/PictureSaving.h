@@ -23,11 +23,12 @@ bool SavePicture(UiServices& ui, const TFileDialog& saveChartDlg, std::filesyste
 // `TForm1.SaveChartToDisk`: the chart save dialog `SaveChartDialog1`; by
 // its entry the chart goes to 1 ".QVX" through writeChartFile (the chart's
 // own file writer), 2 ".BMP", 3 ".WMF" or 4 ".EMF"; the extension is
-// appended when the chosen name has none. Errors are shown; true when the
-// file was written.
+// appended when the chosen name has none. A metafile's frame comes from
+// the screen's resolution. Errors are shown; true when the file was
+// written.
 using ChartFileWriter = std::function<void(const std::filesystem::path&)>;
 bool SaveChartToDisk(UiServices& ui, const TFileDialog& saveChartDialog1, const QtPicture& chart,
-                     const ChartFileWriter& writeChartFile, double dotsPerInch = 96);
+                     const ChartFileWriter& writeChartFile);
 
 // "Copy as bitmap": the picture on the clipboard as an image.
 void CopyAsBitmap(const QtPicture& picture);

@@ -6,7 +6,9 @@
 
 #include <QStandardItemModel>
 #include <QTableView>
+#include <array>
 #include <regex>
+#include <sstream>
 #include <string>
 
 #include "engine/ui/Printing.h"
@@ -182,6 +184,27 @@ TEST(Printing, CancelledPromptsAndAnUnwritableFileWriteNothing) {
   EXPECT_TRUE(ui.AllAnswersUsed());
 }
 
+// The box of dark pixels on the first page, as fractions of the page
+// (left, top, right, bottom), from Debian's pdftoppm at 30 dots an inch.
+std::array<double, 4> DarkBox(const fs::path& pdf, const fs::path& folder) {
+  const fs::path out = folder / "page";
+  test::RunCommand("pdftoppm -r 30 -gray -singlefile '" + pdf.string() + "' '" + out.string() + "'");
+  const std::string pgm = test::ReadBytes(fs::path(out.string() + ".pgm"));
+  std::istringstream head(pgm);
+  std::string magic;
+  int w = 0, h = 0, max = 0;
+  head >> magic >> w >> h >> max;
+  const size_t start = pgm.size() - size_t(w) * h;
+  int left = w, top = h, right = -1, bottom = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if (uint8_t(pgm[start + size_t(y) * w + x]) < 128) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+      }
+  return {double(left) / w, double(top) / h, double(right + 1) / w, double(bottom + 1) / h};
+}
+
 TEST(Printing, WidePictureOnLandscapeTallOnPortrait) {
   test::TestFolders t;
   struct Case {
@@ -199,6 +222,14 @@ TEST(Printing, WidePictureOnLandscapeTallOnPortrait) {
     ASSERT_GT(pw, 0);
     EXPECT_EQ(pw > ph, c.landscape) << pw << " x " << ph;
     EXPECT_EQ(PdfPages(pdf), 1);
+    // Within the page, its proportions kept: the wide picture (6 : 1)
+    // fills the width between the side margins instead of running off.
+    const auto [left, top, right, bottom] = DarkBox(pdf, t.root());
+    EXPECT_GT(left, 0.0);
+    EXPECT_LT(right, 1.0);
+    EXPECT_GT(top, 0.0);
+    EXPECT_LT(bottom, 1.0);
+    EXPECT_NEAR((right - left) * pw / ((bottom - top) * ph), double(c.w) / c.h, 0.15 * c.w / c.h);
   }
   // The preview route of the chart windows prints to the scripted PDF: a
   // portrait page with the picture inside its 5 % margins.
