@@ -195,7 +195,8 @@ void GridPrinter::PrintPage(QPainter& painter, const QRect& area, const Metrics&
       f.setPointSizeF(size);
       return QFontMetricsF(f).horizontalAdvance(title) * m.scale;
     };
-    titleFont.setPointSizeF(KwicTitleFontSize(s_.headingFont.pointSizeF(), area.width(), width));
+    const double heading = s_.headingFont.pointSizeF() > 0 ? s_.headingFont.pointSizeF() : 9;
+    titleFont.setPointSizeF(KwicTitleFontSize(heading, area.width(), width));
   }
   painter.setFont(titleFont);
   painter.setPen(Qt::black);
