@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,26 @@ struct FileChoice {
   std::string initialName;
   std::string defaultExtension;        // without the dot
   int filterIndex = 1;                 // the filter entry the dialog opens on (1-based)
+};
+
+// A printout asks for its printer: every printout shows the print dialog
+// (a Linux machine has no dependable default printer), unless the caller's
+// own dialog chose the printer already.
+struct PrintChoice {
+  int lastPage = 0;         // above 0: the dialog offers the pages 1 .. lastPage
+  std::string printerName;  // chosen already in the caller's own dialog: no dialog
+  bool preview = false;     // a print preview is wanted: its window asks for the printer
+};
+
+// Where a printout goes, as the dialog left it.
+struct PrintTarget {
+  int fromPage = 0;                  // 0, 0: every page
+  int toPage = 0;
+  std::filesystem::path pdfFile;     // print into this PDF file instead of a printer
+  bool preview = false;              // show the printout in a preview window first
+  // The window side's configured printer; opaque to the core, read only by
+  // the printing routines (engine/ui/Printing).
+  std::shared_ptr<void> device;
 };
 
 class UiServices {
@@ -61,6 +82,9 @@ class UiServices {
   virtual void ShowHelpTopic(int topic) = 0;
   // A simple window listing lines of text (e.g. "List of Overlaps").
   virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
+  // The print dialog (`PrintDialog1` with page numbers, `PrintDialog2`
+  // without); nothing when cancelled. Services without a printer cancel.
+  virtual std::optional<PrintTarget> ChoosePrinter(const PrintChoice&) { return std::nullopt; }
 
   // Progress and status.
   virtual void ShowProgress(double percent) = 0;

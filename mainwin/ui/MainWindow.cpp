@@ -159,6 +159,7 @@ void TForm1::BuildWindow() {
 
 void TForm1::BuildPages() {
   MainSession& s = *session_;
+  WirePrinting();
   binder_ = std::make_unique<OptionsBinder>(
       BoundPages{DictPage, OptPage, FreqPage, CrossPage, FeaturePage}, s.Options, s.State, s.Settings.TempFolder);
   // Crosstabs disabled for speed: the Crosstab page's controls are off (its

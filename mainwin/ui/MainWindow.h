@@ -132,6 +132,11 @@ class TForm1 : public QMainWindow {
   void CheckIfButtonsAvailable();
   // The one grid saving dialog of every window.
   TSaveInfoDlg& SaveInfoDlg() { return *saveInfoDlg_; }
+  // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
+  // The title last entered for a printout.
+  std::string PrintTitle;
+  void PrintWordBtnClick();
+  void PrintCrossBtnClick();
 
  signals:
   // The program ends with this exit code.
@@ -152,6 +157,8 @@ class TForm1 : public QMainWindow {
   void ShowSessionState();
   void Finish(int exitCode);
   void BuildPages();
+  // The grids' colours and alignment, and the print buttons.
+  void WirePrinting();
   void CloseNow();
   void CancelNow();
   void ShowLists();

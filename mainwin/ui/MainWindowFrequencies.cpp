@@ -303,8 +303,12 @@ void TForm1::SaveCrossBtnClick() {
 
 void TForm1::CheckIfButtonsAvailable() {
   using mainwindowfrequencies_impl::FirstCellFilled;
-  FreqPage->SaveWordBtn->setEnabled(FirstCellFilled(*FreqPage->WordGrid, 1));
-  CrossPage->SaveCrossBtn->setEnabled(FirstCellFilled(*CrossPage->CrossGrid, 0));
+  const bool wordsShown = FirstCellFilled(*FreqPage->WordGrid, 1);
+  const bool crosstabShown = FirstCellFilled(*CrossPage->CrossGrid, 0);
+  FreqPage->SaveWordBtn->setEnabled(wordsShown);
+  FreqPage->PrintWordBtn->setEnabled(wordsShown);
+  CrossPage->SaveCrossBtn->setEnabled(crosstabShown);
+  CrossPage->PrintCrossBtn->setEnabled(crosstabShown);
 }
 
 }  // namespace lexi

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -152,6 +154,32 @@ void QtUiServices::ShowHelpTopic(int topic) {
       QString::fromStdString((helpFolder_ / (std::to_string(topic) + ".html")).string())));
   view->resize(640, 480);
   view->show();
+}
+
+std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice) {
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  PrintTarget target;
+  target.device = printer;
+  if (!choice.printerName.empty()) {
+    printer->setPrinterName(ToQString(choice.printerName));
+    return target;
+  }
+  if (choice.preview) {
+    target.preview = true;
+    return target;
+  }
+  QPrintDialog dialog(printer.get(), parent_);
+  if (choice.lastPage > 0) {
+    dialog.setMinMax(1, choice.lastPage);
+    dialog.setFromTo(1, choice.lastPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (printer->printRange() == QPrinter::PageRange) {
+    target.fromPage = printer->fromPage();
+    target.toPage = printer->toPage();
+  }
+  return target;
 }
 
 void QtUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {

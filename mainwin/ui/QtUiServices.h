@@ -39,6 +39,10 @@ class QtUiServices : public UiServices {
   std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
   void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
+  // QPrintDialog on a printer made here (pages 1 to the last when a count
+  // is given); a printer named by the caller is made without a dialog; a
+  // preview gets the printer and lets its window ask.
+  std::optional<PrintTarget> ChoosePrinter(const PrintChoice& choice) override;
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;

@@ -99,6 +99,14 @@ void ScriptedUiServices::ShowList(const std::string& caption, const std::vector<
   shown.push_back(line);
 }
 
+std::optional<PrintTarget> ScriptedUiServices::ChoosePrinter(const PrintChoice& choice) {
+  const std::string what = choice.printerName.empty() ? "pages 1-" + std::to_string(choice.lastPage) : choice.printerName;
+  shown.push_back("print: " + what);
+  Answer a = Next("print " + what);
+  if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  return Expect<PrintTarget>(a, "print " + what, PrintTarget{});
+}
+
 void ScriptedUiServices::CountCall() {
   ++calls_;
   if (stopAfterCalls > 0 && calls_ >= stopAfterCalls) SetStopRequested(true);

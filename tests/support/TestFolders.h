@@ -28,6 +28,10 @@ class TestFolders {
 std::filesystem::path Fixture(const std::string& relative);
 std::string ReadBytes(const std::filesystem::path& path);
 
+// Runs a shell command (stderr joined to stdout) and gives its output, with
+// "(exit status N)" appended when it fails.
+std::string RunCommand(const std::string& command);
+
 // What Debian's python3-dbfread reads from a dBASE table we wrote
 // (tests/fixtures/dbf/readback.py): an independent check of our files.
 // Failures show in the returned text.

@@ -114,7 +114,8 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
                           "Keyword retrieval..."}));
   EXPECT_TRUE(p.Button2->isEnabled());
   EXPECT_TRUE(p.SaveWordBtn->isEnabled());
-  for (QWidget* later : std::initializer_list<QWidget*>{p.PrintWordBtn, p.TreeButton, p.SaveNormsBtn, p.ExportBtn,
+  EXPECT_TRUE(p.PrintWordBtn->isEnabled());
+  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SaveNormsBtn, p.ExportBtn,
                                                        p.SpeedButton3})
     EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
 
