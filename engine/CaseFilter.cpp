@@ -228,8 +228,10 @@ CaseFilterResult ApplyCategoryFilter(RunState& state, const AnalysisOptions& opt
   if (!missing.empty()) return fail("Variable not found: " + missing);
   Preprocessor preprocess(input.Folders, ui);
   if (!preprocess.LoadPreprocessInfo(options)) {
+    // The routine's program is missing (the message was shown): the texts
+    // cannot be read as the count reads them, and the order stays.
     result.UncheckPreprocessing = true;
-    result.Error = "Preprocessing";
+    result.Error = "Preprocessing program not found";
     return result;
   }
   AnalysisOptions run = options;
