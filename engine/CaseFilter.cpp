@@ -92,19 +92,35 @@ bool CategoryFilter::PhraseHead(const std::string& word) {
   return false;
 }
 
-CategoryFilter::Found CategoryFilter::LookUp(const std::string& word) {
-  // A word that may start a phrase is looked up in full every time: the
-  // words after it decide.
-  const bool head = PhraseHead(word);
-  if (!head) {
-    key_ = word;
-    if (tok_.Lemmas.On) {
-      key_ += '\0';
-      key_ += tok_.LastRawWord;
-    }
-    if (auto it = cache_.find(std::string_view(key_)); it != cache_.end()) return it->second;
+const CategoryFilter::Found* CategoryFilter::LookupCache::Find(std::string_view key, uint64_t h) const {
+  const uint64_t tag = h >> 32;
+  for (size_t s = h & Mask(); slots_[s] != 0; s = (s + 1) & Mask()) {
+    if ((slots_[s] >> 32) != tag) continue;
+    const auto& entry = entries_[static_cast<size_t>((slots_[s] & 0xFFFFFFFFu) - 1)];
+    if (entry.first == key) return &entry.second;
   }
+  return nullptr;
+}
+
+void CategoryFilter::LookupCache::Place(uint64_t h, size_t index) {
+  size_t s = h & Mask();
+  while (slots_[s] != 0) s = (s + 1) & Mask();
+  slots_[s] = ((h >> 32) << 32) | (index + 1);
+}
+
+void CategoryFilter::LookupCache::Add(std::string_view key, uint64_t h, const Found& found) {
+  if ((entries_.size() + 1) * 2 > slots_.size()) {
+    slots_.assign(slots_.size() * 2, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) Place(hashes_[i], i);
+  }
+  entries_.emplace_back(std::string(key), found);
+  hashes_.push_back(h);
+  Place(h, entries_.size() - 1);
+}
+
+CategoryFilter::Found CategoryFilter::FullLookUp(const std::string& word, bool phraseHead) {
   Found f;
+  f.phraseHead = phraseHead;
   f.excluded = exclusionOn_ && dict_.FindExclusion(word) >= 0;
   if (!f.excluded) {
     if (!choice_.FilterCategory1.empty())
@@ -112,7 +128,23 @@ CategoryFilter::Found CategoryFilter::LookUp(const std::string& word) {
     if (!choice_.FilterCategory2.empty())
       f.in2 = dict_.FindWord(l2_.Words, word, l2_.Wildcards, l2_.Phrases, dict_.Inclusion) >= 0;
   }
-  if (!head) cache_.emplace(key_, f);
+  return f;
+}
+
+CategoryFilter::Found CategoryFilter::LookUp(const std::string& word) {
+  key_ = word;
+  if (tok_.Lemmas.On) {
+    key_ += '\0';
+    key_ += tok_.LastRawWord;
+  }
+  const uint64_t h = std::hash<std::string_view>{}(key_);
+  if (const Found* known = cache_.Find(key_, h)) {
+    // A word that may start a phrase is looked up in full every time: the
+    // words after it decide.
+    return known->phraseHead ? FullLookUp(word, true) : *known;
+  }
+  const Found f = FullLookUp(word, PhraseHead(word));
+  cache_.Add(key_, h, f);
   return f;
 }
 

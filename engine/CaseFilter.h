@@ -11,10 +11,9 @@
 // (PrepareTokenizer) and the same look-ups in the compiled dictionary.
 #include <cstdint>
 #include <memory>
-#include <functional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
@@ -76,11 +75,29 @@ class CategoryFilter {
 
  private:
   struct Found {
+    bool phraseHead = false;  // looked up in full every time
     bool excluded = false;
     bool in1 = false;
     bool in2 = false;
   };
+  // The look-ups by word (and raw word when lemmatized): an open-addressing
+  // index over entries that never move, since a count-sized vocabulary
+  // makes a node map wait on memory at every token.
+  class LookupCache {
+   public:
+    LookupCache() : slots_(1 << 12, 0) {}
+    const Found* Find(std::string_view key, uint64_t h) const;
+    void Add(std::string_view key, uint64_t h, const Found& found);
+
+   private:
+    size_t Mask() const { return slots_.size() - 1; }
+    void Place(uint64_t h, size_t index);
+    std::vector<uint64_t> slots_;  // hash tag << 32 | entry + 1; 0 empty
+    std::vector<std::pair<std::string, Found>> entries_;
+    std::vector<uint64_t> hashes_;
+  };
   Found LookUp(const std::string& word);
+  Found FullLookUp(const std::string& word, bool phraseHead);
   bool PhraseHead(const std::string& word);
 
   CompiledDictionary& dict_;
@@ -93,11 +110,7 @@ class CategoryFilter {
   CategoryWordList l1_, l2_;
   // The look-ups of a word that cannot start a phrase, by word (and raw
   // word when lemmatized).
-  struct KeyHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
-  };
-  std::unordered_map<std::string, Found, KeyHash, std::equal_to<>> cache_;
+  LookupCache cache_;
   std::string key_;
   std::vector<int> candidates_;
   std::string text_, word_;
