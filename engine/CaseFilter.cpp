@@ -1,5 +1,6 @@
 #include "engine/CaseFilter.h"
 
+#include <functional>
 #include <optional>
 
 #include "engine/DataModule.h"
