@@ -14,6 +14,7 @@
 
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
+#include "mainwin/ui/CaseFilterDialog.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/OptionsBinder.h"
@@ -155,6 +156,7 @@ void TForm1::BuildWindow() {
   connect(StopButton, &QPushButton::clicked, this, &TForm1::StopButtonClick);
   connect(BitBtn3, &QPushButton::clicked, this, &TForm1::CancelBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+  connect(FilterButton, &QPushButton::clicked, this, &TForm1::FilterButtonClick);
 }
 
 void TForm1::BuildPages() {
@@ -309,7 +311,7 @@ void TForm1::StopButtonClick() {
 }
 
 void TForm1::RecountClick() {
-  if (Crosstab.CrosstabBusy) return;
+  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy) return;
   flow_->RecountClicked(Notebook->currentIndex());
 }
 
@@ -352,6 +354,7 @@ void TForm1::Start() {
       SetDisplayStatItems(false);
       SetSortTableItems();
       ApplyCrosstabVisibility();
+      OpFilter = new TOpFilter(s, ui_, this);
     }
   }
   ShowSessionState();
@@ -360,9 +363,7 @@ void TForm1::Start() {
 void TForm1::ShowSessionState() {
   const MainSession& s = *session_;
   setWindowTitle(ToQString(s.Caption));
-  RecordCountPanel->setText(ToQString(s.RecordCount.text));
-  RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
-  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
+  ShowRecordCount();
   Recount->setEnabled(s.State.RecountNeeded);
   // A stored placement is held to the screen.
   QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
@@ -373,7 +374,62 @@ void TForm1::ShowSessionState() {
        std::clamp(s.Options.Top, screen.top(), std::max(screen.top(), screen.bottom() - h)));
 }
 
+void TForm1::ShowRecordCount() {
+  const MainSession& s = *session_;
+  RecordCountPanel->setText(ToQString(s.RecordCount.text));
+  RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
+  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
+}
+
+bool TForm1::CompileTreeForCommand() {
+  const MainSession::TreeCompile c = session_->CompileTree();
+  binder_->ApplyCountChanges(c.Changes);
+  // The crosstab was built on the keyword list just refilled.
+  if (c.KeywordListRefilled) {
+    Crosstab.CrosstabReady = false;
+    Crosstab.StatisticsCached = false;
+  }
+  if (c.Changes.ShowFirstPage)
+    QTimer::singleShot(0, this, [this] { Notebook->setCurrentIndex(kDictionariesPage); });
+  return c.Compiled && !c.Cancelled;
+}
+
+void TForm1::FilterButtonClick() {
+  MainSession& s = *session_;
+  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting())) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The category lists must be current.
+  if (s.State.RecountNeeded && !CompileTreeForCommand()) {
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  Info->setFocus();
+  std::vector<std::string> keywords;
+  for (int i = 0; i < s.State.KeywordFreqList.Count(); ++i) keywords.push_back(s.State.KeywordFreqList.Strings(i));
+  OpFilter->Fill(keywords, s.FilterExpression, s.FilterCategory1, s.FilterCategory2);
+  QApplication::restoreOverrideCursor();
+  const int result = OpFilter->exec();
+  if (result != TOpFilter::ApplyResult && result != TOpFilter::IgnoreResult) return;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Notebook->setEnabled(false);
+  FilterButton->setEnabled(false);
+  const CaseFilterResult applied = s.ApplyCategoryFilter();
+  Notebook->setEnabled(true);
+  FilterButton->setEnabled(true);
+  CountOptionChanges changes;
+  changes.UncheckStemmingActive = applied.UncheckStemmingActive;
+  changes.UncheckPreprocessing = applied.UncheckPreprocessing;
+  changes.UrlToOpen = applied.UrlToOpen;
+  binder_->ApplyCountChanges(changes);
+  mainwindow_impl::ApplyCountResult(*this, changes);
+  SetRecountNeeded(s.State);
+  ShowRecordCount();
+  QApplication::restoreOverrideCursor();
+}
+
 void TForm1::BitBtn2Click() {
+  if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
@@ -393,6 +449,7 @@ void TForm1::CloseNow() {
 }
 
 void TForm1::CancelBtnClick() {
+  if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
   flow_->RequestEnding(PageFlow::Ending::Cancel);
 }
@@ -406,6 +463,11 @@ void TForm1::CancelNow() {
 void TForm1::BitBtn4Click() { ui_.ShowHelpTopic(Notebook->currentIndex() + 5); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Nothing the case filter reads goes while it runs.
+  if (!finished_ && session_->CaseFilterBusy) {
+    event->ignore();
+    return;
+  }
   if (!finished_ && DeferEndingDuringCrosstab([this] { close(); }, false)) {
     event->ignore();
     return;

@@ -26,6 +26,7 @@
 namespace lexi {
 
 class OptionsBinder;
+class TOpFilter;
 class FrequencyTableModel;
 class CrosstabTableModel;
 
@@ -63,6 +64,8 @@ class TForm1 : public QMainWindow {
   QPushButton* FilterButton = nullptr;
   QWidget* Panel5 = nullptr;           // the button panel
   QPushButton* StopButton = nullptr;
+  // The case filter dialog, created at start-up once the data file is open.
+  TOpFilter* OpFilter = nullptr;
 
   // The pages with their controls (Pages[5] "Text Retrieval" is hidden and
   // Pages[7] "Info v5" is empty).
@@ -148,6 +151,7 @@ class TForm1 : public QMainWindow {
   void BitBtn4Click();   // Help: the shown page's topic
   void RecountClick();    // Recount on the shown page
   void StopButtonClick(); // Stop: the running operation ends
+  void FilterButtonClick();  // the case filter dialog, then the filter applied
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -155,6 +159,10 @@ class TForm1 : public QMainWindow {
  private:
   void BuildWindow();
   void ShowSessionState();
+  void ShowRecordCount();
+  // The compile of the tree outside a count, its changes applied as after
+  // a count; false when the command is not to go on.
+  bool CompileTreeForCommand();
   void Finish(int exitCode);
   void BuildPages();
   // The grids' colours and alignment, and the print buttons.
