@@ -126,8 +126,13 @@ void ClassicalStart(const T2dMatrix& dissimilarities, SplitMix64& rng, T2dMatrix
   THugeDoubleArray values(p);
   // The solver's own limits stand in for the tolerance and the iteration cap.
   if (PowerMethodEigen(b, vectors, values, 1e-8, p == 2 ? 1000 : 500, p, route) != 0) return;
+  // Every double-centred matrix has the eigenvalue 0 (all-ones vector);
+  // rounding can make it a tiny positive number, whose constant eigenvector
+  // would put every item at one coordinate for good. Eigenvalues within
+  // rounding of 0, relative to the largest, count as 0.
+  const double zero = 1e-10 * std::fabs(values.Get(1));
   for (int d = 1; d <= p; ++d) {
-    const bool positive = values.Get(d) > 0;
+    const bool positive = values.Get(d) > zero;
     for (int i = 1; i <= n; ++i) configuration.Put(i, d, positive ? vectors.Get(i, d) : rng.Uniform() * 10);
   }
 }

@@ -60,7 +60,8 @@ void RandomStart(SplitMix64& rng, T2dMatrix& configuration);
 
 // Classical start: -d²/2 double-centred, the leading eigenpairs; column d :=
 // eigenvector d divided by its component of largest magnitude, or uniform
-// coordinates in [0, 10) when eigenvalue d is not positive. When the solver
+// coordinates in [0, 10) when eigenvalue d is not positive (within rounding:
+// at most 1e-10 x the largest eigenvalue). When the solver
 // fails the configuration is left as it was.
 void ClassicalStart(const T2dMatrix& dissimilarities, SplitMix64& rng, T2dMatrix& configuration,
                     EigenRoute route = EigenRoute::Automatic);

@@ -151,6 +151,27 @@ TEST(ClassicalStart, LeadingEigenvectorsEqualNumpyOnBothRoutes) {
     }
 }
 
+TEST(ClassicalStart, ADimensionWithoutPositiveEigenvalueGetsUniformCoordinates) {
+  // Squared distances of the points 0, 1, 3, 7 on a line, less 0.5 off the
+  // diagonal: the double-centred matrix keeps the line's axis (shrunk by
+  // 0.25) and has -0.25 on the rest of the centred space, and 0 on the
+  // all-ones vector. So one dimension only is positive.
+  const double points[] = {0, 1, 3, 7};
+  T2dMatrix d(4, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j)
+      if (i != j) d.Put(i, j, std::sqrt(std::pow(points[i - 1] - points[j - 1], 2) - 0.5));
+  SplitMix64 rng(99), expected(99);
+  T2dMatrix x(4, 2);
+  RandomStart(rng, x);
+  ClassicalStart(d, rng, x);
+  for (int k = 0; k < 8; ++k) expected.Uniform();  // the random start's draws
+  for (int i = 1; i <= 4; ++i) {
+    EXPECT_NEAR(x.Get(i, 1), (points[i - 1] - 2.75) / 4.25, 1e-12);
+    EXPECT_EQ(x.Get(i, 2), expected.Uniform() * 10);
+  }
+}
+
 TEST(PowerMethodEigen, ChecksInTheirOrderAndTheOneItemCase) {
   T2dMatrix two(2, 2), none;
   T2dMatrix vectors;
