@@ -8,8 +8,12 @@
 //
 //   maps_bench [classical|iterations|rsq|ca|full]...   (default: all but full)
 //   full: the full eigendecomposition at 2,000 and 5,000 items as well
+#include <Eigen/Dense>
+#include <Spectra/MatOp/DenseSymMatProd.h>
+#include <Spectra/SymEigsSolver.h>
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -31,15 +35,36 @@ using lexi::T2dMatrix;
 using lexi::bench::Clock;
 using lexi::bench::Seconds;
 
-double Median3(const std::function<void()>& run) {
-  std::vector<double> t;
+// The median of 3 runs, in wall-clock time and in this process's CPU time
+// (the CPU time shows the cost on a shared machine, where the wall clock
+// also counts the waits for a core).
+struct Timing {
+  double wall = 0, cpu = 0;
+  std::string Text() const {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f s (cpu %.3f s)", wall, cpu);
+    return buf;
+  }
+};
+
+double CpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+Timing Median3(const std::function<void()>& run) {
+  std::vector<double> wall, cpu;
   for (int k = 0; k < 3; ++k) {
     const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
     run();
-    t.push_back(Seconds(t0));
+    wall.push_back(Seconds(t0));
+    cpu.push_back(CpuSeconds() - c0);
   }
-  std::sort(t.begin(), t.end());
-  return t[1];
+  std::sort(wall.begin(), wall.end());
+  std::sort(cpu.begin(), cpu.end());
+  return {wall[1], cpu[1]};
 }
 
 // Dissimilarities shaped like those of keywords: |1 - cosine| of positive
@@ -99,17 +124,24 @@ T2dMatrix DoubleCentred(const T2dMatrix& d) {
 void Classical(bool full) {
   for (int n : {2000, 5000}) {
     const T2dMatrix d = TextDissimilarities(n);
-    std::vector<double> values;
-    T2dMatrix vectors;
-    lexi::LeadingEigenpairs(DoubleCentred(d), 4, lexi::EigenRoute::Automatic, values, vectors);
-    const double secs = Median3([&] {
+    // The leading eigenvalues, and the restarts the classical start's
+    // Lanczos settings need on this matrix (nev 3, ncv 40, tolerance 1e-10).
+    const T2dMatrix b = DoubleCentred(d);
+    const Eigen::Map<const Eigen::MatrixXd> view(b.Data(), n, n);
+    Spectra::DenseSymMatProd<double> op(view);
+    Spectra::SymEigsSolver<Spectra::DenseSymMatProd<double>> probe(op, 4, 40);
+    probe.init();
+    probe.compute(Spectra::SortRule::LargestAlge, 1000, 1e-10, Spectra::SortRule::LargestAlge);
+    const Eigen::VectorXd values = probe.eigenvalues();
+    const Timing secs = Median3([&] {
       lexi::SplitMix64 rng(1);
       T2dMatrix x(n, 3);
       lexi::ClassicalStart(d, rng, x);
     });
-    std::printf("classical start, 3 dimensions, n = %d: %.3f s (target < %s s); lambda1..4 = %.4g %.4g %.4g %.4g, "
-                "lambda2/lambda3 = %.4f\n",
-                n, secs, n == 2000 ? "0.5" : "3", values[0], values[1], values[2], values[3], values[1] / values[2]);
+    std::printf("classical start, 3 dimensions, n = %d: %s (target < %s s); lambda1..4 = %.4g %.4g %.4g %.4g, "
+                "lambda2/lambda3 = %.4f, ncv 40, restarts %ld\n",
+                n, secs.Text().c_str(), n == 2000 ? "0.5" : "3", values[0], values[1], values[2], values[3], values[1] / values[2],
+                static_cast<long>(probe.num_iterations()));
     if (full) {
       const auto t0 = Clock::now();
       lexi::SplitMix64 rng(1);
@@ -128,14 +160,14 @@ void Iterations() {
   s.maxIterations = 100;
   s.tolerance = 0;
   int done = 0;
-  const double secs = Median3([&] {
+  const Timing secs = Median3([&] {
     lexi::SplitMix64 rng(7);
     T2dMatrix x(n, 2);
     lexi::RandomStart(rng, x);
     done = lexi::RunScalingIterations(d, x, s, ui, {}).iterations;
   });
-  std::printf("scaling iterations, n = %d: %d iterations in %.3f s (target: half of sklearn's smacof)\n", n, done,
-              secs);
+  std::printf("scaling iterations, n = %d: %d iterations in %s (target: half of sklearn's smacof)\n", n, done,
+              secs.Text().c_str());
 }
 
 // A 2-D map after 30 iterations from a random start.
@@ -178,7 +210,7 @@ void Rsq() {
     lexi::SilentUiServices ui;
     int counter = 0;
     double r0 = 0, r1 = 0;
-    const double secs = Median3([&] {
+    const Timing secs = Median3([&] {
       T2dMatrix x(n, 2);
       x.CopyFrom(start);
       lexi::RsqOptimizer rsq(d, x, counter, ui, {});
@@ -187,18 +219,18 @@ void Rsq() {
       for (int i = 1; i <= n; ++i) rsq.RsqMovePoint2D(i, step);
       r1 = rsq.Best();
     });
-    std::printf("RSQ pass, n = %d: %.3f s%s (r %.4f -> %.4f)\n", n, secs, n == 2000 ? " (target < 0.2 s)" : "", r0,
+    std::printf("RSQ pass, n = %d: %s%s (r %.4f -> %.4f)\n", n, secs.Text().c_str(), n == 2000 ? " (target < 0.2 s)" : "", r0,
                 r1);
     if (n == 300) {
       T2dMatrix x(n, 2);
       x.CopyFrom(start);
       lexi::RsqOptimizer probe(d, x, counter, ui, {});
       const double step = probe.LargestRadius() / 3;
-      const double naive = Median3([&] {
+      const Timing naive = Median3([&] {
         x.CopyFrom(start);
         PerTrialPass(d, x, step);
       });
-      std::printf("  the same pass recomputing every pair per trial, n = %d: %.3f s\n", n, naive);
+      std::printf("  the same pass recomputing every pair per trial, n = %d: %s\n", n, naive.Text().c_str());
     }
   }
 }
@@ -247,9 +279,9 @@ void Correspondence() {
   cases.push_back({"2,000 keywords x 2,000 groups", CountTable(2000, 2000), "5"});
   for (const Case& c : cases) {
     bool ok = false;
-    const double secs = Median3([&] { ok = lexi::ComputeCorrespondence(c.f, {}, {}, ui).ok; });
-    std::printf("correspondence analysis, %s (%d x %d): %.3f s (target < %s s)%s\n", c.what, c.f.Rows(), c.f.Cols(),
-                secs, c.target, ok ? "" : " REFUSED");
+    const Timing secs = Median3([&] { ok = lexi::ComputeCorrespondence(c.f, {}, {}, ui).ok; });
+    std::printf("correspondence analysis, %s (%d x %d): %s (target < %s s)%s\n", c.what, c.f.Rows(), c.f.Cols(),
+                secs.Text().c_str(), c.target, ok ? "" : " REFUSED");
   }
 }
 

@@ -22,12 +22,14 @@ from sklearn.manifold import smacof
 
 
 def median3(run):
-    times = []
+    """The median of 3 runs: wall-clock and this process's CPU time."""
+    wall, cpu = [], []
     for _ in range(3):
-        t0 = time.perf_counter()
+        t0, c0 = time.perf_counter(), time.process_time()
         run()
-        times.append(time.perf_counter() - t0)
-    return sorted(times)[1]
+        wall.append(time.perf_counter() - t0)
+        cpu.append(time.process_time() - c0)
+    return "%.3f s (cpu %.3f s)" % (sorted(wall)[1], sorted(cpu)[1])
 
 
 def text_dissimilarities(rng, n):
@@ -64,17 +66,17 @@ def main():
     rng = np.random.default_rng(1)
     for n in (2000, 5000):
         b = double_centred(text_dissimilarities(rng, n))
-        print("numpy eigh, full %d x %d: %.3f s" % (n, n, median3(lambda: np.linalg.eigh(b))))
+        print("numpy eigh, full %d x %d: %s" % (n, n, median3(lambda: np.linalg.eigh(b))))
     d = text_dissimilarities(rng, 2000)
     x0 = rng.uniform(size=(2000, 2)) * 10 - 5
     secs = median3(lambda: smacof(d, metric=True, n_components=2, init=x0, n_init=1, max_iter=100,
                                   eps=-1e300, normalized_stress=False))
-    print("sklearn smacof, 100 iterations, n = 2000: %.3f s" % secs)
+    print("sklearn smacof, 100 iterations, n = 2000: %s" % secs)
     for rows, cols in ((5000, 500), (2000, 2000)):
         f = 1 + np.floor(rng.uniform(size=(rows, cols)) * 4 * rng.uniform(0.5, 3, size=(rows, 1)))
         r = residuals(f)
         secs = median3(lambda: np.linalg.svd(r, full_matrices=False))
-        print("numpy svd of the residuals, %d x %d (thin): %.3f s" % (rows, cols, secs))
+        print("numpy svd of the residuals, %d x %d (thin): %s" % (rows, cols, secs))
 
 
 if __name__ == "__main__":
