@@ -14,11 +14,11 @@
 
 #include "analysis/Crosstab.h"
 #include "bench/BenchUtil.h"
+#include "bench/CrosstabCorpus.h"
 
 namespace {
 
 using lexi::bench::Clock;
-using lexi::bench::Rng;
 using lexi::bench::Seconds;
 
 }  // namespace
@@ -28,43 +28,12 @@ int main(int argc, char** argv) {
   const uint32_t cases = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 50000;
   const int keywords = argc > 2 ? std::atoi(argv[2]) : 2000;
 
-  std::vector<std::string> words;
-  for (int k = 0; k < keywords; ++k) words.push_back("KEYWORD_" + std::to_string(k));
-  CaseRecordStore store({1, 2, OccurrenceUnit::SameCase}, false);
-  Rng rng;
   auto t0 = Clock::now();
-  for (uint32_t c = 0; c < cases; ++c) {
-    const double coded = static_cast<double>(rng.Next() % 10) + 1;
-    const double fine = static_cast<double>(rng.Next() % 2000) * 0.25;
-    store.BeginCase(c + 1, {CrossValue::Num(coded), CrossValue::Num(fine)});
-    double total = 0;
-    for (int k = 0; k < keywords; ++k) {
-      // Keyword k is in a case with probability about 3 / (k + 1)^0.8, raised
-      // by the coded value so that the statistics have something to find.
-      const double p = std::min(0.95, 3.0 / std::pow(k + 1.0, 0.8) * (0.7 + 0.06 * coded));
-      if (rng.Uniform() >= p) continue;
-      const double f = 1 + static_cast<double>(rng.Next() % 4);
-      store.AddCount(words[static_cast<size_t>(k)], 1, 1, f);
-      total += f;
-    }
-    store.EndCase(total + 50 + static_cast<double>(rng.Next() % 200));
-  }
-  store.Finish();
+  bench::CrosstabCorpus corpus(cases, keywords, 10);
+  const CaseRecordStore& store = corpus.store;
+  const CrosstabInput& in = corpus.in;
   std::printf("store: %u cases, %d keywords, %llu records, built in %.2f s\n", cases, keywords,
               static_cast<unsigned long long>(store.RowCount()), Seconds(t0));
-
-  TS_StringList list;
-  for (const std::string& w : words) {
-    const int i = list.Add(w);
-    list.SetValue(i, 1, store.GetWordTotal(w, 0));
-    list.SetValue(i, 2, store.GetWordTotal(w, 1));
-  }
-  CrosstabInput in;
-  in.Store = &store;
-  in.KeywordFreqList = &list;
-  in.ProcessedWords = 1;
-  TeststatState teststat;
-  in.Teststat = &teststat;
 
   // Tabulation.
   for (int J : {2, 0}) {

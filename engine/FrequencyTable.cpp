@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/NumberFormat.h"
 #include "engine/RunState.h"
 
 namespace lexi {
@@ -12,15 +13,6 @@ const std::array<std::string_view, kWordGridColumns> WordGridHeaders = {
     "", "FREQUENCY", "% SHOWED", "% PROCESSED", "% TOTAL", "NB CASES", "% CASES", "TF \x95 IDF"};
 
 namespace frequency_table_impl {
-
-std::string FormatFixed(double x, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (decimals > 30) decimals = 30;
-  char buf[400];
-  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
-  if (r.ec != std::errc()) return {};
-  return std::string(buf, r.ptr);
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -58,7 +50,7 @@ std::string FormatPattern(std::string_view pattern, double x) {
       while (j < pattern.size() && IsDigit(pattern[j])) decimals = std::min(decimals * 10 + (pattern[j++] - '0'), 30);
     }
     if (j < pattern.size() && pattern[j] == 'f') {
-      std::string s = frequency_table_impl::FormatFixed(x, decimals);
+      std::string s = FormatFixed(x, decimals);
       if (static_cast<int>(s.size()) < width) out.append(static_cast<size_t>(width) - s.size(), ' ');
       out += s;
       i = j + 1;
@@ -111,7 +103,7 @@ std::string WordGridCell(const RunState& state, int wordIndex, int column, doubl
     case 1:
       return FormatPattern(state.FrequencyFormat, *v);
     case 5:
-      return frequency_table_impl::FormatFixed(*v, 0);
+      return FormatFixed(*v, 0);
     case 7:
       return FormatPattern("%.1f", *v);
     default:

@@ -195,6 +195,15 @@ std::string FormatNumber(int width, int decimals, double x, bool dropLeadingZero
   return PadLeft(std::move(s), width);
 }
 
+std::string FormatFixed(double x, int decimals, int width) {
+  if (decimals < 0) decimals = 0;
+  if (decimals > 30) decimals = 30;
+  char buf[400];
+  auto r = std::to_chars(buf, buf + sizeof buf, x, std::chars_format::fixed, decimals);
+  if (r.ec != std::errc()) return {};
+  return numfmt_detail::PadLeft(std::string(buf, r.ptr), width);
+}
+
 std::string PadRight(std::string_view text, int width) {
   std::string s(text);
   if (static_cast<int>(s.size()) < width) s.append(static_cast<std::size_t>(width) - s.size(), ' ');

@@ -16,6 +16,11 @@ namespace lexi {
 std::string FormatNumber(int width, int decimals, double x, bool dropLeadingZero = true,
                          char decimalSeparator = '.');
 
+// x in fixed notation with `decimals` decimals (0..30), "." as separator,
+// right-aligned in `width` characters (a longer text is not cut): the
+// Format("%w.df") of the reports. Correctly rounded, locale-free.
+std::string FormatFixed(double x, int decimals, int width = 0);
+
 // text followed by spaces up to width characters; a longer text is returned
 // unchanged.
 std::string PadRight(std::string_view text, int width);

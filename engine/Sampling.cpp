@@ -4,16 +4,11 @@
 
 namespace lexi {
 
-CaseSampler::CaseSampler(uint32_t seed) : seed_(seed), state_(seed) {}
+CaseSampler::CaseSampler(uint32_t seed) : seed_(seed), rng_(seed) {}
 
 uint32_t CaseSampler::Random(uint32_t range) {
   if (range == 0) return 0;
-  // SplitMix64: small, fast and well mixed; the same on every platform.
-  state_ += 0x9E3779B97F4A7C15ULL;
-  uint64_t z = state_;
-  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
-  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
-  z ^= z >> 31;
+  const uint64_t z = rng_.Next();
   // Multiply-shift maps the high 32 bits onto the range without a modulo.
   return static_cast<uint32_t>(((z >> 32) * uint64_t{range}) >> 32);
 }

@@ -14,6 +14,25 @@ namespace lexi {
 
 class RecordCursor;
 
+// The project's own random generator (SplitMix64): the same numbers on
+// every platform and compiler for a given seed, never the C library's.
+class SplitMix64 {
+ public:
+  explicit SplitMix64(uint64_t seed) : state_(seed) {}
+  uint64_t Next() {
+    state_ += 0x9E3779B97F4A7C15ULL;
+    uint64_t z = state_;
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+    return z ^ (z >> 31);
+  }
+  // Uniform in [0, 1): the top 53 bits of Next() times 2^-53.
+  double Uniform() { return static_cast<double>(Next() >> 11) * 0x1.0p-53; }
+
+ private:
+  uint64_t state_;
+};
+
 class CaseSampler {
  public:
   // seed: UiServices::RandomSeed() for a new sample, the kept SampleSeed to
@@ -36,7 +55,7 @@ class CaseSampler {
 
  private:
   uint32_t seed_;
-  uint64_t state_;
+  SplitMix64 rng_;
 };
 
 }  // namespace lexi
