@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "mainwin/ui/PageWidgets.h"
+
 namespace lexi {
 
 namespace mainpages_impl {
@@ -69,7 +71,7 @@ QToolButton* GuidelinesButton(QWidget* parent, const char* name) {
   return button;
 }
 
-QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr) {
+QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy) {
   auto* label = new QLabel(caption, parent);
   if (buddy) label->setBuddy(buddy);
   return label;
@@ -88,132 +90,6 @@ QTableWidget* Grid(QWidget* parent, const QStringList& headers, const char* name
 }
 
 }  // namespace mainpages_impl
-
-// ---------------------------------------------------------------------------
-
-DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) {
-  using namespace mainpages_impl;
-  auto* page = new QVBoxLayout(this);
-
-  DictionariesGroup = new QGroupBox("Dictionaries", this);
-  auto* files = new QGridLayout(DictionariesGroup);
-  ExclusionActive = Check(DictionariesGroup, "&Exclusion:", "ExclusionActive");
-  ExclusionL = new QLineEdit(DictionariesGroup);
-  ExclusionL->setObjectName("ExclusionL");
-  ExclusionL->setReadOnly(true);
-  OpenExclusionL = LaterToolButton(DictionariesGroup, QStyle::SP_DirOpenIcon, "Browse disk for exclusion list",
-                                   "OpenExclusionL");
-  NewExlcusion = LaterToolButton(DictionariesGroup, QStyle::SP_FileIcon, "Create a new exclusion list",
-                                 "NewExlcusion");
-  SpeedButton1 = LaterToolButton(DictionariesGroup, QStyle::SP_ArrowBack, "Undo all changes to the exclusion list",
-                                 "SpeedButton1");
-  files->addWidget(ExclusionActive, 0, 0);
-  files->addWidget(ExclusionL, 0, 1);
-  files->addWidget(OpenExclusionL, 0, 2);
-  files->addWidget(NewExlcusion, 0, 3);
-  files->addWidget(SpeedButton1, 0, 4);
-
-  SubstitutionActive = Check(DictionariesGroup, "&Categorization:", "SubstitutionActive");
-  ChangeL = new QLineEdit(DictionariesGroup);
-  ChangeL->setObjectName("ChangeL");
-  ChangeL->setReadOnly(true);
-  OpenInclusionL = LaterToolButton(DictionariesGroup, QStyle::SP_DirOpenIcon,
-                                   "Browse disk for categorization dictionary", "OpenInclusionL");
-  NewInclusion = LaterToolButton(DictionariesGroup, QStyle::SP_FileIcon, "Create a new categorization dictionary",
-                                 "NewInclusion");
-  SpeedButton2 = LaterToolButton(DictionariesGroup, QStyle::SP_ArrowBack,
-                                 "Undo all changes to the categorization dictionary", "SpeedButton2");
-  files->addWidget(SubstitutionActive, 1, 0);
-  files->addWidget(ChangeL, 1, 1);
-  files->addWidget(OpenInclusionL, 1, 2);
-  files->addWidget(NewInclusion, 1, 3);
-  files->addWidget(SpeedButton2, 1, 4);
-
-  auto* level = new QHBoxLayout;
-  AsShown = Combo(DictionariesGroup, {"Up to level", "As shown"}, "AsShown");
-  LevelLabel = Label(DictionariesGroup, "Level:", AsShown);
-  IncludeLevel = Spin(DictionariesGroup, 1, 4, 1, "IncludeLevel");
-  Collapse = Check(DictionariesGroup, "Use full path as category name", "Collapse");
-  CatOnly = Check(DictionariesGroup, "Categories only", "CatOnly");
-  level->addWidget(AsShown);
-  level->addWidget(IncludeLevel);
-  level->addWidget(Collapse);
-  level->addWidget(CatOnly);
-  level->addStretch(1);
-  files->addWidget(LevelLabel, 2, 0, Qt::AlignRight);
-  files->addLayout(level, 2, 1, 1, 4);
-
-  auto* stemming = new QHBoxLayout;
-  StemmingActive = Check(DictionariesGroup, "Lemmatization:", "StemmingActive");
-  StemmingList = Combo(DictionariesGroup, {}, "StemmingList");
-  StemmingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  isMonitorCB = Check(DictionariesGroup, "Monitor substitutions", "isMonitorCB");
-  EditStemming = LaterButton(DictionariesGroup, "Review", "EditStemming");
-  EditStemming->hide();
-  stemming->addWidget(StemmingList);
-  stemming->addWidget(isMonitorCB);
-  stemming->addWidget(EditStemming);
-  stemming->addStretch(1);
-  files->addWidget(StemmingActive, 3, 0);
-  files->addLayout(stemming, 3, 1, 1, 4);
-
-  auto* preprocessing = new QHBoxLayout;
-  PreprocessingActive = Check(DictionariesGroup, "Preprocessing:", "PreprocessingActive");
-  PreprocessingList = Combo(DictionariesGroup, {}, "PreprocessingList");
-  PreprocessingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  preprocessing->addWidget(PreprocessingList);
-  preprocessing->addStretch(1);
-  files->addWidget(PreprocessingActive, 4, 0);
-  files->addLayout(preprocessing, 4, 1, 1, 4);
-  files->setColumnStretch(1, 1);
-  page->addWidget(DictionariesGroup);
-
-  ViewerGroup = new QGroupBox("Dictionary viewer", this);
-  auto* viewer = new QVBoxLayout(ViewerGroup);
-  auto* buttons = new QHBoxLayout;
-  RemoveBtn = LaterButton(ViewerGroup, "&Remove", "RemoveBtn");
-  AddBtn = LaterButton(ViewerGroup, "&Add", "AddBtn");
-  DescribeBtn = LaterButton(ViewerGroup, "&Options", "DescribeBtn");
-  EditDictBtn = LaterButton(ViewerGroup, "E&dit", "EditDictBtn");
-  SuggestBtn = LaterButton(ViewerGroup, "&Suggest", "SuggestBtn");
-  SortBtn = LaterButton(ViewerGroup, "Sort", "SortBtn");
-  XmlBtn = LaterButton(ViewerGroup, "To XML", "XmlBtn");
-  MergeBtn = LaterButton(ViewerGroup, "Merge", "MergeBtn");
-  PrintBtn = LaterButton(ViewerGroup, "Print", "PrintBtn");
-  MaxButton = LaterButton(ViewerGroup, "Maximize", "MaxButton");
-  ReduceButton = LaterButton(ViewerGroup, "Reduce", "ReduceButton");
-  ReduceButton->hide();
-  for (QPushButton* b : {RemoveBtn, AddBtn, DescribeBtn, EditDictBtn, SuggestBtn, SortBtn, XmlBtn, MergeBtn, PrintBtn})
-    buttons->addWidget(b);
-  buttons->addStretch(1);
-  buttons->addWidget(MaxButton);
-  buttons->addWidget(ReduceButton);
-  viewer->addLayout(buttons);
-
-  auto* body = new QHBoxLayout;
-  DictNotebook = new QTabWidget(ViewerGroup);
-  DictNotebook->setObjectName("DictNotebook");
-  EListBox = new QListWidget(DictNotebook);
-  EListBox->setObjectName("EListBox");
-  EListBox->setSortingEnabled(true);
-  ListBox = new QTreeWidget(DictNotebook);
-  ListBox->setObjectName("ListBox");
-  ListBox->setHeaderHidden(true);
-  DictNotebook->addTab(EListBox, "Exclusion list");
-  DictNotebook->addTab(ListBox, "Categorization dictionary");
-  DictNotebook->setCurrentIndex(1);
-  body->addWidget(DictNotebook, 1);
-  auto* boxes = new QVBoxLayout;
-  DragDrop = Check(ViewerGroup, "&Drag && drop editing", "DragDrop");
-  CanSelect = Check(ViewerGroup, "Select items", "CanSelect");
-  Overlap = Check(ViewerGroup, "Allow overlaps", "Overlap");
-  ViewDef = Check(ViewerGroup, "View definition", "ViewDef");
-  for (QCheckBox* b : {DragDrop, CanSelect, Overlap, ViewDef}) boxes->addWidget(b);
-  boxes->addStretch(1);
-  body->addLayout(boxes);
-  viewer->addLayout(body, 1);
-  page->addWidget(ViewerGroup, 1);
-}
 
 // ---------------------------------------------------------------------------
 
