@@ -195,7 +195,7 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
   connect(model_, &CategoryTreeModel::CheckChanged, this,
           [this] { binder_->ControlChanged(OptionControl::TreeCheck); });
   auto expanded = [this](const QModelIndex& index, bool open) {
-    CategoryItem* item = model_->ItemOf(index);
+    CategoryItem* item = session_ ? model_->ItemOf(index) : nullptr;
     if (!item || item->Expanded() == open) return;
     session_->Tree.SetExpanded(item, open);
     binder_->ControlChanged(OptionControl::TreeExpand);
@@ -210,6 +210,7 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
     if (DictNotebook->currentIndex() == kCategorizationPage) DictNotebookPageChanged(kCategorizationPage);
   });
   connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (!session_) return;
     session_->Tree.SetSelected(model_->ItemOf(current));
     DictNotebookPageChanged(DictNotebook->currentIndex());
   });
@@ -239,8 +240,14 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
   LockComponents();
 }
 
+void DictionariesPage::Detach() {
+  ExclusionL->removeEventFilter(this);
+  ChangeL->removeEventFilter(this);
+  session_ = nullptr;
+}
+
 bool DictionariesPage::eventFilter(QObject* watched, QEvent* event) {
-  if (commands_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+  if (session_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
     const bool in = event->type() == QEvent::FocusIn;
     if (watched == ChangeL) {
       if (in)

@@ -95,6 +95,9 @@ class DictionariesPage : public QWidget {
   // Wires the page to the session (once, after the options are bound).
   void Attach(MainSession& session, OptionsBinder& binder, OptionsPage* optionsPage, Hooks hooks);
 
+  // The session goes: the page no longer acts on it.
+  void Detach();
+
   DictionaryCommands& Commands() { return *commands_; }
   CategoryTreeModel* TreeModel() const { return model_; }
   DictInfoDialog* DictInfo() const { return dictInfo_; }

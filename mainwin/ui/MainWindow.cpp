@@ -70,7 +70,8 @@ TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServi
 }
 
 TForm1::~TForm1() {
-  // The tree view's model goes after the session's tree.
+  // The dictionary page and its tree view go after the session.
+  DictPage->Detach();
   session_->Tree.SetObserver(nullptr);
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetParentWindow(nullptr);
 }
