@@ -142,8 +142,24 @@ void DictionariesPage::Build() {
   ListBox->setHeaderHidden(true);
   ListBox->setUniformRowHeights(true);
   ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Drag and drop and the popup come with the tree's editing.
+  // Drag and drop and the popup's commands come with the tree's editing:
+  // the popup shows them disabled.
   ListBox->setDragEnabled(false);
+  ListBoxPopup = new QMenu(ListBox);
+  ListBoxPopup->setObjectName("ListBoxPopup");
+  auto later = [](QMenu* menu, std::initializer_list<const char*> captions) {
+    for (const char* caption : captions) menu->addAction(caption)->setEnabled(false);
+  };
+  later(ListBoxPopup, {"&Expand all", "&Collapse all", "&Select all", "&Unselect all"});
+  later(ListBoxPopup->addMenu("Add"), {"Words...", "Categories...", "Rules..."});
+  later(ListBoxPopup, {"Edit...", "Remove"});
+  later(ListBoxPopup->addMenu("Unbreakable"), {"Yes", "No"});
+  later(ListBoxPopup, {"Move to..."});
+  later(ListBoxPopup->addMenu("Font"), {"Smaller", "Small", "Normal", "Large", "Larger"});
+  later(ListBoxPopup, {"Keyword-in-context"});
+  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListBox, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ListBoxPopup->popup(ListBox->viewport()->mapToGlobal(at)); });
   DictNotebook->addTab(EListBox, "Exclusion list");
   DictNotebook->addTab(ListBox, "Categorization dictionary");
   DictNotebook->setCurrentIndex(1);

@@ -82,6 +82,7 @@ class DictionariesPage : public QWidget {
   QPushButton* MaxButton = nullptr;       // "Maximize"
   QPushButton* ReduceButton = nullptr;    // "Reduce"
   QPushButton* TempButton = nullptr;      // hidden: saves the dictionary information
+  QMenu* ListBoxPopup = nullptr;         // the tree's popup menu
   QMenu* SuggestMenu = nullptr;
   QAction* Basic1 = nullptr;              // "&Basic..."
   QAction* Advanced1 = nullptr;           // "&Advanced..."
