@@ -93,11 +93,7 @@ void DictionaryCommands::EmptyExclusionList() {
 }
 
 void DictionaryCommands::OpenExclusionLClick() {
-  TFileDialog dialog = s_.DM.OpenDialog;
-  dialog.filter = "Exclusion list|*.EXC";
-  const std::string& current = s_.Options.ExclusionL;
-  auto chosen =
-      s_.DM.Execute(dialog, "", dictcommands_impl::FolderOf(current), dictcommands_impl::NameOf(current));
+  auto chosen = ChooseFile(s_.DM.OpenDialog, "Exclusion list|*.EXC", "", s_.Options.ExclusionL, true);
   if (!chosen) return;
   const std::string path = dictcommands_impl::Stored(*chosen);
   if (dictcommands_impl::Exists(path)) {
@@ -109,10 +105,7 @@ void DictionaryCommands::OpenExclusionLClick() {
 }
 
 void DictionaryCommands::NewExlcusionClick() {
-  TFileDialog dialog = s_.DM.SaveDict;
-  dialog.filter = "Exclusion list (*.exc)|*.exc";
-  dialog.defaultExt = "exc";
-  auto chosen = s_.DM.Execute(dialog, "", dictcommands_impl::FolderOf(s_.Options.ExclusionL));
+  auto chosen = ChooseFile(s_.DM.SaveDict, "Exclusion list (*.exc)|*.exc", "exc", s_.Options.ExclusionL, false);
   if (!chosen) return;
   const std::string path = ReplaceExtension(dictcommands_impl::Stored(*chosen), ".exc");
   s_.Options.ExclusionL = path;
@@ -126,16 +119,32 @@ void DictionaryCommands::NewExlcusionClick() {
   Changed(OptionControl::ExclusionL);
 }
 
-void DictionaryCommands::SpeedButton1Click() {
-  const fs::path backup = DictionarySiblingFile(s_.Options.ExclusionL, ".~XC");
-  if (s_.Options.ExclusionL.empty() || !dictcommands_impl::IsFile(backup)) {
+std::optional<fs::path> DictionaryCommands::BackupToRestore(const std::string& stored, std::string_view extension,
+                                                            std::string_view question) {
+  const fs::path backup = DictionarySiblingFile(stored, extension);
+  if (stored.empty() || !dictcommands_impl::IsFile(backup)) {
     ShowInformation(s_.Ui, std::string(kBackupNotFound));
-    return;
+    return std::nullopt;
   }
-  if (!AskYesNo(s_.Ui, std::string(kUndoExclusionChanges))) return;
+  if (!AskYesNo(s_.Ui, std::string(question))) return std::nullopt;
+  return backup;
+}
+
+std::optional<fs::path> DictionaryCommands::ChooseFile(TFileDialog dialog, std::string filter,
+                                                       std::string defaultExt, const std::string& current,
+                                                       bool withName) {
+  dialog.filter = std::move(filter);
+  if (!defaultExt.empty()) dialog.defaultExt = std::move(defaultExt);
+  return s_.DM.Execute(dialog, "", dictcommands_impl::FolderOf(current),
+                       withName ? dictcommands_impl::NameOf(current) : std::string());
+}
+
+void DictionaryCommands::SpeedButton1Click() {
+  const auto backup = BackupToRestore(s_.Options.ExclusionL, ".~XC", kUndoExclusionChanges);
+  if (!backup) return;
   try {
-    std::string bytes = ReadFileBytes(backup);
-    std::vector<std::string> words = ReadExclusionFile(backup);
+    std::string bytes = ReadFileBytes(*backup);
+    std::vector<std::string> words = ReadExclusionFile(*backup);
     const fs::path file = StoredPathFile(s_.Options.ExclusionL);
     CheckWritable(file);
     WriteFileBytesAtomic(file, bytes);
@@ -201,11 +210,7 @@ void DictionaryCommands::EmptyDictionary() {
 }
 
 void DictionaryCommands::OpenInclusionLClick() {
-  TFileDialog dialog = s_.DM.OpenDialog;
-  dialog.filter = "Categorization list|*.CAT;*.SUB";
-  const std::string& current = s_.Options.ChangeL;
-  auto chosen =
-      s_.DM.Execute(dialog, "", dictcommands_impl::FolderOf(current), dictcommands_impl::NameOf(current));
+  auto chosen = ChooseFile(s_.DM.OpenDialog, "Categorization list|*.CAT;*.SUB", "", s_.Options.ChangeL, true);
   if (!chosen) return;
   if (ViewerShows(kCategorizationPage) && s_.Options.AsShown == 1) s_.DictInfo.SaveDictInfo(true, s_.Options, &s_.Tree);
   s_.Options.ChangeL = dictcommands_impl::Stored(*chosen);
@@ -215,10 +220,8 @@ void DictionaryCommands::OpenInclusionLClick() {
 }
 
 void DictionaryCommands::NewInclusionClick() {
-  TFileDialog dialog = s_.DM.SaveDict;
-  dialog.filter = "Categorization dictionary (*.cat)|*.cat";
-  dialog.defaultExt = "cat";
-  auto chosen = s_.DM.Execute(dialog, "", dictcommands_impl::FolderOf(s_.Options.ChangeL));
+  auto chosen =
+      ChooseFile(s_.DM.SaveDict, "Categorization dictionary (*.cat)|*.cat", "cat", s_.Options.ChangeL, false);
   if (!chosen) return;
   s_.Options.ChangeL = ReplaceExtension(dictcommands_impl::Stored(*chosen), ".cat");
   if (!AskYesNo(s_.Ui, std::string(kKeepKeywords))) EmptyDictionary();
@@ -243,19 +246,15 @@ bool DictionaryCommands::SaveTreeAndSetLevelLimit() {
 }
 
 void DictionaryCommands::SpeedButton2Click() {
-  const fs::path backup = DictionarySiblingFile(s_.Options.ChangeL, ".~AT");
-  if (s_.Options.ChangeL.empty() || !dictcommands_impl::IsFile(backup)) {
-    ShowInformation(s_.Ui, std::string(kBackupNotFound));
-    return;
-  }
-  if (!AskYesNo(s_.Ui, std::string(kUndoDictionaryChanges))) return;
+  const auto backup = BackupToRestore(s_.Options.ChangeL, ".~AT", kUndoDictionaryChanges);
+  if (!backup) return;
   try {
     // A damaged backup is refused before it replaces anything.
     CategoryTree check;
-    LoadCategoryTree(check, backup);
+    LoadCategoryTree(check, *backup);
     const fs::path file = StoredPathFile(s_.Options.ChangeL);
     CheckWritable(file);
-    WriteFileBytesAtomic(file, ReadFileBytes(backup));
+    WriteFileBytesAtomic(file, ReadFileBytes(*backup));
   } catch (const std::exception& e) {
     ShowErrorBox(s_.Ui, e.what());
     return;

@@ -7,6 +7,7 @@
 // tree; what the window shows is refreshed through the hooks.
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -105,6 +106,14 @@ class DictionaryCommands {
   void OpenDictionary(bool makeBackup);
   // Empties the tree and the compiled inclusion lists.
   void EmptyDictionary();
+  // The backup beside the stored path when it exists and the user confirms
+  // the undo; "Backup file not found!" otherwise.
+  std::optional<std::filesystem::path> BackupToRestore(const std::string& stored, std::string_view extension,
+                                                       std::string_view question);
+  // A file dialog of the data module with its filter set, starting in the
+  // folder of `current` (and with its name).
+  std::optional<std::filesystem::path> ChooseFile(TFileDialog dialog, std::string filter, std::string defaultExt,
+                                                  const std::string& current, bool withName);
 
   MainSession& s_;
   Window window_;
