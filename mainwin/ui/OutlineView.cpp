@@ -318,6 +318,13 @@ void OutlineView::PaintRow(QPainter& g, const QRect& rect, int row) const {
   }
 }
 
+int OutlineView::GetItemAt(int x, int y) {
+  if (outline_.GetItemCount() == 0) return -1;
+  const QModelIndex index = indexAt(QPoint(x, y));
+  const int row = index.isValid() ? index.row() : (y < 0 ? 0 : outline_.VisibleCount() - 1);
+  return outline_.GetItemAtRow(row);
+}
+
 void OutlineView::mousePressEvent(QMouseEvent* event) {
   QListView::mousePressEvent(event);
   const QModelIndex index = indexAt(event->position().toPoint());

@@ -41,6 +41,9 @@ class OutlineView : public QListView {
   static QPixmap CheckedGlyph();
   static QPixmap UncheckedGlyph();
 
+  // The number of the visible item in the row under the point (client
+  // coordinates of the rows' area); -1 for an empty tree.
+  int GetItemAt(int x, int y);
   // The row height H.
   int ItemHeight() const { return itemHeight_; }
   // In owner-draw style: the row height, with the font height 100/120 of it.

@@ -353,7 +353,9 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   EXPECT_FALSE(d.Basic1->isEnabled());
   EXPECT_FALSE(d.ListBox->dragEnabled());
   for (QAction* a : d.ListBoxPopup->findChildren<QAction*>())
-    if (!a->menu()) EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    if (!a->menu()) {
+      EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+    }
 
   // Pictures: an open category, an entry, an unbreakable category.
   auto image = [&](const QModelIndex& i) { return model->data(i, Qt::DecorationRole).value<QIcon>().cacheKey(); };

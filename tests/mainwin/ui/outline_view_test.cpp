@@ -52,6 +52,12 @@ TEST(OutlineView, AClickOnTheCheckBoxTogglesThatItem) {
   EXPECT_EQ(s.checked, std::vector<int>{2});
   EXPECT_EQ(s.Checks(), (std::vector<bool>{true, false, true, true, true}));
   EXPECT_EQ(s.view.Outline().GetSelectedItem(), 2);
+  // The item under a point.
+  const QRect dogRow = s.view.visualRect(s.view.model()->index(3, 0));
+  EXPECT_EQ(s.view.GetItemAt(dogRow.left() + 40, dogRow.center().y()), 4);
+  test::ScriptedUiServices ui;
+  OutlineView empty(ui);
+  EXPECT_EQ(empty.GetItemAt(5, 5), -1);
   // On the text: the item becomes current, nothing toggles.
   s.Click(4, s.view.LayoutOf(*s.view.Outline().GetItem(4)).text + 5);
   EXPECT_EQ(s.checked, std::vector<int>{2});
