@@ -28,6 +28,7 @@ struct FileChoice {
   std::filesystem::path initialFolder;
   std::string initialName;
   std::string defaultExtension;        // without the dot
+  int filterIndex = 1;                 // the filter entry the dialog opens on (1-based)
 };
 
 class UiServices {
@@ -53,7 +54,10 @@ class UiServices {
   virtual std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
                                                         const std::vector<CheckChoice>& choices) = 0;
   virtual std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) = 0;
-  virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) = 0;
+  // chosenEntry, when given, receives the filter entry (1-based) chosen
+  // in the dialog.
+  virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice,
+                                                              int* chosenEntry = nullptr) = 0;
   virtual void ShowHelpTopic(int topic) = 0;
   // A simple window listing lines of text (e.g. "List of Overlaps").
   virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
@@ -96,7 +100,9 @@ class SilentUiServices : public UiServices {
     return std::nullopt;
   }
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&, int* = nullptr) override {
+    return std::nullopt;
+  }
   void ShowHelpTopic(int) override {}
   void ShowList(const std::string&, const std::vector<std::string>&) override {}
   void ShowProgress(double) override {}

@@ -4,7 +4,7 @@
 #include <QGroupBox>
 #include <QVBoxLayout>
 
-#include "mainwin/ui/PageWidgets.h"
+#include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
 
 namespace lexi {
@@ -25,7 +25,7 @@ QGroupBox* Group(QWidget* parent, const char* caption, std::initializer_list<QCh
 
 DictInfoDialog::DictInfoDialog(TDictInfo& info, const AnalysisOptions& options, QWidget* parent)
     : QDialog(parent), info_(info), options_(options) {
-  using mainpages_impl::Check;
+  using pagecontrols::Check;
   using dictinfodialog_impl::Group;
   setObjectName("DictInfo");
   setWindowTitle("Information");

@@ -14,7 +14,7 @@
 #include "mainwin/ui/DictInfoDialog.h"
 #include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/OptionsBinder.h"
-#include "mainwin/ui/PageWidgets.h"
+#include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
 
 namespace lexi {
@@ -24,7 +24,7 @@ DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) { Build();
 DictionariesPage::~DictionariesPage() = default;
 
 void DictionariesPage::Build() {
-  using namespace mainpages_impl;
+  using namespace pagecontrols;
   auto* page = new QVBoxLayout(this);
 
   DictionariesGroup = new QGroupBox("Dictionaries", this);
@@ -119,9 +119,7 @@ void DictionariesPage::Build() {
   TempButton->hide();
   SuggestMenu = new QMenu(SuggestBtn);
   SuggestMenu->setObjectName("SuggestMenu");
-  Basic1 = SuggestMenu->addAction("&Basic...");
-  Basic1->setObjectName("Basic1");
-  Basic1->setEnabled(false);  // the suggested-words dialog comes later
+  Basic1 = LaterAction(SuggestMenu, "&Basic...", "Basic1");  // the suggested-words dialog comes later
   Advanced1 = SuggestMenu->addAction("&Advanced...");
   Advanced1->setObjectName("Advanced1");
   for (QPushButton* b : {RemoveBtn, AddBtn, DescribeBtn, EditDictBtn, SuggestBtn, SortBtn, XmlBtn, MergeBtn, PrintBtn})
@@ -148,7 +146,7 @@ void DictionariesPage::Build() {
   ListBoxPopup = new QMenu(ListBox);
   ListBoxPopup->setObjectName("ListBoxPopup");
   auto later = [](QMenu* menu, std::initializer_list<const char*> captions) {
-    for (const char* caption : captions) menu->addAction(caption)->setEnabled(false);
+    for (const char* caption : captions) LaterAction(menu, caption, "");
   };
   later(ListBoxPopup, {"&Expand all", "&Collapse all", "&Select all", "&Unselect all"});
   later(ListBoxPopup->addMenu("Add"), {"Words...", "Categories...", "Rules..."});

@@ -45,8 +45,9 @@ QString ToQtFilter(const std::string& filter) {
   return out.join(";;");
 }
 
-void QtUiServices::SetStopButton(QAbstractButton* button) {
+void QtUiServices::SetStopButton(QAbstractButton* button, QWidget* panel) {
   stopButton_ = button;
+  stopPanel_ = panel;
   QObject::connect(button, &QAbstractButton::clicked, [this] { SetStopRequested(true); });
 }
 
@@ -126,10 +127,18 @@ std::optional<std::filesystem::path> QtUiServices::ChooseOpenFile(const FileChoi
   return std::filesystem::path(f.toStdString());
 }
 
-std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice, int* chosenEntry) {
   QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
-  QString f = QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, ToQtFilter(choice.filter));
+  const QString filters = ToQtFilter(choice.filter);
+  const QStringList entries = filters.split(";;");
+  QString selected = entries.value(choice.filterIndex - 1);
+  QString f =
+      QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, filters, &selected);
   if (f.isEmpty()) return std::nullopt;
+  if (chosenEntry) {
+    const int i = static_cast<int>(entries.indexOf(selected));
+    *chosenEntry = i >= 0 ? i + 1 : choice.filterIndex;
+  }
   std::filesystem::path p(f.toStdString());
   if (!choice.defaultExtension.empty() && p.extension().empty()) p += "." + choice.defaultExtension;
   return p;
@@ -179,7 +188,20 @@ void QtUiServices::SetStatusText(const std::string& text) {
 }
 
 void QtUiServices::SetStopButtonVisible(bool visible) {
-  if (stopButton_) stopButton_->setVisible(visible);
+  if (!stopButton_) return;
+  if (stopPanel_ && stopPanel_->parentWidget() == stopButton_->parentWidget()) {
+    if (visible) {
+      const QRect panel = stopPanel_->geometry();
+      stopButton_->resize(stopButton_->sizeHint().expandedTo(stopButton_->minimumSize()));
+      stopButton_->move((panel.width() - stopButton_->width()) / 2 + panel.left(),
+                        panel.top() + (panel.height() - stopButton_->height()) / 2);
+      stopPanel_->hide();
+      stopButton_->raise();
+    } else {
+      stopPanel_->show();
+    }
+  }
+  stopButton_->setVisible(visible);
 }
 
 void QtUiServices::ProcessEvents() { QApplication::processEvents(); }

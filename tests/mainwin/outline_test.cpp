@@ -58,7 +58,9 @@ TEST(Outline, LoadingLineEndsIndentationAndErrors) {
     EXPECT_EQ(Items(o), c.items);
     // New items are collapsed and checked; the first top-level item is current.
     for (int i = 1; i <= o.GetItemCount(); ++i) EXPECT_TRUE(o.GetItem(i)->Checked() && !o.GetItem(i)->Expanded());
-    if (!c.items.empty()) EXPECT_EQ(o.GetSelectedItem(), 1);
+    if (!c.items.empty()) {
+      EXPECT_EQ(o.GetSelectedItem(), 1);
+    }
   }
 }
 

@@ -78,10 +78,16 @@ std::optional<std::filesystem::path> ScriptedUiServices::ChooseOpenFile(const Fi
   return Expect<std::filesystem::path>(a, choice.caption, {});
 }
 
-std::optional<std::filesystem::path> ScriptedUiServices::ChooseSaveFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> ScriptedUiServices::ChooseSaveFile(const FileChoice& choice, int* chosenEntry) {
   shown.push_back("save: " + choice.caption);
+  lastSaveChoice = choice;
   Answer a = Next(choice.caption);
   if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  if (chosenEntry) *chosenEntry = choice.filterIndex;
+  if (const SavedAs* s = std::get_if<SavedAs>(&a)) {
+    if (chosenEntry) *chosenEntry = s->entry;
+    return s->path;
+  }
   return Expect<std::filesystem::path>(a, choice.caption, {});
 }
 

@@ -11,10 +11,17 @@
 
 namespace lexi::test {
 
+// A save dialog's answer with the filter entry chosen in it (a bare path
+// keeps the entry the dialog opened on).
+struct SavedAs {
+  std::filesystem::path path;
+  int entry = 1;
+};
+
 class ScriptedUiServices : public UiServices {
  public:
   using Answer = std::variant<bool, YesNoCancel, int, std::string, std::vector<bool>,
-                              std::filesystem::path, std::nullopt_t>;
+                              std::filesystem::path, SavedAs, std::nullopt_t>;
 
   // Queue the answer of the next prompt. A prompt whose queued answer has
   // the wrong kind, or that finds the queue empty, fails the test.
@@ -26,6 +33,8 @@ class ScriptedUiServices : public UiServices {
   // "checks: ", "open: ", "save: ", "help: ", "list: ".
   std::vector<std::string> shown;
   std::vector<std::string> statusTexts;
+  // The last save dialog asked for (its filter and the entry it opened on).
+  FileChoice lastSaveChoice;
   std::vector<double> progress;
   bool stopButtonVisible = false;
   int processEventsCalls = 0;
@@ -55,7 +64,7 @@ class ScriptedUiServices : public UiServices {
   std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
                                                 const std::vector<CheckChoice>& choices) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
   void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
   void ShowProgress(double percent) override;

@@ -33,8 +33,16 @@ std::string ReadBytes(const fs::path& path) {
   return ss.str();
 }
 
-std::string DbfReadback(const fs::path& table) {
-  std::string cmd = "/usr/bin/python3 '" + Fixture("dbf/readback.py").string() + "' '" + table.string() + "' 2>&1";
+std::string DbfReadback(const fs::path& table) { return RunFixtureScript("dbf/readback.py", {table.string()}); }
+
+std::string GridReadback(const std::string& kind, const fs::path& file) {
+  return RunFixtureScript("grid/readback.py", {kind, file.string()});
+}
+
+std::string RunFixtureScript(const std::string& script, const std::vector<std::string>& args) {
+  std::string cmd = "/usr/bin/python3 '" + Fixture(script).string() + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  cmd += " 2>&1";
   std::string out;
   FILE* pipe = ::popen(cmd.c_str(), "r");
   if (!pipe) return "(cannot run python3)";
