@@ -90,6 +90,9 @@ class TDM {
                           true, true};
   TFileDialog SaveNormsDlg{TFileDialog::Kind::Save, "WNORM", "Word norms |*.wnorm", true};
   TFileDialog OpenNormsDlg{TFileDialog::Kind::Open, "WNORM", "Word norms (*.wnorm)|*.wnorm"};
+  // The folder SaveNormsDlg and OpenNormsDlg start in: the folder of the
+  // dictionary opened last.
+  std::filesystem::path NormsInitialDir;
   TFileDialog SaveFreqListDlg{TFileDialog::Kind::Save, "WFREQ", "Frequency List (*.wfreq)|*.wfreq", true};
   TFileDialog OpenFreqListDlg{TFileDialog::Kind::Open, "WFREQ", "Frequency list (*.wfreq) |*.wfreq;*.wfl"};
   TFileDialog SaveChartDialog1{TFileDialog::Kind::Save, "",

@@ -128,7 +128,15 @@ void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
     throw FileError("The dictionary file " + dictfiles_detail::Shown(fileName) +
                     " could not be loaded, so it is not overwritten. Correct it or choose another file.");
   CheckWritable(fileName);
-  WriteTextLines(fileName, tree.Lines());
+  // The file's bytes made in one piece: a large tree is saved without a
+  // string per line.
+  std::string bytes;
+  for (const CategoryItem* it = tree.First(); it; it = CategoryTree::Next(it)) {
+    bytes.append(static_cast<size_t>(it->Level()), '\t');
+    bytes += it->Text();
+    bytes += "\r\n";
+  }
+  WriteFileBytesAtomic(fileName, bytes);
   if (own) tree.SetFileState(tree.FileName(), false, false);
 }
 
@@ -222,7 +230,11 @@ bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeB
                    e.what());
     }
   }
-  options.IncludeLevelMax = DictionaryLevelMax(tree.Lines());
+  // 1 + the deepest level, as DictionaryLevelMax counts the file's TABs,
+  // without making the lines again.
+  int deepest = 0;
+  for (const CategoryItem* it = tree.First(); it; it = CategoryTree::Next(it)) deepest = std::max(deepest, it->Level());
+  options.IncludeLevelMax = deepest + 1;
   if (options.IncludeLevel > options.IncludeLevelMax) options.IncludeLevel = options.IncludeLevelMax;
   return true;
 }

@@ -154,6 +154,8 @@ class MainSession {
   TDictInfo DictInfo;
   CategoryTree Tree;
   std::vector<std::string> ExclusionWords;  // the exclusion list as loaded (EListBox)
+  // The category choice dialog reloads its tree: the dictionary changed.
+  bool CategoryChoiceReload = false;
 
   // The run's lists, totals and frequency table (the count fills them).
   RunState State;

@@ -21,60 +21,10 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "mainwin/ui/DictionariesPage.h"
 #include "mainwin/ui/FrequenciesPage.h"
 
 namespace lexi {
-
-// Page 0, "Dictionaries": the dictionary files and their options above the
-// dictionary viewer.
-class DictionariesPage : public QWidget {
-  Q_OBJECT
- public:
-  explicit DictionariesPage(QWidget* parent = nullptr);
-
-  QGroupBox* DictionariesGroup = nullptr;  // "Dictionaries"
-  QCheckBox* ExclusionActive = nullptr;
-  QLineEdit* ExclusionL = nullptr;
-  QToolButton* OpenExclusionL = nullptr;  // "Browse disk for exclusion list"
-  QToolButton* NewExlcusion = nullptr;    // "Create a new exclusion list"
-  QToolButton* SpeedButton1 = nullptr;    // "Undo all changes to the exclusion list"
-  QCheckBox* SubstitutionActive = nullptr;
-  QLineEdit* ChangeL = nullptr;
-  QToolButton* OpenInclusionL = nullptr;  // "Browse disk for categorization dictionary"
-  QToolButton* NewInclusion = nullptr;    // "Create a new categorization dictionary"
-  QToolButton* SpeedButton2 = nullptr;    // "Undo all changes to the categorization dictionary"
-  QLabel* LevelLabel = nullptr;           // "Level:"
-  QComboBox* AsShown = nullptr;
-  QSpinBox* IncludeLevel = nullptr;
-  QCheckBox* Collapse = nullptr;
-  QCheckBox* CatOnly = nullptr;
-  QCheckBox* StemmingActive = nullptr;
-  QComboBox* StemmingList = nullptr;
-  QPushButton* EditStemming = nullptr;    // "Review"
-  QCheckBox* isMonitorCB = nullptr;
-  QCheckBox* PreprocessingActive = nullptr;
-  QComboBox* PreprocessingList = nullptr;
-
-  QGroupBox* ViewerGroup = nullptr;       // "Dictionary viewer"
-  QTabWidget* DictNotebook = nullptr;     // "Exclusion list", "Categorization dictionary"
-  QListWidget* EListBox = nullptr;
-  QTreeWidget* ListBox = nullptr;
-  QPushButton* RemoveBtn = nullptr;       // "&Remove"
-  QPushButton* AddBtn = nullptr;          // "&Add"
-  QPushButton* DescribeBtn = nullptr;     // "&Options"
-  QPushButton* EditDictBtn = nullptr;     // "E&dit"
-  QPushButton* SuggestBtn = nullptr;      // "&Suggest"
-  QPushButton* SortBtn = nullptr;         // "Sort"
-  QPushButton* XmlBtn = nullptr;          // "To XML"
-  QPushButton* MergeBtn = nullptr;        // "Merge"
-  QPushButton* PrintBtn = nullptr;        // "Print"
-  QCheckBox* DragDrop = nullptr;
-  QCheckBox* CanSelect = nullptr;
-  QCheckBox* Overlap = nullptr;
-  QCheckBox* ViewDef = nullptr;
-  QPushButton* MaxButton = nullptr;       // "Maximize"
-  QPushButton* ReduceButton = nullptr;    // "Reduce"
-};
 
 // Page 1, "&Options": the inner notebook `OvcNotebook1`.
 class OptionsPage : public QWidget {

@@ -75,6 +75,9 @@ TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServi
 }
 
 TForm1::~TForm1() {
+  // The dictionary page and its tree view go after the session.
+  DictPage->Detach();
+  session_->Tree.SetObserver(nullptr);
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetParentWindow(nullptr);
   // The grids' models read the session and the crosstab, which go before
   // the widgets do: the views let go of them first.
@@ -212,6 +215,7 @@ void TForm1::BuildPages() {
   w.Repaint = [this] { Notebook->repaint(); };
   w.CrosstabDisabled = [this] { return session_->Options.CrossInfo; };
   w.ShowAnalysisPage = [this] { OptPage->OvcNotebook1->setCurrentIndex(0); };
+  w.RefreshDictionaryViewer = [this] { DictPage->DictNotebookPageChanged(DictPage->DictNotebook->currentIndex()); };
   w.Defer = [this](std::function<void()> f) { QTimer::singleShot(0, this, std::move(f)); };
   w.Close = [this] { CloseNow(); };
   w.Cancel = [this] { CancelNow(); };
@@ -232,24 +236,11 @@ void TForm1::BuildPages() {
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
   WireFrequencyPage();
 
-  // The category tree's check boxes and its opened and closed items go to
-  // the dictionary tree.
-  connect(DictPage->ListBox, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row, int) {
-    CategoryItem* item = TreeItemOf(row);
-    const bool checked = row->checkState(0) == Qt::Checked;
-    if (!item || item->Checked() == checked) return;
-    session_->Tree.SetChecked(item, checked);
-    binder_->ControlChanged(OptionControl::TreeCheck);
-  });
-  auto expanded = [this](QTreeWidgetItem* row, bool open) {
-    CategoryItem* item = TreeItemOf(row);
-    if (!item || item->Expanded() == open) return;
-    session_->Tree.SetExpanded(item, open);
-    binder_->ControlChanged(OptionControl::TreeExpand);
-  };
-  connect(DictPage->ListBox, &QTreeWidget::itemExpanded, this, [expanded](QTreeWidgetItem* row) { expanded(row, true); });
-  connect(DictPage->ListBox, &QTreeWidget::itemCollapsed, this,
-          [expanded](QTreeWidgetItem* row) { expanded(row, false); });
+  // The dictionary page: its tree view, file commands and locks.
+  DictionariesPage::Hooks dictHooks;
+  dictHooks.SetBottomPanelVisible = [this](bool on) { findChild<QWidget*>("BottomPanel")->setVisible(on); };
+  dictHooks.RefreshPage = [this] { NotebookPageChanged(kDictionariesPage); };
+  DictPage->Attach(s, *binder_, OptPage, std::move(dictHooks));
 }
 
 void TForm1::ShowLists() {
@@ -264,10 +255,7 @@ void TForm1::ShowLists() {
   binder_->SetWeightItems(withoutNone(s.WeightVarList));
   binder_->SetNoteItems(withoutNone(s.NoteFields));
 
-  DictPage->EListBox->clear();
-  for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
-
-  ShowCategoryTree();
+  DictPage->ShowExclusionWords();
 
   {
     const QSignalBlocker block(CrossPage->CrossWith);
@@ -277,29 +265,11 @@ void TForm1::ShowLists() {
   }
 }
 
-void TForm1::ShowCategoryTree() {
-  QTreeWidget* view = DictPage->ListBox;
-  const QSignalBlocker block(view);
-  view->clear();
-  std::function<void(const CategoryItem*, QTreeWidgetItem*)> add = [&](const CategoryItem* item,
-                                                                       QTreeWidgetItem* parent) {
-    auto* row = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(view);
-    row->setText(0, ToQString(item->Text()));
-    row->setFlags(row->flags() | Qt::ItemIsUserCheckable);
-    row->setCheckState(0, item->Checked() ? Qt::Checked : Qt::Unchecked);
-    row->setData(0, Qt::UserRole, QVariant::fromValue(reinterpret_cast<quintptr>(item)));
-    for (size_t i = 0; i < item->ChildCount(); ++i) add(item->Child(i), row);
-    row->setExpanded(item->Expanded());
-  };
-  const CategoryTree& tree = session_->Tree;
-  for (size_t i = 0; i < tree.TopCount(); ++i) add(tree.Top(i), nullptr);
-}
-
-CategoryItem* TForm1::TreeItemOf(QTreeWidgetItem* row) const {
-  return reinterpret_cast<CategoryItem*>(row->data(0, Qt::UserRole).value<quintptr>());
-}
-
 void TForm1::NotebookPageChanged(int page) {
+  // Page 0 shows its viewer in the normal layout again; elsewhere the
+  // bottom panel is always shown.
+  if (page == kDictionariesPage && DictPage->ViewerMaximised()) DictPage->MaxButtonClick();
+  findChild<QWidget*>("BottomPanel")->setVisible(!(page == kDictionariesPage && DictPage->ViewerMaximised()));
   if (flow_) flow_->PageChanged(page);
   CheckIfButtonsAvailable();
 }
@@ -351,6 +321,7 @@ void TForm1::Start() {
       // The options as loaded, shown as if each control had been set by
       // hand, without marking a recount.
       binder_->OptionsSet();
+      DictPage->LockComponents();
       SetDisplayStatItems(false);
       SetSortTableItems();
       ApplyCrosstabVisibility();

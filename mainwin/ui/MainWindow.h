@@ -170,9 +170,6 @@ class TForm1 : public QMainWindow {
   void CloseNow();
   void CancelNow();
   void ShowLists();
-  // The dictionary tree in the category tree view.
-  void ShowCategoryTree();
-  CategoryItem* TreeItemOf(QTreeWidgetItem* row) const;
 
   // The crosstab's helpers.
   CrosstabInput CrossInput();

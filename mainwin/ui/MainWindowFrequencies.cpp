@@ -103,8 +103,7 @@ bool TForm1::AddToExclusionListBox(const std::vector<std::string>& words) {
     ui_.ShowError(e.what());
     return false;
   }
-  DictPage->EListBox->clear();
-  for (const std::string& word : s.ExclusionWords) DictPage->EListBox->addItem(ToQString(word));
+  DictPage->ShowExclusionWords();
   return true;
 }
 

@@ -1,0 +1,394 @@
+#include "mainwin/ui/DictionariesPage.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include "mainwin/MainSession.h"
+#include "mainwin/ui/CategoryTreeModel.h"
+#include "mainwin/ui/DictInfoDialog.h"
+#include "mainwin/ui/MainPages.h"
+#include "mainwin/ui/OptionsBinder.h"
+#include "mainwin/ui/PageControls.h"
+#include "mainwin/ui/QtText.h"
+
+namespace lexi {
+
+DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) { Build(); }
+
+DictionariesPage::~DictionariesPage() = default;
+
+void DictionariesPage::Build() {
+  using namespace pagecontrols;
+  auto* page = new QVBoxLayout(this);
+
+  DictionariesGroup = new QGroupBox("Dictionaries", this);
+  auto* files = new QGridLayout(DictionariesGroup);
+  ExclusionActive = Check(DictionariesGroup, "&Exclusion:", "ExclusionActive");
+  ExclusionL = new QLineEdit(DictionariesGroup);
+  ExclusionL->setObjectName("ExclusionL");
+  ExclusionL->setReadOnly(true);
+  OpenExclusionL = LaterToolButton(DictionariesGroup, QStyle::SP_DirOpenIcon, "Browse disk for exclusion list",
+                                   "OpenExclusionL");
+  NewExlcusion = LaterToolButton(DictionariesGroup, QStyle::SP_FileIcon, "Create a new exclusion list",
+                                 "NewExlcusion");
+  SpeedButton1 = LaterToolButton(DictionariesGroup, QStyle::SP_ArrowBack, "Undo all changes to the exclusion list",
+                                 "SpeedButton1");
+  files->addWidget(ExclusionActive, 0, 0);
+  files->addWidget(ExclusionL, 0, 1);
+  files->addWidget(OpenExclusionL, 0, 2);
+  files->addWidget(NewExlcusion, 0, 3);
+  files->addWidget(SpeedButton1, 0, 4);
+
+  SubstitutionActive = Check(DictionariesGroup, "&Categorization:", "SubstitutionActive");
+  ChangeL = new QLineEdit(DictionariesGroup);
+  ChangeL->setObjectName("ChangeL");
+  ChangeL->setReadOnly(true);
+  OpenInclusionL = LaterToolButton(DictionariesGroup, QStyle::SP_DirOpenIcon,
+                                   "Browse disk for categorization dictionary", "OpenInclusionL");
+  NewInclusion = LaterToolButton(DictionariesGroup, QStyle::SP_FileIcon, "Create a new categorization dictionary",
+                                 "NewInclusion");
+  SpeedButton2 = LaterToolButton(DictionariesGroup, QStyle::SP_ArrowBack,
+                                 "Undo all changes to the categorization dictionary", "SpeedButton2");
+  files->addWidget(SubstitutionActive, 1, 0);
+  files->addWidget(ChangeL, 1, 1);
+  files->addWidget(OpenInclusionL, 1, 2);
+  files->addWidget(NewInclusion, 1, 3);
+  files->addWidget(SpeedButton2, 1, 4);
+
+  auto* level = new QHBoxLayout;
+  AsShown = Combo(DictionariesGroup, {"Up to level", "As shown"}, "AsShown");
+  LevelLabel = Label(DictionariesGroup, "Level:", AsShown);
+  IncludeLevel = Spin(DictionariesGroup, 1, 4, 1, "IncludeLevel");
+  Collapse = Check(DictionariesGroup, "Use full path as category name", "Collapse");
+  CatOnly = Check(DictionariesGroup, "Categories only", "CatOnly");
+  level->addWidget(AsShown);
+  level->addWidget(IncludeLevel);
+  level->addWidget(Collapse);
+  level->addWidget(CatOnly);
+  level->addStretch(1);
+  files->addWidget(LevelLabel, 2, 0, Qt::AlignRight);
+  files->addLayout(level, 2, 1, 1, 4);
+
+  auto* stemming = new QHBoxLayout;
+  StemmingActive = Check(DictionariesGroup, "Lemmatization:", "StemmingActive");
+  StemmingList = Combo(DictionariesGroup, {}, "StemmingList");
+  StemmingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  isMonitorCB = Check(DictionariesGroup, "Monitor substitutions", "isMonitorCB");
+  EditStemming = LaterButton(DictionariesGroup, "Review", "EditStemming");
+  EditStemming->hide();
+  stemming->addWidget(StemmingList);
+  stemming->addWidget(isMonitorCB);
+  stemming->addWidget(EditStemming);
+  stemming->addStretch(1);
+  files->addWidget(StemmingActive, 3, 0);
+  files->addLayout(stemming, 3, 1, 1, 4);
+
+  auto* preprocessing = new QHBoxLayout;
+  PreprocessingActive = Check(DictionariesGroup, "Preprocessing:", "PreprocessingActive");
+  PreprocessingList = Combo(DictionariesGroup, {}, "PreprocessingList");
+  PreprocessingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+  preprocessing->addWidget(PreprocessingList);
+  preprocessing->addStretch(1);
+  files->addWidget(PreprocessingActive, 4, 0);
+  files->addLayout(preprocessing, 4, 1, 1, 4);
+  files->setColumnStretch(1, 1);
+  page->addWidget(DictionariesGroup);
+
+  ViewerGroup = new QGroupBox("Dictionary viewer", this);
+  auto* viewer = new QVBoxLayout(ViewerGroup);
+  auto* buttons = new QHBoxLayout;
+  RemoveBtn = LaterButton(ViewerGroup, "&Remove", "RemoveBtn");
+  AddBtn = LaterButton(ViewerGroup, "&Add", "AddBtn");
+  DescribeBtn = LaterButton(ViewerGroup, "&Options", "DescribeBtn");
+  EditDictBtn = LaterButton(ViewerGroup, "E&dit", "EditDictBtn");
+  SuggestBtn = LaterButton(ViewerGroup, "&Suggest", "SuggestBtn");
+  SortBtn = LaterButton(ViewerGroup, "Sort", "SortBtn");
+  XmlBtn = LaterButton(ViewerGroup, "To XML", "XmlBtn");
+  MergeBtn = LaterButton(ViewerGroup, "Merge", "MergeBtn");
+  PrintBtn = LaterButton(ViewerGroup, "Print", "PrintBtn");
+  MaxButton = LaterButton(ViewerGroup, "Maximize", "MaxButton");
+  ReduceButton = LaterButton(ViewerGroup, "Reduce", "ReduceButton");
+  ReduceButton->hide();
+  TempButton = LaterButton(ViewerGroup, "Temp", "TempButton");
+  TempButton->hide();
+  SuggestMenu = new QMenu(SuggestBtn);
+  SuggestMenu->setObjectName("SuggestMenu");
+  Basic1 = LaterAction(SuggestMenu, "&Basic...", "Basic1");  // the suggested-words dialog comes later
+  Advanced1 = SuggestMenu->addAction("&Advanced...");
+  Advanced1->setObjectName("Advanced1");
+  for (QPushButton* b : {RemoveBtn, AddBtn, DescribeBtn, EditDictBtn, SuggestBtn, SortBtn, XmlBtn, MergeBtn, PrintBtn})
+    buttons->addWidget(b);
+  buttons->addStretch(1);
+  buttons->addWidget(MaxButton);
+  buttons->addWidget(ReduceButton);
+  viewer->addLayout(buttons);
+
+  auto* body = new QHBoxLayout;
+  DictNotebook = new QTabWidget(ViewerGroup);
+  DictNotebook->setObjectName("DictNotebook");
+  EListBox = new QListWidget(DictNotebook);
+  EListBox->setObjectName("EListBox");
+  EListBox->setSortingEnabled(true);
+  ListBox = new QTreeView(DictNotebook);
+  ListBox->setObjectName("ListBox");
+  ListBox->setHeaderHidden(true);
+  ListBox->setUniformRowHeights(true);
+  ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  // Drag and drop and the popup's commands come with the tree's editing:
+  // the popup shows them disabled.
+  ListBox->setDragEnabled(false);
+  ListBoxPopup = new QMenu(ListBox);
+  ListBoxPopup->setObjectName("ListBoxPopup");
+  auto later = [](QMenu* menu, std::initializer_list<const char*> captions) {
+    for (const char* caption : captions) LaterAction(menu, caption, "");
+  };
+  later(ListBoxPopup, {"&Expand all", "&Collapse all", "&Select all", "&Unselect all"});
+  later(ListBoxPopup->addMenu("Add"), {"Words...", "Categories...", "Rules..."});
+  later(ListBoxPopup, {"Edit...", "Remove"});
+  later(ListBoxPopup->addMenu("Unbreakable"), {"Yes", "No"});
+  later(ListBoxPopup, {"Move to..."});
+  later(ListBoxPopup->addMenu("Font"), {"Smaller", "Small", "Normal", "Large", "Larger"});
+  later(ListBoxPopup, {"Keyword-in-context"});
+  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(ListBox, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { ListBoxPopup->popup(ListBox->viewport()->mapToGlobal(at)); });
+  DictNotebook->addTab(EListBox, "Exclusion list");
+  DictNotebook->addTab(ListBox, "Categorization dictionary");
+  DictNotebook->setCurrentIndex(1);
+  body->addWidget(DictNotebook, 1);
+  auto* boxes = new QVBoxLayout;
+  DragDrop = Check(ViewerGroup, "&Drag && drop editing", "DragDrop");
+  CanSelect = Check(ViewerGroup, "Select items", "CanSelect");
+  Overlap = Check(ViewerGroup, "Allow overlaps", "Overlap");
+  ViewDef = Check(ViewerGroup, "View definition", "ViewDef");
+  for (QCheckBox* b : {DragDrop, CanSelect, Overlap, ViewDef}) boxes->addWidget(b);
+  boxes->addStretch(1);
+  body->addLayout(boxes);
+  viewer->addLayout(body, 1);
+  page->addWidget(ViewerGroup, 1);
+}
+
+// ---- Wiring ----
+
+void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, OptionsPage* optionsPage, Hooks hooks) {
+  session_ = &session;
+  binder_ = &binder;
+  optionsPage_ = optionsPage;
+  hooks_ = std::move(hooks);
+
+  model_ = new CategoryTreeModel(session.Tree, this);
+  model_->Checkable = [this] { return session_->Options.CanSelect; };
+  model_->IsLocked = [this](const CategoryItem& item) { return session_->DictInfo.IsCategoryLocked(item.FullPath()); };
+  ListBox->setModel(model_);
+  dictInfo_ = new DictInfoDialog(session.DictInfo, session.Options, this);
+
+  DictionaryCommands::Window w;
+  w.ViewerPage = [this] { return DictNotebook->currentIndex(); };
+  w.RefreshButtons = [this] { DictNotebookPageChanged(DictNotebook->currentIndex()); };
+  w.ShowExclusionWords = [this] { ShowExclusionWords(); };
+  w.ControlChanged = [this](OptionControl control) { binder_->ControlChanged(control); };
+  w.OptionsSet = [this] { binder_->OptionsSet(); };
+  w.ShowOptions = [this] { binder_->ShowOptions(); };
+  w.LockComponents = [this] { LockComponents(); };
+  // The focus goes back once the edit's own focus change has been handled.
+  w.FocusExclusionL = [this] { QTimer::singleShot(0, ExclusionL, [this] { ExclusionL->setFocus(); }); };
+  w.FocusChangeL = [this] { QTimer::singleShot(0, ChangeL, [this] { ChangeL->setFocus(); }); };
+  w.RefreshDictionaryPage = [this] {
+    if (hooks_.RefreshPage) hooks_.RefreshPage();
+  };
+  commands_ = std::make_unique<DictionaryCommands>(session, std::move(w));
+
+  // The tree's check boxes and its opened and closed items are the tree's
+  // own; the view follows the tree when it changes them itself.
+  connect(model_, &CategoryTreeModel::CheckChanged, this,
+          [this] { binder_->ControlChanged(OptionControl::TreeCheck); });
+  auto expanded = [this](const QModelIndex& index, bool open) {
+    CategoryItem* item = session_ ? model_->ItemOf(index) : nullptr;
+    if (!item || item->Expanded() == open) return;
+    session_->Tree.SetExpanded(item, open);
+    binder_->ControlChanged(OptionControl::TreeExpand);
+  };
+  connect(ListBox, &QTreeView::expanded, this, [expanded](const QModelIndex& i) { expanded(i, true); });
+  connect(ListBox, &QTreeView::collapsed, this, [expanded](const QModelIndex& i) { expanded(i, false); });
+  connect(model_, &CategoryTreeModel::ExpandedChanged, this, [this](const QModelIndex& index, bool open) {
+    if (ListBox->isExpanded(index) != open) ListBox->setExpanded(index, open);
+  });
+  connect(model_, &CategoryTreeModel::Reset, this, [this] {
+    ExpandAsTree();
+    if (DictNotebook->currentIndex() == kCategorizationPage) DictNotebookPageChanged(kCategorizationPage);
+  });
+  connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (!session_) return;
+    session_->Tree.SetSelected(model_->ItemOf(current));
+    DictNotebookPageChanged(DictNotebook->currentIndex());
+  });
+  connect(EListBox, &QListWidget::currentRowChanged, this, [this] { DictNotebookPageChanged(DictNotebook->currentIndex()); });
+  connect(CanSelect, &QCheckBox::toggled, this, [this] { ListBox->viewport()->update(); });
+
+  connect(DictNotebook, &QTabWidget::currentChanged, this, &DictionariesPage::DictNotebookPageChanged);
+  connect(OpenExclusionL, &QToolButton::clicked, this, [this] { commands_->OpenExclusionLClick(); });
+  connect(OpenInclusionL, &QToolButton::clicked, this, [this] { commands_->OpenInclusionLClick(); });
+  connect(NewExlcusion, &QToolButton::clicked, this, [this] { commands_->NewExlcusionClick(); });
+  connect(NewInclusion, &QToolButton::clicked, this, [this] { commands_->NewInclusionClick(); });
+  connect(SpeedButton1, &QToolButton::clicked, this, [this] { commands_->SpeedButton1Click(); });
+  connect(SpeedButton2, &QToolButton::clicked, this, [this] { commands_->SpeedButton2Click(); });
+  connect(MaxButton, &QPushButton::clicked, this, &DictionariesPage::MaxButtonClick);
+  connect(ReduceButton, &QPushButton::clicked, this, &DictionariesPage::MaxButtonClick);
+  connect(DescribeBtn, &QPushButton::clicked, this, &DictionariesPage::DescribeBtnClick);
+  connect(TempButton, &QPushButton::clicked, this, [this] { commands_->TempButtonClick(); });
+  connect(SuggestBtn, &QPushButton::clicked, this, &DictionariesPage::SuggestBtnClick);
+  connect(Advanced1, &QAction::triggered, this, &DictionariesPage::Advanced1Click);
+  for (QWidget* w : std::initializer_list<QWidget*>{OpenExclusionL, NewExlcusion, SpeedButton1, OpenInclusionL,
+                                                    NewInclusion, SpeedButton2, DescribeBtn, MaxButton, ReduceButton,
+                                                    TempButton})
+    w->setEnabled(true);
+  ExclusionL->installEventFilter(this);
+  ChangeL->installEventFilter(this);
+  ExpandAsTree();
+  LockComponents();
+}
+
+void DictionariesPage::Detach() {
+  ExclusionL->removeEventFilter(this);
+  ChangeL->removeEventFilter(this);
+  session_ = nullptr;
+}
+
+bool DictionariesPage::eventFilter(QObject* watched, QEvent* event) {
+  if (session_ && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)) {
+    const bool in = event->type() == QEvent::FocusIn;
+    if (watched == ChangeL) {
+      if (in)
+        ChangeLEnter();
+      else
+        ChangeLExit();
+    } else if (watched == ExclusionL && !in) {
+      ExclusionLExit();
+    }
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void DictionariesPage::ExpandAsTree() {
+  if (!session_) return;
+  const QSignalBlocker block(ListBox);
+  for (CategoryItem* item = session_->Tree.First(); item; item = CategoryTree::Next(item))
+    if (item->Expanded() && item->HasChildren()) ListBox->setExpanded(model_->IndexOf(item), true);
+}
+
+void DictionariesPage::ShowExclusionWords() {
+  EListBox->clear();
+  QStringList words;
+  words.reserve(static_cast<qsizetype>(session_->ExclusionWords.size()));
+  for (const std::string& word : session_->ExclusionWords) words << ToQString(word);
+  EListBox->addItems(words);
+}
+
+// ---- The viewer's states ----
+
+ViewerInput DictionariesPage::Input() const {
+  ViewerInput in;
+  in.Page = DictNotebook->currentIndex();
+  in.ExclusionCount = static_cast<size_t>(EListBox->count());
+  in.ExclusionSelected = EListBox->currentRow() >= 0;
+  in.TreeCount = session_->Tree.Count();
+  in.TreeSelected = ListBox->currentIndex().isValid();
+  in.Locks = session_->DictInfo.Locks;
+  return in;
+}
+
+void DictionariesPage::ApplyViewerStates(const ViewerStates& v) {
+  viewer_ = v;
+  SuggestBtn->setVisible(v.SuggestVisible);
+  XmlBtn->setVisible(v.XmlVisible);
+  DescribeBtn->setVisible(v.OptionsVisible);
+  MergeBtn->setVisible(v.MergeVisible);
+  DragDrop->setVisible(v.DragDropVisible);
+  CanSelect->setVisible(v.CanSelectVisible);
+  Overlap->setVisible(v.OverlapVisible);
+  SortBtn->setVisible(v.SortVisible);
+  SuggestBtn->setEnabled(v.SuggestEnabled);
+  // "&Add", "&Remove", "E&dit", "Sort" and drag and drop edit the lists:
+  // their commands come with the tree's editing and stay disabled until
+  // then; only the unticking of a locked drag and drop applies.
+  if (v.UncheckDragDrop) DragDrop->setChecked(false);
+
+  const LockedControls& c = v.Controls;
+  for (QWidget* w : std::initializer_list<QWidget*>{StemmingActive, StemmingList}) w->setEnabled(c.Stemming);
+  if (!c.Stemming) EditStemming->setEnabled(false);
+  for (QWidget* w : std::initializer_list<QWidget*>{ExclusionActive, ExclusionL, OpenExclusionL})
+    w->setEnabled(c.Exclusion);
+  IncludeLevel->setEnabled(c.IncludeLevel);
+  CatOnly->setEnabled(c.CatOnly);
+  Overlap->setEnabled(c.Overlap);
+  if (OptionsPage* o = optionsPage_) {
+    o->ProcessNumeric->setEnabled(c.ProcessNumeric);
+    o->ValidChar2->setEnabled(c.ValidChar);
+    o->CaseSensitive->setEnabled(c.CaseSensitive);
+    o->ExcludeCName->setEnabled(c.ExcludeCName);
+  }
+}
+
+void DictionariesPage::ShowExclusionClick() { ApplyViewerStates(lexi::ShowExclusionClick(Input())); }
+
+void DictionariesPage::ShowInclusionClick() { ApplyViewerStates(lexi::ShowInclusionClick(Input())); }
+
+void DictionariesPage::DictNotebookPageChanged(int page) {
+  if (!session_) return;
+  if (page == kExclusionListPage)
+    ShowExclusionClick();
+  else
+    ShowInclusionClick();
+}
+
+void DictionariesPage::LockComponents() {
+  if (!session_) return;
+  ViewerStates states = viewer_;
+  lexi::LockComponents(Input(), states);
+  ApplyViewerStates(states);
+}
+
+// ---- Commands ----
+
+void DictionariesPage::MaxButtonClick() {
+  maximised_ = !maximised_;
+  DictionariesGroup->setVisible(!maximised_);
+  MaxButton->setVisible(!maximised_);
+  ReduceButton->setVisible(maximised_);
+  if (hooks_.SetBottomPanelVisible) hooks_.SetBottomPanelVisible(!maximised_);
+}
+
+void DictionariesPage::DescribeBtnClick() {
+  dictInfo_->exec();
+  LockComponents();
+  ListBox->viewport()->update();
+}
+
+void DictionariesPage::SuggestBtnClick() {
+  Advanced1->setEnabled(commands_->AdvancedAvailable());
+  SuggestMenu->popup(SuggestBtn->mapToGlobal(QPoint(SuggestBtn->width(), 0)));
+  ListBox->viewport()->update();
+}
+
+void DictionariesPage::Advanced1Click() {
+  commands_->Advanced1Click();
+  DictNotebookPageChanged(DictNotebook->currentIndex());
+}
+
+void DictionariesPage::ChangeLEnter() { commands_->ChangeLEnter(FromQString(ChangeL->text())); }
+
+void DictionariesPage::ChangeLExit() { commands_->ChangeLExit(FromQString(ChangeL->text())); }
+
+void DictionariesPage::ExclusionLExit() {
+  const bool modified = ExclusionL->isModified();
+  ExclusionL->setModified(false);
+  commands_->ExclusionLExit(FromQString(ExclusionL->text()), modified);
+}
+
+}  // namespace lexi
