@@ -34,11 +34,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/CrosstabTable.h"
 #include "engine/CaseRecords.h"
 #include "engine/Matrices.h"
 #include "engine/Probability.h"
@@ -115,23 +117,37 @@ class CrosstabState {
   bool CrosstabReady = false;
   bool StatisticsCached = false;
   // keywords x groups (square for "<other keywords>"); none before the
-  // first build.
-  std::unique_ptr<DoubleMatrix> CrosstabMatrix;
+  // first build. Sparse for "<cases number>", dense for the other choices;
+  // read it only through CrosstabTable's interface.
+  std::unique_ptr<CrosstabTable> CrosstabMatrix;
   TS_StringList CrossGroupList;
   CrossGroups Groups;  // the typed groups behind CrossGroupList
+  // How the table by cases is stored (sparse; dense gives the same cells
+  // and serves as the comparison).
+  CrosstabTable::Storage ByCasesStorage = CrosstabTable::Storage::Sparse;
   // The run clock of the last build (the status line's elapsed time).
   std::chrono::steady_clock::time_point StartTime{}, EndTime{};
 
   // ---- The passes ----
   // The whole build (tabulation, then ComputeCrosstabStatistics). Does
   // nothing when no word was processed or a build runs. Whatever happens,
-  // ends with CrosstabReady set and CrosstabBusy clear; a Stop leaves the
-  // table partly filled.
+  // ends with CrosstabBusy clear. CrosstabReady is set only when the
+  // tabulation and the statistics end complete: a Stop or an error leaves
+  // the table as far as it was filled (the grid shows it), with
+  // CrosstabReady and StatisticsCached clear, so that the readers of the
+  // matrix do not open on a partial table and the next call builds anew.
   void BuildCrosstab(const CrosstabInput& in, const CrosstabChoices& choices);
   // The statistic columns, the statistic cache (slots 3 and 4 of the
   // keyword list and Statistic()), then the percent display. refresh first
   // rebuilds the groups. With StatisticsCached, shows the cached results.
+  // On a table that a Stop or an error left partial, builds the whole
+  // table instead. Sets CrosstabReady when it ends complete, clears it and
+  // StatisticsCached when stopped or failed.
   void ComputeCrosstabStatistics(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
+
+  // Removes rows (1-based, of the table as built) from the table, the grid
+  // and the statistics; the keyword list is the caller's.
+  void RemoveRows(std::span<const int> rows);
 
   // ---- Results ----
   // The statistic of the keyword in row r (1-based) of the last pass.
@@ -153,9 +169,10 @@ class CrosstabState {
   std::vector<std::vector<std::string>> GridTexts() const;
 
  private:
-  void Tabulate(const CrosstabInput& in, const CrosstabChoices& choices);
-  void StatisticsPass(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
-  void ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& choices);
+  // Each returns false when a Stop ended it early.
+  bool Tabulate(const CrosstabInput& in, const CrosstabChoices& choices);
+  bool StatisticsPass(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
+  bool ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& choices);
   void PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& choices);
   std::string CountText(int row, int col) const;
 
@@ -163,6 +180,7 @@ class CrosstabState {
   std::vector<std::string> rowLabels_;   // keyword of each row
   std::vector<std::string> headings_;    // heading of each group column
   bool built_ = false;
+  bool tableComplete_ = false;  // the last tabulation ran to its end
   // The statistic columns.
   bool showStatistic_ = false;
   int statType_ = 0;

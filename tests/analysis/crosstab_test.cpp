@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -186,27 +187,85 @@ TEST_P(CrosstabTest, NothingCountedNoKeywordsAndStop) {
   EXPECT_EQ(noKeywords.CellText(1, 0), "");
   EXPECT_TRUE(noKeywords.CrosstabReady);
 
-  // A failure inside the build still runs the closing step.
+  // A failure inside the build still runs the closing step, and leaves the
+  // table not ready.
   CrosstabChoices bad;
   bad.CrossWithIndex = 9;
   CrosstabState failed;
+  failed.StatisticsCached = true;
   EXPECT_THROW(failed.BuildCrosstab(in, bad), std::out_of_range);
-  EXPECT_TRUE(failed.CrosstabReady);
+  EXPECT_FALSE(failed.CrosstabReady);
+  EXPECT_FALSE(failed.StatisticsCached);
   EXPECT_FALSE(failed.CrosstabBusy);
+}
 
-  // Stop after the first progress step (every 50 records): a partial table,
-  // ready, not busy, the Stop button hidden.
-  std::vector<CaseSpec> many(200, CaseSpec{N(1), 5, {{"a", 1, 1}}});
+// Stop during the tabulation, and during the statistics pass, of every
+// table storage: the grid shows what was tabulated, nothing is ready, and
+// the next pass builds the whole table.
+TEST_P(CrosstabTest, AStoppedPassLeavesTheTableNotReady) {
+  std::vector<CaseSpec> many;
+  for (int i = 0; i < 200; ++i) many.push_back(CaseSpec{N(1 + i % 3), 5, {{"a", 1, 1}, {"b", 1, 2}}});
   auto big = Make({1, 1, OccurrenceUnit::SameCase}, many);
-  TS_StringList bigList = List(*big, {"a"});
-  CrosstabInput bigIn = Input(*big, bigList);
-  ui_.stopAfterCalls = 2;
+  TS_StringList bigList = List(*big, {"a", "b"});
+  for (int J : {1, 2}) {
+    SCOPED_TRACE("J " + std::to_string(J));
+    test::ScriptedUiServices ui;
+    CrosstabInput in = Input(*big, bigList);
+    in.Ui = &ui;
+    CrosstabChoices ch;
+    ch.CrossWithIndex = J;
+    ch.StatType = J == 2 ? 1 : 0;
+    // Stop after the first progress step (every 50 records).
+    ui.stopAfterCalls = 2;
+    CrosstabState stopped;
+    stopped.StatisticsCached = true;  // from an earlier pass
+    stopped.BuildCrosstab(in, ch);
+    ASSERT_TRUE(stopped.CrosstabMatrix);
+    double tabulated = 0;
+    for (int c = 1; c <= stopped.CrosstabMatrix->Cols(); ++c) tabulated += stopped.CrosstabMatrix->Get(1, c);
+    EXPECT_EQ(tabulated, 25);  // a's records among the first 50
+    EXPECT_EQ(stopped.CellText(1, 1), J == 1 ? "  1" : "  9");
+    EXPECT_FALSE(stopped.CrosstabReady);
+    EXPECT_FALSE(stopped.StatisticsCached);
+    EXPECT_FALSE(stopped.CrosstabBusy);
+    EXPECT_FALSE(ui.stopButtonVisible);
+    EXPECT_FALSE(stopped.ShowsStatistic());
+
+    // The next pass, a statistics pass too, builds the whole table.
+    ui.stopAfterCalls = 0;
+    stopped.ComputeCrosstabStatistics(in, ch, true);
+    EXPECT_TRUE(stopped.CrosstabReady);
+    EXPECT_EQ(stopped.StatisticsCached, J == 2);
+    tabulated = 0;
+    for (int c = 1; c <= stopped.CrosstabMatrix->Cols(); ++c) tabulated += stopped.CrosstabMatrix->Get(1, c);
+    EXPECT_EQ(tabulated, 200);
+  }
+
+  // Stop in the statistics pass: the whole table shows, without the
+  // statistics of the choices.
+  test::ScriptedUiServices ui;
+  CrosstabInput in = Input(*big, bigList);
+  in.Ui = &ui;
+  CrosstabChoices ch;
+  ch.CrossWithIndex = 2;
+  CrosstabState counted;
+  counted.BuildCrosstab(in, ch);  // no statistic: the tabulation's calls alone
+  const int tabulationCalls = static_cast<int>(ui.progress.size()) + ui.processEventsCalls - 1;  // less the closing
+  ch.StatType = 1;
+  ui.stopAfterCalls = tabulationCalls + 1 + tabulationCalls + 3;  // during the second keyword
   CrosstabState stopped;
-  stopped.BuildCrosstab(bigIn, ch);
-  EXPECT_EQ(stopped.CrosstabMatrix->Get(1, 1), 50);
+  stopped.BuildCrosstab(in, ch);
+  EXPECT_EQ(stopped.CellText(2, 1), "134");
+  EXPECT_FALSE(stopped.CrosstabReady);
+  EXPECT_FALSE(stopped.StatisticsCached);
+  EXPECT_TRUE(stopped.Statistic(1).HasValue);
+  EXPECT_FALSE(stopped.Statistic(2).HasValue);
+  ui.stopAfterCalls = 0;
+  ui.SetStopRequested(false);
+  stopped.ComputeCrosstabStatistics(in, ch, true);
   EXPECT_TRUE(stopped.CrosstabReady);
-  EXPECT_FALSE(stopped.CrosstabBusy);
-  EXPECT_FALSE(ui_.stopButtonVisible);
+  EXPECT_TRUE(stopped.StatisticsCached);
+  EXPECT_TRUE(stopped.Statistic(2).HasValue);
 }
 
 TEST_P(CrosstabTest, PercentDisplays) {
@@ -476,6 +535,69 @@ TEST(CrosstabBackends, MemoryAndDiskGiveIdenticalCrosstabs) {
         ++compared;
       }
   EXPECT_EQ(compared, 80);
+}
+
+// The table by cases, stored sparse, shows the same grid as the dense
+// table, in memory and on disk, with the cases read out of record-number
+// order and several records of a keyword in a case; removing rows too.
+TEST(CrosstabByCases, SparseAndDenseGiveTheSameGrid) {
+  test::TestFolders folders;
+  Grid reference;
+  for (bool disk : {false, true}) {
+    const auto folder = folders.folders.tempFolder / (disk ? "d" : "m");
+    std::filesystem::create_directories(folder);
+    CaseRecordStore store(Layout{2, 1, OccurrenceUnit::SameSentence}, disk, folder);
+    std::mt19937 rng(11);
+    std::vector<uint32_t> recNos(400);
+    for (uint32_t i = 0; i < recNos.size(); ++i) recNos[i] = 3 * i + 1;
+    std::shuffle(recNos.begin(), recNos.end(), rng);
+    for (uint32_t recNo : recNos) {
+      store.BeginCase(recNo, {N(static_cast<double>(rng() % 4))});
+      const int words = static_cast<int>(rng() % 7);
+      for (int w = 0; w < words; ++w)
+        store.AddCount("k" + std::to_string(rng() % 12), 1 + static_cast<int>(rng() % 2), 1 + rng() % 3,
+                       1.0 / 3 + static_cast<double>(rng() % 3));
+      store.EndCase(10 + rng() % 40);
+    }
+    store.Finish();
+    TS_StringList list;
+    for (int k = 11; k >= 0; --k) list.SetValue(list.Add("k" + std::to_string(k)), 1, 1);
+    CrosstabInput in;
+    in.Store = &store;
+    in.KeywordFreqList = &list;
+    in.ProcessedWords = 1;
+    for (int kind = 0; kind < 2; ++kind)
+      for (int display = 0; display < 5; ++display) {
+        Grid grids[2];
+        for (int sparse = 0; sparse < 2; ++sparse) {
+          CrosstabState s;
+          s.ByCasesStorage = sparse ? CrosstabTable::Storage::Sparse : CrosstabTable::Storage::Dense;
+          CrosstabChoices ch;
+          ch.CrossWithIndex = 1;
+          ch.ValueKind = kind;
+          ch.DisplayStat = display;
+          s.BuildCrosstab(in, ch);
+          ASSERT_EQ(s.CrosstabMatrix->IsSparse(), sparse == 1);
+          EXPECT_TRUE(s.CrosstabReady);
+          ASSERT_EQ(s.GridColCount(), 401);
+          const std::vector<int> removed = {12, 1, 5, 5};
+          s.RemoveRows(removed);
+          grids[sparse] = s.GridTexts();
+          EXPECT_EQ(grids[sparse].size(), 10u);
+          EXPECT_EQ(grids[sparse][1][0], "k10");
+        }
+        EXPECT_EQ(grids[0], grids[1]) << "kind " << kind << " display " << display << (disk ? " disk" : " memory");
+        if (kind == 1 && display == 0) {
+          if (!disk) reference = grids[0];
+          else EXPECT_EQ(grids[0], reference);
+          // Occurrence: 1 in a case's column where the keyword has a record.
+          int ones = 0;
+          for (const auto& row : grids[0])
+            for (const std::string& cell : row) ones += cell == "  1";
+          EXPECT_GT(ones, 300);
+        }
+      }
+  }
 }
 
 TEST(CrossMatrixOutput, PagesOfFifteenColumnsAppendedToTheReport) {

@@ -46,17 +46,19 @@ struct Launch {
   TDM dm{ui};
   fs::path data;
 
-  explicit Launch(const std::string& optionsText = "") {
+  // The cases `copies` times over.
+  explicit Launch(const std::string& optionsText = "", int copies = 1) {
     data = dirs.root() / "data/NOTES.DBF";
     fs::create_directories(data.parent_path());
     auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}, {"NAME", 'C', 8, 0}});
-    for (const auto& [age, text] : kCases) {
-      t->Append();
-      t->SetMemo(0, text);
-      t->SetNumber(1, age);
-      t->SetString(2, "x");
-      t->Post();
-    }
+    for (int copy = 0; copy < copies; ++copy)
+      for (const auto& [age, text] : kCases) {
+        t->Append();
+        t->SetMemo(0, text);
+        t->SetNumber(1, age);
+        t->SetString(2, "x");
+        t->Post();
+      }
     t->Close();
     // Without a dictionary every word counted at least once is a keyword.
     dirs.Write("data/NOTES.OPT", "[Lexitune]\r\nMinFreq2=1\r\n" + optionsText);
@@ -384,6 +386,58 @@ TEST(CrosstabPage, EndingsAndRecountDuringAPassWaitForIt) {
     // The close box saves the options, Cancel saves nothing.
     EXPECT_EQ(test::ReadBytes(l.dirs.root() / "data/NOTES.OPT") == "[Lexitune]\r\nMinFreq2=1\r\n", cancel);
   }
+}
+
+// Stop pressed during a build, then during a statistics pass: the grid
+// shows what was tabulated, the table is not ready (no crosstab to offer at
+// Close), and opening the page again builds the whole table.
+TEST(CrosstabPage, AStoppedPassLeavesTheTableNotReady) {
+  Launch l("", 20);
+  auto count = std::make_shared<RealCount>();
+  auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
+  CrosstabPage& page = *form->CrossPage;
+  // Stop at the first progress step of the next pass over the table.
+  bool armed = true;
+  l.ui.hook = [&] {
+    if (armed && form->Crosstab.CrosstabBusy) {
+      armed = false;
+      l.ui.SetStopRequested(true);
+    }
+  };
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  EXPECT_FALSE(armed);
+  EXPECT_FALSE(form->Crosstab.CrosstabReady);
+  EXPECT_FALSE(form->Crosstab.StatisticsCached);
+  const auto partial = Grid(*form);
+  ASSERT_EQ(partial.size(), 5u);
+  EXPECT_EQ(partial[0], (std::vector<std::string>{"", "20", "30", "40", "50", "60", "70"}));
+
+  // The next opening builds it whole: 20 times the ten cases' counts.
+  form->Notebook->setCurrentIndex(0);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  EXPECT_TRUE(form->Crosstab.CrosstabReady);
+  const auto whole = Grid(*form);
+  EXPECT_EQ(whole[1], (std::vector<std::string>{"BIRD", "", " 20", " 20", " 40", "", " 60"}));
+  EXPECT_NE(partial, whole);
+  int shownPartially = 0;  // cells already tabulated when Stop came
+  for (size_t r = 1; r < partial.size(); ++r)
+    for (size_t c = 1; c < partial[r].size(); ++c) shownPartially += !partial[r][c].empty();
+  EXPECT_GT(shownPartially, 0);
+
+  // Stop in the statistics pass: the counts stay, the statistic is not kept.
+  armed = true;
+  page.StatType->setCurrentIndex(5);
+  EXPECT_FALSE(armed);
+  EXPECT_FALSE(form->Crosstab.CrosstabReady);
+  EXPECT_FALSE(form->Crosstab.StatisticsCached);
+  const auto afterStop = Grid(*form);
+  EXPECT_EQ(afterStop[1][3], " 20");
+
+  // Close offers no crosstab for the report.
+  l.ui.Queue(std::vector<bool>{false, false, false, false, false});
+  QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+  EXPECT_TRUE(form->Finished());
+  EXPECT_NE(l.ui.shown.back().find("[ -Current crosstabulation matrix: "), std::string::npos) << l.ui.shown.back();
 }
 
 TEST(CrosstabPage, MemoryAndDiskGiveTheSameTables) {
