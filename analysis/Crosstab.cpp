@@ -8,6 +8,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "analysis/AgreementStatistics.h"
 #include "analysis/AssociationStatistics.h"
 #include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
@@ -133,6 +134,7 @@ bool CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
       K, G, J == 1 ? ByCasesStorage : CrosstabTable::Storage::Dense);
   rowStatistics_.assign(static_cast<size_t>(K), KeywordStatistic{});
   showStatistic_ = false;
+  agreeType_ = 0;
   displayStat_ = 0;
   built_ = true;
 
@@ -265,6 +267,13 @@ bool CrosstabState::StatisticsPass(const CrosstabInput& in, const CrosstabChoice
   rowStatistics_.assign(rowLabels_.size(), KeywordStatistic{});
   showStatistic_ = ch.StatType > 0 && ch.StatType < kStatisticTypeCount &&
                    crosstab_impl::CrossVariableOf(*in.Store, ch.CrossWithIndex) >= 0;
+  // The agreement between the text variables, when chosen with "<variables>".
+  const CaseRecordStore::Layout& layout = in.Store->GetLayout();
+  agreeType_ = layout.textVarCount > 1 && ch.CrossWithIndex == layout.crossVarCount + 2 && ch.AgreeType > 0 &&
+                       ch.AgreeType < kAgreementTypeCount
+                   ? ch.AgreeType
+                   : 0;
+  if (agreeType_ > 0) AgreementPass(in, ch);
   bool complete = true;
   if (showStatistic_) {
     if (StatisticsCached) {
@@ -298,10 +307,7 @@ bool CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
     }
     rowStatistics_[static_cast<size_t>(r)] = s;
     cache_[rowLabels_[static_cast<size_t>(r)]] = s;
-    // The keyword list may have changed since the build; its rows are found by text.
-    const int index = r < list.Count() && list.Strings(r) == rowLabels_[static_cast<size_t>(r)]
-                          ? r
-                          : list.IndexOf(rowLabels_[static_cast<size_t>(r)]);
+    const int index = ListIndexOf(list, r);
     if (index < 0) return;
     list.SetValue(index, 3, s.HasValue ? crosstab_impl::RoundEven(s.Value * 10000) : 0);
     list.SetValue(index, 4, s.HasValue && s.P != MissingValue ? crosstab_impl::RoundEven(s.P * 10000000) : 10000000);
@@ -491,6 +497,12 @@ void CrosstabState::PrepareDisplay(const CrosstabInput& in, const CrosstabChoice
   }
 }
 
+int CrosstabState::ListIndexOf(const StringList& list, int r) const {
+  // The keyword list may have changed since the build; its rows are found by text.
+  const std::string& keyword = rowLabels_[static_cast<size_t>(r)];
+  return r < list.Count() && list.Strings(r) == keyword ? r : list.IndexOf(keyword);
+}
+
 const KeywordStatistic& CrosstabState::Statistic(int row) const {
   static const KeywordStatistic kNone{};
   return row >= 1 && static_cast<size_t>(row) <= rowStatistics_.size() ? rowStatistics_[static_cast<size_t>(row - 1)]
@@ -506,7 +518,7 @@ int CrosstabState::GridRowCount() const { return std::max<int>(2, static_cast<in
 
 int CrosstabState::GridColCount() const {
   const int G = CrosstabMatrix ? CrosstabMatrix->Cols() : 0;
-  return G + 1 + (showStatistic_ ? 2 : 0);
+  return G + 1 + (showStatistic_ ? 2 : 0) + (agreeType_ > 0 ? 1 : 0);
 }
 
 std::string CrosstabState::CountText(int row, int col) const {
@@ -531,6 +543,7 @@ std::string CrosstabState::CellText(int row, int col) const {
   if (row == 0) {
     if (col == 0) return {};
     if (col <= G) return static_cast<size_t>(col - 1) < headings_.size() ? headings_[static_cast<size_t>(col - 1)] : "";
+    if (agreeType_ > 0) return std::string(AgreementHeading(agreeType_));
     if (col == G + 1) return std::string(StatisticHeading(statType_));
     return std::string(ProbabilityHeading(statType_, oneTail_));
   }
@@ -539,6 +552,7 @@ std::string CrosstabState::CellText(int row, int col) const {
   if (col <= G) return CountText(row, col);
   const KeywordStatistic& s = rowStatistics_[static_cast<size_t>(row - 1)];
   if (!s.HasValue) return {};
+  if (agreeType_ > 0) return AgreementText(s.Value);
   if (col == G + 1) return TrimSpaces(FormatNumber(9, 3, s.Value, dropLeadingZero_));
   if (s.P == MissingValue) return {};
   const double p = TwoTailsDoubles(statType_) && !oneTail_ ? 2 * s.P : s.P;

@@ -86,6 +86,7 @@ struct CrosstabChoices {
   bool OneTail = false;    // `TForm1.OneTail` (else two tails)
   bool RelFreq = true;     // `TForm1.RelFreq`: relative frequencies for F, ordinal and correlations
   int PctDecimals = 1;     // the percentage-decimals box
+  int AgreeType = 0;       // `TForm1.AgreeType` (AgreementType) while its box is shown
 
   bool Occurrence() const { return ValueKind == 1; }
 };
@@ -156,10 +157,12 @@ class CrosstabState {
   const KeywordStatistic* CachedStatistic(std::string_view keyword) const;
   // Whether the grid has the statistic and probability columns.
   bool ShowsStatistic() const { return showStatistic_; }
+  // The agreement type of the grid's agreement column; 0 when it has none.
+  int ShownAgreement() const { return agreeType_; }
 
   // ---- The grid ----
   // Keywords + 1 rows (2 with no keyword); groups + 1 columns, + 2 more
-  // with a statistic.
+  // with a statistic, + 1 with an agreement coefficient.
   int GridRowCount() const;
   int GridColCount() const;
   // Row 0: headings; column 0: keywords; then the count or percent cells
@@ -173,6 +176,15 @@ class CrosstabState {
   bool Tabulate(const CrosstabInput& in, const CrosstabChoices& choices);
   bool StatisticsPass(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
   bool ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& choices);
+  // The agreement coefficient of every keyword between the text variables
+  // (the table by "<variables>"), into the statistic slots and the last
+  // column. Computed anew on every statistics pass, whatever
+  // StatisticsCached says; no progress and no Stop (one pass over the
+  // records, then one short computation per keyword).
+  void AgreementPass(const CrosstabInput& in, const CrosstabChoices& choices);
+  std::string AgreementText(double value) const;
+  // The keyword list's index of row r (0-based) as built; -1 when it left the list.
+  int ListIndexOf(const StringList& list, int r) const;
   void PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& choices);
   std::string CountText(int row, int col) const;
 
@@ -183,6 +195,8 @@ class CrosstabState {
   bool tableComplete_ = false;  // the last tabulation ran to its end
   // The statistic columns.
   bool showStatistic_ = false;
+  int agreeType_ = 0;
+  int agreementDecimals_ = 1;
   int statType_ = 0;
   bool oneTail_ = false;
   bool dropLeadingZero_ = false;

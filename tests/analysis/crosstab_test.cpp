@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/AgreementStatistics.h"
 #include "analysis/AssociationStatistics.h"
 #include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
@@ -34,6 +35,7 @@ struct Rec {
   const char* keyword;
   int textVar;
   double freq;
+  uint32_t unit = 1;
 };
 struct CaseSpec {
   CrossValue x;
@@ -63,7 +65,7 @@ class CrosstabTest : public ::testing::TestWithParam<bool> {
     for (const CaseSpec& c : cases) {
       std::vector<CrossValue> cross(static_cast<size_t>(layout.crossVarCount), c.x);
       store->BeginCase(rec++, cross);
-      for (const Rec& r : c.recs) store->AddCount(r.keyword, r.textVar, 1, r.freq);
+      for (const Rec& r : c.recs) store->AddCount(r.keyword, r.textVar, r.unit, r.freq);
       store->EndCase(c.words);
     }
     store->Finish();
@@ -482,6 +484,107 @@ TEST_P(CrosstabTest, AKeywordsRecordsInACaseAreSummed) {
   TS_StringList listA = List(*a, {"kw", "zz"});
   TS_StringList listB = List(*b, {"kw", "zz"});
   ExpectSameStatistics(AllStatistics(Input(*a, listA)), AllStatistics(Input(*b, listB)));
+}
+
+// The agreement column of the table by text variables: each case a row of
+// the keyword's values (also a case that cleaning left without records),
+// several records of a case and text variable summed, a record counted as
+// present whatever its frequency.
+TEST_P(CrosstabTest, AgreementColumnOfTheTextVariables) {
+  std::vector<CaseSpec> cases = {
+      {N(1), 10, {{"agree", 1, 1}, {"agree", 2, 1}, {"split", 1, 1, 1}, {"split", 1, 2, 2}, {"split", 2, 3}}},
+      {N(1), 10, {{"agree", 1, 1}, {"agree", 2, 1}, {"split", 1, 0.4}, {"split", 2, 1}}},
+      {N(2), 10, {{"agree", 1, 2}, {"agree", 2, 2}}},
+      {N(2), 10, {{"agree", 1, 1}, {"agree", 2, 1}, {"split", 2, 2}}},
+      {N(1), 10, {{"zz", 1, 1}}},
+      {N(1), 10, {{"zz", 2, 1}}},
+      {N(2), 10, {{"zz", 1, 1}}},
+  };
+  auto store = Make({2, 1, OccurrenceUnit::SameSentence}, cases);
+  store->CleanWordList([](std::string_view k) { return k != "zz"; });
+  TS_StringList list = List(*store, {"agree", "none", "split"});
+  for (int i = 0; i < 3; ++i) list.SetValue(i, 4, 123);
+  CrosstabInput in = Input(*store, list);
+  // The values of "split" by hand: frequency, and presence.
+  const CaseValueMatrix byFrequency = [] {
+    CaseValueMatrix m(7, 2);
+    m.RowValues(0)[0] = 3, m.RowValues(0)[1] = 3;
+    m.RowValues(1)[0] = 0.4, m.RowValues(1)[1] = 1;
+    m.RowValues(3)[1] = 2;
+    return m;
+  }();
+  const CaseValueMatrix byPresence = [] {
+    CaseValueMatrix m(7, 2);
+    m.RowValues(0)[0] = 1, m.RowValues(0)[1] = 1;
+    m.RowValues(1)[0] = 1, m.RowValues(1)[1] = 1;
+    m.RowValues(3)[1] = 1;
+    return m;
+  }();
+  for (int kind : {0, 1})
+    for (int type = 1; type <= 8; ++type) {
+      const std::string where = "kind " + std::to_string(kind) + " type " + std::to_string(type);
+      CrosstabState state;
+      CrosstabChoices ch;
+      ch.CrossWithIndex = 3;  // "<variables>"
+      ch.ValueKind = kind;
+      ch.AgreeType = type;
+      state.BuildCrosstab(in, ch);
+      ASSERT_EQ(state.GridColCount(), 4) << where;
+      EXPECT_EQ(state.CellText(0, 3), AgreementHeading(type)) << where;
+      EXPECT_EQ(state.CellText(0, 1), "T1");
+      EXPECT_EQ(state.ShownAgreement(), type);
+      EXPECT_TRUE(state.CrosstabReady);
+      EXPECT_FALSE(state.StatisticsCached);
+      // "agree": always agree, on 0 and on a value.
+      const std::string agree = state.CellText(1, 3);
+      if (type == 1) {
+        EXPECT_EQ(agree, "   100.0%") << where;
+      } else if (type != 8 || kind == 1) {
+        EXPECT_EQ(agree, "    1.000") << where;
+      }
+      // "none": no record.
+      EXPECT_EQ(state.CellText(2, 3), "") << where;
+      EXPECT_EQ(list.GetValue(1, 3), 0);
+      EXPECT_EQ(list.GetValue(1, 4), 10000000);
+      // "split" as computed from its values by hand.
+      const double v = AgreementStatistic(type, kind == 1 ? byPresence : byFrequency);
+      ASSERT_NE(v, MissingValue) << where;
+      EXPECT_TRUE(state.Statistic(3).HasValue);
+      EXPECT_EQ(state.Statistic(3).Value, v) << where;
+      EXPECT_EQ(list.GetValue(2, 3), std::nearbyint(v * 10000)) << where;
+      EXPECT_EQ(list.GetValue(2, 4), 123) << where;
+      EXPECT_EQ(state.CellText(3, 3), type == 1 ? FormatNumber(8, 1, v, false) + "%" : FormatNumber(9, 3, v, false));
+      list.SetValue(1, 4, 123);
+    }
+
+  // A keyword present in every case and text variable: only "% Agree",
+  // the others missing (-99 in slot 3, slot 4 kept); the percentage with
+  // the decimals asked for.
+  std::vector<CaseSpec> everywhere(5, CaseSpec{N(1), 4, {{"all", 1, 1}, {"all", 2, 2}}});
+  auto all = Make({2, 1, OccurrenceUnit::SameCase}, everywhere);
+  TS_StringList allList = List(*all, {"all"});
+  allList.SetValue(0, 4, 55);
+  CrosstabInput allIn = Input(*all, allList);
+  for (int type = 1; type <= 4; ++type) {
+    CrosstabState state;
+    CrosstabChoices ch;
+    ch.CrossWithIndex = 3;
+    ch.ValueKind = 1;
+    ch.AgreeType = type;
+    ch.PctDecimals = 2;
+    state.BuildCrosstab(allIn, ch);
+    EXPECT_EQ(state.CellText(1, 3), type == 1 ? "  100.00%" : "") << type;
+    EXPECT_EQ(allList.GetValue(0, 3), type == 1 ? 1000000 : -990000) << type;
+    EXPECT_EQ(allList.GetValue(0, 4), 55);
+  }
+  // Without "<variables>", no agreement column.
+  CrosstabState byVariable;
+  CrosstabChoices ch;
+  ch.CrossWithIndex = 2;
+  ch.AgreeType = 2;
+  byVariable.BuildCrosstab(allIn, ch);
+  EXPECT_EQ(byVariable.ShownAgreement(), 0);
+  EXPECT_EQ(byVariable.GridColCount(), 2);
 }
 
 // The same random records in memory and on disk give the same crosstabs.

@@ -344,7 +344,7 @@ TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   EXPECT_TRUE(page.StatType->isHidden());
   EXPECT_FALSE(page.AgreeType->isHidden());
   EXPECT_FALSE(page.AgreeLabel->isHidden());
-  EXPECT_FALSE(page.AgreeType->isEnabled());  // the agreement pass is not there yet
+  EXPECT_TRUE(page.AgreeType->isEnabled());
   // One column per text variable, headed by its name (NAME holds "X").
   EXPECT_EQ(Grid(*form)[0], (std::vector<std::string>{"", "TEXT", "NAME"}));
   EXPECT_EQ(Row(*form, "X"), (std::vector<std::string>{"X", "", " 10"}));
@@ -352,6 +352,86 @@ TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   page.CrossWith->setCurrentIndex(2);
   EXPECT_FALSE(page.StatType->isHidden());
   EXPECT_TRUE(page.AgreeType->isHidden());
+  QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+}
+
+// Two text variables (two coders of the same cases), as in the reference
+// script (tools/make_agreement_reference.py, WINDOW).
+const std::pair<const char*, const char*> kCoded[] = {
+    {"note cat dog", "note cat"},   {"note cat cat", "note cat dog"}, {"note dog bird", "note dog bird"},
+    {"note bird", "note bird"},     {"note cat bird", "note bird"},   {"note dog", "note dog cat"},
+    {"note fish", "note fish"},     {"note cat dog", "note dog"},     {"note bird bird", "note bird"},
+    {"note dog", "note fish"},
+};
+
+// keyword + "/" + statistic -> the cell text sklearn's value gives.
+std::map<std::string, std::string> ReadAgreementTexts() {
+  std::map<std::string, std::string> out;
+  std::ifstream in(test::Fixture("agreement/window.csv"));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const size_t a = line.find(','), b = line.find(',', a + 1);
+    out[line.substr(0, a) + "/" + line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+  }
+  return out;
+}
+
+TEST(CrosstabPage, AgreementOfTheTextVariables) {
+  Launch l;
+  {
+    auto t = DbfTable::Create(l.data, {{"TEXT", 'M', 10, 0}, {"CODE", 'M', 10, 0}, {"AGE", 'N', 3, 0}});
+    int age = 20;
+    for (const auto& [text, code] : kCoded) {
+      t->Append();
+      t->SetMemo(0, text);
+      t->SetMemo(1, code);
+      t->SetNumber(2, age++);
+      t->Post();
+    }
+    t->Close();
+  }
+  const auto expected = ReadAgreementTexts();
+  ASSERT_EQ(expected.size(), 10u);
+  auto count = std::make_shared<RealCount>();
+  auto form = Start(l, {l.data.string(), "TEXT", "CODE", "/", "AGE"}, count);
+  CrosstabPage& page = *form->CrossPage;
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  page.CrossWith->setCurrentIndex(3);  // "<variables>"
+  ASSERT_FALSE(page.AgreeType->isHidden());
+
+  // "Cohen's Kappa": a last column headed "Kappa", sklearn's kappa in it.
+  page.AgreeType->setCurrentIndex(2);
+  auto grid = Grid(*form);
+  EXPECT_EQ(grid[0], (std::vector<std::string>{"", "TEXT", "CODE", "Kappa"}));
+  ASSERT_EQ(grid.size(), 6u);
+  for (size_t r = 1; r < grid.size(); ++r) EXPECT_EQ(grid[r][3], expected.at(grid[r][0] + "/kappa")) << grid[r][0];
+  EXPECT_EQ(Row(*form, "NOTE")[3], "");  // in every text once: no kappa
+
+  // Sorted by "Statistic": the missing kappa first (as -99), then ascending.
+  ASSERT_EQ(page.SortTableList->count(), 5);
+  EXPECT_EQ(page.SortTableList->itemText(4), "Statistic");
+  page.SortTableList->setCurrentIndex(4);
+  grid = Grid(*form);
+  EXPECT_EQ(grid[1][0], "NOTE");
+  for (size_t r = 3; r < grid.size(); ++r) EXPECT_LE(std::stod(grid[r - 1][3]), std::stod(grid[r][3])) << r;
+
+  // "Pct Agreement" recomputes, and the rows follow the new statistic.
+  page.AgreeType->setCurrentIndex(1);
+  grid = Grid(*form);
+  EXPECT_EQ(grid[0].back(), "% Agree");
+  for (size_t r = 1; r < grid.size(); ++r) EXPECT_EQ(grid[r][3], expected.at(grid[r][0] + "/pct")) << grid[r][0];
+  for (size_t r = 2; r < grid.size(); ++r)
+    EXPECT_LE(std::stod(grid[r - 1][3]), std::stod(grid[r][3])) << r;  // "%" ends the number
+  EXPECT_EQ(grid.back()[0], "NOTE");  // 100 %
+  EXPECT_TRUE(form->Crosstab.CrosstabReady);
+
+  QCoreApplication::processEvents();
+  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  const fs::path file = shots / "main_page_3_crosstab_agreement.png";
+  ASSERT_TRUE(form->grab().save(QString::fromStdString(file.string())));
+  EXPECT_GT(fs::file_size(file), 1000u);
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
 }
 
