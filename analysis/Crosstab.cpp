@@ -10,6 +10,7 @@
 
 #include "analysis/AgreementStatistics.h"
 #include "analysis/AssociationStatistics.h"
+#include "analysis/GroupByRow.h"
 #include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
 #include "engine/UiHelpers.h"
@@ -415,16 +416,11 @@ bool CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
       }
       return true;
     });
-    // Grouped by row (counting sort).
-    std::vector<size_t> start(static_cast<size_t>(K) + 1, 0);
-    for (const Triple& t : triples) ++start[static_cast<size_t>(t.row) + 1];
-    for (size_t r = 0; r < static_cast<size_t>(K); ++r) start[r + 1] += start[r];
-    std::vector<CaseValue> values(triples.size());
-    {
-      std::vector<size_t> fill(start.begin(), start.end() - 1);
-      for (const Triple& t : triples) values[fill[static_cast<size_t>(t.row)]++] = CaseValue{t.axisCase, t.y};
-      std::vector<Triple>().swap(triples);
-    }
+    std::vector<size_t> start;
+    std::vector<CaseValue> values;
+    GroupByRow(
+        triples, static_cast<size_t>(K), [](const Triple& t) { return t.row; },
+        [](const Triple& t) { return CaseValue{t.axisCase, t.y}; }, values, start);
 
     const int64_t n = axis.CaseCount();
     for (int r = 0; r < K; ++r) {

@@ -8,6 +8,7 @@
 
 #include "analysis/AgreementStatistics.h"
 #include "analysis/Crosstab.h"
+#include "analysis/GroupByRow.h"
 #include "engine/NumberFormat.h"
 
 namespace lexi {
@@ -76,16 +77,12 @@ void CrosstabState::AgreementPass(const CrosstabInput& in, const CrosstabChoices
     }
     return true;
   });
-  // Grouped by row, each row's entries in case order (a stable counting sort).
-  std::vector<size_t> start(static_cast<size_t>(K) + 1, 0);
-  for (const CaseEntry& e : entries) ++start[static_cast<size_t>(e.row) + 1];
-  for (size_t r = 0; r < static_cast<size_t>(K); ++r) start[r + 1] += start[r];
-  std::vector<CaseEntry> byRow(entries.size());
-  {
-    std::vector<size_t> fill(start.begin(), start.end() - 1);
-    for (const CaseEntry& e : entries) byRow[fill[static_cast<size_t>(e.row)]++] = e;
-    std::vector<CaseEntry>().swap(entries);
-  }
+  // Grouped by row, each row's entries in case order.
+  std::vector<size_t> start;
+  std::vector<CaseEntry> byRow;
+  GroupByRow(
+      entries, static_cast<size_t>(K), [](const CaseEntry& e) { return e.row; },
+      [](const CaseEntry& e) { return e; }, byRow, start);
 
   CaseValueMatrix matrix;
   for (int r = 0; r < K; ++r) {
