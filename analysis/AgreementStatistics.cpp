@@ -40,53 +40,102 @@ double* CaseValueMatrix::RowValues(uint32_t row) {
 
 // ------------------------------------------------------------- The table
 
-AgreementTable BuildAgreementTable(const CaseValueMatrix& m) {
-  AgreementTable t;
-  const int T = m.Cols();
-  const int64_t pairs = agreement_impl::PairsPerCase(T);
-  t.N = static_cast<int64_t>(m.Rows()) * pairs;
-  if (pairs == 0 || m.Rows() == 0) return t;
+void AgreementAccumulator::Reset(uint32_t rows, int cols) {
+  rows_ = rows;
+  cols_ = std::max(0, cols);
+  stored_ = 0;
+  surveyed_.clear();
+  recentCount_ = 0;
+  colTotal_.assign(static_cast<size_t>(cols_), 0);
+  colMean_.assign(static_cast<size_t>(cols_), 0);
+  grandMean_ = 0;
+  table_ = AgreementTable{};
+  ssRows_ = ssErr_ = 0;
+}
 
-  // The pooled categories: every value of the matrix, 0 included when some
-  // cell holds it.
-  const size_t stored = m.StoredRows();
-  std::vector<double>& cats = t.Categories;
-  cats.reserve(stored * static_cast<size_t>(T) + 1);
-  for (size_t i = 0; i < stored; ++i) cats.insert(cats.end(), m.StoredRow(i), m.StoredRow(i) + T);
-  if (m.ZeroRows() > 0) cats.push_back(0.0);
-  std::sort(cats.begin(), cats.end());
-  cats.erase(std::unique(cats.begin(), cats.end()), cats.end());
-  t.R.assign(cats.size(), 0);
-  t.C.assign(cats.size(), 0);
-
-  // A stored row: column c is the first member of T - 1 - c pairs and the
-  // second of c; the squared distances of its pairs sum to
-  // T * sum(l^2) - (sum l)^2 over its categories l; its agreeing pairs are
-  // those within each run of equal categories.
-  std::vector<int64_t> category(static_cast<size_t>(T));
-  for (size_t i = 0; i < stored; ++i) {
-    const double* row = m.StoredRow(i);
-    int64_t sum = 0, squares = 0;
-    for (int c = 0; c < T; ++c) {
-      const int64_t l = std::lower_bound(cats.begin(), cats.end(), row[c]) - cats.begin();
-      category[static_cast<size_t>(c)] = l;
-      t.R[static_cast<size_t>(l)] += T - 1 - c;
-      t.C[static_cast<size_t>(l)] += c;
-      sum += l + 1;
-      squares += (l + 1) * (l + 1);
-    }
-    t.D += static_cast<long double>(T) * squares - static_cast<long double>(sum) * sum;
-    std::sort(category.begin(), category.end());
-    for (int c = 0; c < T;) {
-      int e = c;
-      while (e < T && category[static_cast<size_t>(e)] == category[static_cast<size_t>(c)]) ++e;
-      const int64_t run = e - c;
-      t.A += run * (run - 1) / 2;
-      c = e;
+void AgreementAccumulator::Survey(const double* row) {
+  ++stored_;
+  for (int c = 0; c < cols_; ++c) {
+    const double v = row[c];
+    colTotal_[static_cast<size_t>(c)] += v;
+    // Values repeat (a keyword's counts are small numbers): the last two
+    // spare most of the list.
+    if ((recentCount_ > 0 && v == recent_[0]) || (recentCount_ > 1 && v == recent_[1])) continue;
+    surveyed_.push_back(v);
+    recent_[1] = recent_[0];
+    recent_[0] = v;
+    recentCount_ = std::min(2, recentCount_ + 1);
+    if (surveyed_.size() >= 4096 && surveyed_.size() % 4096 == 0) {
+      std::sort(surveyed_.begin(), surveyed_.end());
+      surveyed_.erase(std::unique(surveyed_.begin(), surveyed_.end()), surveyed_.end());
     }
   }
+}
+
+void AgreementAccumulator::EndSurvey() {
+  // The pooled categories: every value given, 0 when some row is all 0.
+  std::vector<double>& cats = table_.Categories;
+  cats.swap(surveyed_);
+  std::vector<double>().swap(surveyed_);
+  if (stored_ < rows_) cats.push_back(0.0);
+  std::sort(cats.begin(), cats.end());
+  cats.erase(std::unique(cats.begin(), cats.end()), cats.end());
+  table_.R.assign(cats.size(), 0);
+  table_.C.assign(cats.size(), 0);
+  const long double n = rows_;
+  long double grand = 0;
+  for (int c = 0; c < cols_; ++c) {
+    grand += colTotal_[static_cast<size_t>(c)];
+    colMean_[static_cast<size_t>(c)] = rows_ > 0 ? colTotal_[static_cast<size_t>(c)] / n : 0;
+  }
+  grandMean_ = rows_ > 0 && cols_ > 0 ? grand / (n * cols_) : 0;
+}
+
+void AgreementAccumulator::Add(const double* row) {
+  // Column c is the first member of cols - 1 - c pairs and the second of c;
+  // the squared distances of the row's pairs sum to T * sum(l^2) - (sum l)^2
+  // over its categories l; its agreeing pairs are those within each run of
+  // equal categories.
+  const int T = cols_;
+  const std::vector<double>& cats = table_.Categories;
+  category_.resize(static_cast<size_t>(T));
+  int64_t sum = 0, squares = 0;
+  long double rowTotal = 0;
+  for (int c = 0; c < T; ++c) {
+    const int64_t l = std::lower_bound(cats.begin(), cats.end(), row[c]) - cats.begin();
+    category_[static_cast<size_t>(c)] = l;
+    table_.R[static_cast<size_t>(l)] += T - 1 - c;
+    table_.C[static_cast<size_t>(l)] += c;
+    sum += l + 1;
+    squares += (l + 1) * (l + 1);
+    rowTotal += row[c];
+  }
+  table_.D += static_cast<long double>(T) * squares - static_cast<long double>(sum) * sum;
+  std::sort(category_.begin(), category_.end());
+  for (int c = 0; c < T;) {
+    int e = c;
+    while (e < T && category_[static_cast<size_t>(e)] == category_[static_cast<size_t>(c)]) ++e;
+    const int64_t run = e - c;
+    table_.A += run * (run - 1) / 2;
+    c = e;
+  }
+  // The intraclass sums about the means.
+  const long double rm = T > 0 ? rowTotal / T : 0;
+  ssRows_ += (rm - grandMean_) * (rm - grandMean_);
+  for (int c = 0; c < T; ++c) {
+    const long double e = row[c] - rm - colMean_[static_cast<size_t>(c)] + grandMean_;
+    ssErr_ += e * e;
+  }
+}
+
+AgreementTable AgreementAccumulator::Table() const {
+  AgreementTable t = table_;
+  const int64_t pairs = agreement_impl::PairsPerCase(cols_);
+  t.N = static_cast<int64_t>(rows_) * pairs;
+  if (pairs == 0 || rows_ == 0) return t;
   // The rows of 0: every pair agrees on 0.
-  if (const uint64_t zeros = m.ZeroRows(); zeros > 0) {
+  if (const uint64_t zeros = rows_ - stored_; zeros > 0) {
+    const auto& cats = t.Categories;
     const size_t l = static_cast<size_t>(std::lower_bound(cats.begin(), cats.end(), 0.0) - cats.begin());
     const int64_t zeroPairs = static_cast<int64_t>(zeros) * pairs;
     t.R[l] += zeroPairs;
@@ -95,6 +144,22 @@ AgreementTable BuildAgreementTable(const CaseValueMatrix& m) {
   }
   return t;
 }
+
+namespace agreement_impl {
+
+// Both rounds over the stored rows of a matrix.
+AgreementAccumulator Accumulate(const CaseValueMatrix& m) {
+  AgreementAccumulator acc;
+  acc.Reset(m.Rows(), m.Cols());
+  for (size_t i = 0; i < m.StoredRows(); ++i) acc.Survey(m.StoredRow(i));
+  acc.EndSurvey();
+  for (size_t i = 0; i < m.StoredRows(); ++i) acc.Add(m.StoredRow(i));
+  return acc;
+}
+
+}  // namespace agreement_impl
+
+AgreementTable BuildAgreementTable(const CaseValueMatrix& m) { return agreement_impl::Accumulate(m).Table(); }
 
 // ---------------------------------------------------------- Coefficients
 
@@ -149,53 +214,22 @@ double AgreementCoefficient(int type, const AgreementTable& t) {
 
 // ---------------------------------------------------- Intraclass correlation
 
-double IntraclassCorrelation(const CaseValueMatrix& m, int type) {
-  const int k = m.Cols();
-  const uint32_t n = m.Rows();
-  if (n < 2 || k < 2) return MissingValue;
-  const size_t stored = m.StoredRows();
-  const long double zeros = static_cast<long double>(m.ZeroRows());
-
-  // All values equal: nothing varies.
-  double low = m.ZeroRows() > 0 ? 0.0 : (stored > 0 ? m.StoredRow(0)[0] : 0.0), high = low;
-  std::vector<long double> colTotal(static_cast<size_t>(k), 0);
-  for (size_t i = 0; i < stored; ++i) {
-    const double* row = m.StoredRow(i);
-    for (int j = 0; j < k; ++j) {
-      colTotal[static_cast<size_t>(j)] += row[j];
-      low = std::min(low, row[j]);
-      high = std::max(high, row[j]);
-    }
-  }
-  if (low == high) return MissingValue;
-
-  // Sums of squares about the means (the rows of 0 in bulk).
-  long double grand = 0;
-  for (long double c : colTotal) grand += c;
-  const long double K = k, Nr = n;
-  const long double gm = grand / (K * Nr);
-  std::vector<long double> cm(static_cast<size_t>(k));
+double AgreementAccumulator::Intraclass(int type) const {
+  const int k = cols_;
+  const uint32_t n = rows_;
+  // One case, one text variable, or all values equal: nothing to compare.
+  if (n < 2 || k < 2 || table_.Categories.size() < 2) return MissingValue;
+  const long double K = k, Nr = n, zeros = static_cast<long double>(rows_ - stored_);
+  const long double gm = grandMean_;
   long double ssCols = 0, zeroRowErr = 0;
   for (int j = 0; j < k; ++j) {
-    cm[static_cast<size_t>(j)] = colTotal[static_cast<size_t>(j)] / Nr;
-    const long double d = cm[static_cast<size_t>(j)] - gm;
+    const long double d = colMean_[static_cast<size_t>(j)] - gm;
     ssCols += d * d;
     zeroRowErr += d * d;  // (0 - 0 - cm + gm)^2
   }
   ssCols *= Nr;
-  long double ssRows = zeros * gm * gm, ssErr = zeros * zeroRowErr;
-  for (size_t i = 0; i < stored; ++i) {
-    const double* row = m.StoredRow(i);
-    long double rowTotal = 0;
-    for (int j = 0; j < k; ++j) rowTotal += row[j];
-    const long double rm = rowTotal / K;
-    ssRows += (rm - gm) * (rm - gm);
-    for (int j = 0; j < k; ++j) {
-      const long double e = row[j] - rm - cm[static_cast<size_t>(j)] + gm;
-      ssErr += e * e;
-    }
-  }
-  ssRows *= K;
+  const long double ssRows = (ssRows_ + zeros * gm * gm) * K;
+  long double ssErr = ssErr_ + zeros * zeroRowErr;
   // A residual within the rounding of the sums is none.
   if (ssErr <= 1e-30L * (ssRows + ssCols + ssErr)) ssErr = 0;
   const long double msRows = ssRows / (Nr - 1);
@@ -214,9 +248,17 @@ double IntraclassCorrelation(const CaseValueMatrix& m, int type) {
   }
 }
 
+double IntraclassCorrelation(const CaseValueMatrix& m, int type) {
+  return agreement_impl::Accumulate(m).Intraclass(type);
+}
+
+double AgreementAccumulator::Statistic(int agreeType) const {
+  if (agreeType == static_cast<int>(AgreementType::IntraclassR)) return Intraclass(1);
+  return AgreementCoefficient(agreeType, Table());
+}
+
 double AgreementStatistic(int agreeType, const CaseValueMatrix& m) {
-  if (agreeType == static_cast<int>(AgreementType::IntraclassR)) return IntraclassCorrelation(m, 1);
-  return AgreementCoefficient(agreeType, BuildAgreementTable(m));
+  return agreement_impl::Accumulate(m).Statistic(agreeType);
 }
 
 }  // namespace lexi

@@ -79,6 +79,40 @@ struct AgreementTable {
 };
 AgreementTable BuildAgreementTable(const CaseValueMatrix& m);
 
+// The agreement table and the intraclass sums of one keyword gathered row
+// by row, without keeping the rows: a first round over the rows that hold
+// a value fixes the categories and the column means, a second round over
+// the same rows counts. Rows never given are all 0 and count in bulk.
+class AgreementAccumulator {
+ public:
+  // rows x cols, no row given yet.
+  void Reset(uint32_t rows, int cols);
+  // Round 1: one row's cols values.
+  void Survey(const double* row);
+  void EndSurvey();
+  // Round 2: the same rows again, in any order.
+  void Add(const double* row);
+
+  AgreementTable Table() const;
+  // IntraclassCorrelation's types.
+  double Intraclass(int type) const;
+  // The coefficient of an agreement type (1..8).
+  double Statistic(int agreeType) const;
+
+ private:
+  uint32_t rows_ = 0;
+  int cols_ = 0;
+  uint64_t stored_ = 0;
+  std::vector<double> surveyed_;  // values seen in round 1 (unsorted, few repeats)
+  double recent_[2] = {0, 0};     // the last two values added to surveyed_
+  int recentCount_ = 0;
+  std::vector<long double> colTotal_, colMean_;
+  long double grandMean_ = 0;
+  AgreementTable table_;             // the rows given (rows of 0 are added by Table)
+  long double ssRows_ = 0, ssErr_ = 0;  // over the rows given
+  std::vector<int64_t> category_;    // scratch of Add
+};
+
 // Coefficient `type` (1..7) of the table; MissingValue when undefined.
 double AgreementCoefficient(int type, const AgreementTable& table);
 // Type 1: the intraclass correlation (consistency of single ratings); 2 the

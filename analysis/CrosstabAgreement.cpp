@@ -1,27 +1,20 @@
 // The agreement pass of the crosstab by text variables: for every keyword,
-// its value in each case and text variable (`CaseValueMatrix`), then the
+// its values in each case and text variable (the rows of its
+// `CaseValueMatrix`) gathered in two rounds over the records, then the
 // chosen coefficient into the keyword's statistic slot and the grid's last
 // column.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <unordered_map>
 
 #include "analysis/AgreementStatistics.h"
 #include "analysis/Crosstab.h"
-#include "analysis/GroupByRow.h"
 #include "engine/NumberFormat.h"
 
 namespace lexi {
 
 namespace crosstab_agreement_impl {
-
-// A keyword's value in one case and text variable.
-struct CaseEntry {
-  int32_t row;       // 0-based row of the table
-  uint16_t textVar;  // 1-based
-  uint32_t caseIndex;
-  double value;
-};
 
 // Slot 3 of a missing coefficient: -99 x 10,000.
 constexpr double kMissingSlot = -990000;
@@ -35,7 +28,6 @@ std::string CrosstabState::AgreementText(double value) const {
 }
 
 void CrosstabState::AgreementPass(const CrosstabInput& in, const CrosstabChoices& ch) {
-  using crosstab_agreement_impl::CaseEntry;
   const CaseRecordStore& store = *in.Store;
   StringList& list = *in.KeywordFreqList;
   const int K = static_cast<int>(rowLabels_.size());
@@ -52,55 +44,66 @@ void CrosstabState::AgreementPass(const CrosstabInput& in, const CrosstabChoices
     return it == rowByText.end() ? -1 : it->second;
   });
 
-  // One pass over the records: per case, the value of each (keyword, text
-  // variable): 1 when it has a record there ("Case occurrence"), else its
-  // records' frequencies summed.
-  std::vector<CaseEntry> entries, inCase;
-  entries.reserve(static_cast<size_t>(std::min<uint64_t>(store.RowCount(), uint64_t{1} << 28)));
-  store.ForEachCase([&](uint32_t ci, std::span<const KeywordRow> rows) {
-    inCase.clear();
-    for (const KeywordRow& row : rows) {
-      const int32_t r = rowOf[row.keyword];
-      if (r < 0 || row.textVar < 1 || row.textVar > T) continue;
-      inCase.push_back(CaseEntry{r, row.textVar, ci, occurrence ? 1.0 : row.frequency});
-    }
-    std::stable_sort(inCase.begin(), inCase.end(), [](const CaseEntry& a, const CaseEntry& b) {
-      return a.row != b.row ? a.row < b.row : a.textVar < b.textVar;
-    });
-    for (const CaseEntry& e : inCase) {
-      if (!entries.empty() && entries.back().caseIndex == ci && entries.back().row == e.row &&
-          entries.back().textVar == e.textVar) {
-        if (!occurrence) entries.back().value += e.value;
-      } else {
-        entries.push_back(e);
+  // The keyword's value in each text variable of a case: 1 when it has a
+  // record there ("Case occurrence"), else its records' frequencies summed.
+  // fn(row, values) gets them for every keyword that has a record in the
+  // case, case by case.
+  std::vector<int32_t> slotOf(static_cast<size_t>(K), -1);
+  std::vector<int32_t> slotRow;
+  std::vector<double> slotValues;
+  auto forEachKeywordInCase = [&](const std::function<void(int32_t row, const double* values)>& fn) {
+    store.ForEachCase([&](uint32_t, std::span<const KeywordRow> rows) {
+      for (const KeywordRow& row : rows) {
+        const int32_t r = rowOf[row.keyword];
+        if (r < 0 || row.textVar < 1 || row.textVar > T) continue;
+        int32_t& slot = slotOf[static_cast<size_t>(r)];
+        if (slot < 0) {
+          slot = static_cast<int32_t>(slotRow.size());
+          slotRow.push_back(r);
+          slotValues.resize(slotValues.size() + static_cast<size_t>(T), 0.0);
+        }
+        double& cell = slotValues[static_cast<size_t>(slot) * static_cast<size_t>(T) + row.textVar - 1];
+        cell = occurrence ? 1.0 : cell + row.frequency;
       }
-    }
-    return true;
-  });
-  // Grouped by row, each row's entries in case order.
-  std::vector<size_t> start;
-  std::vector<CaseEntry> byRow;
-  GroupByRow(
-      entries, static_cast<size_t>(K), [](const CaseEntry& e) { return e.row; },
-      [](const CaseEntry& e) { return e; }, byRow, start);
+      for (size_t i = 0; i < slotRow.size(); ++i) {
+        fn(slotRow[i], slotValues.data() + i * static_cast<size_t>(T));
+        slotOf[static_cast<size_t>(slotRow[i])] = -1;
+      }
+      slotRow.clear();
+      slotValues.clear();
+      return true;
+    });
+  };
 
-  CaseValueMatrix matrix;
+  // Two rounds over the records (the categories and the column means, then
+  // the counts and sums), so that no keyword's values need to be kept.
+  std::vector<char> wanted(static_cast<size_t>(K), 0);
+  for (int r = 0; r < K; ++r)
+    wanted[static_cast<size_t>(r)] =
+        std::nearbyint(store.GetWordTotal(rowLabels_[static_cast<size_t>(r)], ch.ValueKind)) != 0;
+  std::vector<AgreementAccumulator> acc(static_cast<size_t>(K));
+  for (AgreementAccumulator& a : acc) a.Reset(n, T);
+  forEachKeywordInCase([&](int32_t r, const double* values) {
+    if (wanted[static_cast<size_t>(r)]) acc[static_cast<size_t>(r)].Survey(values);
+  });
+  for (AgreementAccumulator& a : acc) a.EndSurvey();
+  forEachKeywordInCase([&](int32_t r, const double* values) {
+    if (wanted[static_cast<size_t>(r)]) acc[static_cast<size_t>(r)].Add(values);
+  });
+
   for (int r = 0; r < K; ++r) {
     KeywordStatistic& s = rowStatistics_[static_cast<size_t>(r)];
     s = KeywordStatistic{};
     const int index = ListIndexOf(list, r);
-    const double total = store.GetWordTotal(rowLabels_[static_cast<size_t>(r)], ch.ValueKind);
-    if (std::nearbyint(total) == 0) {
+    if (!wanted[static_cast<size_t>(r)]) {
+      // A total that rounds to 0: no coefficient, P = 1.
       if (index >= 0) {
         list.SetValue(index, 3, 0);
         list.SetValue(index, 4, 10000000);
       }
       continue;
     }
-    matrix.Reset(n, T);
-    for (size_t i = start[static_cast<size_t>(r)]; i < start[static_cast<size_t>(r) + 1]; ++i)
-      matrix.RowValues(byRow[i].caseIndex)[byRow[i].textVar - 1] = byRow[i].value;
-    const double v = AgreementStatistic(agreeType_, matrix);
+    const double v = acc[static_cast<size_t>(r)].Statistic(agreeType_);
     if (v != MissingValue) {
       s.HasValue = true;
       s.Value = v;

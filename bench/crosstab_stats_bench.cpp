@@ -5,7 +5,8 @@
 // values), the tabulation itself (by variable, by keywords, by cases sparse
 // and dense), and every agreement type between three text variables.
 //
-//   crosstab_stats_bench [cases] [keywords]
+//   crosstab_stats_bench [cases] [keywords] [agreement]
+// ("agreement": only the agreement passes)
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -29,6 +30,7 @@ int main(int argc, char** argv) {
   using namespace lexi;
   const uint32_t cases = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 50000;
   const int keywords = argc > 2 ? std::atoi(argv[2]) : 2000;
+  const bool agreementOnly = argc > 3 && std::string(argv[3]) == "agreement";
 
   std::vector<std::string> words;
   for (int k = 0; k < keywords; ++k) words.push_back("KEYWORD_" + std::to_string(k));
@@ -70,6 +72,7 @@ int main(int argc, char** argv) {
 
   // Tabulation (the table by cases sparse, and dense for comparison).
   for (int J : {2, 0, 1}) {
+    if (agreementOnly) break;
     for (int kind : {0, 1}) {
       for (bool dense : {false, true}) {
         if (dense && J != 1) continue;
@@ -94,6 +97,7 @@ int main(int argc, char** argv) {
   const char* kinds[] = {"occurrence", "frequency", "relative freq."};
   double worst = 0;
   for (int J : {2, 3}) {
+    if (agreementOnly) break;
     std::printf("\nstatistics against the %s variable (s per pass over %d keywords)\n",
                 J == 2 ? "coded (10 values)" : "fine (2,000 values)", keywords);
     std::printf("%-14s", "type");
@@ -147,8 +151,9 @@ int main(int argc, char** argv) {
   std::printf("\nagreement store: 3 text variables, %llu records, built in %.2f s\n",
               static_cast<unsigned long long>(three.RowCount()), Seconds(t0));
   in.Store = &three;
-  double worstAgreement = 0;
-  std::printf("%-14s %15s %15s\n", "type", "occurrence", "frequency");
+  double worstAgreement = 0, worstAgreementCpu = 0;
+  std::printf("%-14s %26s %26s\n", "type", "occurrence", "frequency");
+  std::printf("%-14s %26s %26s\n", "", "wall s, cpu s (n)", "wall s, cpu s (n)");
   for (int type = 1; type < kAgreementTypeCount; ++type) {
     std::printf("%-14s", std::string(AgreementHeading(type)).c_str());
     for (int kind : {1, 0}) {
@@ -159,15 +164,17 @@ int main(int argc, char** argv) {
       s.BuildCrosstab(in, ch);
       ch.AgreeType = type;
       t0 = Clock::now();
+      const double cpu0 = lexi::bench::CpuSeconds();
       s.ComputeCrosstabStatistics(in, ch, false);
-      const double secs = Seconds(t0);
+      const double secs = Seconds(t0), cpu = lexi::bench::CpuSeconds() - cpu0;
       worstAgreement = std::max(worstAgreement, secs);
+      worstAgreementCpu = std::max(worstAgreementCpu, cpu);
       int withValue = 0;
       for (int r = 1; r <= keywords; ++r) withValue += s.Statistic(r).HasValue;
-      std::printf(" %8.3f (%4d)", secs, withValue);
+      std::printf("    %8.3f, %8.3f (%4d)", secs, cpu, withValue);
     }
     std::printf("\n");
   }
-  std::printf("slowest agreement pass: %.3f s (target < 2 s)\n", worstAgreement);
+  std::printf("slowest agreement pass: %.3f s wall, %.3f s cpu (target < 2 s)\n", worstAgreement, worstAgreementCpu);
   return 0;
 }
