@@ -112,13 +112,13 @@ void CrosstabState::RemoveRows(std::span<const int> rows) {
     if (drop[from]) continue;
     rowLabels_[to] = std::move(rowLabels_[from]);
     if (from < rowStatistics_.size()) rowStatistics_[to] = rowStatistics_[from];
-    if (from < rowDenominator_.size()) rowDenominator_[to] = rowDenominator_[from];
     ++to;
   }
   rowLabels_.resize(to);
   if (rowStatistics_.size() > to) rowStatistics_.resize(to);
-  if (rowDenominator_.size() > to) rowDenominator_.resize(to);
   CrosstabMatrix->RemoveRows(rows);
+  // The percentages of the rows that stay, over what stays.
+  ComputeTableDenominators();
 }
 
 bool CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch) {
@@ -460,15 +460,10 @@ bool CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
 
 // ---------------------------------------------------------------- Display
 
-void CrosstabState::PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& ch) {
-  displayStat_ = ch.DisplayStat;
-  occurrence_ = ch.Occurrence();
-  percentFormat_ = "%3." + std::to_string(std::clamp(ch.PctDecimals, 0, 15)) + "f%%";
+void CrosstabState::ComputeTableDenominators() {
   const CrosstabTable& m = *CrosstabMatrix;
   const int K = m.RowCount();
-  const int G = m.Cols();
   rowDenominator_.assign(static_cast<size_t>(K), 0.0);
-  colDenominator_.assign(static_cast<size_t>(G), 0.0);
   totalDenominator_ = 0;
   if (displayStat_ <= 0) return;
   // Row by row, by ascending column (cells of 0 add nothing).
@@ -479,7 +474,17 @@ void CrosstabState::PrepareDisplay(const CrosstabInput& in, const CrosstabChoice
     }
   }
   if (displayStat_ == 2)
-    for (int c = 1; c <= G; ++c) colDenominator_[static_cast<size_t>(c - 1)] = m.ColumnTotal(c);
+    for (int c = 1; c <= m.Cols(); ++c) colDenominator_[static_cast<size_t>(c - 1)] = m.ColumnTotal(c);
+}
+
+void CrosstabState::PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& ch) {
+  displayStat_ = ch.DisplayStat;
+  occurrence_ = ch.Occurrence();
+  percentFormat_ = "%3." + std::to_string(std::clamp(ch.PctDecimals, 0, 15)) + "f%%";
+  const int G = CrosstabMatrix->Cols();
+  colDenominator_.assign(static_cast<size_t>(G), 0.0);
+  ComputeTableDenominators();
+  if (displayStat_ <= 0) return;
   const bool groupsAreColumns = static_cast<int>(Groups.groups.size()) == G && ch.CrossWithIndex != 0;
   if (displayStat_ == 4 || displayStat_ == 5) {
     for (int c = 0; c < G; ++c) {

@@ -186,6 +186,8 @@ class CrosstabState {
   // The keyword list's index of row r (0-based) as built; -1 when it left the list.
   int ListIndexOf(const StringList& list, int r) const;
   void PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& choices);
+  // The row, total and column-sum denominators of the percent display.
+  void ComputeTableDenominators();
   std::string CountText(int row, int col) const;
 
   // Built with the table.

@@ -688,6 +688,16 @@ TEST(CrosstabByCases, SparseAndDenseGiveTheSameGrid) {
           grids[sparse] = s.GridTexts();
           EXPECT_EQ(grids[sparse].size(), 10u);
           EXPECT_EQ(grids[sparse][1][0], "k10");
+          // As a table built without those keywords (k11, k7, k0).
+          TS_StringList fewer;
+          for (int k = 10; k >= 1; --k)
+            if (k != 7) fewer.SetValue(fewer.Add("k" + std::to_string(k)), 1, 1);
+          CrosstabInput fewerIn = in;
+          fewerIn.KeywordFreqList = &fewer;
+          CrosstabState without;
+          without.ByCasesStorage = s.ByCasesStorage;
+          without.BuildCrosstab(fewerIn, ch);
+          EXPECT_EQ(grids[sparse], without.GridTexts()) << "display " << display;
         }
         EXPECT_EQ(grids[0], grids[1]) << "kind " << kind << " display " << display << (disk ? " disk" : " memory");
         if (kind == 1 && display == 0) {
