@@ -110,8 +110,10 @@ void CrosstabState::RemoveRows(std::span<const int> rows) {
   size_t to = 0;
   for (size_t from = 0; from < rowLabels_.size(); ++from) {
     if (drop[from]) continue;
-    rowLabels_[to] = std::move(rowLabels_[from]);
-    if (from < rowStatistics_.size()) rowStatistics_[to] = rowStatistics_[from];
+    if (to != from) {
+      rowLabels_[to] = std::move(rowLabels_[from]);
+      if (from < rowStatistics_.size()) rowStatistics_[to] = rowStatistics_[from];
+    }
     ++to;
   }
   rowLabels_.resize(to);
@@ -566,6 +568,22 @@ std::vector<std::vector<std::string>> CrosstabState::GridTexts() const {
   for (int r = 0; r < GridRowCount(); ++r)
     for (int c = 0; c < cols; ++c) grid[static_cast<size_t>(r)].push_back(CellText(r, c));
   return grid;
+}
+
+void CrosstabState::RemoveKeyword(std::string_view keyword) {
+  const auto it = std::find(rowLabels_.begin(), rowLabels_.end(), keyword);
+  if (it == rowLabels_.end()) return;
+  const auto r = static_cast<size_t>(it - rowLabels_.begin());
+  // By "<other keywords>" the columns are the keywords too.
+  if (Groups.crossWithIndex == 0 && r < Groups.groups.size() && Groups.groups[r].label == keyword) {
+    Groups.groups.erase(Groups.groups.begin() + static_cast<std::ptrdiff_t>(r));
+    if (static_cast<int>(r) < CrossGroupList.Count()) CrossGroupList.Delete(static_cast<int>(r));
+    if (r < headings_.size()) headings_.erase(headings_.begin() + static_cast<std::ptrdiff_t>(r));
+    if (r < colDenominator_.size()) colDenominator_.erase(colDenominator_.begin() + static_cast<std::ptrdiff_t>(r));
+    if (CrosstabMatrix) CrosstabMatrix->RemoveColumn(static_cast<int>(r) + 1);
+  }
+  const int row = static_cast<int>(r) + 1;
+  RemoveRows(std::span<const int>(&row, 1));
 }
 
 // ------------------------------------------------------------------ Output

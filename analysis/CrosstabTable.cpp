@@ -76,6 +76,28 @@ void CrosstabTable::RemoveRows(std::span<const int> rows) {
   ComputeTotals();
 }
 
+void CrosstabTable::RemoveColumn(int col) {
+  if (col < 1 || col > cols_) return;
+  if (IsSparse()) {
+    const uint32_t c = static_cast<uint32_t>(col - 1);
+    for (SparseRow& r : sparse_) {
+      size_t to = 0;
+      for (size_t from = 0; from < r.columns.size(); ++from) {
+        if (r.columns[from] == c) continue;
+        r.columns[to] = r.columns[from] > c ? r.columns[from] - 1 : r.columns[from];
+        r.values[to] = r.values[from];
+        ++to;
+      }
+      r.columns.resize(to);
+      r.values.resize(to);
+    }
+  } else {
+    dense_.DeleteColumn(col);
+  }
+  --cols_;
+  ComputeTotals();
+}
+
 void CrosstabTable::ReserveRow(int row, size_t cells) {
   if (!IsSparse()) return;
   SparseRow& r = sparse_[static_cast<size_t>(row - 1)];

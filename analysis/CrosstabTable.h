@@ -96,6 +96,8 @@ class CrosstabTable {
   // Removes the given rows (1-based, any order, duplicates ignored); the rows
   // below move up.
   void RemoveRows(std::span<const int> rows);
+  // Removes one column (1-based); the columns to its right move left.
+  void RemoveColumn(int col);
 
   // ---- Filling (the build) ----
   // Room for about `cells` cells in a sparse row (a hint; dense ignores it).

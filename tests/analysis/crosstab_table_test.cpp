@@ -83,6 +83,15 @@ TEST(CrosstabTable, SparseAndDenseReadTheSame) {
     double total = 0;
     for (int r : {1, 3, 4, 6, 7, 8}) total += plain[static_cast<size_t>(r - 1)][0];
     EXPECT_DOUBLE_EQ(after.colTotals[0], total);
+    // A column out: the columns to its right move left.
+    dense.RemoveColumn(3);
+    sparse.RemoveColumn(3);
+    const Reading narrower = Read(sparse);
+    EXPECT_EQ(Read(dense), narrower);
+    ASSERT_EQ(sparse.Cols(), cols - 1);
+    std::vector<double> expected = plain[2];
+    expected.erase(expected.begin() + 2);
+    EXPECT_EQ(narrower.cells[1], expected);
   }
 }
 
