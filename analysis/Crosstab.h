@@ -30,6 +30,9 @@
 // case against the case's value of the variable, over the cases whose value
 // is not empty. A variable with text values gets chi-square and the
 // likelihood ratio only.
+// Agreement ("<variables>" with more than one text variable): one
+// coefficient per keyword between the text variables, in a last column
+// (AgreementStatistics.h); computed anew on every statistics pass.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
