@@ -8,7 +8,9 @@
 #include <map>
 #include <stdexcept>
 
+#include "analysis/AgreementStatistics.h"
 #include "analysis/AssociationStatistics.h"
+#include "analysis/GroupByRow.h"
 #include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
 #include "engine/UiHelpers.h"
@@ -22,12 +24,15 @@ namespace crosstab_impl {
 constexpr std::string_view kStatHeadings[kStatisticTypeCount] = {
     "", "Chi2", "G2", "F", "Tau-a", "Tau-b", "Tau-c", "D", "Dxy", "Dyx", "Gamma", "Rho", "r"};
 
-// Runs the closing step of a pass whatever happens: the table is ready,
-// the pass no longer busy, the meter and the Stop button hidden.
+// Runs the closing step of a pass whatever happens: the pass no longer
+// busy, the meter and the Stop button hidden. The table is ready only when
+// the pass said it ended complete; a Stop or an exception leaves it (and
+// the statistics of the choices) not ready.
 struct ClosingStep {
   CrosstabState& state;
   UiServices* ui;
   bool build = false;
+  bool complete = false;
   ~ClosingStep() {
     if (build) state.EndTime = ui ? ui->SteadyNow() : std::chrono::steady_clock::now();
     if (ui) {
@@ -35,7 +40,8 @@ struct ClosingStep {
       ui->SetStatusText("");
       ui->SetStopButtonVisible(false);
     }
-    state.CrosstabReady = true;
+    state.CrosstabReady = complete;
+    if (!complete) state.StatisticsCached = false;
     state.CrosstabBusy = false;
   }
 };
@@ -80,13 +86,44 @@ void CrosstabState::BuildCrosstab(const CrosstabInput& in, const CrosstabChoices
     in.Ui->SetStopRequested(false);
   }
   if (in.Teststat) in.Teststat->DropLeadingZero = false;
+  CrosstabReady = false;
+  tableComplete_ = false;
   Groups = in.Store->GetTempValue(ch.CrossWithIndex, *in.KeywordFreqList);
   Groups.FillCrossGroupList(CrossGroupList);
-  Tabulate(in, ch);
-  StatisticsPass(in, ch, false);
+  tableComplete_ = Tabulate(in, ch);
+  // The statistics of a partial table are not those of the choices: a
+  // stopped build skips them (the grid shows the counts as tabulated).
+  if (!tableComplete_) {
+    StatisticsCached = false;
+    PrepareDisplay(in, ch);
+    return;
+  }
+  closing.complete = StatisticsPass(in, ch, false);
 }
 
-void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch) {
+void CrosstabState::RemoveRows(std::span<const int> rows) {
+  if (!CrosstabMatrix) return;
+  const int K = static_cast<int>(rowLabels_.size());
+  std::vector<char> drop(static_cast<size_t>(K), 0);
+  for (int r : rows)
+    if (r >= 1 && r <= K) drop[static_cast<size_t>(r - 1)] = 1;
+  size_t to = 0;
+  for (size_t from = 0; from < rowLabels_.size(); ++from) {
+    if (drop[from]) continue;
+    if (to != from) {
+      rowLabels_[to] = std::move(rowLabels_[from]);
+      if (from < rowStatistics_.size()) rowStatistics_[to] = rowStatistics_[from];
+    }
+    ++to;
+  }
+  rowLabels_.resize(to);
+  if (rowStatistics_.size() > to) rowStatistics_.resize(to);
+  CrosstabMatrix->RemoveRows(rows);
+  // The percentages of the rows that stay, over what stays.
+  ComputeTableDenominators();
+}
+
+bool CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch) {
   const CaseRecordStore& store = *in.Store;
   StringList& list = *in.KeywordFreqList;
   const int K = list.Count();
@@ -95,9 +132,12 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
 
   rowLabels_.clear();
   for (int r = 0; r < K; ++r) rowLabels_.push_back(list.Strings(r));
-  CrosstabMatrix = std::make_unique<DoubleMatrix>(K, G);
+  // The table by cases is sparse: a keyword occurs in few of many cases.
+  CrosstabMatrix = std::make_unique<CrosstabTable>(
+      K, G, J == 1 ? ByCasesStorage : CrosstabTable::Storage::Dense);
   rowStatistics_.assign(static_cast<size_t>(K), KeywordStatistic{});
   showStatistic_ = false;
+  agreeType_ = 0;
   displayStat_ = 0;
   built_ = true;
 
@@ -113,10 +153,23 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
       heading = in.TextVariables[static_cast<size_t>(c)];
     headings_.push_back(std::move(heading));
   }
-  if (K == 0 || G == 0) return;
+  CrosstabTable& m = *CrosstabMatrix;
+  if (K == 0 || G == 0) {
+    m.Finish();
+    return true;
+  }
 
   // Keyword id -> 0-based row.
   const std::vector<int32_t> rowOf = store.KeywordPositions([&](std::string_view t) { return list.IndexOf(t); });
+  if (m.IsSparse()) {
+    // A row has at most as many cells as its keyword has records.
+    std::vector<uint64_t> records(static_cast<size_t>(K), 0);
+    for (size_t id = 0; id < rowOf.size(); ++id)
+      if (rowOf[id] >= 0 && rowOf[id] < K)
+        records[static_cast<size_t>(rowOf[id])] +=
+            static_cast<uint64_t>(store.GetWordTotal(store.KeywordText(static_cast<uint32_t>(id)), 1));
+    for (int r = 0; r < K; ++r) m.ReserveRow(r + 1, static_cast<size_t>(records[static_cast<size_t>(r)]));
+  }
   UiServices* ui = in.Ui;
   const uint64_t records = store.RowCount();
   const double step = records > 0 ? 100.0 / static_cast<double>(records) : 0;
@@ -136,7 +189,6 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
     }
     return true;
   };
-  DoubleMatrix& m = *CrosstabMatrix;
   const bool occurrence = ch.Occurrence();
 
   if (J >= 1) {
@@ -155,14 +207,15 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
                              (Groups.byTextVariable ? static_cast<size_t>(c) : 0);
           if (seen[key] == ci + 1) continue;
           seen[key] = ci + 1;
-          m.Inc(r + 1, c + 1);
+          m.Add(r + 1, c + 1, 1.0);
         } else {
           m.Add(r + 1, c + 1, row.frequency);
         }
       }
       return true;
     });
-    return;
+    m.Finish();
+    return !stopped;
   }
 
   // "<other keywords>": per case, the keyword's value (its frequencies summed,
@@ -183,24 +236,30 @@ void CrosstabState::Tabulate(const CrosstabInput& in, const CrosstabChoices& ch)
       entries[static_cast<size_t>(slot)].second += row.frequency;
     }
     for (const auto& a : entries) {
-      double* cells = m.RowCells(a.first + 1);
+      double* cells = m.DenseRowCells(a.first + 1);
       for (const auto& b : entries) cells[b.first] += occurrence ? 1.0 : a.second * b.second;
     }
     for (const auto& a : entries) slotOf[static_cast<size_t>(a.first)] = -1;
     return !stopped;
   });
+  m.Finish();
+  return !stopped;
 }
 
 // ---------------------------------------------------------- The statistics
 
 void CrosstabState::ComputeCrosstabStatistics(const CrosstabInput& in, const CrosstabChoices& ch, bool refresh) {
   if (CrosstabBusy || !built_ || !in.Store || !in.KeywordFreqList) return;
+  if (!tableComplete_) {
+    BuildCrosstab(in, ch);
+    return;
+  }
   CrosstabBusy = true;
   crosstab_impl::ClosingStep closing{*this, in.Ui, false};
-  StatisticsPass(in, ch, refresh);
+  closing.complete = StatisticsPass(in, ch, refresh);
 }
 
-void CrosstabState::StatisticsPass(const CrosstabInput& in, const CrosstabChoices& ch, bool refresh) {
+bool CrosstabState::StatisticsPass(const CrosstabInput& in, const CrosstabChoices& ch, bool refresh) {
   if (refresh) {
     Groups = in.Store->GetTempValue(ch.CrossWithIndex, *in.KeywordFreqList);
     Groups.FillCrossGroupList(CrossGroupList);
@@ -211,18 +270,27 @@ void CrosstabState::StatisticsPass(const CrosstabInput& in, const CrosstabChoice
   rowStatistics_.assign(rowLabels_.size(), KeywordStatistic{});
   showStatistic_ = ch.StatType > 0 && ch.StatType < kStatisticTypeCount &&
                    crosstab_impl::CrossVariableOf(*in.Store, ch.CrossWithIndex) >= 0;
+  // The agreement between the text variables, when chosen with "<variables>".
+  const CaseRecordStore::Layout& layout = in.Store->GetLayout();
+  agreeType_ = layout.textVarCount > 1 && ch.CrossWithIndex == layout.crossVarCount + 2 && ch.AgreeType > 0 &&
+                       ch.AgreeType < kAgreementTypeCount
+                   ? ch.AgreeType
+                   : 0;
+  if (agreeType_ > 0) AgreementPass(in, ch);
+  bool complete = true;
   if (showStatistic_) {
     if (StatisticsCached) {
       for (size_t r = 0; r < rowLabels_.size(); ++r)
         if (const KeywordStatistic* s = CachedStatistic(rowLabels_[r])) rowStatistics_[r] = *s;
     } else {
-      ComputeStatistics(in, ch);
+      complete = ComputeStatistics(in, ch);
     }
   }
   PrepareDisplay(in, ch);
+  return complete;
 }
 
-void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& ch) {
+bool CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& ch) {
   const CaseRecordStore& store = *in.Store;
   StringList& list = *in.KeywordFreqList;
   const int K = static_cast<int>(rowLabels_.size());
@@ -242,10 +310,7 @@ void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
     }
     rowStatistics_[static_cast<size_t>(r)] = s;
     cache_[rowLabels_[static_cast<size_t>(r)]] = s;
-    // The keyword list may have changed since the build; its rows are found by text.
-    const int index = r < list.Count() && list.Strings(r) == rowLabels_[static_cast<size_t>(r)]
-                          ? r
-                          : list.IndexOf(rowLabels_[static_cast<size_t>(r)]);
+    const int index = ListIndexOf(list, r);
     if (index < 0) return;
     list.SetValue(index, 3, s.HasValue ? crosstab_impl::RoundEven(s.Value * 10000) : 0);
     list.SetValue(index, 4, s.HasValue && s.P != MissingValue ? crosstab_impl::RoundEven(s.P * 10000000) : 10000000);
@@ -292,9 +357,9 @@ void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
         completed = false;
         break;
       }
-      const double* cells = CrosstabMatrix->RowCells(r + 1);
       std::fill(observed.begin(), observed.end(), 0.0);
-      std::copy(cells, cells + G, observed.begin());
+      for (const CrosstabCell cell : CrosstabMatrix->Row(r + 1))
+        if (cell.col <= G) observed[static_cast<size_t>(cell.col - 1)] = cell.value;
       const double v = ChiSquareRow(observed, groupCases, static_cast<double>(N), ch.Occurrence(),
                                     type == static_cast<int>(StatisticType::LikelihoodRatio));
       put(r, v, v == MissingValue ? MissingValue : ChiSquareProb(df, v));
@@ -353,16 +418,11 @@ void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
       }
       return true;
     });
-    // Grouped by row (counting sort).
-    std::vector<size_t> start(static_cast<size_t>(K) + 1, 0);
-    for (const Triple& t : triples) ++start[static_cast<size_t>(t.row) + 1];
-    for (size_t r = 0; r < static_cast<size_t>(K); ++r) start[r + 1] += start[r];
-    std::vector<CaseValue> values(triples.size());
-    {
-      std::vector<size_t> fill(start.begin(), start.end() - 1);
-      for (const Triple& t : triples) values[fill[static_cast<size_t>(t.row)]++] = CaseValue{t.axisCase, t.y};
-      std::vector<Triple>().swap(triples);
-    }
+    std::vector<size_t> start;
+    std::vector<CaseValue> values;
+    GroupByRow(
+        triples, static_cast<size_t>(K), [](const Triple& t) { return t.row; },
+        [](const Triple& t) { return CaseValue{t.axisCase, t.y}; }, values, start);
 
     const int64_t n = axis.CaseCount();
     for (int r = 0; r < K; ++r) {
@@ -397,29 +457,36 @@ void CrosstabState::ComputeStatistics(const CrosstabInput& in, const CrosstabCho
   // A stopped pass leaves the cache incomplete: it does not stand for the choices.
   StatisticsCached = completed;
   if (!completed) cache_.clear();
+  return completed;
 }
 
 // ---------------------------------------------------------------- Display
+
+void CrosstabState::ComputeTableDenominators() {
+  const CrosstabTable& m = *CrosstabMatrix;
+  const int K = m.RowCount();
+  rowDenominator_.assign(static_cast<size_t>(K), 0.0);
+  totalDenominator_ = 0;
+  if (displayStat_ <= 0) return;
+  // Row by row, by ascending column (cells of 0 add nothing).
+  for (int r = 1; r <= K; ++r) {
+    for (const CrosstabCell cell : m.Row(r)) {
+      rowDenominator_[static_cast<size_t>(r - 1)] += crosstab_impl::RoundEven(cell.value);
+      totalDenominator_ += cell.value;
+    }
+  }
+  if (displayStat_ == 2)
+    for (int c = 1; c <= m.Cols(); ++c) colDenominator_[static_cast<size_t>(c - 1)] = m.ColumnTotal(c);
+}
 
 void CrosstabState::PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& ch) {
   displayStat_ = ch.DisplayStat;
   occurrence_ = ch.Occurrence();
   percentFormat_ = "%3." + std::to_string(std::clamp(ch.PctDecimals, 0, 15)) + "f%%";
-  const DoubleMatrix& m = *CrosstabMatrix;
-  const int K = m.RowCount();
-  const int G = m.Cols();
-  rowDenominator_.assign(static_cast<size_t>(K), 0.0);
+  const int G = CrosstabMatrix->Cols();
   colDenominator_.assign(static_cast<size_t>(G), 0.0);
-  totalDenominator_ = 0;
+  ComputeTableDenominators();
   if (displayStat_ <= 0) return;
-  for (int r = 1; r <= K; ++r) {
-    const double* cells = m.RowCells(r);
-    for (int c = 0; c < G; ++c) {
-      rowDenominator_[static_cast<size_t>(r - 1)] += crosstab_impl::RoundEven(cells[c]);
-      if (displayStat_ == 2) colDenominator_[static_cast<size_t>(c)] += cells[c];
-      totalDenominator_ += cells[c];
-    }
-  }
   const bool groupsAreColumns = static_cast<int>(Groups.groups.size()) == G && ch.CrossWithIndex != 0;
   if (displayStat_ == 4 || displayStat_ == 5) {
     for (int c = 0; c < G; ++c) {
@@ -431,6 +498,12 @@ void CrosstabState::PrepareDisplay(const CrosstabInput& in, const CrosstabChoice
       colDenominator_[static_cast<size_t>(c)] = d;
     }
   }
+}
+
+int CrosstabState::ListIndexOf(const StringList& list, int r) const {
+  // The keyword list may have changed since the build; its rows are found by text.
+  const std::string& keyword = rowLabels_[static_cast<size_t>(r)];
+  return r < list.Count() && list.Strings(r) == keyword ? r : list.IndexOf(keyword);
 }
 
 const KeywordStatistic& CrosstabState::Statistic(int row) const {
@@ -448,7 +521,7 @@ int CrosstabState::GridRowCount() const { return std::max<int>(2, static_cast<in
 
 int CrosstabState::GridColCount() const {
   const int G = CrosstabMatrix ? CrosstabMatrix->Cols() : 0;
-  return G + 1 + (showStatistic_ ? 2 : 0);
+  return G + 1 + (showStatistic_ ? 2 : 0) + (agreeType_ > 0 ? 1 : 0);
 }
 
 std::string CrosstabState::CountText(int row, int col) const {
@@ -473,6 +546,7 @@ std::string CrosstabState::CellText(int row, int col) const {
   if (row == 0) {
     if (col == 0) return {};
     if (col <= G) return static_cast<size_t>(col - 1) < headings_.size() ? headings_[static_cast<size_t>(col - 1)] : "";
+    if (agreeType_ > 0) return std::string(AgreementHeading(agreeType_));
     if (col == G + 1) return std::string(StatisticHeading(statType_));
     return std::string(ProbabilityHeading(statType_, oneTail_));
   }
@@ -481,6 +555,7 @@ std::string CrosstabState::CellText(int row, int col) const {
   if (col <= G) return CountText(row, col);
   const KeywordStatistic& s = rowStatistics_[static_cast<size_t>(row - 1)];
   if (!s.HasValue) return {};
+  if (agreeType_ > 0) return AgreementText(s.Value);
   if (col == G + 1) return TrimSpaces(FormatNumber(9, 3, s.Value, dropLeadingZero_));
   if (s.P == MissingValue) return {};
   const double p = TwoTailsDoubles(statType_) && !oneTail_ ? 2 * s.P : s.P;
@@ -499,17 +574,16 @@ void CrosstabState::RemoveKeyword(std::string_view keyword) {
   const auto it = std::find(rowLabels_.begin(), rowLabels_.end(), keyword);
   if (it == rowLabels_.end()) return;
   const auto r = static_cast<size_t>(it - rowLabels_.begin());
-  rowLabels_.erase(it);
-  if (r < rowStatistics_.size()) rowStatistics_.erase(rowStatistics_.begin() + static_cast<std::ptrdiff_t>(r));
-  if (r < rowDenominator_.size()) rowDenominator_.erase(rowDenominator_.begin() + static_cast<std::ptrdiff_t>(r));
-  if (CrosstabMatrix && static_cast<int>(r) < CrosstabMatrix->RowCount()) CrosstabMatrix->DeleteRow(static_cast<int>(r) + 1);
   // By "<other keywords>" the columns are the keywords too.
-  if (Groups.crossWithIndex != 0 || r >= Groups.groups.size() || Groups.groups[r].label != keyword) return;
-  Groups.groups.erase(Groups.groups.begin() + static_cast<std::ptrdiff_t>(r));
-  if (static_cast<int>(r) < CrossGroupList.Count()) CrossGroupList.Delete(static_cast<int>(r));
-  if (r < headings_.size()) headings_.erase(headings_.begin() + static_cast<std::ptrdiff_t>(r));
-  if (r < colDenominator_.size()) colDenominator_.erase(colDenominator_.begin() + static_cast<std::ptrdiff_t>(r));
-  if (CrosstabMatrix && static_cast<int>(r) < CrosstabMatrix->Cols()) CrosstabMatrix->DeleteColumn(static_cast<int>(r) + 1);
+  if (Groups.crossWithIndex == 0 && r < Groups.groups.size() && Groups.groups[r].label == keyword) {
+    Groups.groups.erase(Groups.groups.begin() + static_cast<std::ptrdiff_t>(r));
+    if (static_cast<int>(r) < CrossGroupList.Count()) CrossGroupList.Delete(static_cast<int>(r));
+    if (r < headings_.size()) headings_.erase(headings_.begin() + static_cast<std::ptrdiff_t>(r));
+    if (r < colDenominator_.size()) colDenominator_.erase(colDenominator_.begin() + static_cast<std::ptrdiff_t>(r));
+    if (CrosstabMatrix) CrosstabMatrix->RemoveColumn(static_cast<int>(r) + 1);
+  }
+  const int row = static_cast<int>(r) + 1;
+  RemoveRows(std::span<const int>(&row, 1));
 }
 
 // ------------------------------------------------------------------ Output

@@ -30,15 +30,20 @@
 // case against the case's value of the variable, over the cases whose value
 // is not empty. A variable with text values gets chi-square and the
 // likelihood ratio only.
+// Agreement ("<variables>" with more than one text variable): one
+// coefficient per keyword between the text variables, in a last column
+// (AgreementStatistics.h); computed anew on every statistics pass.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
 
+#include "analysis/CrosstabTable.h"
 #include "engine/CaseRecords.h"
 #include "engine/Matrices.h"
 #include "engine/Probability.h"
@@ -84,6 +89,7 @@ struct CrosstabChoices {
   bool OneTail = false;    // `TForm1.OneTail` (else two tails)
   bool RelFreq = true;     // `TForm1.RelFreq`: relative frequencies for F, ordinal and correlations
   int PctDecimals = 1;     // the percentage-decimals box
+  int AgreeType = 0;       // `TForm1.AgreeType` (AgreementType) while its box is shown
 
   bool Occurrence() const { return ValueKind == 1; }
 };
@@ -115,23 +121,37 @@ class CrosstabState {
   bool CrosstabReady = false;
   bool StatisticsCached = false;
   // keywords x groups (square for "<other keywords>"); none before the
-  // first build.
-  std::unique_ptr<DoubleMatrix> CrosstabMatrix;
+  // first build. Sparse for "<cases number>", dense for the other choices;
+  // read it only through CrosstabTable's interface.
+  std::unique_ptr<CrosstabTable> CrosstabMatrix;
   TS_StringList CrossGroupList;
   CrossGroups Groups;  // the typed groups behind CrossGroupList
+  // How the table by cases is stored (sparse; dense gives the same cells
+  // and serves as the comparison).
+  CrosstabTable::Storage ByCasesStorage = CrosstabTable::Storage::Sparse;
   // The run clock of the last build (the status line's elapsed time).
   std::chrono::steady_clock::time_point StartTime{}, EndTime{};
 
   // ---- The passes ----
   // The whole build (tabulation, then ComputeCrosstabStatistics). Does
   // nothing when no word was processed or a build runs. Whatever happens,
-  // ends with CrosstabReady set and CrosstabBusy clear; a Stop leaves the
-  // table partly filled.
+  // ends with CrosstabBusy clear. CrosstabReady is set only when the
+  // tabulation and the statistics end complete: a Stop or an error leaves
+  // the table as far as it was filled (the grid shows it), with
+  // CrosstabReady and StatisticsCached clear, so that the readers of the
+  // matrix do not open on a partial table and the next call builds anew.
   void BuildCrosstab(const CrosstabInput& in, const CrosstabChoices& choices);
   // The statistic columns, the statistic cache (slots 3 and 4 of the
   // keyword list and Statistic()), then the percent display. refresh first
   // rebuilds the groups. With StatisticsCached, shows the cached results.
+  // On a table that a Stop or an error left partial, builds the whole
+  // table instead. Sets CrosstabReady when it ends complete, clears it and
+  // StatisticsCached when stopped or failed.
   void ComputeCrosstabStatistics(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
+
+  // Removes rows (1-based, of the table as built) from the table, the grid
+  // and the statistics; the keyword list is the caller's.
+  void RemoveRows(std::span<const int> rows);
 
   // ---- Results ----
   // The statistic of the keyword in row r (1-based) of the last pass.
@@ -140,10 +160,12 @@ class CrosstabState {
   const KeywordStatistic* CachedStatistic(std::string_view keyword) const;
   // Whether the grid has the statistic and probability columns.
   bool ShowsStatistic() const { return showStatistic_; }
+  // The agreement type of the grid's agreement column; 0 when it has none.
+  int ShownAgreement() const { return agreeType_; }
 
   // ---- The grid ----
   // Keywords + 1 rows (2 with no keyword); groups + 1 columns, + 2 more
-  // with a statistic.
+  // with a statistic, + 1 with an agreement coefficient.
   int GridRowCount() const;
   int GridColCount() const;
   // Row 0: headings; column 0: keywords; then the count or percent cells
@@ -159,18 +181,33 @@ class CrosstabState {
   void RemoveKeyword(std::string_view keyword);
 
  private:
-  void Tabulate(const CrosstabInput& in, const CrosstabChoices& choices);
-  void StatisticsPass(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
-  void ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& choices);
+  // Each returns false when a Stop ended it early.
+  bool Tabulate(const CrosstabInput& in, const CrosstabChoices& choices);
+  bool StatisticsPass(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);
+  bool ComputeStatistics(const CrosstabInput& in, const CrosstabChoices& choices);
+  // The agreement coefficient of every keyword between the text variables
+  // (the table by "<variables>"), into the statistic slots and the last
+  // column. Computed anew on every statistics pass, whatever
+  // StatisticsCached says; no progress and no Stop (one pass over the
+  // records, then one short computation per keyword).
+  void AgreementPass(const CrosstabInput& in, const CrosstabChoices& choices);
+  std::string AgreementText(double value) const;
+  // The keyword list's index of row r (0-based) as built; -1 when it left the list.
+  int ListIndexOf(const StringList& list, int r) const;
   void PrepareDisplay(const CrosstabInput& in, const CrosstabChoices& choices);
+  // The row, total and column-sum denominators of the percent display.
+  void ComputeTableDenominators();
   std::string CountText(int row, int col) const;
 
   // Built with the table.
   std::vector<std::string> rowLabels_;   // keyword of each row
   std::vector<std::string> headings_;    // heading of each group column
   bool built_ = false;
+  bool tableComplete_ = false;  // the last tabulation ran to its end
   // The statistic columns.
   bool showStatistic_ = false;
+  int agreeType_ = 0;
+  int agreementDecimals_ = 1;
   int statType_ = 0;
   bool oneTail_ = false;
   bool dropLeadingZero_ = false;

@@ -3,7 +3,11 @@
 // laid out (a width per column) and painted offscreen. Prints the time of
 // each step.
 //
-//   QT_QPA_PLATFORM=offscreen build/release/bench/ui_crosstab_grid_bench [cases] [keywords]
+// With "dense" as the third argument the table by cases is stored dense
+// (the comparison). Also prints the table's memory and the process's peak
+// resident memory before and after the build.
+//
+//   QT_QPA_PLATFORM=offscreen build/release/bench/ui_crosstab_grid_bench [cases] [keywords] [dense]
 #include <QApplication>
 #include <QStyleFactory>
 #include <QTableView>
@@ -27,6 +31,7 @@ int main(int argc, char** argv) {
   QApplication::setStyle(QStyleFactory::create("Fusion"));
   const uint32_t cases = argc > 1 ? static_cast<uint32_t>(std::atol(argv[1])) : 20000;
   const int keywords = argc > 2 ? std::atoi(argv[2]) : 500;
+  const bool dense = argc > 3 && std::string(argv[3]) == "dense";
 
   // Keyword k is in a case with probability about 3 / (k + 1)^0.8.
   lexi::CaseRecordStore store({1, 1, lexi::OccurrenceUnit::SameCase}, false);
@@ -52,6 +57,7 @@ int main(int argc, char** argv) {
   lexi::SilentUiServices ui;
   lexi::TeststatState teststat;
   lexi::CrosstabState crosstab;
+  crosstab.ByCasesStorage = dense ? lexi::CrosstabTable::Storage::Dense : lexi::CrosstabTable::Storage::Sparse;
   lexi::CrosstabInput in;
   in.Store = &store;
   in.KeywordFreqList = &list;
@@ -70,12 +76,14 @@ int main(int argc, char** argv) {
   view.show();
   app.processEvents();
 
+  const double peakBefore = lexi::bench::PeakMiB();
   const auto t0 = Clock::now();
   crosstab.BuildCrosstab(in, choices);
   const auto t1 = Clock::now();
+  const double peakAfterBuild = lexi::bench::PeakMiB();
   model.Refill();
   const auto t2 = Clock::now();
-  lexi::LayOutCrosstabGrid(view, false);
+  lexi::LayOutCrosstabGrid(view, 0);
   const auto t3 = Clock::now();
   view.viewport()->repaint();
   app.processEvents();
@@ -85,7 +93,12 @@ int main(int argc, char** argv) {
   app.processEvents();
   const auto t5 = Clock::now();
 
-  std::printf("crosstab grid: %d keywords x %u cases (%d columns)\n", keywords, cases, model.columnCount());
+  std::printf("crosstab grid: %d keywords x %u cases (%d columns), %s table, %llu records\n", keywords, cases,
+              model.columnCount(), dense ? "dense" : "sparse", static_cast<unsigned long long>(store.RowCount()));
+  std::printf("  table memory         %10.1f MiB\n",
+              static_cast<double>(crosstab.CrosstabMatrix->MemoryBytes()) / (1024.0 * 1024.0));
+  std::printf("  peak RSS before build %9.1f MiB, after build %.1f MiB (+%.1f)\n", peakBefore, peakAfterBuild,
+              peakAfterBuild - peakBefore);
   std::printf("  build (tabulation)   %10.1f ms\n", Ms(t0, t1));
   std::printf("  model reset          %10.1f ms\n", Ms(t1, t2));
   std::printf("  layout (widths)      %10.1f ms\n", Ms(t2, t3));

@@ -73,12 +73,12 @@ void CrosstabTableModel::SetPassColor(QColor color) {
     emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), {Qt::ForegroundRole});
 }
 
-void LayOutCrosstabGrid(QTableView& view, bool statisticShown) {
+void LayOutCrosstabGrid(QTableView& view, int keptColumns) {
   QAbstractItemModel* model = view.model();
   if (!model) return;
   view.setUpdatesEnabled(false);
   const int columns = model->columnCount();
-  const int keep = statisticShown ? 2 : 0;
+  const int keep = std::max(0, keptColumns);
   const QFontMetrics metrics(view.horizontalHeader()->font());
   for (int c = 1; c < columns - keep; ++c) {
     const int heading = metrics.horizontalAdvance(model->headerData(c, Qt::Horizontal).toString()) + 4;

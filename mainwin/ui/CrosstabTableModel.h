@@ -45,7 +45,8 @@ class CrosstabTableModel : public QAbstractTableModel {
 
 // The grid layout step after a build: column 0 fitted to its contents but
 // at most half the view's width; every other column as wide as its heading
-// + 4 pixels, at least 50 (the statistic's two columns keep theirs).
-void LayOutCrosstabGrid(QTableView& view, bool statisticShown);
+// + 4 pixels, at least 50, but for the last keptColumns (the statistic's
+// two columns, the agreement's one), which keep theirs.
+void LayOutCrosstabGrid(QTableView& view, int keptColumns);
 
 }  // namespace lexi

@@ -201,9 +201,7 @@ void TForm1::BuildPages() {
   connect(CrossPage->TwoTails, &QRadioButton::clicked, this, &TForm1::TwoTailsClick);
   connect(CrossPage->RelFreq, &QRadioButton::clicked, this, &TForm1::RelFreqClick);
   connect(CrossPage->AbsFreq, &QRadioButton::clicked, this, &TForm1::AbsFreqClick);
-  // The agreement statistics come with their own pass: the box is shown by
-  // the rules but cannot be chosen yet.
-  CrossPage->AgreeType->setEnabled(false);
+  connect(CrossPage->AgreeType, &QComboBox::currentIndexChanged, this, [this] { AgreeTypeChange(true); });
   // What the report at Close appends when the crosstab is chosen.
   s.Extras.SaveCrossMatrix = [this](const std::filesystem::path& file, const std::string& title) {
     SaveCrossMatrix(file, Crosstab.GridTexts(), title);

@@ -103,6 +103,9 @@ class TForm1 : public QMainWindow {
   // statBoxChanged: the statistic box itself changed (only the statistics
   // are computed), else the frequency buttons (the table is rebuilt).
   void StatTypeChange(bool statBoxChanged);
+  // The agreement box changed (or another sender): a new statistics pass
+  // (the box) or a new build (others).
+  void AgreeTypeChange(bool agreeBoxChanged);
   void OneTailClick();
   void TwoTailsClick();
   void RelFreqClick();

@@ -66,8 +66,10 @@ CrosstabChoices TForm1::CrossChoices() const {
   c.CrossWithIndex = page.CrossWithIndex;
   c.ValueKind = page.ValueKind;
   c.DisplayStat = std::max(0, CrossPage->DisplayStat->currentIndex());
-  // A statistic counts only while its box is shown.
-  c.StatType = CrosstabOptionsVisibility(page).Statistic ? page.StatType : 0;
+  // A statistic or an agreement counts only while its box is shown.
+  const CrosstabOptionsShown shown = CrosstabOptionsVisibility(page);
+  c.StatType = shown.Statistic ? page.StatType : 0;
+  c.AgreeType = shown.Agreement ? page.AgreeType : 0;
   c.OneTail = CrossPage->OneTail->isChecked();
   c.RelFreq = CrossPage->RelFreq->isChecked();
   c.PctDecimals = session_->Options.PctDecimals;
@@ -158,7 +160,7 @@ void TForm1::RunCrosstabPass(const std::function<void()>& pass, QColor passColor
   }
   // The grid layout step, also when nothing was built.
   QCoreApplication::processEvents();
-  LayOutCrosstabGrid(*CrossPage->CrossGrid, Crosstab.ShowsStatistic());
+  LayOutCrosstabGrid(*CrossPage->CrossGrid, Crosstab.ShowsStatistic() ? 2 : Crosstab.ShownAgreement() > 0 ? 1 : 0);
   CheckIfButtonsAvailable();
   // An ending asked for during the pass follows once the handler returns.
   if (endingAfterCrosstab_ && !Crosstab.CrosstabBusy) {
@@ -233,6 +235,20 @@ void TForm1::StatTypeChange(bool statBoxChanged) {
     BuildCrosstab();
   }
   HideStopButton(ui_);
+}
+
+void TForm1::AgreeTypeChange(bool agreeBoxChanged) {
+  if (Crosstab.CrosstabBusy) return;
+  SetSortTableItems();
+  Crosstab.StatisticsCached = false;
+  if (agreeBoxChanged)
+    ComputeCrosstabStatistics();
+  else
+    BuildCrosstab();
+  if (CrossPage->SortTableList->currentIndex() == 4) {  // "Statistic"
+    SortKeywordList(session_->State.KeywordFreqList, 4);
+    BuildCrosstab();
+  }
 }
 
 void TForm1::OneTailClick() {

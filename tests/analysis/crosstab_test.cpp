@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <random>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "analysis/AgreementStatistics.h"
 #include "analysis/AssociationStatistics.h"
 #include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
@@ -33,6 +35,7 @@ struct Rec {
   const char* keyword;
   int textVar;
   double freq;
+  uint32_t unit = 1;
 };
 struct CaseSpec {
   CrossValue x;
@@ -62,7 +65,7 @@ class CrosstabTest : public ::testing::TestWithParam<bool> {
     for (const CaseSpec& c : cases) {
       std::vector<CrossValue> cross(static_cast<size_t>(layout.crossVarCount), c.x);
       store->BeginCase(rec++, cross);
-      for (const Rec& r : c.recs) store->AddCount(r.keyword, r.textVar, 1, r.freq);
+      for (const Rec& r : c.recs) store->AddCount(r.keyword, r.textVar, r.unit, r.freq);
       store->EndCase(c.words);
     }
     store->Finish();
@@ -218,27 +221,85 @@ TEST_P(CrosstabTest, NothingCountedNoKeywordsAndStop) {
   EXPECT_EQ(noKeywords.CellText(1, 0), "");
   EXPECT_TRUE(noKeywords.CrosstabReady);
 
-  // A failure inside the build still runs the closing step.
+  // A failure inside the build still runs the closing step, and leaves the
+  // table not ready.
   CrosstabChoices bad;
   bad.CrossWithIndex = 9;
   CrosstabState failed;
+  failed.StatisticsCached = true;
   EXPECT_THROW(failed.BuildCrosstab(in, bad), std::out_of_range);
-  EXPECT_TRUE(failed.CrosstabReady);
+  EXPECT_FALSE(failed.CrosstabReady);
+  EXPECT_FALSE(failed.StatisticsCached);
   EXPECT_FALSE(failed.CrosstabBusy);
+}
 
-  // Stop after the first progress step (every 50 records): a partial table,
-  // ready, not busy, the Stop button hidden.
-  std::vector<CaseSpec> many(200, CaseSpec{N(1), 5, {{"a", 1, 1}}});
+// Stop during the tabulation, and during the statistics pass, of every
+// table storage: the grid shows what was tabulated, nothing is ready, and
+// the next pass builds the whole table.
+TEST_P(CrosstabTest, AStoppedPassLeavesTheTableNotReady) {
+  std::vector<CaseSpec> many;
+  for (int i = 0; i < 200; ++i) many.push_back(CaseSpec{N(1 + i % 3), 5, {{"a", 1, 1}, {"b", 1, 2}}});
   auto big = Make({1, 1, OccurrenceUnit::SameCase}, many);
-  TS_StringList bigList = List(*big, {"a"});
-  CrosstabInput bigIn = Input(*big, bigList);
-  ui_.stopAfterCalls = 2;
+  TS_StringList bigList = List(*big, {"a", "b"});
+  for (int J : {1, 2}) {
+    SCOPED_TRACE("J " + std::to_string(J));
+    test::ScriptedUiServices ui;
+    CrosstabInput in = Input(*big, bigList);
+    in.Ui = &ui;
+    CrosstabChoices ch;
+    ch.CrossWithIndex = J;
+    ch.StatType = J == 2 ? 1 : 0;
+    // Stop after the first progress step (every 50 records).
+    ui.stopAfterCalls = 2;
+    CrosstabState stopped;
+    stopped.StatisticsCached = true;  // from an earlier pass
+    stopped.BuildCrosstab(in, ch);
+    ASSERT_TRUE(stopped.CrosstabMatrix);
+    double tabulated = 0;
+    for (int c = 1; c <= stopped.CrosstabMatrix->Cols(); ++c) tabulated += stopped.CrosstabMatrix->Get(1, c);
+    EXPECT_EQ(tabulated, 25);  // a's records among the first 50
+    EXPECT_EQ(stopped.CellText(1, 1), J == 1 ? "  1" : "  9");
+    EXPECT_FALSE(stopped.CrosstabReady);
+    EXPECT_FALSE(stopped.StatisticsCached);
+    EXPECT_FALSE(stopped.CrosstabBusy);
+    EXPECT_FALSE(ui.stopButtonVisible);
+    EXPECT_FALSE(stopped.ShowsStatistic());
+
+    // The next pass, a statistics pass too, builds the whole table.
+    ui.stopAfterCalls = 0;
+    stopped.ComputeCrosstabStatistics(in, ch, true);
+    EXPECT_TRUE(stopped.CrosstabReady);
+    EXPECT_EQ(stopped.StatisticsCached, J == 2);
+    tabulated = 0;
+    for (int c = 1; c <= stopped.CrosstabMatrix->Cols(); ++c) tabulated += stopped.CrosstabMatrix->Get(1, c);
+    EXPECT_EQ(tabulated, 200);
+  }
+
+  // Stop in the statistics pass: the whole table shows, without the
+  // statistics of the choices.
+  test::ScriptedUiServices ui;
+  CrosstabInput in = Input(*big, bigList);
+  in.Ui = &ui;
+  CrosstabChoices ch;
+  ch.CrossWithIndex = 2;
+  CrosstabState counted;
+  counted.BuildCrosstab(in, ch);  // no statistic: the tabulation's calls alone
+  const int tabulationCalls = static_cast<int>(ui.progress.size()) + ui.processEventsCalls - 1;  // less the closing
+  ch.StatType = 1;
+  ui.stopAfterCalls = tabulationCalls + 1 + tabulationCalls + 3;  // during the second keyword
   CrosstabState stopped;
-  stopped.BuildCrosstab(bigIn, ch);
-  EXPECT_EQ(stopped.CrosstabMatrix->Get(1, 1), 50);
+  stopped.BuildCrosstab(in, ch);
+  EXPECT_EQ(stopped.CellText(2, 1), "134");
+  EXPECT_FALSE(stopped.CrosstabReady);
+  EXPECT_FALSE(stopped.StatisticsCached);
+  EXPECT_TRUE(stopped.Statistic(1).HasValue);
+  EXPECT_FALSE(stopped.Statistic(2).HasValue);
+  ui.stopAfterCalls = 0;
+  ui.SetStopRequested(false);
+  stopped.ComputeCrosstabStatistics(in, ch, true);
   EXPECT_TRUE(stopped.CrosstabReady);
-  EXPECT_FALSE(stopped.CrosstabBusy);
-  EXPECT_FALSE(ui_.stopButtonVisible);
+  EXPECT_TRUE(stopped.StatisticsCached);
+  EXPECT_TRUE(stopped.Statistic(2).HasValue);
 }
 
 TEST_P(CrosstabTest, PercentDisplays) {
@@ -457,6 +518,107 @@ TEST_P(CrosstabTest, AKeywordsRecordsInACaseAreSummed) {
   ExpectSameStatistics(AllStatistics(Input(*a, listA)), AllStatistics(Input(*b, listB)));
 }
 
+// The agreement column of the table by text variables: each case a row of
+// the keyword's values (also a case that cleaning left without records),
+// several records of a case and text variable summed, a record counted as
+// present whatever its frequency.
+TEST_P(CrosstabTest, AgreementColumnOfTheTextVariables) {
+  std::vector<CaseSpec> cases = {
+      {N(1), 10, {{"agree", 1, 1}, {"agree", 2, 1}, {"split", 1, 1, 1}, {"split", 1, 2, 2}, {"split", 2, 3}}},
+      {N(1), 10, {{"agree", 1, 1}, {"agree", 2, 1}, {"split", 1, 0.4}, {"split", 2, 1}}},
+      {N(2), 10, {{"agree", 1, 2}, {"agree", 2, 2}}},
+      {N(2), 10, {{"agree", 1, 1}, {"agree", 2, 1}, {"split", 2, 2}}},
+      {N(1), 10, {{"zz", 1, 1}}},
+      {N(1), 10, {{"zz", 2, 1}}},
+      {N(2), 10, {{"zz", 1, 1}}},
+  };
+  auto store = Make({2, 1, OccurrenceUnit::SameSentence}, cases);
+  store->CleanWordList([](std::string_view k) { return k != "zz"; });
+  TS_StringList list = List(*store, {"agree", "none", "split"});
+  for (int i = 0; i < 3; ++i) list.SetValue(i, 4, 123);
+  CrosstabInput in = Input(*store, list);
+  // The values of "split" by hand: frequency, and presence.
+  const CaseValueMatrix byFrequency = [] {
+    CaseValueMatrix m(7, 2);
+    m.RowValues(0)[0] = 3, m.RowValues(0)[1] = 3;
+    m.RowValues(1)[0] = 0.4, m.RowValues(1)[1] = 1;
+    m.RowValues(3)[1] = 2;
+    return m;
+  }();
+  const CaseValueMatrix byPresence = [] {
+    CaseValueMatrix m(7, 2);
+    m.RowValues(0)[0] = 1, m.RowValues(0)[1] = 1;
+    m.RowValues(1)[0] = 1, m.RowValues(1)[1] = 1;
+    m.RowValues(3)[1] = 1;
+    return m;
+  }();
+  for (int kind : {0, 1})
+    for (int type = 1; type <= 8; ++type) {
+      const std::string where = "kind " + std::to_string(kind) + " type " + std::to_string(type);
+      CrosstabState state;
+      CrosstabChoices ch;
+      ch.CrossWithIndex = 3;  // "<variables>"
+      ch.ValueKind = kind;
+      ch.AgreeType = type;
+      state.BuildCrosstab(in, ch);
+      ASSERT_EQ(state.GridColCount(), 4) << where;
+      EXPECT_EQ(state.CellText(0, 3), AgreementHeading(type)) << where;
+      EXPECT_EQ(state.CellText(0, 1), "T1");
+      EXPECT_EQ(state.ShownAgreement(), type);
+      EXPECT_TRUE(state.CrosstabReady);
+      EXPECT_FALSE(state.StatisticsCached);
+      // "agree": always agree, on 0 and on a value.
+      const std::string agree = state.CellText(1, 3);
+      if (type == 1) {
+        EXPECT_EQ(agree, "   100.0%") << where;
+      } else if (type != 8 || kind == 1) {
+        EXPECT_EQ(agree, "    1.000") << where;
+      }
+      // "none": no record.
+      EXPECT_EQ(state.CellText(2, 3), "") << where;
+      EXPECT_EQ(list.GetValue(1, 3), 0);
+      EXPECT_EQ(list.GetValue(1, 4), 10000000);
+      // "split" as computed from its values by hand.
+      const double v = AgreementStatistic(type, kind == 1 ? byPresence : byFrequency);
+      ASSERT_NE(v, MissingValue) << where;
+      EXPECT_TRUE(state.Statistic(3).HasValue);
+      EXPECT_EQ(state.Statistic(3).Value, v) << where;
+      EXPECT_EQ(list.GetValue(2, 3), std::nearbyint(v * 10000)) << where;
+      EXPECT_EQ(list.GetValue(2, 4), 123) << where;
+      EXPECT_EQ(state.CellText(3, 3), type == 1 ? FormatNumber(8, 1, v, false) + "%" : FormatNumber(9, 3, v, false));
+      list.SetValue(1, 4, 123);
+    }
+
+  // A keyword present in every case and text variable: only "% Agree",
+  // the others missing (-99 in slot 3, slot 4 kept); the percentage with
+  // the decimals asked for.
+  std::vector<CaseSpec> everywhere(5, CaseSpec{N(1), 4, {{"all", 1, 1}, {"all", 2, 2}}});
+  auto all = Make({2, 1, OccurrenceUnit::SameCase}, everywhere);
+  TS_StringList allList = List(*all, {"all"});
+  allList.SetValue(0, 4, 55);
+  CrosstabInput allIn = Input(*all, allList);
+  for (int type = 1; type <= 4; ++type) {
+    CrosstabState state;
+    CrosstabChoices ch;
+    ch.CrossWithIndex = 3;
+    ch.ValueKind = 1;
+    ch.AgreeType = type;
+    ch.PctDecimals = 2;
+    state.BuildCrosstab(allIn, ch);
+    EXPECT_EQ(state.CellText(1, 3), type == 1 ? "  100.00%" : "") << type;
+    EXPECT_EQ(allList.GetValue(0, 3), type == 1 ? 1000000 : -990000) << type;
+    EXPECT_EQ(allList.GetValue(0, 4), 55);
+  }
+  // Without "<variables>", no agreement column.
+  CrosstabState byVariable;
+  CrosstabChoices ch;
+  ch.CrossWithIndex = 2;
+  ch.AgreeType = 2;
+  byVariable.BuildCrosstab(allIn, ch);
+  EXPECT_EQ(byVariable.ShownAgreement(), 0);
+  EXPECT_EQ(byVariable.GridColCount(), 2);
+}
+
 // The same random records in memory and on disk give the same crosstabs.
 TEST(CrosstabBackends, MemoryAndDiskGiveIdenticalCrosstabs) {
   test::TestFolders folders;
@@ -508,6 +670,79 @@ TEST(CrosstabBackends, MemoryAndDiskGiveIdenticalCrosstabs) {
         ++compared;
       }
   EXPECT_EQ(compared, 80);
+}
+
+// The table by cases, stored sparse, shows the same grid as the dense
+// table, in memory and on disk, with the cases read out of record-number
+// order and several records of a keyword in a case; removing rows too.
+TEST(CrosstabByCases, SparseAndDenseGiveTheSameGrid) {
+  test::TestFolders folders;
+  Grid reference;
+  for (bool disk : {false, true}) {
+    const auto folder = folders.folders.tempFolder / (disk ? "d" : "m");
+    std::filesystem::create_directories(folder);
+    CaseRecordStore store(Layout{2, 1, OccurrenceUnit::SameSentence}, disk, folder);
+    std::mt19937 rng(11);
+    std::vector<uint32_t> recNos(400);
+    for (uint32_t i = 0; i < recNos.size(); ++i) recNos[i] = 3 * i + 1;
+    std::shuffle(recNos.begin(), recNos.end(), rng);
+    for (uint32_t recNo : recNos) {
+      store.BeginCase(recNo, {N(static_cast<double>(rng() % 4))});
+      const int words = static_cast<int>(rng() % 7);
+      for (int w = 0; w < words; ++w)
+        store.AddCount("k" + std::to_string(rng() % 12), 1 + static_cast<int>(rng() % 2), 1 + rng() % 3,
+                       1.0 / 3 + static_cast<double>(rng() % 3));
+      store.EndCase(10 + rng() % 40);
+    }
+    store.Finish();
+    TS_StringList list;
+    for (int k = 11; k >= 0; --k) list.SetValue(list.Add("k" + std::to_string(k)), 1, 1);
+    CrosstabInput in;
+    in.Store = &store;
+    in.KeywordFreqList = &list;
+    in.ProcessedWords = 1;
+    for (int kind = 0; kind < 2; ++kind)
+      for (int display = 0; display < 5; ++display) {
+        Grid grids[2];
+        for (int sparse = 0; sparse < 2; ++sparse) {
+          CrosstabState s;
+          s.ByCasesStorage = sparse ? CrosstabTable::Storage::Sparse : CrosstabTable::Storage::Dense;
+          CrosstabChoices ch;
+          ch.CrossWithIndex = 1;
+          ch.ValueKind = kind;
+          ch.DisplayStat = display;
+          s.BuildCrosstab(in, ch);
+          ASSERT_EQ(s.CrosstabMatrix->IsSparse(), sparse == 1);
+          EXPECT_TRUE(s.CrosstabReady);
+          ASSERT_EQ(s.GridColCount(), 401);
+          const std::vector<int> removed = {12, 1, 5, 5};
+          s.RemoveRows(removed);
+          grids[sparse] = s.GridTexts();
+          EXPECT_EQ(grids[sparse].size(), 10u);
+          EXPECT_EQ(grids[sparse][1][0], "k10");
+          // As a table built without those keywords (k11, k7, k0).
+          TS_StringList fewer;
+          for (int k = 10; k >= 1; --k)
+            if (k != 7) fewer.SetValue(fewer.Add("k" + std::to_string(k)), 1, 1);
+          CrosstabInput fewerIn = in;
+          fewerIn.KeywordFreqList = &fewer;
+          CrosstabState without;
+          without.ByCasesStorage = s.ByCasesStorage;
+          without.BuildCrosstab(fewerIn, ch);
+          EXPECT_EQ(grids[sparse], without.GridTexts()) << "display " << display;
+        }
+        EXPECT_EQ(grids[0], grids[1]) << "kind " << kind << " display " << display << (disk ? " disk" : " memory");
+        if (kind == 1 && display == 0) {
+          if (!disk) reference = grids[0];
+          else EXPECT_EQ(grids[0], reference);
+          // Occurrence: 1 in a case's column where the keyword has a record.
+          int ones = 0;
+          for (const auto& row : grids[0])
+            for (const std::string& cell : row) ones += cell == "  1";
+          EXPECT_GT(ones, 300);
+        }
+      }
+  }
 }
 
 TEST(CrossMatrixOutput, PagesOfFifteenColumnsAppendedToTheReport) {

@@ -46,17 +46,19 @@ struct Launch {
   TDM dm{ui};
   fs::path data;
 
-  explicit Launch(const std::string& optionsText = "") {
+  // The cases `copies` times over.
+  explicit Launch(const std::string& optionsText = "", int copies = 1) {
     data = dirs.root() / "data/NOTES.DBF";
     fs::create_directories(data.parent_path());
     auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}, {"NAME", 'C', 8, 0}});
-    for (const auto& [age, text] : kCases) {
-      t->Append();
-      t->SetMemo(0, text);
-      t->SetNumber(1, age);
-      t->SetString(2, "x");
-      t->Post();
-    }
+    for (int copy = 0; copy < copies; ++copy)
+      for (const auto& [age, text] : kCases) {
+        t->Append();
+        t->SetMemo(0, text);
+        t->SetNumber(1, age);
+        t->SetString(2, "x");
+        t->Post();
+      }
     t->Close();
     // Without a dictionary every word counted at least once is a keyword.
     dirs.Write("data/NOTES.OPT", "[Lexitune]\r\nMinFreq2=1\r\n" + optionsText);
@@ -342,7 +344,7 @@ TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   EXPECT_TRUE(page.StatType->isHidden());
   EXPECT_FALSE(page.AgreeType->isHidden());
   EXPECT_FALSE(page.AgreeLabel->isHidden());
-  EXPECT_FALSE(page.AgreeType->isEnabled());  // the agreement pass is not there yet
+  EXPECT_TRUE(page.AgreeType->isEnabled());
   // One column per text variable, headed by its name (NAME holds "X").
   EXPECT_EQ(Grid(*form)[0], (std::vector<std::string>{"", "TEXT", "NAME"}));
   EXPECT_EQ(Row(*form, "X"), (std::vector<std::string>{"X", "", " 10"}));
@@ -350,6 +352,86 @@ TEST(CrosstabPage, TheTextVariablesShowTheAgreementBoxInsteadOfTheStatistic) {
   page.CrossWith->setCurrentIndex(2);
   EXPECT_FALSE(page.StatType->isHidden());
   EXPECT_TRUE(page.AgreeType->isHidden());
+  QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+}
+
+// Two text variables (two coders of the same cases), as in the reference
+// script (tools/make_agreement_reference.py, WINDOW).
+const std::pair<const char*, const char*> kCoded[] = {
+    {"note cat dog", "note cat"},   {"note cat cat", "note cat dog"}, {"note dog bird", "note dog bird"},
+    {"note bird", "note bird"},     {"note cat bird", "note bird"},   {"note dog", "note dog cat"},
+    {"note fish", "note fish"},     {"note cat dog", "note dog"},     {"note bird bird", "note bird"},
+    {"note dog", "note fish"},
+};
+
+// keyword + "/" + statistic -> the cell text sklearn's value gives.
+std::map<std::string, std::string> ReadAgreementTexts() {
+  std::map<std::string, std::string> out;
+  std::ifstream in(test::Fixture("agreement/window.csv"));
+  std::string line;
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const size_t a = line.find(','), b = line.find(',', a + 1);
+    out[line.substr(0, a) + "/" + line.substr(a + 1, b - a - 1)] = line.substr(b + 1);
+  }
+  return out;
+}
+
+TEST(CrosstabPage, AgreementOfTheTextVariables) {
+  Launch l;
+  {
+    auto t = DbfTable::Create(l.data, {{"TEXT", 'M', 10, 0}, {"CODE", 'M', 10, 0}, {"AGE", 'N', 3, 0}});
+    int age = 20;
+    for (const auto& [text, code] : kCoded) {
+      t->Append();
+      t->SetMemo(0, text);
+      t->SetMemo(1, code);
+      t->SetNumber(2, age++);
+      t->Post();
+    }
+    t->Close();
+  }
+  const auto expected = ReadAgreementTexts();
+  ASSERT_EQ(expected.size(), 10u);
+  auto count = std::make_shared<RealCount>();
+  auto form = Start(l, {l.data.string(), "TEXT", "CODE", "/", "AGE"}, count);
+  CrosstabPage& page = *form->CrossPage;
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  page.CrossWith->setCurrentIndex(3);  // "<variables>"
+  ASSERT_FALSE(page.AgreeType->isHidden());
+
+  // "Cohen's Kappa": a last column headed "Kappa", sklearn's kappa in it.
+  page.AgreeType->setCurrentIndex(2);
+  auto grid = Grid(*form);
+  EXPECT_EQ(grid[0], (std::vector<std::string>{"", "TEXT", "CODE", "Kappa"}));
+  ASSERT_EQ(grid.size(), 6u);
+  for (size_t r = 1; r < grid.size(); ++r) EXPECT_EQ(grid[r][3], expected.at(grid[r][0] + "/kappa")) << grid[r][0];
+  EXPECT_EQ(Row(*form, "NOTE")[3], "");  // in every text once: no kappa
+
+  // Sorted by "Statistic": the missing kappa first (as -99), then ascending.
+  ASSERT_EQ(page.SortTableList->count(), 5);
+  EXPECT_EQ(page.SortTableList->itemText(4), "Statistic");
+  page.SortTableList->setCurrentIndex(4);
+  grid = Grid(*form);
+  EXPECT_EQ(grid[1][0], "NOTE");
+  for (size_t r = 3; r < grid.size(); ++r) EXPECT_LE(std::stod(grid[r - 1][3]), std::stod(grid[r][3])) << r;
+
+  // "Pct Agreement" recomputes, and the rows follow the new statistic.
+  page.AgreeType->setCurrentIndex(1);
+  grid = Grid(*form);
+  EXPECT_EQ(grid[0].back(), "% Agree");
+  for (size_t r = 1; r < grid.size(); ++r) EXPECT_EQ(grid[r][3], expected.at(grid[r][0] + "/pct")) << grid[r][0];
+  for (size_t r = 2; r < grid.size(); ++r)
+    EXPECT_LE(std::stod(grid[r - 1][3]), std::stod(grid[r][3])) << r;  // "%" ends the number
+  EXPECT_EQ(grid.back()[0], "NOTE");  // 100 %
+  EXPECT_TRUE(form->Crosstab.CrosstabReady);
+
+  QCoreApplication::processEvents();
+  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  const fs::path file = shots / "main_page_3_crosstab_agreement.png";
+  ASSERT_TRUE(form->grab().save(QString::fromStdString(file.string())));
+  EXPECT_GT(fs::file_size(file), 1000u);
   QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
 }
 
@@ -384,6 +466,58 @@ TEST(CrosstabPage, EndingsAndRecountDuringAPassWaitForIt) {
     // The close box saves the options, Cancel saves nothing.
     EXPECT_EQ(test::ReadBytes(l.dirs.root() / "data/NOTES.OPT") == "[Lexitune]\r\nMinFreq2=1\r\n", cancel);
   }
+}
+
+// Stop pressed during a build, then during a statistics pass: the grid
+// shows what was tabulated, the table is not ready (no crosstab to offer at
+// Close), and opening the page again builds the whole table.
+TEST(CrosstabPage, AStoppedPassLeavesTheTableNotReady) {
+  Launch l("", 20);
+  auto count = std::make_shared<RealCount>();
+  auto form = Start(l, {l.data.string(), "TEXT", "/", "AGE"}, count);
+  CrosstabPage& page = *form->CrossPage;
+  // Stop at the first progress step of the next pass over the table.
+  bool armed = true;
+  l.ui.hook = [&] {
+    if (armed && form->Crosstab.CrosstabBusy) {
+      armed = false;
+      l.ui.SetStopRequested(true);
+    }
+  };
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  EXPECT_FALSE(armed);
+  EXPECT_FALSE(form->Crosstab.CrosstabReady);
+  EXPECT_FALSE(form->Crosstab.StatisticsCached);
+  const auto partial = Grid(*form);
+  ASSERT_EQ(partial.size(), 5u);
+  EXPECT_EQ(partial[0], (std::vector<std::string>{"", "20", "30", "40", "50", "60", "70"}));
+
+  // The next opening builds it whole: 20 times the ten cases' counts.
+  form->Notebook->setCurrentIndex(0);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  EXPECT_TRUE(form->Crosstab.CrosstabReady);
+  const auto whole = Grid(*form);
+  EXPECT_EQ(whole[1], (std::vector<std::string>{"BIRD", "", " 20", " 20", " 40", "", " 60"}));
+  EXPECT_NE(partial, whole);
+  int shownPartially = 0;  // cells already tabulated when Stop came
+  for (size_t r = 1; r < partial.size(); ++r)
+    for (size_t c = 1; c < partial[r].size(); ++c) shownPartially += !partial[r][c].empty();
+  EXPECT_GT(shownPartially, 0);
+
+  // Stop in the statistics pass: the counts stay, the statistic is not kept.
+  armed = true;
+  page.StatType->setCurrentIndex(5);
+  EXPECT_FALSE(armed);
+  EXPECT_FALSE(form->Crosstab.CrosstabReady);
+  EXPECT_FALSE(form->Crosstab.StatisticsCached);
+  const auto afterStop = Grid(*form);
+  EXPECT_EQ(afterStop[1][3], " 20");
+
+  // Close offers no crosstab for the report.
+  l.ui.Queue(std::vector<bool>{false, false, false, false, false});
+  QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
+  EXPECT_TRUE(form->Finished());
+  EXPECT_NE(l.ui.shown.back().find("[ -Current crosstabulation matrix: "), std::string::npos) << l.ui.shown.back();
 }
 
 TEST(CrosstabPage, MemoryAndDiskGiveTheSameTables) {
