@@ -243,10 +243,10 @@ T2dMatrix CorpusCrosstab() {
   ch.CrossWithIndex = 2;
   ch.ValueKind = 0;
   s.BuildCrosstab(corpus.in, ch);
-  const DoubleMatrix& m = *s.CrosstabMatrix;
+  const CrosstabTable& m = *s.CrosstabMatrix;
   T2dMatrix out(m.RowCount(), m.Cols());
   for (int i = 1; i <= m.RowCount(); ++i)
-    for (int j = 1; j <= m.Cols(); ++j) out.Put(i, j, m.Get(i, j));
+    for (const auto& [j, value] : m.Row(i)) out.Put(i, j, value);
   return out;
 }
 

@@ -114,7 +114,9 @@ TEST(PictureSaving, ChartGoesToTheEntrysFormatWithTheExtensionAppended) {
                         Case{"e.emf", 3, "e.emf"}}) {
     ui.Queue(SavedAs{t.root() / c.name, c.entry});
     ASSERT_TRUE(SaveChartToDisk(ui, dm.SaveChartDialog1, chart, writer)) << c.name;
-    if (c.entry > 1) EXPECT_TRUE(fs::exists(t.root() / c.written)) << c.written;
+    if (c.entry > 1) {
+      EXPECT_TRUE(fs::exists(t.root() / c.written)) << c.written;
+    }
   }
   EXPECT_EQ(chartFiles, std::vector<fs::path>{t.root() / "a.QVX"});
   // A window without a chart file writer says so.
