@@ -372,6 +372,52 @@ std::string StatusText(double totalWordsRead, uint32_t keyNo) {
 
 }  // namespace wordcount_impl
 
+TokenizerOptions TokenizerOptionsFrom(const AnalysisOptions& options) {
+  TokenizerOptions t;
+  t.SkipBraces = options.InBraces;
+  t.OnlyInBrackets = options.InBracket;
+  t.SkipBrackets = options.IgnoreBracket;
+  t.InBracket = options.InBracket;
+  t.UpperCaseWords = !options.CaseSensitive;
+  return t;
+}
+
+CountFields FindCountFields(const XbaseRecord& fields, const std::vector<std::string>& textVariables,
+                            const std::vector<std::string>& crossVariables, const std::string& weightVariable,
+                            const VariableInfoList* variables) {
+  CountFields out;
+  std::string missing;
+  for (const std::string& name : textVariables) {
+    const auto f = fields.FieldIndex(name);
+    if (!f) {
+      missing += (missing.empty() ? "" : ", ") + name;
+      continue;
+    }
+    out.Text.push_back(*f);
+  }
+  for (const std::string& name : crossVariables) {
+    const auto f = fields.FieldIndex(name);
+    if (!f) missing += (missing.empty() ? "" : ", ") + name;
+    out.Cross.push_back(f ? *f : -1);
+  }
+  if (!weightVariable.empty()) {
+    out.Weight = fields.FieldIndex(weightVariable);
+    if (variables) out.WeightVar = variables->IndexOfVariable(weightVariable);
+    if (!out.Weight) missing += (missing.empty() ? "" : ", ") + weightVariable;
+  }
+  if (out.Text.empty() || !missing.empty())
+    out.Error = missing.empty() ? "No text variable to analyse." : "Variable not found: " + missing;
+  return out;
+}
+
+std::optional<double> CaseWeightOf(const XbaseRecord& record, const CountFields& fields,
+                                   const VariableInfoList& variables) {
+  if (!fields.Weight) return 1.0;
+  const auto w = wordcount_impl::NumberOf(record.FieldValue(*fields.Weight));
+  if (!w || std::isnan(*w) || variables.IsMissingValue(fields.WeightVar, *w)) return std::nullopt;
+  return w;
+}
+
 void UpdateWordSortCaptions(std::vector<std::string>& items, ShowMode show) {
   const bool included = show == ShowMode::Included;
   if (items.size() > 0) items[0] = included ? "Keyword" : "Word";
@@ -418,11 +464,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
 
   // 1. Tokenizer options; the preprocessing routine.
   Tokenizer tok;
-  tok.Options.SkipBraces = run.InBraces;
-  tok.Options.OnlyInBrackets = run.InBracket;
-  tok.Options.SkipBrackets = run.IgnoreBracket;
-  tok.Options.InBracket = run.InBracket;
-  tok.Options.UpperCaseWords = !run.CaseSensitive;
+  tok.Options = TokenizerOptionsFrom(run);
   Preprocessor preprocess(input.Folders, ui);
   if (!preprocess.LoadPreprocessInfo(run)) {
     result.UncheckPreprocessing = true;
@@ -489,6 +531,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
   CompiledDictionary& dict = state.Dictionary;
   const CompileResult compiled =
       dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
+  state.CaseRecordsCompile = store ? dict.CompileSerial : 0;
   if (compiled.UncheckSubstitutionActive) {
     run.SubstitutionActive = false;
     result.UncheckSubstitutionActive = true;
@@ -522,35 +565,18 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
 
   // 8. Every text and cross-tabulation variable (and the weighting
   // variable) must be a field of the data file.
-  std::vector<int> textFields, crossFields;
-  std::optional<int> weightField;
-  int weightVar = -1;
+  CountFields fieldsOf;
   if (!stopped) {
-    const XbaseRecord& fields = input.Table->FieldRecord();
-    std::string missing;
-    for (const std::string& name : input.TextVariables) {
-      const auto f = fields.FieldIndex(name);
-      if (!f) {
-        missing += (missing.empty() ? "" : ", ") + name;
-        continue;
-      }
-      textFields.push_back(*f);
-    }
-    for (const std::string& name : input.CrossVariables) {
-      const auto f = fields.FieldIndex(name);
-      if (!f) missing += (missing.empty() ? "" : ", ") + name;
-      crossFields.push_back(f ? *f : -1);
-    }
-    if (!run.WeightVariable.empty()) {
-      weightField = fields.FieldIndex(run.WeightVariable);
-      if (input.Variables) weightVar = input.Variables->IndexOfVariable(run.WeightVariable);
-      if (!weightField) missing += (missing.empty() ? "" : ", ") + run.WeightVariable;
-    }
-    if (textFields.empty() || !missing.empty()) {
-      result.Error = missing.empty() ? "No text variable to analyse." : "Variable not found: " + missing;
+    fieldsOf = FindCountFields(input.Table->FieldRecord(), input.TextVariables, input.CrossVariables,
+                               run.WeightVariable, input.Variables);
+    if (!fieldsOf.Error.empty()) {
+      result.Error = fieldsOf.Error;
       ShowErrorBox(ui, result.Error);
     }
   }
+  const std::vector<int>& textFields = fieldsOf.Text;
+  const std::vector<int>& crossFields = fieldsOf.Cross;
+  const std::optional<int>& weightField = fieldsOf.Weight;
 
   if (!stopped && result.Error.empty()) {
     loopRan = true;
@@ -662,8 +688,8 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
         bool valid = check->CaseHasValidCrossValues();
         counter.CaseWeight = 1;
         if (valid && weightField) {
-          const auto w = NumberOf(record.FieldValue(*weightField));
-          if (!w || std::isnan(*w) || variables.IsMissingValue(weightVar, *w))
+          const auto w = CaseWeightOf(record, fieldsOf, variables);
+          if (!w)
             valid = false;  // a case without a weight cannot be counted
           else
             counter.CaseWeight = *w;
