@@ -24,6 +24,7 @@ class QtUiServices : public UiServices {
   void SetStopButton(QAbstractButton* button);
 
   void ShowError(const std::string& text) override;
+  void Beep() override;
   void ShowInformation(const std::string& text) override;
   void ShowWarning(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;

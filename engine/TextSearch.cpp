@@ -1,0 +1,77 @@
+#include "engine/TextSearch.h"
+
+#include "engine/CaseText.h"
+
+namespace lexi {
+
+bool CaseRecordsCurrent(const RunState& state) {
+  return state.CaseRecords && state.CaseRecordsCompile != 0 &&
+         state.CaseRecordsCompile == state.Dictionary.CompileSerial && !state.RecountNeeded;
+}
+
+TextSearchSetup::TextSearchSetup(RunState& state, const AnalysisOptions& options, const TextSearchInput& input)
+    : Run(options), input_(input), preprocess_(input.Folders, *state.Ui) {
+  UiServices& ui = *state.Ui;
+  Words.Options = TokenizerOptionsFrom(Run);
+  Words.SetValidCharSet(Run.ValidChar2);
+  Words.SetAsciiWordSet(Run.ProcessNumeric);
+  Words.ComposeWordCharSet();
+  codeFilter_ = CodeFilterOptions{Run.CodeFilterActive, Run.CodeFilterInclude, Run.CodeFilterList};
+
+  Fields = FindCountFields(input.Table->FieldRecord(), input.TextVariables, input.CrossVariables, Run.WeightVariable,
+                           input.Variables);
+  if (!Fields.Error.empty()) {
+    Error = Fields.Error;
+    return;
+  }
+  if (!preprocess_.LoadPreprocessInfo(Run)) {
+    Error = "The preprocessing routine cannot be run.";
+    return;
+  }
+  if (preprocess_.PreprocessInfo.Active) pre_ = &preprocess_;
+
+  if (Run.StemmingActive) {
+    lemmatizer_ = std::make_unique<TLemmatizer>(LanguageRuleFileName(Run.StemmingList), input.Folders.programFolder, ui);
+    if (!lemmatizer_->Loaded) {
+      UrlToOpen = lemmatizer_->UrlToOpen;
+      lemmatizer_.reset();
+      Run.StemmingActive = false;
+      UncheckStemmingActive = true;
+    }
+  }
+
+  Matcher = state.Dictionary;
+  Matcher.OverlapList.clear();
+  Matcher.MatchedWords.ClearStats();
+  Matcher.PrepareInclusionMatchLists();
+  Matcher.PrepareExclusionMatchLists();
+  Matcher.Words = &Words;
+  if (lemmatizer_) {
+    TLemmatizer* lem = lemmatizer_.get();
+    lemmas_ = std::make_unique<LemmaCache>([lem](const std::string& raw) { return lem->GetStem(raw); });
+    Words.Lemmas.On = true;
+    Words.Lemmas.ExclusionList = &Matcher.ExclusionList;
+    Words.Lemmas.Lemma = lemmas_->Function();
+  }
+}
+
+bool TextSearchSetup::CaseIsCounted(const XbaseRecord& record) {
+  if (!check_) check_.emplace(record, variables(), input_.CrossVariables, Run.IncludeMissing);
+  return check_->CaseHasValidCrossValues() && CaseWeightOf(record, Fields, variables()).has_value();
+}
+
+std::string TextSearchSetup::CaseText(const XbaseRecord& record, size_t t) {
+  return GetCaseText(record, Fields.Text[t], codeFilter_, pre_);
+}
+
+std::string TextSearchSetup::WordText(const std::string& text) const {
+  return Words.Options.UpperCaseWords ? Words.NormalizeCase(text) : text;
+}
+
+void TextSearchSetup::FreeLemmatizer() {
+  Words.Lemmas = TokenizerLemmas{};
+  lemmas_.reset();
+  lemmatizer_.reset();
+}
+
+}  // namespace lexi
