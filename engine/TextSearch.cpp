@@ -55,9 +55,13 @@ TextSearchSetup::TextSearchSetup(RunState& state, const AnalysisOptions& options
   }
 }
 
-bool TextSearchSetup::CaseIsCounted(const XbaseRecord& record) {
+bool TextSearchSetup::CaseHasValidCrossValues(const XbaseRecord& record) {
   if (!check_) check_.emplace(record, variables(), input_.CrossVariables, Run.IncludeMissing);
-  return check_->CaseHasValidCrossValues() && CaseWeightOf(record, Fields, variables()).has_value();
+  return check_->CaseHasValidCrossValues();
+}
+
+bool TextSearchSetup::CaseIsCounted(const XbaseRecord& record) {
+  return CaseHasValidCrossValues(record) && CaseWeightOf(record, Fields, variables()).has_value();
 }
 
 std::string TextSearchSetup::CaseText(const XbaseRecord& record, size_t t) {

@@ -69,6 +69,8 @@ class TextSearchSetup {
   // The count's test of the current record: valid cross values and, with a
   // weighting variable, a weight (a case without one is excluded).
   bool CaseIsCounted(const XbaseRecord& record);
+  // The cross-value part of that test alone.
+  bool CaseHasValidCrossValues(const XbaseRecord& record);
   // The text of the t-th text variable (0-based) of the record, as the
   // count reads it.
   std::string CaseText(const XbaseRecord& record, size_t t);
