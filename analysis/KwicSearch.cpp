@@ -17,14 +17,10 @@ namespace kwic_search {
 // character, with room for the few characters a boundary test reads.
 constexpr size_t kStretch = 2 * kKwicContextLimit + 64;
 
-std::string LastChars(std::string s, size_t n) {
-  if (s.size() > n) s.erase(0, s.size() - n);
-  return s;
-}
-std::string FirstChars(std::string s, size_t n) {
-  if (s.size() > n) s.resize(n);
-  return s;
-}
+// The cut contexts are copied to their own size: a row keeps no spare
+// capacity of the longer text it came from.
+std::string LastChars(std::string s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
+std::string FirstChars(std::string s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
 bool IsWordChar(const Tokenizer& words, char c) { return words.WordCharSet.Contains(static_cast<unsigned char>(c)); }
 
@@ -263,17 +259,17 @@ KwicContextOptions KwicContextOptionsFrom(const AnalysisOptions& options, bool m
 std::string MarkParagraphs(std::string_view text, bool paragraphMarks) {
   const std::string_view mark = paragraphMarks ? " \xB6 " : " ";
   std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-      out += mark;
-      ++i;
-    } else if (text[i] == '\n') {
-      out += mark;
-    } else {
-      out += text[i];
-    }
+  out.reserve(text.size() + text.size() / 8);
+  size_t i = 0;
+  while (i < text.size()) {
+    const size_t lf = text.find('\n', i);
+    if (lf == std::string_view::npos) break;
+    const size_t end = lf > i && text[lf - 1] == '\r' ? lf - 1 : lf;
+    out.append(text.substr(i, end - i));
+    out += mark;
+    i = lf + 1;
   }
+  out.append(text.substr(i));
   return out;
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+// The word count on a generated data file (bench/make_corpus.cpp), set up
+// as the main window runs it, for the benches that count first.
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/CategoryTree.h"
+#include "engine/DictionaryFiles.h"
+#include "engine/HostVariables.h"
+#include "engine/WordCount.h"
+#include "platform/DbfTable.h"
+#include "platform/Folders.h"
+
+namespace lexi::bench {
+
+struct CorpusCount {
+  // dict: "none", "D1" or "D2"; lemma: a language or "".
+  CorpusCount(const std::filesystem::path& dir, std::unique_ptr<DbfTable> data, const std::string& dict, bool disk,
+              bool noCrosstab, const std::string& lemma, const std::filesystem::path& program)
+      : table(std::move(data)), cursor(*table) {
+    std::vector<std::string> fieldNames;
+    for (const auto& f : table->Fields()) fieldNames.push_back(f.name);
+    variables.LoadVariableInfo(dir / "BENCH.DBF", fieldNames);
+    options.SubstitutionActive = dict != "none";
+    options.ChangeL = (dir / (dict + ".CAT")).string();
+    options.ExclusionActive = true;
+    options.ExclusionL = (dir / "EXCL.EXC").string();
+    options.IncludeLevel = 3;
+    options.Overlap = true;  // no question in the middle of a benchmark
+    options.WorkOnDisk = disk;
+    options.CrossInfo = noCrosstab;
+    options.WeightVariable = "WEIGHT";
+    options.StemmingActive = !lemma.empty();
+    options.StemmingList = lemma;
+    if (options.SubstitutionActive) LoadCategoryTree(tree, options.ChangeL);
+    input.Table = table.get();
+    input.Cursor = &cursor;
+    input.TextVariables = {"TEXT"};
+    input.CrossVariables = {"GROUP", "REGION"};
+    input.Variables = &variables;
+    input.Tree = DictionaryItemsOf(tree);
+    input.Folders.programFolder = program;
+    input.Folders.tempFolder = temp.path();
+  }
+
+  std::unique_ptr<DbfTable> table;
+  RecordCursor cursor;
+  VariableInfoList variables;
+  AnalysisOptions options;
+  CategoryTree tree;
+  PrivateTempFolder temp;
+  WordCountInput input;
+};
+
+}  // namespace lexi::bench
