@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <unordered_map>
 
 #include "engine/EventPump.h"
@@ -97,6 +98,8 @@ class RetrievalRun {
     for (uint32_t k = 0; k < store.KeywordCount(); ++k) upper[k] = Upper(store.KeywordText(k));
     caseFilter_.assign(static_cast<size_t>(input_.Cursor->TableCount()) + 1, 0);
     std::set<std::string> names;
+    RetrievalRequest first = request_;
+    first.IsSecond = false;
     store.ForEachCase(
         [&](uint32_t ci, std::span<const KeywordRow> rows) {
           names.clear();
@@ -105,8 +108,6 @@ class RetrievalRun {
           if (second && request_.TheBoolean == RetrievalBoolean::Or) {
             // Either criterion on the case's keywords (a superset of the
             // units that can meet one).
-            RetrievalRequest first = request_;
-            first.IsSecond = false;
             pass = UnitMeetsKeywordCriteria(names, first, false) || UnitMeetsKeywordCriteria(names, request_, true);
           } else {
             pass = UnitMeetsKeywordCriteria(names, request_,
@@ -435,7 +436,15 @@ RetrievalResult RetrieveKeywords(RunState& state, const AnalysisOptions& options
       return result;
     }
   }
-  TextSearchSetup setup(state, options, input);
+  std::unique_ptr<TextSearchSetup> made;
+  try {
+    made = std::make_unique<TextSearchSetup>(state, options, input);
+  } catch (const std::exception& e) {
+    result.Error = e.what();
+    ShowErrorBox(ui, result.Error);
+    return result;
+  }
+  TextSearchSetup& setup = *made;
   result.UncheckStemmingActive = setup.UncheckStemmingActive;
   result.UrlToOpen = setup.UrlToOpen;
   if (!setup.Error.empty()) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "engine/ContextBoundaries.h"
 #include "engine/EventPump.h"
@@ -376,8 +377,16 @@ KwicResult RunKwicSearch(KwicState& kwic, RunState& state, const AnalysisOptions
     ui.Beep();
     return result;
   }
+  std::unique_ptr<TextSearchSetup> made;
+  try {
+    made = std::make_unique<TextSearchSetup>(state, options, input);
+  } catch (const std::exception& e) {
+    result.Error = e.what();
+    ShowErrorBox(ui, result.Error);
+    return result;
+  }
+  TextSearchSetup& setup = *made;
   kwic.KwicBusy = true;
-  TextSearchSetup setup(state, options, input);
   result.UncheckStemmingActive = setup.UncheckStemmingActive;
   result.UrlToOpen = setup.UrlToOpen;
   if (!setup.Error.empty()) {

@@ -263,6 +263,23 @@ TEST(KeywordRetrieval, IndexSearchGivesTheSameHits) {
   }
 }
 
+// "No keyword" with documents and one text variable: the pre-filter keeps
+// the cases the count stored without a keyword row.
+TEST(KeywordRetrieval, NoKeywordDocumentsWithThePreFilter) {
+  SearchFixture fx(Records(), kDictionary);
+  ASSERT_TRUE(fx.Count().Ran);
+  RetrievalRequest r;
+  r.RetrieveIf = RetrieveIfItem::NoKeyword;
+  r.isIndexSearch = true;
+  const RetrievalResult on = Retrieve(fx, r, false);
+  EXPECT_TRUE(on.PreFiltered);
+  EXPECT_EQ(on.TextsRead, 1u);
+  ASSERT_EQ(on.Hits, 1);
+  EXPECT_EQ(on.Grid[1][0], "4");
+  r.isIndexSearch = false;
+  EXPECT_EQ(Dump(Retrieve(fx, r, false)), Dump(on));
+}
+
 // "Not" with paragraphs: a case holding the list-2 keyword anywhere is
 // dropped by the pre-filter, although its other paragraphs qualify.
 TEST(KeywordRetrieval, CaseLevelNotWithParagraphs) {
