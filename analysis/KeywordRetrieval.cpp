@@ -5,6 +5,7 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "engine/EventPump.h"
 #include "engine/UiHelpers.h"
@@ -281,7 +282,7 @@ class RetrievalRun {
   std::set<std::string> list1_;
   RetrievalUnit unit_;
   bool noKeyword_ = false;
-  std::set<std::string> plain_;
+  std::unordered_set<std::string> plain_;
   std::vector<uint8_t> caseFilter_;
   std::vector<int> reportFields_;
   std::vector<LabelMap> labels_;

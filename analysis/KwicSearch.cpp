@@ -152,6 +152,10 @@ class KwicRun {
     TextCursor cur(wordText);
     const bool exclude = list_ != KwicList::UserDefined && setup_.ExclusionOn();
     const bool recheck = list_ == KwicList::Included && setup_.CategorizationOn();
+    // A search list without patterns or phrases matches only its own
+    // entries; when no exclusion phrase can pass over the words after a
+    // token either, any other token is passed over at once.
+    const bool quickSkip = !lists_.Side.HasWildcards && !lists_.Side.HasPhrases && !(exclude && m.ExclusionHasPhrases());
     int64_t tokens = 0;
     auto showWords = [&] {
       SetInfoText(ui_, "CASE #" + std::to_string(record.RecNo()) + " (" + std::to_string(tokens) + " words)");
@@ -160,6 +164,7 @@ class KwicRun {
       words.GetNextWord(cur, word_);
       if (word_.empty()) continue;
       if (++tokens % 1000 == 0) pump_.Point(showWords);
+      if (quickSkip && !IsEntry(word_)) continue;
       const size_t end = cur.Position();
       const size_t start = end - words.LastRawWord.size();
       m.PhraseText = TextCursor(wordText);
@@ -189,6 +194,16 @@ class KwicRun {
       AddRow(record, t, text, start, end, phraseWords);
       SkipWords(words, cur, phraseWords - 1, scratch_);
     }
+  }
+
+  // Whether word is an entry of the search list or the user-defined term.
+  bool IsEntry(const std::string& word) const {
+    const FastStringList& list = lists_.List;
+    if (list_ == KwicList::UserDefined && word == term_) return true;
+    if (list.Count() > 8) return list.IndexOf(word) >= 0;
+    for (int i = 0; i < list.Count(); ++i)
+      if (list.Strings(i) == word) return true;
+    return false;
   }
 
   // The row of a match at [start, end) of text, with phraseWords words.

@@ -173,6 +173,11 @@ int main(int argc, char** argv) {
       cases = keywords.GetValue(i, 2);
     }
   }
+  // The cases-by-keyword index is built on first use, once after the count.
+  start = Clock::now();
+  if (state.CaseRecords->KeywordCount() > 0) state.CaseRecords->CasesWithKeyword(0);
+  std::printf("cases-by-keyword index over %llu rows: %.2f s\n",
+              static_cast<unsigned long long>(state.CaseRecords->RowCount()), Seconds(start));
   r = Search(state, setup.options, in, 0, keyword, s);
   std::printf("Included \"%s\" (%.0f cases): %.2f s, %llu texts read, %zu rows (frequency %.0f)%s\n", keyword.c_str(),
               cases, s, static_cast<unsigned long long>(r.TextsRead), r.Rows.size(),
