@@ -437,22 +437,9 @@ RetrievalResult RetrieveKeywords(RunState& state, const AnalysisOptions& options
       return result;
     }
   }
-  std::unique_ptr<TextSearchSetup> made;
-  try {
-    made = std::make_unique<TextSearchSetup>(state, options, input);
-  } catch (const std::exception& e) {
-    result.Error = e.what();
-    ShowErrorBox(ui, result.Error);
-    return result;
-  }
+  const std::unique_ptr<TextSearchSetup> made = MakeTextSearchSetup(state, options, input, result.Error, result);
+  if (!result.Error.empty()) return result;
   TextSearchSetup& setup = *made;
-  result.UncheckStemmingActive = setup.UncheckStemmingActive;
-  result.UrlToOpen = setup.UrlToOpen;
-  if (!setup.Error.empty()) {
-    result.Error = setup.Error;
-    ShowErrorBox(ui, result.Error);
-    return result;
-  }
   RetrievalRun run(state, input, request, setup, result);
   run.Headers();
   if (request.ShowHitCount) request.ShowHitCount(0);

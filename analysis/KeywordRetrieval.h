@@ -48,7 +48,7 @@ struct RetrievalRequest {
   std::function<void(int64_t hits)> ShowHitCount;
 };
 
-struct RetrievalResult {
+struct RetrievalResult : TextSearchChanges {
   // Row 0: the headers; then one row per hit.
   std::vector<std::vector<std::string>> Grid;
   int64_t Hits = 0;
@@ -56,8 +56,6 @@ struct RetrievalResult {
   std::vector<std::string> MatchedWords;
   RetrievalUnit Unit = RetrievalUnit::Documents;  // `RetrievalUnit`
   bool Stopped = false;
-  bool UncheckStemmingActive = false;
-  std::string UrlToOpen;
   // The message shown when the search could not run or ended early.
   std::string Error;
   // Records whose text could not be read (skipped).

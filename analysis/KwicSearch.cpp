@@ -392,24 +392,10 @@ KwicResult RunKwicSearch(KwicState& kwic, RunState& state, const AnalysisOptions
     ui.Beep();
     return result;
   }
-  std::unique_ptr<TextSearchSetup> made;
-  try {
-    made = std::make_unique<TextSearchSetup>(state, options, input);
-  } catch (const std::exception& e) {
-    result.Error = e.what();
-    ShowErrorBox(ui, result.Error);
-    return result;
-  }
+  const std::unique_ptr<TextSearchSetup> made = MakeTextSearchSetup(state, options, input, result.Error, result);
+  if (!result.Error.empty()) return result;
   TextSearchSetup& setup = *made;
   kwic.KwicBusy = true;
-  result.UncheckStemmingActive = setup.UncheckStemmingActive;
-  result.UrlToOpen = setup.UrlToOpen;
-  if (!setup.Error.empty()) {
-    kwic.KwicBusy = false;
-    result.Error = setup.Error;
-    ShowErrorBox(ui, result.Error);
-    return result;
-  }
   if (ShowProgress) ShowStopButton(ui);
   ui.SetStopRequested(false);
   kwic.KwicListed = true;

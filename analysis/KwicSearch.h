@@ -65,12 +65,9 @@ struct KwicInput : TextSearchInput {
   std::string KWICWord;  // the keyword or word chosen in the list ("Included", "Leftover")
 };
 
-struct KwicResult {
+struct KwicResult : TextSearchChanges {
   std::vector<KwicRow> Rows;
   bool Stopped = false;
-  // Lemmatization could not be loaded: the window unticks it.
-  bool UncheckStemmingActive = false;
-  std::string UrlToOpen;
   // The message shown when the search could not start or ended on an error
   // (the rows found until then are kept).
   std::string Error;

@@ -1,6 +1,7 @@
 #pragma once
 // The word count on a generated data file (bench/make_corpus.cpp), set up
 // as the main window runs it, for the benches that count first.
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -9,6 +10,8 @@
 #include "engine/CategoryTree.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/HostVariables.h"
+#include "engine/RunState.h"
+#include "engine/TextSearch.h"
 #include "engine/WordCount.h"
 #include "platform/DbfTable.h"
 #include "platform/Folders.h"
@@ -45,6 +48,18 @@ struct CorpusCount {
     input.Folders.tempFolder = temp.path();
   }
 
+  // What the searches over the texts read.
+  TextSearchInput SearchInput() {
+    TextSearchInput in;
+    in.Table = table.get();
+    in.Cursor = &cursor;
+    in.TextVariables = input.TextVariables;
+    in.CrossVariables = input.CrossVariables;
+    in.Variables = &variables;
+    in.Folders = input.Folders;
+    return in;
+  }
+
   std::unique_ptr<DbfTable> table;
   RecordCursor cursor;
   VariableInfoList variables;
@@ -53,5 +68,23 @@ struct CorpusCount {
   PrivateTempFolder temp;
   WordCountInput input;
 };
+
+// The keyword found in the number of cases nearest fraction of the valid
+// cases; cases receives that number.
+inline std::string KeywordNearCaseShare(const RunState& state, double fraction, double& cases) {
+  const FastStringList& keywords = state.KeywordFreqList;
+  const double target = fraction * static_cast<double>(state.ValidCaseCount);
+  std::string keyword;
+  double best = 1e300;
+  for (int i = 0; i < keywords.Count(); ++i) {
+    const double gap = std::fabs(keywords.GetValue(i, 2) - target);
+    if (gap < best) {
+      best = gap;
+      keyword = keywords.Strings(i);
+      cases = keywords.GetValue(i, 2);
+    }
+  }
+  return keyword;
+}
 
 }  // namespace lexi::bench

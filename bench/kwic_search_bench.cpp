@@ -126,13 +126,7 @@ int main(int argc, char** argv) {
   std::printf("count (D2, %s): %.2f s, %lld cases, peak %.0f MiB%s\n", disk ? "disk" : "memory", countSeconds,
               static_cast<long long>(state.ValidCaseCount), PeakMiB(), counted.Error.c_str());
 
-  TextSearchInput in;
-  in.Table = setup.table.get();
-  in.Cursor = &setup.cursor;
-  in.TextVariables = setup.input.TextVariables;
-  in.CrossVariables = setup.input.CrossVariables;
-  in.Variables = &setup.variables;
-  in.Folders = setup.input.Folders;
+  const TextSearchInput in = setup.SearchInput();
 
   if (word.empty()) {
     // The plain word whose frequency is nearest 50,000.
@@ -162,17 +156,8 @@ int main(int argc, char** argv) {
 
   // The keyword in the number of cases nearest 1 % of them.
   const FastStringList& keywords = state.KeywordFreqList;
-  const double target = 0.01 * static_cast<double>(state.ValidCaseCount);
-  std::string keyword;
-  double best = 1e300, cases = 0;
-  for (int i = 0; i < keywords.Count(); ++i) {
-    const double gap = std::fabs(keywords.GetValue(i, 2) - target);
-    if (gap < best) {
-      best = gap;
-      keyword = keywords.Strings(i);
-      cases = keywords.GetValue(i, 2);
-    }
-  }
+  double cases = 0;
+  const std::string keyword = bench::KeywordNearCaseShare(state, 0.01, cases);
   // The cases-by-keyword index is built on first use, once after the count.
   start = Clock::now();
   if (state.CaseRecords->KeywordCount() > 0) state.CaseRecords->CasesWithKeyword(0);

@@ -48,13 +48,7 @@ int main(int argc, char** argv) {
   std::printf("count (D2, memory): %.2f s, %lld cases%s\n", countSeconds, static_cast<long long>(state.ValidCaseCount),
               counted.Error.c_str());
 
-  TextSearchInput in;
-  in.Table = setup.table.get();
-  in.Cursor = &setup.cursor;
-  in.TextVariables = setup.input.TextVariables;
-  in.CrossVariables = setup.input.CrossVariables;
-  in.Variables = &setup.variables;
-  in.Folders = setup.input.Folders;
+  const TextSearchInput in = setup.SearchInput();
 
   const CompiledDictionary& dict = state.Dictionary;
   if (dict.RuleList.empty()) {
@@ -74,18 +68,8 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(res.TextsRead), res.Error.c_str());
   res = RetrievalResult{};
 
-  const FastStringList& keywords = state.KeywordFreqList;
-  const double target = 0.01 * static_cast<double>(state.ValidCaseCount);
-  std::string keyword;
-  double best = 1e300, cases = 0;
-  for (int i = 0; i < keywords.Count(); ++i) {
-    const double gap = std::fabs(keywords.GetValue(i, 2) - target);
-    if (gap < best) {
-      best = gap;
-      keyword = keywords.Strings(i);
-      cases = keywords.GetValue(i, 2);
-    }
-  }
+  double cases = 0;
+  const std::string keyword = bench::KeywordNearCaseShare(state, 0.01, cases);
   r.KeywordList = {keyword};
   r.RetrieveWhat = RetrievalUnit::Documents;
   double off = 0, on = 0;

@@ -1,6 +1,9 @@
 #include "engine/TextSearch.h"
 
+#include <exception>
+
 #include "engine/CaseText.h"
+#include "engine/UiHelpers.h"
 
 namespace lexi {
 
@@ -70,6 +73,22 @@ std::string TextSearchSetup::CaseText(const XbaseRecord& record, size_t t) {
 
 std::string TextSearchSetup::WordText(const std::string& text) const {
   return Words.Options.UpperCaseWords ? Words.NormalizeCase(text) : text;
+}
+
+std::unique_ptr<TextSearchSetup> MakeTextSearchSetup(RunState& state, const AnalysisOptions& options,
+                                                     const TextSearchInput& input, std::string& error,
+                                                     TextSearchChanges& changes) {
+  std::unique_ptr<TextSearchSetup> setup;
+  try {
+    setup = std::make_unique<TextSearchSetup>(state, options, input);
+    error = setup->Error;
+    changes.UncheckStemmingActive = setup->UncheckStemmingActive;
+    changes.UrlToOpen = setup->UrlToOpen;
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  if (!error.empty()) ShowErrorBox(*state.Ui, error);
+  return setup;
 }
 
 void TextSearchSetup::FreeLemmatizer() {

@@ -92,4 +92,17 @@ class TextSearchSetup {
   std::optional<CrossValueCheck> check_;
 };
 
+// The option changes a search returns for the window to apply.
+struct TextSearchChanges {
+  bool UncheckStemmingActive = false;  // the lemmatizer could not be loaded
+  std::string UrlToOpen;               // the lemmatizer asked for a download page
+};
+
+// Makes the set-up of a search and copies its option changes to changes.
+// When that throws or reports an error, the message is shown and returned
+// in error.
+std::unique_ptr<TextSearchSetup> MakeTextSearchSetup(RunState& state, const AnalysisOptions& options,
+                                                     const TextSearchInput& input, std::string& error,
+                                                     TextSearchChanges& changes);
+
 }  // namespace lexi

@@ -145,16 +145,6 @@ std::string Dump(const RetrievalResult& r) {
   return d;
 }
 
-void CheckGolden(const std::string& name, const std::string& dump) {
-  const fs::path golden = fs::path(LEXI_FIXTURES_DIR) / "retrieval" / (name + ".golden");
-  if (std::getenv("LEXI_UPDATE_GOLDENS")) {
-    fs::create_directories(golden.parent_path());
-    WriteFileBytesAtomic(golden, dump);
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden;
-  EXPECT_EQ(dump, ReadFileBytes(golden)) << name;
-}
-
 SearchFixture& Counted(SearchFixture& fx) {
   fx.BothTextVariables = true;
   EXPECT_TRUE(fx.Count().Ran);
@@ -180,7 +170,7 @@ TEST(KeywordRetrieval, GoldenRowsForEachUnit) {
     EXPECT_EQ(fx.Ui.statusTexts.back(), "  " + std::to_string(res.Hits) + " " +
                                             std::string(RetrievalUnitCaption(u)) + " (0.0s)");
   }
-  CheckGolden("units", dump);
+  test::CheckGolden("retrieval", "units", dump);
 }
 
 // The rule's category is found per unit: in the sentence where cat and
@@ -400,15 +390,7 @@ TEST(KeywordRetrieval, FilterAndStateAfterTheSearch) {
 TEST(KeywordRetrieval, DamagedMemoIsSkipped) {
   SearchFixture fx({{"cat one", "", "1"}, {"cat two", "", "1"}, {"cat three", "", "1"}}, kDictionary);
   ASSERT_TRUE(fx.Count().Ran);
-  fx.Table.reset();
-  const fs::path dbf = fx.Folders.root() / "DATA.DBF";
-  std::string bytes = ReadFileBytes(dbf);
-  const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-  const size_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
-  bytes.replace(header + recordLength + 1, 10, "     99999");
-  WriteFileBytesAtomic(dbf, bytes);
-  fx.Table = DbfTable::Open(dbf);
-  fx.Cursor = std::make_unique<RecordCursor>(*fx.Table);
+  fx.DamageMemo(2);
   RetrievalRequest r;
   r.KeywordList = {"ANIMALS"};
   r.isIndexSearch = false;

@@ -77,16 +77,6 @@ KwicResult Search(SearchFixture& fx, KwicState& kwic, int list, const std::strin
   return RunKwicSearch(kwic, *fx.State, o, in, true);
 }
 
-void CheckGolden(const std::string& name, const std::string& dump) {
-  const fs::path golden = fs::path(LEXI_FIXTURES_DIR) / "kwic" / (name + ".golden");
-  if (std::getenv("LEXI_UPDATE_GOLDENS")) {
-    fs::create_directories(golden.parent_path());
-    WriteFileBytesAtomic(golden, dump);
-  }
-  ASSERT_TRUE(fs::exists(golden)) << golden;
-  EXPECT_EQ(dump, ReadFileBytes(golden)) << name;
-}
-
 // Every list and every delimiter against its golden: a category with a
 // phrase entry ("ice age" listed as one row), a word that is no keyword, a
 // "*" pattern and a typed phrase, over a memo and a character variable.
@@ -114,7 +104,7 @@ TEST(KwicSearch, RowsOfEachListAndDelimiter) {
       EXPECT_FALSE(kwic.KwicBusy);
       dump += std::string("== ") + std::to_string(s.list) + " " + s.word + "\n" + Dump(r);
     }
-    CheckGolden(std::string("delimiter_") + delimiters[d], dump);
+    test::CheckGolden("kwic", std::string("delimiter_") + delimiters[d], dump);
   }
   EXPECT_EQ(fx.Ui.statusTexts.back().rfind("Number of items: ", 0), 0u);
 }
@@ -327,18 +317,7 @@ TEST(KwicSearch, DamagedMemoKeepsRowsSoFar) {
   SearchFixture fx(recs);
   ASSERT_TRUE(fx.Count().Ran);
   // The third record's memo pointer past the end of the memo file.
-  fx.Table.reset();
-  {
-    const fs::path dbf = fx.Folders.root() / "DATA.DBF";
-    std::string bytes = ReadFileBytes(dbf);
-    const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
-    const size_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
-    const size_t memo = header + 2 * recordLength + 1;
-    bytes.replace(memo, 10, "     99999");
-    WriteFileBytesAtomic(dbf, bytes);
-    fx.Table = DbfTable::Open(dbf);
-    fx.Cursor = std::make_unique<RecordCursor>(*fx.Table);
-  }
+  fx.DamageMemo(3);
   fx.State->RecountNeeded = true;
   KwicState kwic;
   const KwicResult r = Search(fx, kwic, 0, "ANIMALS");

@@ -1,11 +1,14 @@
 #include "tests/support/SearchFixture.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
 #include "platform/TextFile.h"
 
 namespace lexi::test {
 
-namespace search_fixture {
-std::vector<DictionaryItem> TreeOf(const std::string& text) {
+std::vector<DictionaryItem> DictionaryTreeOf(const std::string& text) {
   std::vector<DictionaryItem> items;
   for (const std::string& line : SplitLines(text)) {
     size_t level = 0;
@@ -17,7 +20,16 @@ std::vector<DictionaryItem> TreeOf(const std::string& text) {
   }
   return items;
 }
-}  // namespace search_fixture
+
+void CheckGolden(const std::string& folder, const std::string& name, const std::string& dump) {
+  const std::filesystem::path golden = std::filesystem::path(LEXI_FIXTURES_DIR) / folder / (name + ".golden");
+  if (std::getenv("LEXI_UPDATE_GOLDENS")) {
+    std::filesystem::create_directories(golden.parent_path());
+    WriteFileBytesAtomic(golden, dump);
+  }
+  ASSERT_TRUE(std::filesystem::exists(golden)) << golden;
+  EXPECT_EQ(dump, ReadFileBytes(golden)) << name;
+}
 
 SearchFixture::SearchFixture(const std::vector<SearchRecord>& records, const std::string& dictionary)
     : Dictionary(dictionary) {
@@ -59,9 +71,22 @@ WordCountResult SearchFixture::Count() {
   input.TextVariables = BothTextVariables ? std::vector<std::string>{"TEXT", "NOTE"} : std::vector<std::string>{"TEXT"};
   input.CrossVariables = {"GROUP"};
   input.Variables = &Variables;
-  input.Tree = search_fixture::TreeOf(Dictionary);
+  input.Tree = DictionaryTreeOf(Dictionary);
   input.Folders = Folders.folders;
   return CountWords(*State, Options, input);
+}
+
+void SearchFixture::DamageMemo(uint32_t recNo) {
+  Cursor.reset();
+  Table.reset();
+  const std::filesystem::path dbf = Folders.root() / "DATA.DBF";
+  std::string bytes = ReadFileBytes(dbf);
+  const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+  const size_t recordLength = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+  bytes.replace(header + (recNo - 1) * recordLength + 1, 10, "     99999");
+  WriteFileBytesAtomic(dbf, bytes);
+  Table = DbfTable::Open(dbf);
+  Cursor = std::make_unique<RecordCursor>(*Table);
 }
 
 TextSearchInput SearchFixture::Input(bool bothTextVariables) {

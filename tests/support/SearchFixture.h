@@ -35,6 +35,14 @@ inline constexpr const char* kSearchDictionary =
     "\tFROST* (1)\n";
 inline constexpr const char* kSearchExclusion = "THE\nA\nOF_THE\nAND\n";
 
+// The dictionary items of a tree written one item a line, each indented by
+// its level in TABs.
+std::vector<DictionaryItem> DictionaryTreeOf(const std::string& text);
+
+// Compares dump with the committed golden tests/fixtures/folder/name.golden
+// (rewritten first when LEXI_UPDATE_GOLDENS is set).
+void CheckGolden(const std::string& folder, const std::string& name, const std::string& dump);
+
 class SearchFixture {
  public:
   // Writes the files. Value labels of GROUP: 1 "One", 2 "Two".
@@ -42,6 +50,10 @@ class SearchFixture {
 
   // Counts with the options (set from Options first); true when it ran.
   WordCountResult Count();
+
+  // Points the memo of record recNo past the end of the memo file and opens
+  // the data file again.
+  void DamageMemo(uint32_t recNo);
 
   // What the searches read; textVariables "TEXT" or "TEXT", "NOTE".
   TextSearchInput Input(bool bothTextVariables = false);
