@@ -192,7 +192,7 @@ class RetrievalRun {
     int64_t count = 0;
     int skip = 0;
     auto addCategory = [&](int entry, const std::string& matchedText) {
-      const std::string name = Upper(m.InclusionList.GetItemText(entry));
+      const std::string& name = CategoryName(entry);
       names_.insert(name);
       if (!matchedText.empty() && list1_.count(name)) matched_.insert(matchedText);
       if (rulesExist) {
@@ -209,6 +209,19 @@ class RetrievalRun {
         continue;
       }
       ++count;
+      const TokenInfo& info = Token(word_);
+      if (!info.phraseHead) {
+        // Everything known from the token's first reading.
+        if (info.excluded) continue;
+        if (info.inclusion >= 0) {
+          addCategory(info.inclusion, word_);
+          for (const int o : info.overlaps) addCategory(o, word_);
+        } else if (info.plain) {
+          names_.insert(info.upper);
+          if (list1_.count(info.upper)) matched_.insert(word_);
+        }
+        continue;
+      }
       m.PhraseText = TextCursor(text);
       m.PhraseText.SetPosition(cur.Position());
       if (exclOn && m.FindExclusion(word_) >= 0) {
@@ -245,9 +258,63 @@ class RetrievalRun {
       addCategory(found, matchedText);
       for (const int o : overlaps) addCategory(o, matchedText);
     }
-    if (!termRows_.empty())
-      m.ApplyRulesToCase(termRows_, [&](int entry) { names_.insert(Upper(m.InclusionList.GetItemText(entry))); });
+    if (!termRows_.empty()) m.ApplyRulesToCase(termRows_, [&](int entry) { names_.insert(CategoryName(entry)); });
     return count;
+  }
+
+  // What a token resolves to, found once per distinct token. A token that
+  // may start a phrase is looked up in full every time (the words after it
+  // decide).
+  struct TokenInfo {
+    bool phraseHead = false;
+    bool excluded = false;
+    int inclusion = -1;
+    std::vector<int> overlaps;
+    bool plain = false;  // a keyword of the last count that is not an entry
+    std::string upper;   // the word upper-cased, for a plain keyword
+  };
+  const TokenInfo& Token(const std::string& word) {
+    auto it = tokens_.find(word);
+    if (it != tokens_.end()) return it->second;
+    CompiledDictionary& m = setup_.Matcher;
+    TokenInfo info;
+    const bool catOn = setup_.CategorizationOn(), exclOn = setup_.ExclusionOn();
+    if (exclOn && m.ExclusionHasPhrases()) {
+      m.Exclusion.PhraseCandidates(word, candidates_);
+      info.phraseHead = !candidates_.empty();
+    }
+    if (!info.phraseHead && catOn && m.InclusionHasPhrases()) {
+      m.Inclusion.PhraseCandidates(word, candidates_);
+      info.phraseHead = !candidates_.empty();
+    }
+    if (!info.phraseHead) {
+      // Kept here: the matcher need not keep it too.
+      m.Inclusion.CacheEnabled = m.Exclusion.CacheEnabled = false;
+      info.excluded = exclOn && m.FindExclusion(word) >= 0;
+      m.OverlapList.clear();
+      if (!info.excluded && catOn) {
+        info.inclusion = m.FindInclusion(word);
+        if (info.inclusion >= 0 && setup_.Run.Overlap) info.overlaps = m.OverlapList;
+        m.OverlapList.clear();
+      }
+      m.Inclusion.CacheEnabled = m.Exclusion.CacheEnabled = true;
+      info.plain = !info.excluded && info.inclusion < 0 && plain_.count(word) != 0;
+      if (info.plain) info.upper = Upper(word);
+    }
+    if (tokens_.size() >= MatchLists::kMaxCachedWords) {
+      overflow_ = std::move(info);
+      return overflow_;
+    }
+    return tokens_.emplace(word, std::move(info)).first->second;
+  }
+
+  // The upper-cased category of an inclusion entry.
+  const std::string& CategoryName(int entry) {
+    const FastStringList& inclusion = setup_.Matcher.InclusionList;
+    if (categories_.empty()) categories_.resize(static_cast<size_t>(inclusion.Count()));
+    std::string& name = categories_[static_cast<size_t>(entry)];
+    if (name.empty()) name = Upper(inclusion.GetItemText(entry));
+    return name;
   }
 
   void AddHitRow(const XbaseRecord& record, size_t t, const TextUnit& unit) {
@@ -291,6 +358,10 @@ class RetrievalRun {
   std::vector<TermRow> termRows_;
   std::vector<std::string> terms_;
   std::string word_, scratch_;
+  std::unordered_map<std::string, TokenInfo> tokens_;
+  TokenInfo overflow_;
+  std::vector<int> candidates_;
+  std::vector<std::string> categories_;
   std::vector<uint32_t> skipped_;
   std::string skipReason_;
 };
