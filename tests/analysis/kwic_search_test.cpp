@@ -311,6 +311,32 @@ TEST(KwicSearch, SecondSearchDuringASearchBeeps) {
   EXPECT_FALSE(ui.stopButtonVisible);
 }
 
+// Stop ends the search where it stands; the end steps still run.
+TEST(KwicSearch, StopEndsTheSearch) {
+  std::vector<SearchRecord> recs;
+  for (int i = 0; i < 50; ++i) recs.push_back({"cat dog cat", "", "1"});
+  SearchFixture fx(recs);
+  ASSERT_TRUE(fx.Count().Ran);
+  class SteppingUi : public test::ScriptedUiServices {
+   public:
+    Clock::time_point SteadyNow() override {
+      fakeSteadyNow += std::chrono::seconds(1);
+      return fakeSteadyNow;
+    }
+  } ui;
+  ui.stopAfterCalls = 5;
+  fx.State->Ui = &ui;
+  fx.State->RecountNeeded = true;  // every record is read
+  KwicState kwic;
+  const KwicResult r = Search(fx, kwic, 0, "ANIMALS");
+  EXPECT_TRUE(r.Stopped);
+  EXPECT_GT(r.Rows.size(), 0u);
+  EXPECT_LT(r.Rows.size(), 150u);
+  EXPECT_FALSE(kwic.KwicBusy);
+  EXPECT_FALSE(ui.stopButtonVisible);
+  EXPECT_EQ(ui.statusTexts.back(), "Number of items: " + std::to_string(r.Rows.size()));
+}
+
 // A damaged memo ends the search with the message; the rows so far stay.
 TEST(KwicSearch, DamagedMemoKeepsRowsSoFar) {
   std::vector<SearchRecord> recs = {{"cat one", "", "1"}, {"cat two", "", "1"}, {"cat three", "", "1"}};
