@@ -9,6 +9,7 @@
 
 #include "engine/EventPump.h"
 #include "engine/UiHelpers.h"
+#include "engine/WordMap.h"
 #include "platform/Cp1252.h"
 #include "platform/DbfMemo.h"
 #include "platform/XbaseExpr.h"
@@ -266,6 +267,9 @@ class RetrievalRun {
   // may start a phrase is looked up in full every time (the words after it
   // decide).
   struct TokenInfo {
+    std::string word;  // the token (the map's key)
+    uint64_t hash = 0;
+    bool resolved = false;
     bool phraseHead = false;
     bool excluded = false;
     int inclusion = -1;
@@ -274,10 +278,13 @@ class RetrievalRun {
     std::string upper;   // the word upper-cased, for a plain keyword
   };
   const TokenInfo& Token(const std::string& word) {
-    auto it = tokens_.find(word);
-    if (it != tokens_.end()) return it->second;
+    const uint64_t h = HashWord(word);
+    int i = tokens_.Find(word, h);
+    if (i < 0) i = tokens_.Add(word, h);
+    TokenInfo& info = tokens_[i];
+    if (info.resolved) return info;
+    info.resolved = true;
     CompiledDictionary& m = setup_.Matcher;
-    TokenInfo info;
     const bool catOn = setup_.CategorizationOn(), exclOn = setup_.ExclusionOn();
     if (exclOn && m.ExclusionHasPhrases()) {
       m.Exclusion.PhraseCandidates(word, candidates_);
@@ -301,11 +308,7 @@ class RetrievalRun {
       info.plain = !info.excluded && info.inclusion < 0 && plain_.count(word) != 0;
       if (info.plain) info.upper = Upper(word);
     }
-    if (tokens_.size() >= MatchLists::kMaxCachedWords) {
-      overflow_ = std::move(info);
-      return overflow_;
-    }
-    return tokens_.emplace(word, std::move(info)).first->second;
+    return info;
   }
 
   // The upper-cased category of an inclusion entry.
@@ -358,8 +361,7 @@ class RetrievalRun {
   std::vector<TermRow> termRows_;
   std::vector<std::string> terms_;
   std::string word_, scratch_;
-  std::unordered_map<std::string, TokenInfo> tokens_;
-  TokenInfo overflow_;
+  WordMap<TokenInfo> tokens_;
   std::vector<int> candidates_;
   std::vector<std::string> categories_;
   std::vector<uint32_t> skipped_;

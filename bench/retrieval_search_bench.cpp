@@ -1,7 +1,7 @@
 // The keyword retrieval search on a generated data file
 // (bench/make_corpus.cpp), after the word count (D2, memory):
-//   1. sentences over every case for the category of D2's first rule
-//      ("Include at least" 1), "Index Search" off;
+//   1. sentences over every case for the rule category of D2 counted most
+//      often ("Include at least" 1), "Index Search" off;
 //   2. documents for the keyword found in the number of cases nearest 1 %
 //      of them, with and without "Index Search".
 //
@@ -55,8 +55,20 @@ int main(int argc, char** argv) {
     std::printf("D2 has no rule\n");
     return 1;
   }
-  const int entry = dict.InclusionList.IndexOf(cp1252::ToUpper(dict.RuleList[0].Name));
-  const std::string ruleCategory = entry >= 0 ? dict.InclusionList.GetItemText(entry) : dict.RuleList[0].Name;
+  // The rule category counted most often.
+  std::string ruleCategory;
+  double ruleFrequency = -1;
+  for (const RuleInfo& rule : dict.RuleList) {
+    const int entry = dict.InclusionList.IndexOf(cp1252::ToUpper(rule.Name));
+    if (entry < 0) continue;
+    const std::string category = dict.InclusionList.GetItemText(entry);
+    const int k = state.KeywordFreqList.IndexOf(category);
+    const double f = k >= 0 ? state.KeywordFreqList.GetValue(k, 1) : 0;
+    if (f > ruleFrequency) {
+      ruleFrequency = f;
+      ruleCategory = category;
+    }
+  }
   RetrievalRequest r;
   r.KeywordList = {ruleCategory};
   r.RetrieveWhat = RetrievalUnit::Sentences;

@@ -46,6 +46,9 @@ TextSearchSetup::TextSearchSetup(RunState& state, const AnalysisOptions& options
   Matcher = state.Dictionary;
   Matcher.OverlapList.clear();
   Matcher.MatchedWords.ClearStats();
+  // The matcher notes every word it matches; the search reads none of them,
+  // so they are only appended (never kept in order).
+  Matcher.MatchedWords.BeginCounting();
   Matcher.PrepareInclusionMatchLists();
   Matcher.PrepareExclusionMatchLists();
   Matcher.Words = &Words;
