@@ -1,10 +1,11 @@
 #include "platform/TextFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <unistd.h>
 
 namespace lexi {
 
@@ -28,28 +29,9 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
 }
 
 void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  auto tmp = path;
-  tmp += ".tmp~" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError("Cannot write file " + path.string() + ": " + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      throw FileError("Cannot write file " + path.string());
-    }
-  }
-  std::error_code ec;
-  // A file shared with other programs keeps its permissions.
-  auto st = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::is_regular_file(st)) std::filesystem::permissions(tmp, st.permissions(), ec);
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    throw FileError("Cannot write file " + path.string());
-  }
+  AtomicFileWriter out(path);
+  out.Write(bytes);
+  out.Commit();
 }
 
 std::vector<std::string> SplitLines(std::string_view text) {

@@ -16,8 +16,8 @@ class FileError : public std::runtime_error {
 
 // Whole file as bytes; throws FileError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
-// Writes to a temporary name beside the target and renames it over the
-// target, so a failure never leaves a half-written file.
+// The whole content through AtomicFileWriter (platform/AtomicFile.h): a
+// failure never leaves a half-written file.
 void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes);
 
 // Splits text into lines at CR, LF or CRLF. A final line end does not
