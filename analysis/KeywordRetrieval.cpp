@@ -33,9 +33,15 @@ using LabelMap = std::unordered_map<std::string, std::string>;
 
 // Removes the filter from the cursor at the end of the search, whatever
 // ends it.
-struct FilterGuard {
-  RecordCursor& cursor;
-  ~FilterGuard() { cursor.SetFilter(std::optional<XbaseExpr>()); }
+class FilterGuard {
+ public:
+  explicit FilterGuard(RecordCursor& cursor) : cursor_(cursor) {}
+  FilterGuard(const FilterGuard&) = delete;
+  FilterGuard& operator=(const FilterGuard&) = delete;
+  ~FilterGuard() { cursor_.SetFilter(std::optional<XbaseExpr>()); }
+
+ private:
+  RecordCursor& cursor_;
 };
 
 // One search: its lists and state between the steps.
@@ -96,8 +102,16 @@ class RetrievalRun {
     const CaseRecordStore& store = *state_.CaseRecords;
     const bool partUnits = unit_ != RetrievalUnit::Documents;
     const bool second = request_.IsSecond;
+    // Only the keywords of the two lists count, and whether a case has any
+    // keyword at all: the others stand for one mark.
+    std::set<std::string> listed = list1_;
+    for (const std::string& k : request_.CodeList2) listed.insert(Upper(k));
     std::vector<std::string> upper(store.KeywordCount());
-    for (uint32_t k = 0; k < store.KeywordCount(); ++k) upper[k] = Upper(store.KeywordText(k));
+    for (uint32_t k = 0; k < store.KeywordCount(); ++k) {
+      upper[k] = Upper(store.KeywordText(k));
+      if (!listed.count(upper[k])) upper[k].clear();
+    }
+    const std::string otherKeyword(1, '\0');
     caseFilter_.assign(static_cast<size_t>(input_.Cursor->TableCount()) + 1, 0);
     std::set<std::string> names;
     RetrievalRequest first = request_;
@@ -105,7 +119,7 @@ class RetrievalRun {
     store.ForEachCase(
         [&](uint32_t ci, std::span<const KeywordRow> rows) {
           names.clear();
-          for (const KeywordRow& r : rows) names.insert(upper[r.keyword]);
+          for (const KeywordRow& r : rows) names.insert(upper[r.keyword].empty() ? otherKeyword : upper[r.keyword]);
           bool pass;
           if (second && request_.TheBoolean == RetrievalBoolean::Or) {
             // Either criterion on the case's keywords (a superset of the
@@ -118,14 +132,15 @@ class RetrievalRun {
           const uint32_t recNo = store.RecordNumber(ci);
           if (recNo < caseFilter_.size()) caseFilter_[recNo] = pass ? 1 : 2;
           return true;
-        },
-        CaseRecordStore::CaseOrder::RecordNumber);
+        });
     result_.PreFiltered = true;
   }
 
   void Loop() {
     RecordCursor& cursor = *input_.Cursor;
-    const size_t passing = cursor.Count();
+    // Progress over the records that pass the filter (counted once, then
+    // kept), or over the order without one.
+    const size_t passing = cursor.HasFilter() ? cursor.Count() : cursor.OrderCount();
     uint32_t keyNo = 0;
     auto showProgress = [&] {
       ShowProgress(ui_, passing > 0 ? static_cast<double>(keyNo) * 100.0 / static_cast<double>(passing) : 0.0);
@@ -521,8 +536,11 @@ RetrievalResult RetrieveKeywords(RunState& state, const AnalysisOptions& options
   ui.SetStopRequested(false);
   uint32_t recNo = 0;
   try {
-    if (filter) cursor.SetFilter(std::move(filter));
-    FilterGuard guard{cursor};
+    std::optional<FilterGuard> guard;
+    if (filter) {
+      cursor.SetFilter(std::move(filter));
+      guard.emplace(cursor);
+    }
     run.PreFilter();
     run.PlainKeywords();
     try {
