@@ -139,8 +139,15 @@ class RetrievalRun {
   void Loop() {
     RecordCursor& cursor = *input_.Cursor;
     // Progress over the records that pass the filter (counted once, then
-    // kept), or over the order without one.
-    const size_t passing = cursor.HasFilter() ? cursor.Count() : cursor.OrderCount();
+    // kept), or over the order without one. A filter that fails on some
+    // record ends the search when the loop reaches it, after the hits before.
+    size_t passing = cursor.OrderCount();
+    if (cursor.HasFilter()) {
+      try {
+        passing = cursor.Count();
+      } catch (const XbaseExprError&) {
+      }
+    }
     uint32_t keyNo = 0;
     auto showProgress = [&] {
       ShowProgress(ui_, passing > 0 ? static_cast<double>(keyNo) * 100.0 / static_cast<double>(passing) : 0.0);
@@ -546,7 +553,8 @@ RetrievalResult RetrieveKeywords(RunState& state, const AnalysisOptions& options
     try {
       run.Loop();
     } catch (const XbaseExprError&) {
-      recNo = cursor.Eof() ? 0 : cursor.RecNo();
+      // The table stands on the record the filter failed on.
+      recNo = input.Table->FieldRecord().RecNo();
       throw;
     }
   } catch (const XbaseExprError& e) {

@@ -385,6 +385,21 @@ TEST(KeywordRetrieval, FilterAndStateAfterTheSearch) {
   EXPECT_EQ(dict.MatchedWords.Count(), matched);
 }
 
+// A filter that fails on a record ends the search with the message, the
+// expression and the record; the hits before stay listed.
+TEST(KeywordRetrieval, FilterFailingOnARecord) {
+  SearchFixture fx({{"cat one", "", "1"}, {"cat two", "", "1"}, {"cat three", "", "2"}}, kDictionary);
+  ASSERT_TRUE(fx.Count().Ran);
+  RetrievalRequest r;
+  r.KeywordList = {"ANIMALS"};
+  r.VariableFilter = "LEN(SPACE(GROUP * 40000)) > 0";
+  const RetrievalResult res = Retrieve(fx, r, false);
+  EXPECT_EQ(res.Hits, 2);
+  EXPECT_NE(res.Error.find("SPACE(GROUP * 40000)"), std::string::npos) << res.Error;
+  EXPECT_NE(res.Error.find("record 3"), std::string::npos) << res.Error;
+  EXPECT_FALSE(fx.Cursor->HasFilter());
+}
+
 // A record whose memo cannot be read is skipped with one message; the
 // other records' hits are listed.
 TEST(KeywordRetrieval, DamagedMemoIsSkipped) {
