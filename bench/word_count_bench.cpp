@@ -21,6 +21,7 @@
 #include <unordered_map>
 
 #include "bench/BenchUtil.h"
+#include "bench/CorpusCount.h"
 #include "engine/CategoryTree.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/HostVariables.h"
@@ -137,38 +138,9 @@ int main(int argc, char** argv) {
   PhaseUi ui;
   RunState state(ui);
   state.Show = ShowMode::Included;
-  VariableInfoList variables;
-  std::vector<std::string> fieldNames;
-  for (const auto& f : table->Fields()) fieldNames.push_back(f.name);
-  variables.LoadVariableInfo(dir / "BENCH.DBF", fieldNames);
-
-  AnalysisOptions options;
-  options.SubstitutionActive = dict != "none";
-  options.ChangeL = (dir / (dict + ".CAT")).string();
-  options.ExclusionActive = true;
-  options.ExclusionL = (dir / "EXCL.EXC").string();
-  options.IncludeLevel = 3;
-  options.Overlap = true;  // no question in the middle of a benchmark
-  options.WorkOnDisk = disk;
-  options.CrossInfo = noCrosstab;
-  options.WeightVariable = "WEIGHT";
-  options.StemmingActive = !lemma.empty();
-  options.StemmingList = lemma;
-
-  CategoryTree tree;
-  if (options.SubstitutionActive) LoadCategoryTree(tree, options.ChangeL);
-
-  PrivateTempFolder temp;
-  RecordCursor cursor(*table);
-  WordCountInput input;
-  input.Table = table.get();
-  input.Cursor = &cursor;
-  input.TextVariables = {"TEXT"};
-  input.CrossVariables = {"GROUP", "REGION"};
-  input.Variables = &variables;
-  input.Tree = DictionaryItemsOf(tree);
-  input.Folders.programFolder = program;
-  input.Folders.tempFolder = temp.path();
+  bench::CorpusCount setup(dir, std::move(table), dict, disk, noCrosstab, lemma, program);
+  const AnalysisOptions& options = setup.options;
+  const WordCountInput& input = setup.input;
 
   const auto start = Clock::now();
   const WordCountResult result = CountWords(state, options, input);

@@ -417,6 +417,7 @@ std::optional<uint32_t> CaseRecordStore::KeywordId(std::string_view keyword) con
 }
 
 void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossValues) {
+  byKeywordBuilt_ = false;
   if (caseOpen_) throw std::logic_error("CaseRecordStore::BeginCase: a case is already open");
   if (crossValues.size() != static_cast<size_t>(layout_.crossVarCount))
     throw std::invalid_argument("CaseRecordStore::BeginCase: wrong number of cross values");
@@ -527,6 +528,7 @@ void CaseRecordStore::Finish() {
 }
 
 void CaseRecordStore::CleanWordList(const std::function<bool(std::string_view keyword)>& isKeyword) {
+  byKeywordBuilt_ = false;
   std::vector<char> keep(keywords_.size());
   for (size_t id = 0; id < keywords_.size(); ++id) keep[id] = isKeyword(keywords_[id]) ? 1 : 0;
 
@@ -626,6 +628,31 @@ void CaseRecordStore::ForEachCase(
     const bool sequential = k > 0 && byRecord[k] == byRecord[k - 1] + 1;
     if (!visit(byRecord[k], sequential)) return;
   }
+}
+
+std::span<const uint32_t> CaseRecordStore::CasesWithKeyword(uint32_t keywordId) const {
+  if (!byKeywordBuilt_) {
+    // One pass: each case once per keyword (its rows of several text
+    // variables or units count once), then the lists laid end to end.
+    std::vector<std::vector<uint32_t>> lists(keywords_.size());
+    ForEachCase([&](uint32_t ci, std::span<const KeywordRow> rows) {
+      for (const KeywordRow& r : rows) {
+        std::vector<uint32_t>& l = lists[r.keyword];
+        if (l.empty() || l.back() != ci) l.push_back(ci);
+      }
+      return true;
+    });
+    byKeywordStart_.assign(lists.size() + 1, 0);
+    byKeywordCases_.clear();
+    for (size_t k = 0; k < lists.size(); ++k) {
+      byKeywordCases_.insert(byKeywordCases_.end(), lists[k].begin(), lists[k].end());
+      byKeywordStart_[k + 1] = byKeywordCases_.size();
+    }
+    byKeywordBuilt_ = true;
+  }
+  if (keywordId + 1 >= byKeywordStart_.size()) return {};
+  return std::span<const uint32_t>(byKeywordCases_.data() + byKeywordStart_[keywordId],
+                                   byKeywordStart_[keywordId + 1] - byKeywordStart_[keywordId]);
 }
 
 std::string CaseRecordStore::CrossFields(uint32_t caseIndex) const {

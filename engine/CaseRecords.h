@@ -316,6 +316,11 @@ class CaseRecordStore {
   void ForEachCase(const std::function<bool(uint32_t caseIndex, std::span<const KeywordRow> rows)>& fn,
                    CaseOrder order = CaseOrder::Reading) const;
 
+  // The cases (indexes in the case table, ascending) holding a row of the
+  // keyword id. The index is built on first use, in one pass over the rows,
+  // so each look-up costs the number of its cases.
+  std::span<const uint32_t> CasesWithKeyword(uint32_t keywordId) const;
+
   // ---- Row texts ----
   std::string CaseRowText(uint32_t caseIndex) const;
   std::string KeywordRowText(uint32_t caseIndex, const KeywordRow& row) const;
@@ -373,6 +378,11 @@ class CaseRecordStore {
   std::vector<double> keywordFreq_;       // per keyword id
   std::vector<uint64_t> keywordRows_;     // per keyword id
   bool cleaned_ = false;
+  // Cases by keyword (CasesWithKeyword): the cases of keyword k are
+  // byKeywordCases_[byKeywordStart_[k] .. byKeywordStart_[k + 1]).
+  mutable std::vector<uint64_t> byKeywordStart_;
+  mutable std::vector<uint32_t> byKeywordCases_;
+  mutable bool byKeywordBuilt_ = false;
 
   // The open case.
   bool caseOpen_ = false;

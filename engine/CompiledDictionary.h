@@ -23,6 +23,7 @@
 // from the category tree model; it opens no window itself: questions and
 // messages go through UiServices, and the option changes and window
 // requests it makes are returned in CompileResult for the caller to apply.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -113,6 +114,11 @@ class CompiledDictionary {
   bool ExclusionHasWildcards() const { return Exclusion.HasWildcards; }
   bool ExclusionHasPhrases() const { return Exclusion.HasPhrases; }
   const std::array<int, 26>& LetterIndex() const { return Inclusion.LetterIndex; }
+
+  // Counts the compiles (and the emptying of the lists when another
+  // dictionary is loaded): what was built from the lists of one compile
+  // remembers its number.
+  uint64_t CompileSerial = 0;
 
   // ---- Compile ----
   // Builds every list above and the keywords from the options and the tree

@@ -80,6 +80,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   using namespace dictcompile;
   CompileResult result;
   ui_ = &ui;
+  ++CompileSerial;
 
   // 1. Options.
   upperCase_ = !options.CaseSensitive;
@@ -447,6 +448,7 @@ bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeB
     compiled.InclusionList.ClearItems();
     compiled.InclusionList.SetSorted(false);
     compiled.Inclusion.Clear();  // its per-word results point into the old list
+    ++compiled.CompileSerial;
   }
   return loaded;
 }

@@ -74,6 +74,9 @@ struct RunState {
   CompiledDictionary Dictionary;  // compiled by each count
   // The per-case keyword records of the last count (memory or disk).
   std::unique_ptr<CaseRecordStore> CaseRecords;
+  // The Dictionary.CompileSerial of the count that kept CaseRecords; 0 when
+  // that count kept none ("Disable crosstab and cluster (faster)").
+  uint64_t CaseRecordsCompile = 0;
   // Lemma TAB raw word, slot 1 the number of replacements, when "Monitor
   // substitutions" is on (MonitorSubstitutions).
   FastStringList LemmaMonitor;

@@ -92,6 +92,8 @@ class UiServices {
   virtual void SetStopButtonVisible(bool visible) = 0;
   // Lets queued window messages run (the Stop button's click among them).
   virtual void ProcessEvents() = 0;
+  // The system's beep (a request refused while another one runs).
+  virtual void Beep() {}
 
   // The stop flag: set by the Stop button, cleared by each long operation
   // when it starts.

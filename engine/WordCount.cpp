@@ -1,11 +1,7 @@
 #include "engine/WordCount.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstring>
-#include <new>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -20,6 +16,7 @@
 #include "engine/Tokenizer.h"
 #include "engine/TokenizerSetup.h"
 #include "engine/UiHelpers.h"
+#include "engine/WordMap.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -65,120 +62,6 @@ std::optional<double> NumberOf(const XValue& v) {
       return std::nullopt;
   }
 }
-
-// A fast hash of a word's bytes (8 at a time).
-inline uint64_t HashWord(std::string_view w) {
-  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (w.size() * 0xC2B2AE3D27D4EB4FULL);
-  const char* p = w.data();
-  size_t n = w.size();
-  auto mix = [](uint64_t x) {
-    x ^= x >> 32;
-    x *= 0xD6E8FEB86659FD93ULL;
-    x ^= x >> 32;
-    return x;
-  };
-  while (n >= 8) {
-    uint64_t k;
-    std::memcpy(&k, p, 8);
-    h = (h ^ mix(k)) * 0x9FB21C651E98DF25ULL;
-    p += 8;
-    n -= 8;
-  }
-  if (n > 0) {
-    uint64_t k = 0;
-    std::memcpy(&k, p, n);
-    h = (h ^ mix(k ^ (uint64_t{n} << 56))) * 0x9FB21C651E98DF25ULL;
-  }
-  return mix(h);
-}
-
-// Memory for the large look-up arrays of the count in huge pages where the
-// system offers them: their reads are random, and with small pages nearly
-// every one also misses the address translation cache.
-template <class T>
-struct HugePageAllocator {
-  using value_type = T;
-  HugePageAllocator() = default;
-  template <class U>
-  HugePageAllocator(const HugePageAllocator<U>&) {}
-  static constexpr size_t kHuge = size_t{2} << 20;
-  T* allocate(size_t n) {
-    const size_t bytes = n * sizeof(T);
-    if (bytes < kHuge) return static_cast<T*>(::operator new(bytes));
-    const size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
-    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p == MAP_FAILED) throw std::bad_alloc();
-    madvise(p, size, MADV_HUGEPAGE);
-    return static_cast<T*>(p);
-  }
-  void deallocate(T* p, size_t n) {
-    const size_t bytes = n * sizeof(T);
-    if (bytes < kHuge)
-      ::operator delete(p);
-    else
-      munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
-  }
-  template <class U>
-  bool operator==(const HugePageAllocator<U>&) const { return true; }
-};
-
-// Entries found by their word through an open-addressing hash index; an
-// entry's position never changes.
-template <class Entry>
-class WordMap {
- public:
-  WordMap() : slots_(1024, 0) {}
-  // The position of the entry for w, or -1.
-  int Find(std::string_view w, uint64_t h) const {
-    const uint64_t tag = h >> 32;
-    for (size_t s = h & mask(); slots_[s] != 0; s = (s + 1) & mask()) {
-      if ((slots_[s] >> 32) == tag) {
-        const int i = static_cast<int>((slots_[s] & 0xFFFFFFFFu) - 1);
-        if (entries_[static_cast<size_t>(i)].word == w) return i;
-      }
-    }
-    return -1;
-  }
-  // Adds an entry for w (not there yet); returns its position.
-  int Add(std::string_view w, uint64_t h) {
-    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
-    entries_.emplace_back();
-    entries_.back().word.assign(w);
-    entries_.back().hash = h;
-    Place(h, entries_.size() - 1);
-    return static_cast<int>(entries_.size() - 1);
-  }
-  Entry& operator[](int i) { return entries_[static_cast<size_t>(i)]; }
-  // Cache hints for a coming Find(., h): the first slot of h, the entry
-  // it names, an entry by position.
-  void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
-  void PrefetchEntry(uint64_t h) const {
-    if (const Entry* e = FirstCandidate(h)) __builtin_prefetch(e);
-  }
-  void PrefetchAt(int i) const { __builtin_prefetch(&entries_[static_cast<size_t>(i)]); }
-  // The entry named by the first slot of h, if any (maybe not w's).
-  const Entry* FirstCandidate(uint64_t h) const {
-    const uint64_t slot = slots_[h & mask()];
-    return slot != 0 ? &entries_[static_cast<size_t>((slot & 0xFFFFFFFFu) - 1)] : nullptr;
-  }
-  size_t size() const { return entries_.size(); }
-
- private:
-  size_t mask() const { return slots_.size() - 1; }
-  void Place(uint64_t h, size_t index) {
-    size_t s = h & mask();
-    while (slots_[s] != 0) s = (s + 1) & mask();
-    slots_[s] = ((h >> 32) << 32) | (index + 1);
-  }
-  void Grow() {
-    slots_.assign(slots_.size() * 2, 0);
-    for (size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, i);
-  }
-  // Entries move when the array grows: a reference to one is good until
-  // the next Add.
-  std::vector<Entry, HugePageAllocator<Entry>> entries_;
-  std::vector<uint64_t, HugePageAllocator<uint64_t>> slots_;
-};
 
 // What a token resolves to, found once per distinct token (after
 // lemmatization and case normalisation). A token that may start a phrase
@@ -372,6 +255,42 @@ std::string StatusText(double totalWordsRead, uint32_t keyNo) {
 
 }  // namespace wordcount_impl
 
+CountFields FindCountFields(const XbaseRecord& fields, const std::vector<std::string>& textVariables,
+                            const std::vector<std::string>& crossVariables, const std::string& weightVariable,
+                            const VariableInfoList* variables) {
+  CountFields out;
+  std::string missing;
+  for (const std::string& name : textVariables) {
+    const auto f = fields.FieldIndex(name);
+    if (!f) {
+      missing += (missing.empty() ? "" : ", ") + name;
+      continue;
+    }
+    out.Text.push_back(*f);
+  }
+  for (const std::string& name : crossVariables) {
+    const auto f = fields.FieldIndex(name);
+    if (!f) missing += (missing.empty() ? "" : ", ") + name;
+    out.Cross.push_back(f ? *f : -1);
+  }
+  if (!weightVariable.empty()) {
+    out.Weight = fields.FieldIndex(weightVariable);
+    if (variables) out.WeightVar = variables->IndexOfVariable(weightVariable);
+    if (!out.Weight) missing += (missing.empty() ? "" : ", ") + weightVariable;
+  }
+  if (out.Text.empty() || !missing.empty())
+    out.Error = missing.empty() ? "No text variable to analyse." : "Variable not found: " + missing;
+  return out;
+}
+
+std::optional<double> CaseWeightOf(const XbaseRecord& record, const CountFields& fields,
+                                   const VariableInfoList& variables) {
+  if (!fields.Weight) return 1.0;
+  const auto w = wordcount_impl::NumberOf(record.FieldValue(*fields.Weight));
+  if (!w || std::isnan(*w) || variables.IsMissingValue(fields.WeightVar, *w)) return std::nullopt;
+  return w;
+}
+
 void UpdateWordSortCaptions(std::vector<std::string>& items, ShowMode show) {
   const bool included = show == ShowMode::Included;
   if (items.size() > 0) items[0] = included ? "Keyword" : "Word";
@@ -480,6 +399,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
   state.CountStartTime = ui.SteadyNow();
   const CompileResult compiled =
       dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
+  state.CaseRecordsCompile = store ? dict.CompileSerial : 0;
   if (compiled.UncheckSubstitutionActive) {
     run.SubstitutionActive = false;
     result.UncheckSubstitutionActive = true;
@@ -502,35 +422,18 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
 
   // 8. Every text and cross-tabulation variable (and the weighting
   // variable) must be a field of the data file.
-  std::vector<int> textFields, crossFields;
-  std::optional<int> weightField;
-  int weightVar = -1;
+  CountFields fieldsOf;
   if (!stopped) {
-    const XbaseRecord& fields = input.Table->FieldRecord();
-    std::string missing;
-    for (const std::string& name : input.TextVariables) {
-      const auto f = fields.FieldIndex(name);
-      if (!f) {
-        missing += (missing.empty() ? "" : ", ") + name;
-        continue;
-      }
-      textFields.push_back(*f);
-    }
-    for (const std::string& name : input.CrossVariables) {
-      const auto f = fields.FieldIndex(name);
-      if (!f) missing += (missing.empty() ? "" : ", ") + name;
-      crossFields.push_back(f ? *f : -1);
-    }
-    if (!run.WeightVariable.empty()) {
-      weightField = fields.FieldIndex(run.WeightVariable);
-      if (input.Variables) weightVar = input.Variables->IndexOfVariable(run.WeightVariable);
-      if (!weightField) missing += (missing.empty() ? "" : ", ") + run.WeightVariable;
-    }
-    if (textFields.empty() || !missing.empty()) {
-      result.Error = missing.empty() ? "No text variable to analyse." : "Variable not found: " + missing;
+    fieldsOf = FindCountFields(input.Table->FieldRecord(), input.TextVariables, input.CrossVariables,
+                               run.WeightVariable, input.Variables);
+    if (!fieldsOf.Error.empty()) {
+      result.Error = fieldsOf.Error;
       ShowErrorBox(ui, result.Error);
     }
   }
+  const std::vector<int>& textFields = fieldsOf.Text;
+  const std::vector<int>& crossFields = fieldsOf.Cross;
+  const std::optional<int>& weightField = fieldsOf.Weight;
 
   if (!stopped && result.Error.empty()) {
     loopRan = true;
@@ -642,8 +545,8 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
         bool valid = check->CaseHasValidCrossValues();
         counter.CaseWeight = 1;
         if (valid && weightField) {
-          const auto w = NumberOf(record.FieldValue(*weightField));
-          if (!w || std::isnan(*w) || variables.IsMissingValue(weightVar, *w))
+          const auto w = CaseWeightOf(record, fieldsOf, variables);
+          if (!w)
             valid = false;  // a case without a weight cannot be counted
           else
             counter.CaseWeight = *w;

@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,26 @@ struct WordCountResult {
 // lists, totals, per-case records and the compiled dictionary of the run
 // are left in state.
 WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input);
+
+// The fields of the variables a count reads: the text variables (those
+// that exist), every cross-tabulation variable (-1 when missing) and the
+// weighting variable. Error names the variables that are not fields
+// ("Variable not found: ...") or tells that no text variable is left.
+struct CountFields {
+  std::vector<int> Text;
+  std::vector<int> Cross;
+  std::optional<int> Weight;
+  int WeightVar = -1;  // its position in the variable descriptions
+  std::string Error;
+};
+CountFields FindCountFields(const XbaseRecord& fields, const std::vector<std::string>& textVariables,
+                            const std::vector<std::string>& crossVariables, const std::string& weightVariable,
+                            const VariableInfoList* variables);
+// The weight of the current record: 1 without a weighting variable;
+// nothing when the weight is blank, not a number or a missing value (the
+// count excludes such a case).
+std::optional<double> CaseWeightOf(const XbaseRecord& record, const CountFields& fields,
+                                   const VariableInfoList& variables);
 
 // Items 0 and 4 of "Sort words by": "Keyword" and "Keyword ending" when the
 // Show box shows the included words, else "Word" and "Word ending". The

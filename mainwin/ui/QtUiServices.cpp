@@ -58,6 +58,8 @@ void QtUiServices::ShowError(const std::string& text) {
   QMessageBox::critical(parent_, AppTitle(), ToQString(text));
 }
 
+void QtUiServices::Beep() { QApplication::beep(); }
+
 void QtUiServices::ShowInformation(const std::string& text) {
   QMessageBox::information(parent_, AppTitle(), ToQString(text));
 }

@@ -25,6 +25,7 @@ class QtUiServices : public UiServices {
   void SetStopButton(QAbstractButton* button, QWidget* panel = nullptr);
 
   void ShowError(const std::string& text) override;
+  void Beep() override;
   void ShowInformation(const std::string& text) override;
   void ShowWarning(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;

@@ -12,6 +12,7 @@
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
 
 namespace fs = std::filesystem;
@@ -53,19 +54,6 @@ const char* kDictionary =
     "\tUNICORN (1)\n";
 
 const char* kExclusion = "THE\nA\nOF_THE\nAND\n";
-
-std::vector<DictionaryItem> TreeOf(const std::string& text) {
-  std::vector<DictionaryItem> items;
-  for (const std::string& line : SplitLines(text)) {
-    size_t level = 0;
-    while (level < line.size() && line[level] == '\t') ++level;
-    DictionaryItem item;
-    item.Text = line.substr(level);
-    item.Level = static_cast<int>(level);
-    items.push_back(item);
-  }
-  return items;
-}
 
 // Services whose clock moves a second at each reading, so every pump point
 // of the count pumps (and Stop after N calls lands at a fixed place).
@@ -165,7 +153,7 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
                                               : std::vector<std::string>{"TEXT"};
   input.CrossVariables = {"GROUP", "REGION"};
   input.Variables = &variables;
-  input.Tree = TreeOf(sc.dictionary);
+  input.Tree = test::DictionaryTreeOf(sc.dictionary);
   input.Folders = f.folders;
 
   Outcome out;

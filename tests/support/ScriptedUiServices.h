@@ -74,6 +74,7 @@ class ScriptedUiServices : public UiServices {
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;
   void ProcessEvents() override;
+  void Beep() override { ++beeps; }
   Clock::time_point SteadyNow() override;
   std::chrono::system_clock::time_point WallNow() override;
   uint32_t RandomSeed() override { return fixedSeed; }

@@ -1,0 +1,132 @@
+#pragma once
+// Words found by their text through an open-addressing hash index, for the
+// loops that look up every token of a text once per distinct word (the word
+// count, the keyword retrieval): a fast hash of a word's bytes, and the map
+// itself, whose large arrays live in huge pages where the system offers
+// them.
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lexi {
+
+// A fast hash of a word's bytes (8 at a time).
+inline uint64_t HashWord(std::string_view w) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (w.size() * 0xC2B2AE3D27D4EB4FULL);
+  const char* p = w.data();
+  size_t n = w.size();
+  auto mix = [](uint64_t x) {
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    x ^= x >> 32;
+    return x;
+  };
+  while (n >= 8) {
+    uint64_t k;
+    std::memcpy(&k, p, 8);
+    h = (h ^ mix(k)) * 0x9FB21C651E98DF25ULL;
+    p += 8;
+    n -= 8;
+  }
+  if (n > 0) {
+    uint64_t k = 0;
+    std::memcpy(&k, p, n);
+    h = (h ^ mix(k ^ (uint64_t{n} << 56))) * 0x9FB21C651E98DF25ULL;
+  }
+  return mix(h);
+}
+
+// Memory for the large look-up arrays of the count in huge pages where the
+// system offers them: their reads are random, and with small pages nearly
+// every one also misses the address translation cache.
+template <class T>
+struct HugePageAllocator {
+  using value_type = T;
+  HugePageAllocator() = default;
+  template <class U>
+  HugePageAllocator(const HugePageAllocator<U>&) {}
+  static constexpr size_t kHuge = size_t{2} << 20;
+  T* allocate(size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHuge) return static_cast<T*>(::operator new(bytes));
+    const size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
+    void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    madvise(p, size, MADV_HUGEPAGE);
+    return static_cast<T*>(p);
+  }
+  void deallocate(T* p, size_t n) {
+    const size_t bytes = n * sizeof(T);
+    if (bytes < kHuge)
+      ::operator delete(p);
+    else
+      munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
+  }
+  template <class U>
+  bool operator==(const HugePageAllocator<U>&) const { return true; }
+};
+
+// Entries found by their word through an open-addressing hash index; an
+// entry's position never changes.
+template <class Entry>
+class WordMap {
+ public:
+  WordMap() : slots_(1024, 0) {}
+  // The position of the entry for w, or -1.
+  int Find(std::string_view w, uint64_t h) const {
+    const uint64_t tag = h >> 32;
+    for (size_t s = h & mask(); slots_[s] != 0; s = (s + 1) & mask()) {
+      if ((slots_[s] >> 32) == tag) {
+        const int i = static_cast<int>((slots_[s] & 0xFFFFFFFFu) - 1);
+        if (entries_[static_cast<size_t>(i)].word == w) return i;
+      }
+    }
+    return -1;
+  }
+  // Adds an entry for w (not there yet); returns its position.
+  int Add(std::string_view w, uint64_t h) {
+    if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
+    entries_.emplace_back();
+    entries_.back().word.assign(w);
+    entries_.back().hash = h;
+    Place(h, entries_.size() - 1);
+    return static_cast<int>(entries_.size() - 1);
+  }
+  Entry& operator[](int i) { return entries_[static_cast<size_t>(i)]; }
+  // Cache hints for a coming Find(., h): the first slot of h, the entry
+  // it names, an entry by position.
+  void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
+  void PrefetchEntry(uint64_t h) const {
+    if (const Entry* e = FirstCandidate(h)) __builtin_prefetch(e);
+  }
+  void PrefetchAt(int i) const { __builtin_prefetch(&entries_[static_cast<size_t>(i)]); }
+  // The entry named by the first slot of h, if any (maybe not w's).
+  const Entry* FirstCandidate(uint64_t h) const {
+    const uint64_t slot = slots_[h & mask()];
+    return slot != 0 ? &entries_[static_cast<size_t>((slot & 0xFFFFFFFFu) - 1)] : nullptr;
+  }
+  size_t size() const { return entries_.size(); }
+
+ private:
+  size_t mask() const { return slots_.size() - 1; }
+  void Place(uint64_t h, size_t index) {
+    size_t s = h & mask();
+    while (slots_[s] != 0) s = (s + 1) & mask();
+    slots_[s] = ((h >> 32) << 32) | (index + 1);
+  }
+  void Grow() {
+    slots_.assign(slots_.size() * 2, 0);
+    for (size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, i);
+  }
+  // Entries move when the array grows: a reference to one is good until
+  // the next Add.
+  std::vector<Entry, HugePageAllocator<Entry>> entries_;
+  std::vector<uint64_t, HugePageAllocator<uint64_t>> slots_;
+};
+
+}  // namespace lexi
