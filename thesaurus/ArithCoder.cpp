@@ -33,6 +33,29 @@ void Narrow(const uint16_t* row, int sym, uint32_t& low, uint32_t& high) {
   low = static_cast<uint32_t>(low + range * row[sym + 1] / total);
 }
 
+enum class Step { Zero, One, Underflow };
+
+// Shifts settled bits out of [low, high]: a 0 bit, a 1 bit, or an underflow
+// step (the pending case); `onStep` is told which before the doubling.
+template <class OnStep>
+void Renormalise(uint32_t& low, uint32_t& high, OnStep onStep) {
+  for (;;) {
+    if (high < 0x80000000u) {
+      onStep(Step::Zero);
+    } else if (low >= 0x80000000u) {
+      onStep(Step::One);
+    } else if (low >= 0x40000000u && high < 0xC0000000u) {
+      onStep(Step::Underflow);
+      low -= 0x40000000u;
+      high -= 0x40000000u;
+    } else {
+      return;
+    }
+    high = 2 * high + 1;
+    low = 2 * low;
+  }
+}
+
 }  // namespace arith_detail
 
 size_t ArithEncode(const ArithModel& model, std::span<const uint8_t> symbols, std::vector<uint8_t>& out,
@@ -41,21 +64,12 @@ size_t ArithEncode(const ArithModel& model, std::span<const uint8_t> symbols, st
     int sym = symbols[i];
     if (sym >= model.SymbolCount()) throw std::out_of_range("symbol outside the arithmetic model");
     arith_detail::Narrow(model.Row(symbols[i - 1]), sym, s.low, s.high);
-    for (;;) {
-      if (s.high < 0x80000000u) {
-        arith_detail::EmitBit(out, s, 0);
-      } else if (s.low >= 0x80000000u) {
-        arith_detail::EmitBit(out, s, 1);
-      } else if (s.low >= 0x40000000u && s.high < 0xC0000000u) {
+    arith_detail::Renormalise(s.low, s.high, [&](arith_detail::Step step) {
+      if (step == arith_detail::Step::Underflow)
         ++s.pending;
-        s.low -= 0x40000000u;
-        s.high -= 0x40000000u;
-      } else {
-        break;
-      }
-      s.high = 2 * s.high + 1;
-      s.low = 2 * s.low;
-    }
+      else
+        arith_detail::EmitBit(out, s, step == arith_detail::Step::One ? 1 : 0);
+    });
   }
   return s.bitPos / 8;
 }
@@ -91,19 +105,10 @@ size_t ArithDecode(const ArithModel& model, ArithDecoderState& s, int context, s
     int sym = 0;
     while (sym < model.SymbolCount() - 1 && target < row[sym + 1]) ++sym;
     arith_detail::Narrow(row, sym, s.low, s.high);
-    for (;;) {
-      if (s.high < 0x80000000u || s.low >= 0x80000000u) {
-      } else if (s.low >= 0x40000000u && s.high < 0xC0000000u) {
-        s.low -= 0x40000000u;
-        s.high -= 0x40000000u;
-        s.code -= 0x40000000u;
-      } else {
-        break;
-      }
-      s.high = 2 * s.high + 1;
-      s.low = 2 * s.low;
+    arith_detail::Renormalise(s.low, s.high, [&](arith_detail::Step step) {
+      if (step == arith_detail::Step::Underflow) s.code -= 0x40000000u;
       s.code = 2 * s.code + static_cast<uint32_t>(s.NextBit());
-    }
+    });
     if (sym == endSymbol) break;
     out[n++] = static_cast<uint8_t>(sym);
     if (sym == stopSymbol) break;

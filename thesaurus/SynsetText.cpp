@@ -77,29 +77,29 @@ const std::vector<Table>& Tables() {
 
 // Greedy longest match of one table's fragments over the plain characters
 // of one word, left to right.
-void PackWord(std::vector<Piece>& word, const Table& table) {
-  std::vector<Piece> out;
-  std::string candidate;
+// Works in place: a replacement never makes the word longer.
+void PackWord(std::vector<Piece>& word, const Table& table, std::string& run) {
+  size_t w = 0;  // the plain characters from the current position on
   size_t i = 0;
   while (i < word.size()) {
     bool replaced = false;
-    const bool mayStart = word[i].plain && table.starts[word[i].byte];
-    for (size_t len : table.lengths) {
-      if (!mayStart) break;
-      if (i + len > word.size()) continue;
-      candidate.clear();
-      for (size_t k = i; k < i + len && word[k].plain; ++k) candidate.push_back(static_cast<char>(word[k].byte));
-      if (candidate.size() != len) continue;
-      auto it = table.codes.find(candidate);
-      if (it == table.codes.end()) continue;
-      out.push_back({it->second, false, false});
-      i += len;
-      replaced = true;
-      break;
+    if (word[i].plain && table.starts[word[i].byte]) {
+      run.clear();
+      for (size_t k = i; k < word.size() && word[k].plain && run.size() < table.lengths.front(); ++k)
+        run.push_back(static_cast<char>(word[k].byte));
+      for (size_t len : table.lengths) {
+        if (len > run.size()) continue;
+        auto it = table.codes.find(std::string_view(run).substr(0, len));
+        if (it == table.codes.end()) continue;
+        word[w++] = {it->second, false, false};
+        i += len;
+        replaced = true;
+        break;
+      }
     }
-    if (!replaced) out.push_back(word[i++]);
+    if (!replaced) word[w++] = word[i++];
   }
-  word = std::move(out);
+  word.resize(w);
 }
 
 }  // namespace synset_text
@@ -124,15 +124,16 @@ std::string UnpackSynsetString(std::span<const uint8_t> bytes) {
 std::vector<uint8_t> PackSynsetString(std::string_view text) {
   std::vector<synset_text::Piece> pieces = synset_text::Escape(text);
   std::vector<uint8_t> out;
+  std::vector<synset_text::Piece> word;
+  std::string run;
   // Words end after their space; fragments never span two words.
   size_t start = 0;
   while (start < pieces.size()) {
     size_t end = start;
     while (end < pieces.size() && !(pieces[end].plain && pieces[end].byte == ' ')) ++end;
     if (end < pieces.size()) ++end;
-    std::vector<synset_text::Piece> word(pieces.begin() + static_cast<std::ptrdiff_t>(start),
-                                         pieces.begin() + static_cast<std::ptrdiff_t>(end));
-    for (const auto& table : synset_text::Tables()) synset_text::PackWord(word, table);
+    word.assign(pieces.begin() + static_cast<std::ptrdiff_t>(start), pieces.begin() + static_cast<std::ptrdiff_t>(end));
+    for (const auto& table : synset_text::Tables()) synset_text::PackWord(word, table, run);
     for (const auto& p : word) {
       if (p.escaped) out.push_back(synset_text::kEscape);
       out.push_back(p.byte);

@@ -9,6 +9,7 @@
 #include "thesaurus/SynsetText.h"
 #include "thesaurus/ThesaurusItems.h"
 #include "thesaurus/ThesaurusModels.h"
+#include "thesaurus/WordMorpher.h"
 
 namespace lexi {
 namespace synset_text_test {
@@ -52,15 +53,6 @@ std::string SynsetTextOf(const std::string& line) {
     if (c == '_') c = ' ';
   }
   return text + " ;" + gloss + " ";
-}
-
-std::string NormalizedKey(const std::string& word) {
-  std::string key;
-  for (unsigned char c : word) {
-    if (c > 90) c = static_cast<unsigned char>(c - 32);
-    if ((c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z')) key.push_back(static_cast<char>(c));
-  }
-  return key;
 }
 
 std::string Str(const std::vector<uint8_t>& v) { return std::string(v.begin(), v.end()); }
@@ -138,7 +130,7 @@ TEST(SynsetText, EveryWordNetKeyCodesToAtLeastTwoBytes) {
   size_t keys = 0;
   for (const char* pos : synset_text_test::kPos) {
     for (const auto& line : synset_text_test::DataLines(std::string("index.") + pos)) {
-      std::string key = synset_text_test::NormalizedKey(line.substr(0, line.find(' ')));
+      std::string key = NormalizeLookupWord(line.substr(0, line.find(' ')));
       if (key.empty()) continue;
       std::vector<uint8_t> code = EncodeIndexWord(key);
       ASSERT_GE(code.size(), 2u) << key;
