@@ -216,7 +216,9 @@ bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeB
   if (makeBackup) {
     fs::path backup = DictionarySiblingFile(options.ChangeL, ".~AT");
     try {
-      SaveCategoryTree(tree, backup);
+      // The backup is readable by no more people than the dictionary.
+      CheckWritable(backup);
+      WriteTextLines(backup, tree.Lines(), tree.FileName());
     } catch (const std::exception& e) {
       ui.ShowError("The backup " + dictfiles_detail::Shown(backup) + " was not written, so changes to the dictionary cannot be undone. " +
                    e.what());
@@ -261,7 +263,7 @@ bool SaveExclusionFile(const fs::path& fileName, const std::vector<std::string>&
 void SaveExclusionBackup(std::string_view exclusionL, const std::vector<std::string>& lines) {
   fs::path backup = DictionarySiblingFile(exclusionL, ".~XC");
   CheckWritable(backup);
-  WriteTextLines(backup, lines);
+  WriteTextLines(backup, lines, FindDictionaryFile(exclusionL).value_or(fs::path()));
 }
 
 namespace dictfiles_detail {

@@ -3,52 +3,92 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
+#include <optional>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace lexi {
 
 std::string ReadFileBytes(const std::filesystem::path& path) {
-  std::error_code ec;
-  if (std::filesystem::is_directory(path, ec))
-    throw FileError("Cannot read " + path.string() + ": it is a folder");
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw FileError("Cannot open file " + path.string() + ": " + std::strerror(errno));
-  std::string bytes;
-  in.seekg(0, std::ios::end);
-  auto size = in.tellg();
-  if (size < 0) throw FileError("Cannot read file " + path.string());
-  if (size > 0) {
-    bytes.resize(static_cast<size_t>(size));
-    in.seekg(0);
-    in.read(bytes.data(), size);
+  // O_NONBLOCK, then the check: a FIFO or a device is refused before a read
+  // could wait on it.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) throw FileError("Cannot open file " + path.string() + ": " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw FileError("Cannot read " + path.string() + ": " +
+                    (S_ISDIR(st.st_mode) ? "it is a folder" : "it is not a regular file"));
   }
-  if (in.bad()) throw FileError("Cannot read file " + path.string());
+  std::string bytes(static_cast<size_t>(st.st_size), '\0');
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      const int error = errno;
+      ::close(fd);
+      throw FileError("Cannot read file " + path.string() + ": " + std::strerror(error));
+    }
+    if (n == 0) break;  // the file shrank meanwhile
+    done += static_cast<size_t>(n);
+  }
+  bytes.resize(done);
+  ::close(fd);
   return bytes;
 }
 
-void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes) {
-  auto tmp = path;
-  tmp += ".tmp~" + std::to_string(::getpid());
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) throw FileError("Cannot write file " + path.string() + ": " + std::strerror(errno));
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out) {
-      std::error_code ec;
-      std::filesystem::remove(tmp, ec);
-      throw FileError("Cannot write file " + path.string());
-    }
+namespace text_file_impl {
+
+// The permission bits of a regular file, if `path` names one.
+std::optional<mode_t> RegularFileMode(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+  return st.st_mode & 07777;
+}
+
+mode_t NewFileMode() {
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  return 0666 & ~mask;
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+  const char* p = bytes.data();
+  size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= static_cast<size_t>(n);
   }
-  std::error_code ec;
-  // A file shared with other programs keeps its permissions.
-  auto st = std::filesystem::status(path, ec);
-  if (!ec && std::filesystem::is_regular_file(st)) std::filesystem::permissions(tmp, st.permissions(), ec);
-  std::filesystem::rename(tmp, path, ec);
-  if (ec) {
-    std::filesystem::remove(tmp, ec);
-    throw FileError("Cannot write file " + path.string());
+  return true;
+}
+
+}  // namespace text_file_impl
+
+void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
+                          const std::filesystem::path& permissionsOf) {
+  using namespace text_file_impl;
+  // The work file gets a name nobody can foresee, made with O_EXCL, so a
+  // link planted beside the target can never redirect the write.
+  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
+  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
+  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+  if (fd < 0) throw FileError("Cannot write file " + path.string() + ": " + std::strerror(errno));
+  // A copy is never readable by more people than its original; a file
+  // shared with other programs keeps its permissions.
+  std::optional<mode_t> mode = permissionsOf.empty() ? RegularFileMode(path) : RegularFileMode(permissionsOf);
+  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode.value_or(NewFileMode())) == 0 && ::fsync(fd) == 0;
+  const int error = errno;
+  ok = ::close(fd) == 0 && ok;
+  if (!ok || ::rename(pattern.c_str(), path.c_str()) != 0) {
+    const int why = ok ? errno : error;
+    ::unlink(pattern.c_str());
+    throw FileError("Cannot write file " + path.string() + ": " + std::strerror(why));
   }
 }
 
@@ -85,8 +125,9 @@ std::string JoinLinesCrlf(const std::vector<std::string>& lines) {
   return out;
 }
 
-void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines) {
-  WriteFileBytesAtomic(path, JoinLinesCrlf(lines));
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                    const std::filesystem::path& permissionsOf) {
+  WriteFileBytesAtomic(path, JoinLinesCrlf(lines), permissionsOf);
 }
 
 }  // namespace lexi

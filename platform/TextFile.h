@@ -16,9 +16,14 @@ class FileError : public std::runtime_error {
 
 // Whole file as bytes; throws FileError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
-// Writes to a temporary name beside the target and renames it over the
-// target, so a failure never leaves a half-written file.
-void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes);
+// Every text save goes through here: the bytes go to a new work file beside
+// the target (mkostemp: a name nobody can foresee or plant a link at),
+// which is renamed over the target when complete, so a failure never
+// leaves a half-written file. The file keeps the permission bits of the
+// target it replaces; a copy (a backup) takes those of `permissionsOf`, the
+// file it copies; a new file gets the usual ones (0666 less the umask).
+void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
+                          const std::filesystem::path& permissionsOf = {});
 
 // Splits text into lines at CR, LF or CRLF. A final line end does not
 // start an extra empty line.
@@ -26,6 +31,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 // Joins lines, each followed by CRLF.
 std::string JoinLinesCrlf(const std::vector<std::string>& lines);
-void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                    const std::filesystem::path& permissionsOf = {});
 
 }  // namespace lexi

@@ -92,6 +92,60 @@ TEST(MainSession, FirstActivationReadsOptionsInOrderAndFillsTheLists) {
   EXPECT_EQ(IniFile::Load(data.parent_path() / "SURVEY.OPT").ReadInteger("Lexitune", "MinFreq2", 0), 22);
 }
 
+// A data folder's options file may come from someone else. A file it names
+// as a dictionary or list without the option's extension is refused: the
+// option is unticked, and nothing is copied beside the file. A real
+// dictionary or list is backed up with its own permissions.
+TEST(MainSession, OptionsFileCannotMakeTheProgramCopyOtherFiles) {
+  constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  struct Case {
+    const char* category;
+    const char* exclusion;
+    bool used;
+  };
+  for (const Case& c : {Case{"keys/notes.txt", "keys/id_rsa", false}, Case{"keys/mine.Cat", "keys/mine.exc", true}}) {
+    SCOPED_TRACE(c.exclusion);
+    test::TestFolders dirs;
+    fs::path data = SurveyTable(dirs);
+    const fs::path category = dirs.Write(c.category, "FOOD\r\n\tBREAD\r\n");
+    const fs::path exclusion = dirs.Write(c.exclusion, "SECRET\r\n");
+    fs::permissions(category, kPrivate);
+    fs::permissions(exclusion, kPrivate);
+    dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategorize=1\r\nExclusion=1\r\nCategory List=" + category.string() +
+                                      "\r\nExclusion List=" + exclusion.string() + "\r\n");
+    test::ScriptedUiServices ui;
+    TDM dm(ui);
+    MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+    ASSERT_TRUE(s.FormCreate());
+    ASSERT_TRUE(s.FormActivate());
+    const fs::path categoryBackup = fs::path(category).replace_extension(".~AT");
+    const fs::path exclusionBackup = fs::path(exclusion).replace_extension(".~XC");
+    EXPECT_EQ(s.Options.SubstitutionActive, c.used);
+    EXPECT_EQ(s.Options.ExclusionActive, c.used);
+    EXPECT_EQ(fs::exists(categoryBackup), c.used);
+    EXPECT_EQ(fs::exists(exclusionBackup), c.used);
+    if (c.used) {
+      EXPECT_EQ(fs::status(categoryBackup).permissions() & fs::perms::all, kPrivate);
+      EXPECT_EQ(fs::status(exclusionBackup).permissions() & fs::perms::all, kPrivate);
+      EXPECT_EQ(s.ExclusionWords, std::vector<std::string>{"SECRET"});
+      EXPECT_FALSE(ui.Saw("error: "));
+    } else {
+      EXPECT_NE(s.Options.ExclusionL, exclusion.string());
+      EXPECT_NE(s.Options.ChangeL, category.string());
+      EXPECT_TRUE(s.ExclusionWords.empty());
+      EXPECT_EQ(s.Tree.Count(), 0u);
+      EXPECT_TRUE(ui.Saw("for the option \"Exclusion List\""));
+      EXPECT_TRUE(ui.Saw("names the file " + exclusion.string()));
+      EXPECT_TRUE(ui.Saw("for the option \"Category List\""));
+      // Closing saves the options without the refused files.
+      s.FormCloseQuery();
+      s.FormClose();
+      const std::string saved = test::ReadBytes(data.parent_path() / "SURVEY.OPT");
+      EXPECT_EQ(saved.find("id_rsa"), std::string::npos) << saved;
+    }
+  }
+}
+
 TEST(MainSession, WithoutDefaultsTheBoxesStayEmpty) {
   test::TestFolders dirs;
   fs::path data = SurveyTable(dirs);
