@@ -132,6 +132,14 @@ void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
   if (own) tree.SetFileState(tree.FileName(), false, false);
 }
 
+bool ReloadCategoryTreeIfChangedOnDisk(CategoryTree& tree) {
+  if (tree.FileName().empty() || tree.LoadFailed()) return false;
+  const auto stamp = StampOf(tree.FileName());
+  if (!stamp || stamp == tree.DiskStamp()) return false;
+  LoadCategoryTree(tree, tree.FileName());
+  return true;
+}
+
 bool SaveCategoryTreeIfChanged(CategoryTree& tree, const fs::path& fileName) {
   std::error_code ec;
   bool own = dictfiles_detail::SameFile(fileName, tree.FileName());

@@ -50,6 +50,12 @@ void SaveCategoryTree(CategoryTree& tree, const std::filesystem::path& fileName)
 // missing. True when it wrote the file.
 bool SaveCategoryTreeIfChanged(CategoryTree& tree, const std::filesystem::path& fileName);
 
+// Reads the tree's own file again when it changed on disk since the tree
+// loaded or saved it (an edit made outside the program), so that a save
+// never reverts that edit. True when it read the file; throws like
+// LoadCategoryTree.
+bool ReloadCategoryTreeIfChangedOnDisk(CategoryTree& tree);
+
 // 1 + the largest number of leading TABs of any line (1 for no lines): the
 // maximum of the level box.
 int DictionaryLevelMax(const std::vector<std::string>& lines);

@@ -206,6 +206,8 @@ bool MainSession::FormActivate() {
   if (const auto exclusionFile = FindDictionaryFile(Options.ExclusionL)) {
     try {
       ExclusionWords = ReadExclusionFile(*exclusionFile);
+      ExclusionStamp = StampOf(*exclusionFile);
+      ExclusionWordsModified = false;
       SaveExclusionBackup(Options.ExclusionL, ExclusionWords);
     } catch (const FileError& e) {
       Ui.ShowError(e.what());
@@ -267,7 +269,27 @@ ReportGrid MainSession::FrequencyGridText() const {
   return grid;
 }
 
+void MainSession::RereadFilesChangedOnDisk() {
+  try {
+    ReloadCategoryTreeIfChangedOnDisk(Tree);
+  } catch (const std::exception& e) {
+    Ui.ShowError(e.what());
+  }
+  const auto file = FindDictionaryFile(Options.ExclusionL);
+  if (!file) return;
+  const auto stamp = StampOf(*file);
+  if (stamp == ExclusionStamp) return;
+  try {
+    ExclusionWords = ReadExclusionFile(*file);
+    ExclusionStamp = stamp;
+    ExclusionWordsModified = false;
+  } catch (const FileError& e) {
+    Ui.ShowError(e.what());
+  }
+}
+
 CountOptionChanges MainSession::CountWords() {
+  RereadFilesChangedOnDisk();
   WordCountInput input;
   input.Table = &DM.Table1();
   input.Cursor = &DM.Table1Cursor();
@@ -280,7 +302,12 @@ CountOptionChanges MainSession::CountWords() {
     if (auto file = FindDictionaryFile(Options.ChangeL)) SaveCategoryTreeIfChanged(Tree, *file);
   };
   input.Hooks.SaveExclusionList = [this] {
-    if (auto file = FindDictionaryFile(Options.ExclusionL)) SaveExclusionFile(*file, ExclusionWords);
+    if (!ExclusionWordsModified) return;
+    if (auto file = FindDictionaryFile(Options.ExclusionL)) {
+      SaveExclusionFile(*file, ExclusionWords);
+      ExclusionStamp = StampOf(*file);
+      ExclusionWordsModified = false;
+    }
   };
   input.Folders = RunFolders{Settings.ProgramFolder, Settings.TempFolder, Settings.SettingsFolder};
   State.Show = static_cast<ShowMode>(std::clamp(Options.Show, 0, 2));

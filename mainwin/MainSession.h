@@ -10,6 +10,7 @@
 // never changes its current folder.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -143,6 +144,11 @@ class MainSession {
   TDictInfo DictInfo;
   CategoryTree Tree;
   std::vector<std::string> ExclusionWords;  // the exclusion list as loaded (EListBox)
+  // The exclusion list file's size and time when ExclusionWords was read,
+  // and whether the program changed the words since (only then does a
+  // compile save them).
+  std::optional<FileStamp> ExclusionStamp;
+  bool ExclusionWordsModified = false;
 
   // The run's lists, totals and frequency table (the count fills them).
   RunState State;
@@ -150,14 +156,19 @@ class MainSession {
   // The word count (TForm1.CountWords) of the text variables of the command
   // line over the data file in its active order, with the options, the
   // category tree and the exclusion list as the window holds them. The
-  // compile saves the tree to its file when it changed and the exclusion
-  // list to its file; the locked categories come from the dictionary
-  // information. The frequency table is filled (and shown in the order of
+  // compile saves the tree and the exclusion list to their files only when
+  // the program changed them; the locked categories come from the dictionary
+  // information. A tree or exclusion list whose file changed on disk since
+  // it was read is read again first, so an edit made outside the program
+  // is never reverted. The frequency table is filled (and shown in the order of
   // "Sort words by"). Returns what the window applies; a file that could
   // not be saved is reported and ends the count with an empty table.
   CountOptionChanges CountWords();
   // "Lemmatization:"'s language changed: the lemma monitor and its file go.
   void ClearLemmaMonitor();
+  // Reads the tree and the exclusion list again when their files changed
+  // on disk since they were read.
+  void RereadFilesChangedOnDisk();
   // The outputs of the other views for the report.
   ReportExtras Extras;
   // The run's statistics state (`DropLeadingZero`, rank statistics).

@@ -1,7 +1,9 @@
 #pragma once
 // The system's own text files: cp1252 bytes, read with CR, LF or CRLF line
 // ends, written with CRLF.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -24,6 +26,16 @@ std::string ReadFileBytes(const std::filesystem::path& path);
 // file it copies; a new file gets the usual ones (0666 less the umask).
 void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
                           const std::filesystem::path& permissionsOf = {});
+
+// What tells that a file changed on disk since it was read: its size and
+// modification time.
+struct FileStamp {
+  uintmax_t size = 0;
+  std::filesystem::file_time_type time{};
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file; nothing for anything else.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 
 // Splits text into lines at CR, LF or CRLF. A final line end does not
 // start an extra empty line.

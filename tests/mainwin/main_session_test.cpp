@@ -218,5 +218,38 @@ TEST(MainSession, TheCountSavesTheEditedTreeAndFillsTheReportTotals) {
   EXPECT_EQ(test::ReadBytes(cat), "NUMBERS\r\n\tTEXT (1)\r\n");
 }
 
+// The dictionary and the exclusion list edited outside the program between
+// two counts: the second count reads the edits and never saves over them.
+TEST(MainSession, EditsMadeOutsideBetweenTwoCountsSurvive) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);  // "some text 1" .. "some text 3"
+  const fs::path cat = dirs.Write("data/SURVEY.CAT", "NUMBERS\r\n\tONE (1)\r\n");
+  const fs::path exc = dirs.Write("data/SURVEY.EXC", "SOME\r\n");
+  dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategory List=" + cat.string() + "\r\nCategorize=1\r\nExclusion List=" +
+                                    exc.string() + "\r\nExclusion=1\r\n");
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  ASSERT_TRUE(s.CountWords().Error.empty());
+  EXPECT_EQ(s.ReportTotals().ExcludedWordsCount, 3);  // SOME
+  EXPECT_EQ(s.ReportTotals().CategorizedCount, 0);
+
+  const std::string newCat = "WORDS\r\n\tSOME (1)\r\n";
+  const std::string newExc = "NOTHING\r\nELSE\r\n";
+  dirs.Write("data/SURVEY.CAT", newCat);
+  dirs.Write("data/SURVEY.EXC", newExc);
+  SetRecountNeeded(s.State);
+  ASSERT_TRUE(s.CountWords().Error.empty());
+  EXPECT_EQ(test::ReadBytes(cat), newCat);
+  EXPECT_EQ(test::ReadBytes(exc), newExc);
+  EXPECT_EQ(s.ExclusionWords, (std::vector<std::string>{"NOTHING", "ELSE"}));
+  EXPECT_EQ(s.ReportTotals().ExcludedWordsCount, 0);
+  EXPECT_EQ(s.ReportTotals().CategorizedCount, 3);  // SOME, under WORDS
+  ASSERT_EQ(s.State.WordGrid.RowCount(), 1);
+  EXPECT_EQ(s.State.WordGrid.Cell(s.State, 0, 0), "WORDS");
+}
+
 }  // namespace main_session_test
 }  // namespace lexi
