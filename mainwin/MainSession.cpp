@@ -225,7 +225,12 @@ bool MainSession::FormActivate() {
 bool MainSession::SaveOptions() {
   if (DataFileName.empty()) return false;
   Settings.DataFileName = DataFileName;
-  return Settings.SaveOptions(Settings.ProjectOptionsFile(), Options, Ui);
+  // A data folder that cannot be written fails every save the same way:
+  // the user hears of it once, not at every attempt to close.
+  SilentUiServices quiet;
+  const bool saved = Settings.SaveOptions(Settings.ProjectOptionsFile(), Options, OptionsSaveFailed ? quiet : Ui);
+  OptionsSaveFailed = !saved;
+  return saved;
 }
 
 FrequencyReportInput MainSession::ReportInput() const {
@@ -345,12 +350,19 @@ bool MainSession::CloseClicked() {
   Ui.SetStatusText("Save ini");
   SaveOptions();
   if (Options.LaunchedByHost && ProcessedWords() > 0) {
-    try {
-      WriteFrequencyReport(HostOutputFile(Settings.ProgramFolder), ReportInput(), Options,
-                           [this] { SaveOptions(); }, Ui);
-    } catch (const std::exception& e) {
-      Ui.ShowError(e.what());
-      return false;
+    const fs::path report = HostOutputFile(Settings.ProgramFolder);
+    for (;;) {
+      try {
+        WriteFrequencyReport(report, ReportInput(), Options, [this] { SaveOptions(); }, Ui);
+        return true;
+      } catch (const std::exception& e) {
+        // The window must still close when the program folder cannot be
+        // written (a system-wide install).
+        const std::string text = "The report " + report.filename().string() + " cannot be written to the folder " +
+                                 cp1252::FromUtf8(report.parent_path().string()) + ":\r\n" + e.what() +
+                                 "\r\n\r\nRetry tries again; Cancel closes without a report.";
+        if (Ui.ChooseButton("Lexitune", text, {"Retry", "Cancel"}) != 0) return true;
+      }
     }
   }
   return true;

@@ -87,8 +87,9 @@ class MainSession {
 
   // Close (the "&Close" button, before the window closes): saves the
   // options and, when the host launched the program and words were
-  // counted, shows the output dialog and writes the report. False when the
-  // report could not be written (the error was shown); the window stays.
+  // counted, shows the output dialog and writes the report. When the report
+  // cannot be written, the user chooses Retry or Cancel, which closes
+  // without a report. True when the window may close.
   bool CloseClicked();
   // The window is closing (by Close or its frame): saves the options, then
   // the dictionary information (with the open folders when the level type
@@ -149,6 +150,8 @@ class MainSession {
   // compile save them).
   std::optional<FileStamp> ExclusionStamp;
   bool ExclusionWordsModified = false;
+  // The last save of the options failed and was reported.
+  bool OptionsSaveFailed = false;
 
   // The run's lists, totals and frequency table (the count fills them).
   RunState State;

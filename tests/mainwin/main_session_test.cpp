@@ -251,5 +251,53 @@ TEST(MainSession, EditsMadeOutsideBetweenTwoCountsSurvive) {
   EXPECT_EQ(s.State.WordGrid.Cell(s.State, 0, 0), "WORDS");
 }
 
+// A program folder that cannot be written (a system-wide install): nothing
+// is written there at start and no message is shown. Close that cannot
+// write the report asks, and Cancel closes without one; an options file
+// that cannot be saved is reported once, not at every attempt.
+TEST(MainSession, ReadOnlyFoldersAtStartAndClose) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  const fs::path program = dirs.folders.programFolder;
+  dirs.Write("program/Dict/Default.exc", "THE\r\n");
+  dirs.Write("program/LEXITUNE.OUT/keep", "");  // a folder holds the report's name: it cannot be written
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(program / "Dict", readOnly);
+  fs::permissions(program, readOnly);
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  EXPECT_TRUE(ui.shown.empty()) << ui.shown[0];
+  EXPECT_EQ(s.ExclusionWords, std::vector<std::string>{"THE"});
+  EXPECT_FALSE(fs::exists(program / "Dict/Default.~XC"));
+
+  ASSERT_TRUE(s.CountWords().Error.empty());
+  ASSERT_GT(s.ProcessedWords(), 0);
+  fs::create_directories(data.parent_path() / "SURVEY.OPT/in the way");  // the options cannot be saved
+  ui.shown.clear();
+  using Answer = test::ScriptedUiServices::Answer;
+  const std::vector<bool> report{true};  // "Output Dialog": the report only
+  // Retry, then Cancel; the second Close: Cancel.
+  for (const Answer& a : std::vector<Answer>{report, 0, report, 1, report, 1}) ui.Queue(a);
+  EXPECT_TRUE(s.CloseClicked());
+  EXPECT_TRUE(s.CloseClicked());
+  s.FormCloseQuery();
+  int optionErrors = 0, reportQuestions = 0;
+  for (const std::string& m : ui.shown) {
+    optionErrors += m.find("options file") != std::string::npos;
+    if (m.find("cannot be written to the folder " + program.string()) != std::string::npos) {
+      ++reportQuestions;
+      EXPECT_NE(m.find("Cancel closes without a report"), std::string::npos) << m;
+    }
+  }
+  EXPECT_EQ(optionErrors, 1);
+  EXPECT_EQ(reportQuestions, 3);
+  EXPECT_TRUE(ui.AllAnswersUsed());
+  fs::permissions(program, fs::perms::owner_all);
+}
+
 }  // namespace main_session_test
 }  // namespace lexi
