@@ -123,4 +123,17 @@ TEST(Folders, PrivateTempFolderIsFreshPrivateAndRemoved) {
   EXPECT_FALSE(std::filesystem::exists(kept));
 }
 
+// TMPDIR is used only when it names a folder that can be written.
+TEST(Folders, TempFolderParentFallsBackToTheSystemFolder) {
+  test::TestFolders t;
+  const auto file = t.Write("plain.txt", "");
+  const std::filesystem::path system = "/sys-tmp";
+  const std::string root = t.root().string();
+  EXPECT_EQ(TempFolderParent(root.c_str(), system), t.root());
+  for (const std::string& bad : {std::string(), (t.root() / "missing").string(), file.string(), std::string("rel")})
+    EXPECT_EQ(TempFolderParent(bad.c_str(), system), system) << bad;
+  EXPECT_EQ(TempFolderParent(nullptr, system), system);
+  EXPECT_THROW(PrivateTempFolder(t.root() / "missing"), std::runtime_error);
+}
+
 }  // namespace lexi
