@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/Folders.h"
 
@@ -26,6 +27,8 @@ class TestFolders {
 // A committed fixture under tests/fixtures.
 std::filesystem::path Fixture(const std::string& relative);
 std::string ReadBytes(const std::filesystem::path& path);
+// The rows of a committed CSV fixture (header skipped), split at commas.
+std::vector<std::vector<std::string>> ReadFixtureCsv(const std::string& relative);
 
 // What Debian's python3-dbfread reads from a dBASE table we wrote
 // (tests/fixtures/dbf/readback.py): an independent check of our files.
