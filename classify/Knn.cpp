@@ -33,7 +33,7 @@ void TKNN::SetFeatureActive(int index, bool active) {
   if (index >= 0 && index < FeatureCount) active_[static_cast<size_t>(index)] = active;
 }
 
-void TKNN::AddDocument(int docNumber, int group, std::span<const double> values, const std::string& className) {
+void TKNN::AddDocument(int docNumber, int group, const SparseFeatures& document, const std::string& className) {
   const int docIndex = static_cast<int>(docs_.size());
   LearnedValues d;
   d.DocNumber = std::to_string(docNumber);
@@ -46,9 +46,8 @@ void TKNN::AddDocument(int docNumber, int group, std::span<const double> values,
       if (c >= at) ++c;
   }
   long double squares = 0;
-  for (int i = 0; i < FeatureCount; ++i) {
-    const double v = values[static_cast<size_t>(i)];
-    if (!active_[static_cast<size_t>(i)] || !(v > 0)) continue;
+  for (const auto& [i, v] : document) {
+    if (i < 0 || i >= FeatureCount || !active_[static_cast<size_t>(i)] || !(v > 0)) continue;
     squares += static_cast<long double>(v) * v;
     postings_[static_cast<size_t>(i)].push_back(Posting{v, docIndex});
   }
@@ -58,7 +57,7 @@ void TKNN::AddDocument(int docNumber, int group, std::span<const double> values,
   scored_.push_back(0);
 }
 
-std::string TKNN::ClassifyLeaveOneOut(std::span<const double> values, int doc) {
+std::string TKNN::ClassifyLeaveOneOut(const SparseFeatures& document, int doc) {
   for (const int t : touched_) {
     docs_[static_cast<size_t>(t)].Score = 0;
     scored_[static_cast<size_t>(t)] = 0;
@@ -66,9 +65,8 @@ std::string TKNN::ClassifyLeaveOneOut(std::span<const double> values, int doc) {
   touched_.clear();
   // Scores through the query's own posting lists only.
   long double squares = 0;
-  for (int i = 0; i < FeatureCount; ++i) {
-    const double v = values[static_cast<size_t>(i)];
-    if (!active_[static_cast<size_t>(i)] || !(v > 0)) continue;
+  for (const auto& [i, v] : document) {
+    if (i < 0 || i >= FeatureCount || !active_[static_cast<size_t>(i)] || !(v > 0)) continue;
     squares += static_cast<long double>(v) * v;
     for (const Posting& p : postings_[static_cast<size_t>(i)]) {
       LearnedValues& d = docs_[static_cast<size_t>(p.DocIndex)];

@@ -50,14 +50,21 @@ class TKNN {
   void SetFeatureActive(int index, bool active);
   bool IsFeatureActive(int index) const { return active_[static_cast<size_t>(index)]; }
 
-  void AddDocument(int docNumber, int group, std::span<const double> values, const std::string& className);
+  void AddDocument(int docNumber, int group, std::span<const double> values, const std::string& className) {
+    AddDocument(docNumber, group, PositiveFeatures(values), className);
+  }
+  void AddDocument(int docNumber, int group, const SparseFeatures& document, const std::string& className);
   // The class with the most votes among the K nearest documents (then the
   // larger similarity sum, then the class first in name order), or empty
   // text when no document shares a feature with the query.
-  std::string Classify(std::span<const double> values) { return ClassifyLeaveOneOut(values, -1); }
+  std::string Classify(std::span<const double> values) { return ClassifyLeaveOneOut(PositiveFeatures(values), -1); }
+  std::string Classify(const SparseFeatures& document) { return ClassifyLeaveOneOut(document, -1); }
   // The same, leaving out the document at DocIndex doc and every document
   // of its group; doc outside the documents leaves out nothing.
-  std::string ClassifyLeaveOneOut(std::span<const double> values, int doc);
+  std::string ClassifyLeaveOneOut(std::span<const double> values, int doc) {
+    return ClassifyLeaveOneOut(PositiveFeatures(values), doc);
+  }
+  std::string ClassifyLeaveOneOut(const SparseFeatures& document, int doc);
   // Votes of the class at that position of the class list in the last
   // classification; 0 for a position out of range.
   int ClassVotes(int classIndex) const;

@@ -21,6 +21,13 @@ long double FastLn(double x) {
 
 long double ExactLn(double x) { return std::log(static_cast<long double>(x)); }
 
+SparseFeatures PositiveFeatures(std::span<const double> values) {
+  SparseFeatures out;
+  for (size_t i = 0; i < values.size(); ++i)
+    if (values[i] > 0) out.emplace_back(static_cast<int>(i), values[i]);
+  return out;
+}
+
 namespace naive_bayes_impl {
 
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
@@ -41,6 +48,8 @@ void TMyNaiveBayes::Clear() {
   active_.clear();
   activeList_.clear();
   foldDocs_.fill(0);
+  foldTable_.clear();
+  tableFold_ = lastFold_ = -1;
   FeatureCount = 0;
   DocCount = 0;
   NbFolds = 0;
@@ -61,9 +70,10 @@ void TMyNaiveBayes::SetFeatureActive(int index, bool active) {
       if (active_[static_cast<size_t>(i)]) activeList_.push_back(i);
   }
   for (ClassStat& c : classes_) c.Dirty = true;
+  tableFold_ = -1;
 }
 
-void TMyNaiveBayes::Train(const std::string& className, std::span<const double> values, int fold) {
+void TMyNaiveBayes::Train(const std::string& className, const SparseFeatures& document, int fold) {
   assert(fold >= 0 && fold <= kMaxFolds);
   int k = names_.IndexOf(className);
   if (k < 0) {
@@ -74,6 +84,7 @@ void TMyNaiveBayes::Train(const std::string& className, std::span<const double> 
   }
   ClassStat& c = classes_[static_cast<size_t>(k)];
   c.Dirty = true;
+  tableFold_ = -1;
   std::vector<double>* foldSums = nullptr;
   if (fold >= 1) {
     foldSums = &c.FoldSums[static_cast<size_t>(fold)];
@@ -81,9 +92,9 @@ void TMyNaiveBayes::Train(const std::string& className, std::span<const double> 
     c.FoldDocs[static_cast<size_t>(fold)] += 1;
     foldDocs_[static_cast<size_t>(fold)] += 1;
   }
-  for (int i = 0; i < FeatureCount; ++i) {
-    const double v = values[static_cast<size_t>(i)];
-    if (!(v > 0)) continue;
+  // Every feature counts here, active or not: a selection never retrains.
+  for (const auto& [i, v] : document) {
+    if (i < 0 || i >= FeatureCount || !(v > 0)) continue;
     c.Stats[static_cast<size_t>(i)].Sum += v;
     if (foldSums) (*foldSums)[static_cast<size_t>(i)] += v;
   }
@@ -124,30 +135,37 @@ std::string TMyNaiveBayes::Best() {
   return chosen >= 0 ? names_.Name(chosen) : std::string();
 }
 
-std::string TMyNaiveBayes::Classify(std::span<const double> values) {
+// The active features of a document with a value above 0, in feature order.
+void TMyNaiveBayes::ReadQuery(const SparseFeatures& document) {
+  query_.clear();
+  for (const auto& [i, v] : document)
+    if (i >= 0 && i < FeatureCount && v > 0 && active_[static_cast<size_t>(i)]) query_.emplace_back(i, v);
+}
+
+std::string TMyNaiveBayes::Classify(const SparseFeatures& document) {
+  ReadQuery(document);
   const double classCount = ClassCount();
   for (ClassStat& c : classes_) {
     Refresh(c);
     double score = UniformPriors ? naive_bayes_impl::LogPrior(log_, 1, classCount)
                                  : naive_bayes_impl::LogPrior(log_, c.Docs, DocCount);
-    for (const int i : activeList_) {
-      const double v = values[static_cast<size_t>(i)];
-      if (v > 0) score += v * c.Stats[static_cast<size_t>(i)].LogP;
-    }
+    for (const auto& [i, v] : query_) score += v * c.Stats[static_cast<size_t>(i)].LogP;
     c.Score = score;
   }
   return Best();
 }
 
-std::string TMyNaiveBayes::ClassifyExcluding(std::string_view className, std::span<const double> values, int fold) {
+std::string TMyNaiveBayes::ClassifyExcluding(std::string_view className, const SparseFeatures& document, int fold) {
   assert(fold >= 0 && fold <= kMaxFolds);
+  if (fold >= 1 && (tableFold_ == fold || lastFold_ == fold)) return ClassifyWithFoldTable(document, fold);
+  lastFold_ = fold;
   const int own = fold == 0 ? names_.IndexOf(className) : -1;
   const double n = static_cast<double>(activeList_.size());
   // The documents the held-out part leaves: the fold, or the document.
   const double heldOut = fold >= 1 ? foldDocs_[static_cast<size_t>(fold)] : own >= 0 ? 1 : 0;
+  ReadQuery(document);
   double d = 0;  // the document's own active weight (fold 0)
-  if (own >= 0)
-    for (const int i : activeList_) d += std::max(values[static_cast<size_t>(i)], 0.0);
+  for (const auto& q : query_) d += q.second;
   const double classCount = ClassCount();
   for (int k = 0; k < ClassCount(); ++k) {
     ClassStat& c = classes_[static_cast<size_t>(k)];
@@ -162,9 +180,7 @@ std::string TMyNaiveBayes::ClassifyExcluding(std::string_view className, std::sp
           c.Total - (fold >= 1 ? c.FoldTotals[static_cast<size_t>(fold)] : k == own ? d : 0.0) + 1.0;
       // A class the held-out part does not touch keeps its cached values.
       const bool untouched = fold >= 1 ? foldSums == nullptr : k != own;
-      for (const int i : activeList_) {
-        const double v = values[static_cast<size_t>(i)];
-        if (!(v > 0)) continue;
+      for (const auto& [i, v] : query_) {
         const FeatureStat& s = c.Stats[static_cast<size_t>(i)];
         if (untouched) {
           score += v * s.LogP;
@@ -175,6 +191,45 @@ std::string TMyNaiveBayes::ClassifyExcluding(std::string_view className, std::sp
       }
     }
     c.Score = score;
+  }
+  return Best();
+}
+
+// Cross-validation classifies a fold's documents one after the other: from
+// the second in a row, the fold's log-probabilities of every class are
+// computed once, feature by feature (the classes of a feature side by side,
+// so a document reads one place per feature), with the same values and the
+// same order of summation as one by one.
+std::string TMyNaiveBayes::ClassifyWithFoldTable(const SparseFeatures& document, int fold) {
+  const size_t classCount = classes_.size();
+  for (ClassStat& c : classes_) Refresh(c);
+  if (tableFold_ != fold) {
+    const double n = static_cast<double>(activeList_.size());
+    foldTable_.assign(static_cast<size_t>(FeatureCount) * classCount, 0.0);
+    for (size_t k = 0; k < classCount; ++k) {
+      const ClassStat& c = classes_[k];
+      const std::vector<double>& foldSums = c.FoldSums[static_cast<size_t>(fold)];
+      const double denominator = c.Total - c.FoldTotals[static_cast<size_t>(fold)] + 1.0;
+      for (const int i : activeList_) {
+        const FeatureStat& s = c.Stats[static_cast<size_t>(i)];
+        foldTable_[static_cast<size_t>(i) * classCount + k] =
+            foldSums.empty() ? s.LogP
+                             : static_cast<double>(log_((s.Sum - foldSums[static_cast<size_t>(i)] + 1.0 / n) / denominator));
+      }
+    }
+    tableFold_ = fold;
+  }
+  ReadQuery(document);
+  const double docs = DocCount - foldDocs_[static_cast<size_t>(fold)];
+  for (size_t k = 0; k < classCount; ++k) {
+    const ClassStat& c = classes_[k];
+    classes_[k].Score = UniformPriors
+                            ? naive_bayes_impl::LogPrior(log_, 1, static_cast<double>(classCount))
+                            : naive_bayes_impl::LogPrior(log_, c.Docs - c.FoldDocs[static_cast<size_t>(fold)], docs);
+  }
+  for (const auto& [i, v] : query_) {
+    const double* row = &foldTable_[static_cast<size_t>(i) * classCount];
+    for (size_t k = 0; k < classCount; ++k) classes_[k].Score += v * row[k];
   }
   return Best();
 }

@@ -21,6 +21,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "classify/ClassNames.h"
@@ -28,6 +29,12 @@
 namespace lexi {
 
 using FeatureVector = std::vector<double>;
+// The same document as its features with a value above 0, in feature
+// order: (feature index, value). The classifiers work on this form, so a
+// document costs its own features, not the whole keyword list.
+using SparseFeatures = std::vector<std::pair<int, double>>;
+// The positive entries of a FeatureVector.
+SparseFeatures PositiveFeatures(std::span<const double> values);
 
 // A fast approximation of the natural logarithm (error below 0.006) from
 // the upper word of the double; x must be positive. Extended precision,
@@ -74,13 +81,20 @@ class TMyNaiveBayes {
   bool IsFeatureActive(int index) const { return active_[static_cast<size_t>(index)]; }
 
   // Adds one training document of className; fold 0 (none) or 1..20.
-  void Train(const std::string& className, std::span<const double> values, int fold);
+  void Train(const std::string& className, std::span<const double> values, int fold) {
+    Train(className, PositiveFeatures(values), fold);
+  }
+  void Train(const std::string& className, const SparseFeatures& document, int fold);
   // The best class, or empty text when no class is trained. Ties keep the
   // class first in name order.
-  std::string Classify(std::span<const double> values);
+  std::string Classify(std::span<const double> values) { return Classify(PositiveFeatures(values)); }
+  std::string Classify(const SparseFeatures& document);
   // The best class with the document's fold (fold >= 1) or, for fold 0, the
   // document itself taken out of the statistics (of its class className).
-  std::string ClassifyExcluding(std::string_view className, std::span<const double> values, int fold);
+  std::string ClassifyExcluding(std::string_view className, std::span<const double> values, int fold) {
+    return ClassifyExcluding(className, PositiveFeatures(values), fold);
+  }
+  std::string ClassifyExcluding(std::string_view className, const SparseFeatures& document, int fold);
   // The model text.
   void Dump(std::vector<std::string>& lines) const;
 
@@ -92,6 +106,8 @@ class TMyNaiveBayes {
 
  private:
   void Refresh(ClassStat& c);
+  void ReadQuery(const SparseFeatures& document);
+  std::string ClassifyWithFoldTable(const SparseFeatures& document, int fold);
   std::string Best();
 
   LogFunction log_;
@@ -100,6 +116,11 @@ class TMyNaiveBayes {
   ClassNames names_;
   std::vector<ClassStat> classes_;  // in names_ order
   std::array<int, kMaxFolds + 1> foldDocs_{};  // documents of each fold, all classes
+  std::vector<std::pair<int, double>> query_;  // the document being classified
+  // The log-probabilities of every class with fold tableFold_ held out,
+  // feature-major; lastFold_: the fold of the last call.
+  std::vector<double> foldTable_;
+  int tableFold_ = -1, lastFold_ = -1;
 };
 
 }  // namespace lexi

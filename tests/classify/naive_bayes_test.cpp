@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -129,9 +130,16 @@ TEST(NaiveBayes, ScoresEqualMultinomialNB) {
   }
   for (int i = 0; i < features; ++i) nb.SetFeatureActive(i, active[static_cast<size_t>(i)] == "1");
   ASSERT_EQ(nb.ClassCount(), 4);
-  const auto check = [&](const char* file, auto classify) {
-    const auto expected = test::ReadFixtureCsv(std::string("classify/") + file);
-    ASSERT_EQ(expected.size(), docs.size());
+  // In file order, and fold by fold (cross-validation's order, which
+  // computes a fold's values once).
+  std::vector<size_t> byFold(docs.size());
+  for (size_t d = 0; d < docs.size(); ++d) byFold[d] = d;
+  std::stable_sort(byFold.begin(), byFold.end(), [&](size_t a, size_t b) { return data[a][1] < data[b][1]; });
+  const auto check = [&](const char* file, auto classify, bool foldOrder = false) {
+    const auto rows = test::ReadFixtureCsv(std::string("classify/") + file);
+    ASSERT_EQ(rows.size(), docs.size());
+    std::vector<std::vector<std::string>> expected;
+    for (size_t j = 0; j < rows.size(); ++j) expected.push_back(rows[foldOrder ? byFold[j] : j]);
     for (const auto& row : expected) {
       const size_t d = std::stoul(row[0]);
       classify(d);
@@ -146,7 +154,9 @@ TEST(NaiveBayes, ScoresEqualMultinomialNB) {
     }
   };
   check("nb_full.csv", [&](size_t d) { nb.Classify(docs[d]); });
-  check("nb_fold.csv", [&](size_t d) { nb.ClassifyExcluding(data[d][0], docs[d], std::stoi(data[d][1])); });
+  const auto withFold = [&](size_t d) { nb.ClassifyExcluding(data[d][0], docs[d], std::stoi(data[d][1])); };
+  check("nb_fold.csv", withFold);
+  check("nb_fold.csv", withFold, true);
   check("nb_loo.csv", [&](size_t d) { nb.ClassifyExcluding(data[d][0], docs[d], 0); });
 }
 
