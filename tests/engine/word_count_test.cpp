@@ -491,16 +491,20 @@ TEST(WordCount, MissingFilesUntickTheirOptions) {
   EXPECT_NE(o.dump.find("\nTHE\t5\t"), std::string::npos) << o.dump;
 }
 
+// A data file "D.DBF" of one record whose memo TEXT is "cat dog".
+fs::path CatDogTable(const test::TestFolders& f) {
+  const fs::path dbf = f.root() / "D.DBF";
+  auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
+  t->Append();
+  t->SetMemo(0, "cat dog");
+  t->Post();
+  t->Close();
+  return dbf;
+}
+
 TEST(WordCount, EveryVariableIsCheckedBeforeTheRun) {
   test::TestFolders f;
-  const fs::path dbf = f.root() / "D.DBF";
-  {
-    auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
-    t->Append();
-    t->SetMemo(0, "cat dog");
-    t->Post();
-    t->Close();
-  }
+  const fs::path dbf = CatDogTable(f);
   auto table = DbfTable::Open(dbf);
   RecordCursor cursor(*table);
   test::ScriptedUiServices ui;
@@ -609,14 +613,7 @@ TEST(WordCount, DamagedMemoPointerExcludesTheRecordOnly) {
 // end time is set all the same, so the processing time is not negative.
 TEST(WordCount, FailedWordTableWriteStillSetsTheEndTime) {
   test::TestFolders f;
-  const fs::path dbf = f.root() / "D.DBF";
-  {
-    auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
-    t->Append();
-    t->SetMemo(0, "cat dog");
-    t->Post();
-    t->Close();
-  }
+  const fs::path dbf = CatDogTable(f);
   // Every write to the word table fails: the disk is full.
   fs::create_symlink("/dev/full", f.folders.tempFolder / std::string(WordTable::kFileName));
   auto table = DbfTable::Open(dbf);
