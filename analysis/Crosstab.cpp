@@ -495,6 +495,23 @@ std::vector<std::vector<std::string>> CrosstabState::GridTexts() const {
   return grid;
 }
 
+void CrosstabState::RemoveKeyword(std::string_view keyword) {
+  const auto it = std::find(rowLabels_.begin(), rowLabels_.end(), keyword);
+  if (it == rowLabels_.end()) return;
+  const auto r = static_cast<size_t>(it - rowLabels_.begin());
+  rowLabels_.erase(it);
+  if (r < rowStatistics_.size()) rowStatistics_.erase(rowStatistics_.begin() + static_cast<std::ptrdiff_t>(r));
+  if (r < rowDenominator_.size()) rowDenominator_.erase(rowDenominator_.begin() + static_cast<std::ptrdiff_t>(r));
+  if (CrosstabMatrix && static_cast<int>(r) < CrosstabMatrix->RowCount()) CrosstabMatrix->DeleteRow(static_cast<int>(r) + 1);
+  // By "<other keywords>" the columns are the keywords too.
+  if (Groups.crossWithIndex != 0 || r >= Groups.groups.size() || Groups.groups[r].label != keyword) return;
+  Groups.groups.erase(Groups.groups.begin() + static_cast<std::ptrdiff_t>(r));
+  if (static_cast<int>(r) < CrossGroupList.Count()) CrossGroupList.Delete(static_cast<int>(r));
+  if (r < headings_.size()) headings_.erase(headings_.begin() + static_cast<std::ptrdiff_t>(r));
+  if (r < colDenominator_.size()) colDenominator_.erase(colDenominator_.begin() + static_cast<std::ptrdiff_t>(r));
+  if (CrosstabMatrix && static_cast<int>(r) < CrosstabMatrix->Cols()) CrosstabMatrix->DeleteColumn(static_cast<int>(r) + 1);
+}
+
 // ------------------------------------------------------------------ Output
 
 std::string CrossMatrixTitle(std::string_view valueKind, std::string_view crossWith, std::string_view sortBy,

@@ -152,6 +152,12 @@ class CrosstabState {
   // Every cell, row by row.
   std::vector<std::vector<std::string>> GridTexts() const;
 
+  // A keyword taken out of `KeywordFreqList` outside a count: its first row
+  // goes with its matrix row and statistic, and with "<other keywords>"
+  // also its column (matrix, heading, group), so the table stays in step
+  // with the list. Nothing happens when no row has that label.
+  void RemoveKeyword(std::string_view keyword);
+
  private:
   void Tabulate(const CrosstabInput& in, const CrosstabChoices& choices);
   void StatisticsPass(const CrosstabInput& in, const CrosstabChoices& choices, bool refresh);

@@ -140,6 +140,37 @@ void FrequencyTable::SortRowsByValue(const RunState& state, int column, bool asc
   for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
 }
 
+void FrequencyTable::SortRowsByWord(const RunState& state, bool ascending) {
+  // One collation key per row, then a stable sort of (key, row) pairs.
+  using Keyed = std::pair<std::optional<std::string>, int>;
+  std::vector<Keyed> keyed;
+  keyed.reserve(rows_.size());
+  for (int row : rows_)
+    keyed.emplace_back(row == kEmptyRow ? std::nullopt
+                                        : std::optional<std::string>(UserLocaleKey(state.WordFreqList.Strings(row))),
+                       row);
+  std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
+    if (!a.first || !b.first) return a.first.has_value() && !b.first.has_value();
+    return ascending ? *a.first < *b.first : *a.first > *b.first;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
+}
+
+void FrequencyTable::RemoveRows(const std::vector<int>& rows) {
+  std::vector<bool> gone(rows_.size(), false);
+  for (int r : rows)
+    if (r >= 0 && static_cast<size_t>(r) < rows_.size()) gone[static_cast<size_t>(r)] = true;
+  size_t kept = 0;
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    if (!gone[i]) {
+      rows_[kept++] = rows_[i];
+    } else if (rows_[i] != kEmptyRow) {
+      --wordsShown_;
+    }
+  }
+  rows_.resize(kept);
+}
+
 void FrequencyTable::Reset(ShowMode mode, double shownTotal) {
   rows_.clear();
   mode_ = mode;

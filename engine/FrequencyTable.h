@@ -56,6 +56,13 @@ class FrequencyTable {
   // number of a column (1..7), largest first unless ascending, rows of
   // equal value and blank cells keeping their order, blank cells last.
   void SortRowsByValue(const RunState& state, int column, bool ascending);
+  // The grid's own sort by word (column 0), in the fixed collation of the
+  // user-locale lists; the empty row last.
+  void SortRowsByWord(const RunState& state, bool ascending);
+
+  // Removes data rows (0-based, any order) in one sweep; the others keep
+  // their order.
+  void RemoveRows(const std::vector<int>& rows);
 
   // Used by FillWordGrid.
   void Reset(ShowMode mode, double shownTotal);

@@ -60,6 +60,19 @@ void DoubleMatrix::AddRows(int count, double x) {
   ForgetSort();
 }
 
+void DoubleMatrix::DeleteRow(int row) {
+  assert(row >= 1 && row <= RowCount());
+  rows_.erase(rows_.begin() + (row - 1));
+  ForgetSort();
+}
+
+void DoubleMatrix::DeleteColumn(int col) {
+  assert(col >= 1 && col <= cols_);
+  for (auto& cells : rows_) std::copy(cells.get() + col, cells.get() + cols_, cells.get() + col - 1);
+  --cols_;
+  ForgetSort();
+}
+
 void DoubleMatrix::SortRows(int from, int to, bool ascending, int column) {
   if (SortColumn != 0 && column == SortColumn && from == SortFrom && to == SortTo &&
       ascending == SortAscending)

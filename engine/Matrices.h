@@ -50,6 +50,10 @@ class DoubleMatrix {
   void Fill(double x);
   // Appends count rows of Cols() cells set to x; forgets the last sort.
   void AddRows(int count, double x);
+  // Removes one row or one column (1-based); the others keep their order.
+  // Both forget the last sort.
+  void DeleteRow(int row);
+  void DeleteColumn(int col);
 
   // Sorts rows from..to (whole rows move) by the value in column. A call
   // with the same four arguments as the last sort does nothing: the rows are

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,27 @@ struct FileChoice {
   std::filesystem::path initialFolder;
   std::string initialName;
   std::string defaultExtension;        // without the dot
+  int filterIndex = 1;                 // the filter entry the dialog opens on (1-based)
+};
+
+// A printout asks for its printer: every printout shows the print dialog
+// (a Linux machine has no dependable default printer), unless the caller's
+// own dialog chose the printer already.
+struct PrintChoice {
+  int lastPage = 0;         // above 0: the dialog offers the pages 1 .. lastPage
+  std::string printerName;  // chosen already in the caller's own dialog: no dialog
+  bool preview = false;     // a print preview is wanted: its window asks for the printer
+};
+
+// Where a printout goes, as the dialog left it.
+struct PrintTarget {
+  int fromPage = 0;                  // 0, 0: every page
+  int toPage = 0;
+  std::filesystem::path pdfFile;     // print into this PDF file instead of a printer
+  bool preview = false;              // show the printout in a preview window first
+  // The window side's configured printer; opaque to the core, read only by
+  // the printing routines (engine/ui/Printing).
+  std::shared_ptr<void> device;
 };
 
 class UiServices {
@@ -53,10 +75,16 @@ class UiServices {
   virtual std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
                                                         const std::vector<CheckChoice>& choices) = 0;
   virtual std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) = 0;
-  virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) = 0;
+  // chosenEntry, when given, receives the filter entry (1-based) chosen
+  // in the dialog.
+  virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice,
+                                                              int* chosenEntry = nullptr) = 0;
   virtual void ShowHelpTopic(int topic) = 0;
   // A simple window listing lines of text (e.g. "List of Overlaps").
   virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
+  // The print dialog (`PrintDialog1` with page numbers, `PrintDialog2`
+  // without); nothing when cancelled. Services without a printer cancel.
+  virtual std::optional<PrintTarget> ChoosePrinter(const PrintChoice&) { return std::nullopt; }
 
   // Progress and status.
   virtual void ShowProgress(double percent) = 0;
@@ -96,7 +124,9 @@ class SilentUiServices : public UiServices {
     return std::nullopt;
   }
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice&, int* = nullptr) override {
+    return std::nullopt;
+  }
   void ShowHelpTopic(int) override {}
   void ShowList(const std::string&, const std::vector<std::string>&) override {}
   void ShowProgress(double) override {}

@@ -14,11 +14,11 @@
 #include "engine/CaseText.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/EventPump.h"
-#include "engine/Lemmatizer.h"
 #include "engine/NumberFormat.h"
 #include "engine/Preprocess.h"
 #include "engine/Sampling.h"
 #include "engine/Tokenizer.h"
+#include "engine/TokenizerSetup.h"
 #include "engine/UiHelpers.h"
 #include "platform/DbfMemo.h"
 #include "platform/TextFile.h"
@@ -455,13 +455,8 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
   WordCountResult result;
   AnalysisOptions run = options;  // the options as this run uses them
 
-  // 1. Tokenizer options; the preprocessing routine.
+  // 1. The preprocessing routine.
   Tokenizer tok;
-  tok.Options.SkipBraces = run.InBraces;
-  tok.Options.OnlyInBrackets = run.InBracket;
-  tok.Options.SkipBrackets = run.IgnoreBracket;
-  tok.Options.InBracket = run.InBracket;
-  tok.Options.UpperCaseWords = !run.CaseSensitive;
   Preprocessor preprocess(input.Folders, ui);
   if (!preprocess.LoadPreprocessInfo(run)) {
     result.UncheckPreprocessing = true;
@@ -482,23 +477,20 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
       OccurrenceUnitFromItem(run.OccIndicator) == OccurrenceUnit::None ? OccurrenceUnit::SameCase
                                                                        : OccurrenceUnitFromItem(run.OccIndicator);
 
-  // 3. The lemmatizer lives during the run only.
-  std::unique_ptr<TLemmatizer> lemmatizer;
-  if (run.StemmingActive) {
-    lemmatizer = std::make_unique<TLemmatizer>(LanguageRuleFileName(run.StemmingList),
-                                               input.Folders.programFolder, ui);
-    if (!lemmatizer->Loaded) {
-      result.UrlToOpen = lemmatizer->UrlToOpen;
-      lemmatizer.reset();
-      run.StemmingActive = false;
-      result.UncheckStemmingActive = true;
-    }
+  // 3. The tokenizer; the lemmatizer lives during the run only.
+  CompiledDictionary& dict = state.Dictionary;
+  const TokenizerLemmatization lemmatization =
+      PrepareTokenizer(tok, run, input.Folders.programFolder, dict.ExclusionList,
+                       run.isMonitorCB ? &state.LemmaMonitor : nullptr, ui);
+  if (lemmatization.UncheckStemmingActive) {
+    result.UrlToOpen = lemmatization.UrlToOpen;
+    run.StemmingActive = false;
+    result.UncheckStemmingActive = true;
   }
 
   // 4. Reset.
   ShowStopButton(ui);
   ui.SetStopRequested(false);
-  tok.SetAsciiWordSet(false);
   state.TotalWordsRead = 0;
   state.ValidCaseCount = 0;
   state.ExcludedCases = 0;
@@ -527,7 +519,6 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
   state.CountStartTime = ui.SteadyNow();
   CountEndTimeGuard endTime{state, ui};
   DamagedRecords damaged;
-  CompiledDictionary& dict = state.Dictionary;
   const CompileResult compiled =
       dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
   if (compiled.UncheckSubstitutionActive) {
@@ -545,17 +536,6 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
   state.AllWordsAreKeywords = state.KeywordFreqList.Empty() || run.ForceInclude;
   const bool catOn = run.SubstitutionActive;
   const bool exclOn = run.ExclusionActive;
-
-  // The lemmas: one look-up per distinct raw word.
-  std::unique_ptr<LemmaCache> lemmas;
-  if (lemmatizer) {
-    TLemmatizer* lem = lemmatizer.get();
-    lemmas = std::make_unique<LemmaCache>([lem](const std::string& raw) { return lem->GetStem(raw); });
-    tok.Lemmas.On = true;
-    tok.Lemmas.ExclusionList = &dict.ExclusionList;
-    tok.Lemmas.Lemma = lemmas->Function();
-    tok.Lemmas.LemmaMonitor = state.MonitorSubstitutions ? &state.LemmaMonitor : nullptr;
-  }
 
   EventPump pump(ui);
   bool stopped = ui.StopRequested();

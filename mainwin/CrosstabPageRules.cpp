@@ -6,6 +6,15 @@ bool VariablesChosen(const CrosstabPageState& s) {
   return s.TextVarCount > 1 && s.CrossWithIndex == s.CrossWithCount - 1 && s.CrossWithIndex > 1;
 }
 
+CrosstabButtonGates CrosstabButtonsEnabled(const CrosstabPageState& s, int gridRows, int gridColumns) {
+  CrosstabButtonGates g;
+  g.ChartRow = VariableButtonsEnabled(s);
+  g.HeatBtn = g.ChartRow;
+  g.ClassificationBtn = g.ChartRow && !VariablesChosen(s);
+  g.PCOChart = g.ChartRow && gridRows <= 10000 && gridColumns < 10000;
+  return g;
+}
+
 CrosstabOptionsShown CrosstabOptionsVisibility(const CrosstabPageState& s) {
   CrosstabOptionsShown v;
   v.Agreement = VariablesChosen(s);

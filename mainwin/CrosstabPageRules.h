@@ -44,6 +44,24 @@ bool VariablesChosen(const CrosstabPageState& s);
 // classification) may open: a variable or "<variables>" is chosen.
 inline bool VariableButtonsEnabled(const CrosstabPageState& s) { return s.CrossWithIndex > 1; }
 
+// The buttons of the page that open windows on the crosstab.
+struct CrosstabButtonGates {
+  bool ChartRow = false;           // the row chart (and the menu item "Chart selected rows" shown)
+  bool PCOChart = false;           // the correspondence plot
+  bool HeatBtn = false;            // the heat map
+  bool ClassificationBtn = false;  // classification
+};
+// What is enabled for the chosen "With:" item and the grid's size (rows
+// and columns of the grid, heading row and column 0 included): the row
+// chart and heat map for a variable or "<variables>"; classification for a
+// variable only (with "<variables>" every case's class would read "1");
+// the correspondence plot with the row chart, for a grid of at most 10,000
+// rows and fewer than 10,000 columns.
+CrosstabButtonGates CrosstabButtonsEnabled(const CrosstabPageState& s, int gridRows, int gridColumns);
+// An enabled button opens its window only on a complete crosstab that no
+// pass is building.
+inline bool CrosstabWindowMayOpen(bool crosstabReady, bool crosstabBusy) { return crosstabReady && !crosstabBusy; }
+
 // A box's items and its chosen item.
 struct ComboChoice {
   std::vector<std::string> Items;

@@ -119,9 +119,7 @@ bool MainSession::FormCreate() {
   CrossVarCount = static_cast<int>(Command.CrossVariables.size());
 
   try {
-    RecordCount = ShowRecordCount(static_cast<uint32_t>(DM.Table1Cursor().Count()), DM.Table1().RecordCount(),
-                                  FilterActive,
-                                  FilterExpression, "");
+    ShowRecordCount();
   } catch (const std::exception& e) {
     return Fail(kExitDataFile, "The index of the data file cannot be used: " + std::string(e.what()));
   }
@@ -344,6 +342,68 @@ CountOptionChanges MainSession::CountWords() {
   return changes;
 }
 
+void MainSession::ShowRecordCount() {
+  RecordCount = lexi::ShowRecordCount(static_cast<uint32_t>(DM.Table1Cursor().Count()), DM.Table1().RecordCount(),
+                                      FilterActive, FilterExpression, CategoryFilterText);
+}
+
+MainSession::TreeCompile MainSession::CompileTree() {
+  TreeCompile compiled = CompileTree(State.Dictionary, State.KeywordFreqList);
+  if (compiled.Compiled) {
+    State.KeywordFreqList.SetSorted(true);
+    compiled.KeywordListRefilled = true;
+  }
+  return compiled;
+}
+
+MainSession::TreeCompile MainSession::CompileTree(CompiledDictionary& dictionary, FastStringList& keywords) {
+  // As for a count: edits made outside the program are read, never reverted.
+  RereadFilesChangedOnDisk();
+  TreeCompile compiled;
+  Tokenizer tok;
+  CompileResult r;
+  try {
+    r = dictionary.CompileDictionaries(Options, Tree, DictInfo, &ExclusionWords, tok, keywords, Ui);
+  } catch (const std::exception& e) {
+    Ui.ShowError(e.what());
+    return compiled;
+  }
+  compiled.Compiled = true;
+  compiled.Cancelled = r.Cancelled;
+  compiled.Changes.CheckOverlap = r.CheckOverlap;
+  compiled.Changes.UncheckSubstitutionActive = r.UncheckSubstitutionActive;
+  compiled.Changes.UncheckExclusionActive = r.UncheckExclusionActive;
+  compiled.Changes.ShowFirstPage = r.ShowFirstPage;
+  return compiled;
+}
+
+CaseFilterResult MainSession::ApplyCategoryFilter() {
+  CaseFilterInput input;
+  input.DM = &DM;
+  input.TextVariables = Command.TextVariables;
+  input.Folders = RunFolders{Settings.ProgramFolder, Settings.TempFolder, Settings.SettingsFolder};
+  input.FilterExpression = FilterExpression;
+  input.FilterActive = FilterActive;
+  input.Choice = {FilterCategory1, FilterCategory2, CodeBoolean, DoNotContains};
+  CaseFilterBusy = true;
+  CaseFilterResult r;
+  try {
+    r = lexi::ApplyCategoryFilter(State, Options, input);
+  } catch (...) {
+    CaseFilterBusy = false;
+    throw;
+  }
+  CaseFilterBusy = false;
+  // A filter that failed left the order, and so its description, in force.
+  if (r.Applied) CategoryFilterText = r.CategoryFilterText;
+  try {
+    ShowRecordCount();
+  } catch (const std::exception& e) {
+    Ui.ShowError(e.what());
+  }
+  return r;
+}
+
 void MainSession::ClearLemmaMonitor() { lexi::ClearLemmaMonitor(State.LemmaMonitor, Settings.TempFolder); }
 
 bool MainSession::CloseClicked() {
@@ -385,6 +445,8 @@ void MainSession::FormDestroy() {
     State.WordFreqList.Clear();
     State.KeywordFreqList.Clear();
     State.ZeroKeywords.Clear();
+    FilterCategory1.clear();
+    FilterCategory2.clear();
     DM.CloseTables();
   } catch (...) {
   }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
+#include "engine/CaseFilter.h"
 #include "engine/CategoryTree.h"
 #include "engine/DataModule.h"
 #include "engine/DictionaryInfo.h"
@@ -127,6 +128,16 @@ class MainSession {
   std::string FilterExpression;
   bool FilterActive = false;
   RecordCountPanel RecordCount;
+  // The content filter chosen in the case filter dialog (category keys,
+  // empty for none), and the description of the one in force.
+  std::string FilterCategory1;
+  std::string FilterCategory2;
+  std::string CodeBoolean = "OR";
+  bool DoNotContains = false;
+  std::string CategoryFilterText;
+  // The case filter is reading the records: Filter, Recount and page
+  // changes wait.
+  bool CaseFilterBusy = false;
 
   // Items of the window's boxes.
   std::vector<std::string> NoteFields;          // "<none>", character and memo fields
@@ -172,6 +183,33 @@ class MainSession {
   // Reads the tree and the exclusion list again when their files changed
   // on disk since they were read.
   void RereadFilesChangedOnDisk();
+
+  // The compile of the window's tree outside a count, for every command
+  // that needs the compiled lists without counting: the tree, the
+  // dictionary information and the exclusion list compiled as CountWords
+  // compiles them, into the session's dictionary and KeywordFreqList, or
+  // into lists of the caller's own. A file that could not be saved is
+  // reported and nothing is compiled.
+  struct TreeCompile {
+    bool Compiled = false;
+    // "Allow overlaps" ticked, the two unticks, the first page: applied by
+    // the window as after a count.
+    CountOptionChanges Changes;
+    // The user cancelled at the overlap question.
+    bool Cancelled = false;
+    // The session's KeywordFreqList was refilled: what was built on the
+    // old one (the crosstab and its statistics) no longer matches it.
+    bool KeywordListRefilled = false;
+  };
+  TreeCompile CompileTree();
+  TreeCompile CompileTree(CompiledDictionary& dictionary, FastStringList& keywords);
+
+  // ApplyCategoryFilter over the data file with the session's filter; on
+  // success CategoryFilterText describes it. The record count is shown
+  // anew either way.
+  CaseFilterResult ApplyCategoryFilter();
+  // The record-count panel from the active order and the filter texts.
+  void ShowRecordCount();
   // The outputs of the other views for the report.
   ReportExtras Extras;
   // The run's statistics state (`DropLeadingZero`, rank statistics).

@@ -33,6 +33,9 @@ RecordOrder RecordOrder::Build(XbaseTable& table, std::string name, const XbaseE
   uint32_t n = table.RecordCount();
   std::vector<uint32_t> recs;
   std::vector<XValue> keys;
+  // Growing the key values one by one moved them over and over.
+  recs.reserve(n);
+  keys.reserve(n);
   for (uint32_t r = 1; r <= n; ++r) {
     const XbaseRecord& rec = table.GoTo(r);
     if (rec.Deleted()) continue;

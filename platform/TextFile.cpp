@@ -1,5 +1,7 @@
 #include "platform/TextFile.h"
 
+#include "platform/AtomicFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -40,56 +42,11 @@ std::string ReadFileBytes(const std::filesystem::path& path) {
   return bytes;
 }
 
-namespace text_file_impl {
-
-// The permission bits of a regular file, if `path` names one.
-std::optional<mode_t> RegularFileMode(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
-  return st.st_mode & 07777;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
-
-bool WriteAll(int fd, std::string_view bytes) {
-  const char* p = bytes.data();
-  size_t left = bytes.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-}  // namespace text_file_impl
-
 void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
                           const std::filesystem::path& permissionsOf) {
-  using namespace text_file_impl;
-  // The work file gets a name nobody can foresee, made with O_EXCL, so a
-  // link planted beside the target can never redirect the write.
-  const std::filesystem::path folder = path.parent_path().empty() ? "." : path.parent_path();
-  std::string pattern = (folder / ("." + path.filename().string() + ".XXXXXX")).string();
-  const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd < 0) throw FileError("Cannot write file " + path.string() + ": " + std::strerror(errno));
-  // A copy is never readable by more people than its original; a file
-  // shared with other programs keeps its permissions.
-  std::optional<mode_t> mode = permissionsOf.empty() ? RegularFileMode(path) : RegularFileMode(permissionsOf);
-  bool ok = WriteAll(fd, bytes) && ::fchmod(fd, mode.value_or(NewFileMode())) == 0 && ::fsync(fd) == 0;
-  const int error = errno;
-  ok = ::close(fd) == 0 && ok;
-  if (!ok || ::rename(pattern.c_str(), path.c_str()) != 0) {
-    const int why = ok ? errno : error;
-    ::unlink(pattern.c_str());
-    throw FileError("Cannot write file " + path.string() + ": " + std::strerror(why));
-  }
+  AtomicFileWriter out(path);
+  out.Write(bytes);
+  out.Commit(permissionsOf);
 }
 
 std::optional<FileStamp> StampOf(const std::filesystem::path& path) {

@@ -18,12 +18,11 @@ class FileError : public std::runtime_error {
 
 // Whole file as bytes; throws FileError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
-// Every text save goes through here: the bytes go to a new work file beside
-// the target (mkostemp: a name nobody can foresee or plant a link at),
-// which is renamed over the target when complete, so a failure never
-// leaves a half-written file. The file keeps the permission bits of the
-// target it replaces; a copy (a backup) takes those of `permissionsOf`, the
-// file it copies; a new file gets the usual ones (0666 less the umask).
+// The whole content through AtomicFileWriter (platform/AtomicFile.h): a
+// work file nobody can foresee or plant a link at, renamed over the target
+// when complete, so a failure never leaves a half-written file. The file
+// keeps the permission bits of the target it replaces; a copy (a backup)
+// takes those of `permissionsOf`, the file it copies.
 void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
                           const std::filesystem::path& permissionsOf = {});
 

@@ -5,6 +5,7 @@
 #include <QTableView>
 #include <algorithm>
 
+#include "engine/WordLists.h"
 #include "mainwin/ui/QtText.h"
 
 namespace lexi {
@@ -33,7 +34,10 @@ QVariant CrosstabTableModel::data(const QModelIndex& index, int role) const {
       return passColor_.isValid() ? QVariant(passColor_) : QVariant();
     case SortRole: {
       std::string text = state_.CellText(index.row() + 1, index.column());
-      if (index.column() == 0) return ToQString(text);
+      // Keywords in the fixed collation, never the process locale.
+      if (index.column() == 0)
+        return static_cast<size_t>(index.row()) < labelRank_.size() ? QVariant(labelRank_[static_cast<size_t>(index.row())])
+                                                                    : QVariant();
       text.erase(std::remove(text.begin(), text.end(), '%'), text.end());
       bool ok = false;
       const double v = QString::fromLatin1(text.c_str()).trimmed().toDouble(&ok);
@@ -52,6 +56,14 @@ QVariant CrosstabTableModel::headerData(int section, Qt::Orientation orientation
 
 void CrosstabTableModel::Refill() {
   beginResetModel();
+  const int rows = rowCount();
+  std::vector<std::pair<std::string, int>> keys;
+  keys.reserve(static_cast<size_t>(rows));
+  for (int r = 0; r < rows; ++r) keys.emplace_back(UserLocaleKey(state_.CellText(r + 1, 0)), r);
+  std::stable_sort(keys.begin(), keys.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  labelRank_.assign(static_cast<size_t>(rows), 0);
+  for (size_t i = 0; i < keys.size(); ++i) labelRank_[static_cast<size_t>(keys[i].second)] = static_cast<int>(i);
   endResetModel();
 }
 

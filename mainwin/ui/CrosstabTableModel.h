@@ -6,6 +6,7 @@
 // cell.
 #include <QAbstractTableModel>
 #include <QColor>
+#include <vector>
 
 #include "analysis/Crosstab.h"
 
@@ -17,8 +18,9 @@ class CrosstabTableModel : public QAbstractTableModel {
   Q_OBJECT
 
  public:
-  // A cell's value for a header-click sort: the keyword in column 0, the
-  // number in the others ("%" removed; nothing for an empty cell).
+  // A cell's value for a header-click sort: the keyword's place in the
+  // fixed collation in column 0, the number in the others ("%" removed;
+  // nothing for an empty cell).
   static constexpr int SortRole = Qt::UserRole;
 
   explicit CrosstabTableModel(const CrosstabState& state, QObject* parent = nullptr);
@@ -38,6 +40,7 @@ class CrosstabTableModel : public QAbstractTableModel {
  private:
   const CrosstabState& state_;
   QColor passColor_;
+  std::vector<int> labelRank_;  // by row, set by Refill
 };
 
 // The grid layout step after a build: column 0 fitted to its contents but

@@ -1,5 +1,7 @@
 #include "mainwin/ui/MainPages.h"
 
+#include "mainwin/ui/PageControls.h"
+
 #include <QAction>
 #include <QButtonGroup>
 #include <QFormLayout>
@@ -13,86 +15,10 @@
 
 namespace lexi {
 
-namespace mainpages_impl {
-
-QCheckBox* Check(QWidget* parent, const QString& caption, const char* name) {
-  auto* box = new QCheckBox(caption, parent);
-  box->setObjectName(name);
-  return box;
-}
-
-QRadioButton* Radio(QWidget* parent, const QString& caption, const char* name) {
-  auto* button = new QRadioButton(caption, parent);
-  button->setObjectName(name);
-  return button;
-}
-
-QSpinBox* Spin(QWidget* parent, int minimum, int maximum, int value, const char* name) {
-  auto* spin = new QSpinBox(parent);
-  spin->setObjectName(name);
-  spin->setRange(minimum, maximum);
-  spin->setValue(value);
-  return spin;
-}
-
-QComboBox* Combo(QWidget* parent, const QStringList& items, const char* name) {
-  auto* combo = new QComboBox(parent);
-  combo->setObjectName(name);
-  combo->addItems(items);
-  combo->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-  return combo;
-}
-
-// A button whose command comes with a later window: shown, never active.
-QPushButton* LaterButton(QWidget* parent, const QString& caption, const char* name) {
-  auto* button = new QPushButton(caption, parent);
-  button->setObjectName(name);
-  button->setEnabled(false);
-  return button;
-}
-
-QToolButton* LaterToolButton(QWidget* parent, QStyle::StandardPixmap icon, const QString& hint, const char* name) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setIcon(parent->style()->standardIcon(icon));
-  button->setToolTip(hint);
-  button->setAccessibleName(hint);
-  button->setEnabled(false);
-  return button;
-}
-
-QToolButton* GuidelinesButton(QWidget* parent, const char* name) {
-  auto* button = new QToolButton(parent);
-  button->setObjectName(name);
-  button->setText("Guidelines");
-  button->setCheckable(true);
-  return button;
-}
-
-QLabel* Label(QWidget* parent, const QString& caption, QWidget* buddy = nullptr) {
-  auto* label = new QLabel(caption, parent);
-  if (buddy) label->setBuddy(buddy);
-  return label;
-}
-
-QTableWidget* Grid(QWidget* parent, const QStringList& headers, const char* name) {
-  auto* grid = new QTableWidget(0, static_cast<int>(headers.size()), parent);
-  grid->setObjectName(name);
-  grid->setHorizontalHeaderLabels(headers);
-  grid->verticalHeader()->hide();
-  grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  grid->horizontalHeader()->setDefaultSectionSize(90);
-  grid->setColumnWidth(0, 125);
-  return grid;
-}
-
-}  // namespace mainpages_impl
-
 // ---------------------------------------------------------------------------
 
 DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) {
-  using namespace mainpages_impl;
+  using namespace pagecontrols;
   auto* page = new QVBoxLayout(this);
 
   DictionariesGroup = new QGroupBox("Dictionaries", this);
@@ -218,7 +144,7 @@ DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) {
 // ---------------------------------------------------------------------------
 
 OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
-  using namespace mainpages_impl;
+  using namespace pagecontrols;
   auto* page = new QVBoxLayout(this);
   OvcNotebook1 = new QTabWidget(this);
   OvcNotebook1->setObjectName("OvcNotebook1");
@@ -357,55 +283,8 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
 
 // ---------------------------------------------------------------------------
 
-FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
-  using namespace mainpages_impl;
-  auto* page = new QVBoxLayout(this);
-  auto* tools = new QHBoxLayout;
-  Show = Combo(this, {"All", "Included", "Leftover"}, "Show");
-  Show->setCurrentIndex(1);
-  SortWordList = Combo(this, {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending"},
-                       "SortWordList");
-  tools->addWidget(Label(this, "Display:", Show));
-  tools->addWidget(Show);
-  tools->addWidget(Label(this, "&Sort by:", SortWordList));
-  tools->addWidget(SortWordList);
-  Button2 = LaterButton(this, "Add to / remove from a list", "Button2");
-  TreeButton = LaterButton(this, "Display dendrogram of keywords", "TreeButton");
-  SaveNormsBtn = LaterButton(this, "Norm creation or comparison", "SaveNormsBtn");
-  SpeedButton3 = LaterButton(this, "  &Go", "SpeedButton3");
-  SpeedButton3->setToolTip("Keyword retrieval");
-  FGrid = GuidelinesButton(this, "FGrid");
-  ExportBtn = LaterButton(this, "Export", "ExportBtn");
-  SaveWordBtn = LaterButton(this, "Save", "SaveWordBtn");
-  PrintWordBtn = LaterButton(this, "Print", "PrintWordBtn");
-  // Two rows: at the window's smallest width one row would squeeze every
-  // caption.
-  tools->addStretch(1);
-  for (QWidget* w : std::initializer_list<QWidget*>{FGrid, ExportBtn, SaveWordBtn, PrintWordBtn}) tools->addWidget(w);
-  page->addLayout(tools);
-  auto* commands = new QHBoxLayout;
-  for (QWidget* w : std::initializer_list<QWidget*>{Button2, TreeButton, SaveNormsBtn, SpeedButton3})
-    commands->addWidget(w);
-  commands->addStretch(1);
-  page->addLayout(commands);
-
-  WordGrid = new QTableView(this);
-  WordGrid->setObjectName("WordGrid");
-  WordGrid->verticalHeader()->hide();
-  WordGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
-  WordGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-  WordGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  page->addWidget(WordGrid, 1);
-  // Tab order: the first row, the second, then the grid.
-  QWidget* order[] = {Show, SortWordList, FGrid, ExportBtn, SaveWordBtn, PrintWordBtn,
-                      Button2, TreeButton, SaveNormsBtn, SpeedButton3, WordGrid};
-  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
-}
-
-// ---------------------------------------------------------------------------
-
 CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
-  using namespace mainpages_impl;
+  using namespace pagecontrols;
   auto* page = new QVBoxLayout(this);
   OptionPanel = new QWidget(this);
   auto* options = new QGridLayout(OptionPanel);
@@ -484,13 +363,7 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   CrossGrid->setWordWrap(false);
   CrossGrid->verticalHeader()->setDefaultSectionSize(CrossGrid->fontMetrics().height() + 6);
   CrossGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-  auto popup = [this](const char* caption, const char* name) {
-    auto* action = new QAction(caption, CrossGrid);
-    action->setObjectName(name);
-    action->setEnabled(false);
-    CrossGrid->addAction(action);
-    return action;
-  };
+  auto popup = [this](const char* caption, const char* name) { return LaterAction(CrossGrid, caption, name); };
   Toexclusionlist1 = popup("Add to exclusion list", "Toexclusionlist1");
   Addtoincluded1 = popup("Add to categorization dictionary...", "Addtoincluded1");
   DragandDropEditor1 = popup("Drag and drop editor...", "DragandDropEditor1");
@@ -512,7 +385,7 @@ KwicPage::KwicPage(QWidget* parent) : QWidget(parent) {
 // ---------------------------------------------------------------------------
 
 FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) {
-  using namespace mainpages_impl;
+  using namespace pagecontrols;
   auto* page = new QVBoxLayout(this);
   Notebook2 = new QTabWidget(this);
   Notebook2->setObjectName("Notebook2");

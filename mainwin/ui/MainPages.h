@@ -21,6 +21,8 @@
 #include <QTreeWidget>
 #include <QWidget>
 
+#include "mainwin/ui/FrequenciesPage.h"
+
 namespace lexi {
 
 // Page 0, "Dictionaries": the dictionary files and their options above the
@@ -130,25 +132,6 @@ class OptionsPage : public QWidget {
   QCheckBox* ParagraphMarks = nullptr;
   QCheckBox* ViewText = nullptr;
   QCheckBox* CheckBox1 = nullptr;  // "Floating KWIC"
-};
-
-// Page 2, "&Frequencies": the tool panel above `WordGrid`.
-class FrequenciesPage : public QWidget {
-  Q_OBJECT
- public:
-  explicit FrequenciesPage(QWidget* parent = nullptr);
-
-  QComboBox* Show = nullptr;
-  QComboBox* SortWordList = nullptr;
-  QPushButton* Button2 = nullptr;       // "Add to / remove from a list"
-  QPushButton* TreeButton = nullptr;    // "Display dendrogram of keywords"
-  QPushButton* SaveNormsBtn = nullptr;  // "Norm creation or comparison"
-  QPushButton* SpeedButton3 = nullptr;  // keyword retrieval "  &Go"
-  QToolButton* FGrid = nullptr;         // "Guidelines"
-  QPushButton* ExportBtn = nullptr;
-  QPushButton* SaveWordBtn = nullptr;
-  QPushButton* PrintWordBtn = nullptr;
-  QTableView* WordGrid = nullptr;
 };
 
 // Page 3, "&Crosstab": the option boxes above `CrossGrid`.

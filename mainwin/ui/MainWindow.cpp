@@ -14,11 +14,13 @@
 
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
+#include "mainwin/ui/CaseFilterDialog.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
+#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 
@@ -53,7 +55,10 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
 
 TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServices& ui, TDM& dm,
                QWidget* parent)
-    : QMainWindow(parent), ui_(ui), session_(std::make_unique<MainSession>(std::move(args), folders, ui, dm)) {
+    : QMainWindow(parent),
+      ui_(ui),
+      session_(std::make_unique<MainSession>(std::move(args), folders, ui, dm)),
+      saveInfoDlg_(std::make_unique<TSaveInfoDlg>(ui)) {
   setObjectName("Form1");
   BuildWindow();
   BuildPages();
@@ -64,13 +69,17 @@ TForm1::TForm1(std::vector<std::string> args, const RunFolders& folders, UiServi
     qt->SetParentWindow(this);
     qt->SetStatusLabel(Info);
     qt->SetProgressBar(Gauge1);
-    qt->SetStopButton(StopButton);
+    qt->SetStopButton(StopButton, Panel5);
     qt->SetHelpFolder(folders.programFolder / "Help");
   }
 }
 
 TForm1::~TForm1() {
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetParentWindow(nullptr);
+  // The grids' models read the session and the crosstab, which go before
+  // the widgets do: the views let go of them first.
+  FreqPage->WordGrid->setModel(nullptr);
+  CrossPage->CrossGrid->setModel(nullptr);
 }
 
 void TForm1::BuildWindow() {
@@ -111,12 +120,18 @@ void TForm1::BuildWindow() {
   Gauge1->setRange(0, 100);
   Gauge1->hide();
   row->addWidget(Gauge1);
+  // The button panel; "Stop" is shown centred over it while it is hidden.
+  Panel5 = new QWidget(bottom);
+  Panel5->setObjectName("Panel5");
+  auto* buttons = new QHBoxLayout(Panel5);
+  buttons->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(Panel5);
   auto button = [&](const char* name, const char* text) {
-    auto* b = new QPushButton(text, bottom);
+    auto* b = new QPushButton(text, Panel5);
     b->setMinimumWidth(64);
     b->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     b->setObjectName(name);
-    row->addWidget(b);
+    buttons->addWidget(b);
     return b;
   };
   BitBtn2 = button("BitBtn2", "&Close");
@@ -126,7 +141,10 @@ void TForm1::BuildWindow() {
   BitBtn4 = button("BitBtn4", "Help");
   EditBtn = button("EditBtn", "Edit");
   FilterButton = button("FilterButton", "Filter");
-  StopButton = button("StopButton", "Stop");
+  // Outside the panel's layout: placed over the panel when shown.
+  StopButton = new QPushButton("Stop", bottom);
+  StopButton->setObjectName("StopButton");
+  StopButton->setMinimumWidth(64);
   StopButton->setShortcut(Qt::Key_Escape);
   StopButton->hide();
   layout->addWidget(bottom);
@@ -138,10 +156,12 @@ void TForm1::BuildWindow() {
   connect(StopButton, &QPushButton::clicked, this, &TForm1::StopButtonClick);
   connect(BitBtn3, &QPushButton::clicked, this, &TForm1::CancelBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
+  connect(FilterButton, &QPushButton::clicked, this, &TForm1::FilterButtonClick);
 }
 
 void TForm1::BuildPages() {
   MainSession& s = *session_;
+  WirePrinting();
   binder_ = std::make_unique<OptionsBinder>(
       BoundPages{DictPage, OptPage, FreqPage, CrossPage, FeaturePage}, s.Options, s.State, s.Settings.TempFolder);
   // Crosstabs disabled for speed: the Crosstab page's controls are off (its
@@ -149,16 +169,14 @@ void TForm1::BuildPages() {
   binder_->StatesShown = [this](const OptionViewState& v) { CrossPage->setEnabled(v.CrosstabPageEnabled); };
   binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
   binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
-  binder_->ShowChanged = [this] {
-    // A table shown before is refilled for the new choice.
-    if (session_->State.WordGrid.RowCount() > 0) FillWordGrid(session_->State);
-  };
+  binder_->ShowChanged = [this] { ShowChange(); };
 
   wordModel_ = new FrequencyTableModel(s.State, this);
   FreqPage->WordGrid->setModel(wordModel_);
   s.State.WordGridFilled = [this] {
     wordModel_->Refill();
     ShowFilledWordGrid(*FreqPage->WordGrid);
+    CheckIfButtonsAvailable();
   };
 
   // The crosstab grid: a view of the crosstab, sorted by a heading click
@@ -207,10 +225,12 @@ void TForm1::BuildPages() {
     if (!counter_ || Crosstab.CrosstabBusy) return;
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
+    categoryPaths_.Rebuild(session_->State.Dictionary);
     binder_->ApplyCountChanges(changes);
     mainwindow_impl::ApplyCountResult(*this, changes);
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
+  WireFrequencyPage();
 
   // The category tree's check boxes and its opened and closed items go to
   // the dictionary tree.
@@ -281,6 +301,7 @@ CategoryItem* TForm1::TreeItemOf(QTreeWidgetItem* row) const {
 
 void TForm1::NotebookPageChanged(int page) {
   if (flow_) flow_->PageChanged(page);
+  CheckIfButtonsAvailable();
 }
 
 void TForm1::StopButtonClick() {
@@ -290,7 +311,7 @@ void TForm1::StopButtonClick() {
 }
 
 void TForm1::RecountClick() {
-  if (Crosstab.CrosstabBusy) return;
+  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy) return;
   flow_->RecountClicked(Notebook->currentIndex());
 }
 
@@ -323,26 +344,26 @@ void TForm1::Start() {
   s.Options.Height = height();
   s.Options.Left = screen.x() + (screen.width() - width()) / 2;
   s.Options.Top = screen.y() + (screen.height() - height()) / 2;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  if (s.FormActivate()) {
-    ShowLists();
-    // The options as loaded, shown as if each control had been set by
-    // hand, without marking a recount.
-    binder_->OptionsSet();
-    SetDisplayStatItems(false);
-    SetSortTableItems();
-    ApplyCrosstabVisibility();
+  {
+    WaitCursor wait;
+    if (s.FormActivate()) {
+      ShowLists();
+      // The options as loaded, shown as if each control had been set by
+      // hand, without marking a recount.
+      binder_->OptionsSet();
+      SetDisplayStatItems(false);
+      SetSortTableItems();
+      ApplyCrosstabVisibility();
+      OpFilter = new TOpFilter(s, ui_, this);
+    }
   }
-  QApplication::restoreOverrideCursor();
   ShowSessionState();
 }
 
 void TForm1::ShowSessionState() {
   const MainSession& s = *session_;
   setWindowTitle(ToQString(s.Caption));
-  RecordCountPanel->setText(ToQString(s.RecordCount.text));
-  RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
-  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
+  ShowRecordCount();
   Recount->setEnabled(s.State.RecountNeeded);
   // A stored placement is held to the screen.
   QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
@@ -353,7 +374,62 @@ void TForm1::ShowSessionState() {
        std::clamp(s.Options.Top, screen.top(), std::max(screen.top(), screen.bottom() - h)));
 }
 
+void TForm1::ShowRecordCount() {
+  const MainSession& s = *session_;
+  RecordCountPanel->setText(ToQString(s.RecordCount.text));
+  RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
+  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
+}
+
+bool TForm1::CompileTreeForCommand() {
+  const MainSession::TreeCompile c = session_->CompileTree();
+  binder_->ApplyCountChanges(c.Changes);
+  // The crosstab was built on the keyword list just refilled.
+  if (c.KeywordListRefilled) {
+    Crosstab.CrosstabReady = false;
+    Crosstab.StatisticsCached = false;
+  }
+  if (c.Changes.ShowFirstPage)
+    QTimer::singleShot(0, this, [this] { Notebook->setCurrentIndex(kDictionariesPage); });
+  return c.Compiled && !c.Cancelled;
+}
+
+void TForm1::FilterButtonClick() {
+  MainSession& s = *session_;
+  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting())) return;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  // The category lists must be current.
+  if (s.State.RecountNeeded && !CompileTreeForCommand()) {
+    QApplication::restoreOverrideCursor();
+    return;
+  }
+  Info->setFocus();
+  std::vector<std::string> keywords;
+  for (int i = 0; i < s.State.KeywordFreqList.Count(); ++i) keywords.push_back(s.State.KeywordFreqList.Strings(i));
+  OpFilter->Fill(keywords, s.FilterExpression, s.FilterCategory1, s.FilterCategory2);
+  QApplication::restoreOverrideCursor();
+  const int result = OpFilter->exec();
+  if (result != TOpFilter::ApplyResult && result != TOpFilter::IgnoreResult) return;
+
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  Notebook->setEnabled(false);
+  FilterButton->setEnabled(false);
+  const CaseFilterResult applied = s.ApplyCategoryFilter();
+  Notebook->setEnabled(true);
+  FilterButton->setEnabled(true);
+  CountOptionChanges changes;
+  changes.UncheckStemmingActive = applied.UncheckStemmingActive;
+  changes.UncheckPreprocessing = applied.UncheckPreprocessing;
+  changes.UrlToOpen = applied.UrlToOpen;
+  binder_->ApplyCountChanges(changes);
+  mainwindow_impl::ApplyCountResult(*this, changes);
+  SetRecountNeeded(s.State);
+  ShowRecordCount();
+  QApplication::restoreOverrideCursor();
+}
+
 void TForm1::BitBtn2Click() {
+  if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
@@ -373,6 +449,7 @@ void TForm1::CloseNow() {
 }
 
 void TForm1::CancelBtnClick() {
+  if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
   flow_->RequestEnding(PageFlow::Ending::Cancel);
 }
@@ -386,6 +463,11 @@ void TForm1::CancelNow() {
 void TForm1::BitBtn4Click() { ui_.ShowHelpTopic(Notebook->currentIndex() + 5); }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+  // Nothing the case filter reads goes while it runs.
+  if (!finished_ && session_->CaseFilterBusy) {
+    event->ignore();
+    return;
+  }
   if (!finished_ && DeferEndingDuringCrosstab([this] { close(); }, false)) {
     event->ignore();
     return;

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "analysis/Crosstab.h"
+#include "analysis/GridSaving.h"
 #include "mainwin/CrosstabPageRules.h"
+#include "mainwin/FrequencyPageRules.h"
 #include "mainwin/MainSession.h"
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
@@ -24,6 +26,7 @@
 namespace lexi {
 
 class OptionsBinder;
+class TOpFilter;
 class FrequencyTableModel;
 class CrosstabTableModel;
 
@@ -59,7 +62,10 @@ class TForm1 : public QMainWindow {
   QPushButton* BitBtn4 = nullptr;      // "Help"
   QPushButton* EditBtn = nullptr;
   QPushButton* FilterButton = nullptr;
+  QWidget* Panel5 = nullptr;           // the button panel
   QPushButton* StopButton = nullptr;
+  // The case filter dialog, created at start-up once the data file is open.
+  TOpFilter* OpFilter = nullptr;
 
   // The pages with their controls (Pages[5] "Text Retrieval" is hidden and
   // Pages[7] "Info v5" is empty).
@@ -106,6 +112,35 @@ class TForm1 : public QMainWindow {
   // The rules' view of the page.
   CrosstabPageState CrossPageState() const;
 
+  // ---- The frequency page (page 2), the grids' word commands and saving ----
+  // (mainwin/ui/MainWindowFrequencies.cpp)
+  void ShowChange();
+  void SortWordList2Click(int item);
+  void SortWordListDropDown();
+  void WordGridClickSort(int column);
+  void WordGridKeyDown();  // Ctrl+Delete
+  void PopupMenu1Popup();
+  void ToRemoveListClick();
+  void Temporarilyremove1Click();
+  void RemovenormsClick();
+  void CrossGridKeyDown();  // Ctrl+Delete
+  void PopupMenu2Popup();
+  void Toexclusionlist1Click();
+  void RemovefromInclusionlist1Click();
+  void RemoveTempClick();
+  void SaveWordBtnClick();
+  void SaveCrossBtnClick();
+  // The save buttons follow their grids: enabled while the first data
+  // cell is not empty. Runs after every page change and grid fill.
+  void CheckIfButtonsAvailable();
+  // The one grid saving dialog of every window.
+  TSaveInfoDlg& SaveInfoDlg() { return *saveInfoDlg_; }
+  // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
+  // The title last entered for a printout.
+  std::string PrintTitle;
+  void PrintWordBtnClick();
+  void PrintCrossBtnClick();
+
  signals:
   // The program ends with this exit code.
   void Ended(int exitCode);
@@ -116,6 +151,7 @@ class TForm1 : public QMainWindow {
   void BitBtn4Click();   // Help: the shown page's topic
   void RecountClick();    // Recount on the shown page
   void StopButtonClick(); // Stop: the running operation ends
+  void FilterButtonClick();  // the case filter dialog, then the filter applied
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -123,8 +159,14 @@ class TForm1 : public QMainWindow {
  private:
   void BuildWindow();
   void ShowSessionState();
+  void ShowRecordCount();
+  // The compile of the tree outside a count, its changes applied as after
+  // a count; false when the command is not to go on.
+  bool CompileTreeForCommand();
   void Finish(int exitCode);
   void BuildPages();
+  // The grids' colours and alignment, and the print buttons.
+  void WirePrinting();
   void CloseNow();
   void CancelNow();
   void ShowLists();
@@ -149,6 +191,20 @@ class TForm1 : public QMainWindow {
 
   UiServices& ui_;
   std::unique_ptr<MainSession> session_;
+  // The frequency page's helpers.
+  void WireFrequencyPage();
+  std::vector<int> SelectedWordRows() const;  // data rows, in the grid's order
+  std::vector<std::string> WordsOfRows(const std::vector<int>& rows) const;
+  std::vector<std::string> SelectedCrossLabels() const;
+  void SetWordSortBoxGrey(bool grey);
+  // Adds words to the exclusion file and reloads its list box; false (the
+  // error shown, nothing changed) when the file cannot be used.
+  bool AddToExclusionListBox(const std::vector<std::string>& words);
+  void ShowWordGridRows();  // the table's rows changed in place
+  std::unique_ptr<TSaveInfoDlg> saveInfoDlg_;
+  CategoryPaths categoryPaths_;  // rebuilt after each count
+  int wordHeaderColumn_ = -1;    // the column of the last header click
+  bool wordHeaderAscending_ = true;
   CrosstabTableModel* crossModel_ = nullptr;
   QSortFilterProxyModel* crossSort_ = nullptr;
   // Close, Cancel or the close box asked for while a crosstab pass runs:

@@ -9,19 +9,13 @@
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 
 namespace mainwindowcrosstab_impl {
-
-// The hourglass for a scope.
-struct WaitCursor {
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // Sets a box's items and choice without running its handlers; the option
 // behind it follows.
@@ -111,13 +105,7 @@ void TForm1::SetSortTableItems() {
   session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
 }
 
-void TForm1::SetSortBoxGrey(bool grey) {
-  QPalette palette = CrossPage->SortTableList->palette();
-  const QColor text = grey ? QColor(Qt::gray) : CrossPage->style()->standardPalette().color(QPalette::ButtonText);
-  palette.setColor(QPalette::ButtonText, text);
-  palette.setColor(QPalette::Text, text);
-  CrossPage->SortTableList->setPalette(palette);
-}
+void TForm1::SetSortBoxGrey(bool grey) { pagecontrols::SetTextGrey(CrossPage->SortTableList, grey); }
 
 void TForm1::PrepareCrosstabPage() {
   ApplyCrosstabVisibility();
@@ -150,7 +138,7 @@ void TForm1::CrosstabCountStarts() {
 }
 
 void TForm1::RunCrosstabPass(const std::function<void()>& pass, QColor passColor) {
-  mainwindowcrosstab_impl::WaitCursor wait;
+  WaitCursor wait;
   if (!Crosstab.CrosstabBusy) {
     CrossPage->OptionPanel->setEnabled(false);
     crossModel_->SetPassColor(passColor);
@@ -171,6 +159,7 @@ void TForm1::RunCrosstabPass(const std::function<void()>& pass, QColor passColor
   // The grid layout step, also when nothing was built.
   QCoreApplication::processEvents();
   LayOutCrosstabGrid(*CrossPage->CrossGrid, Crosstab.ShowsStatistic());
+  CheckIfButtonsAvailable();
   // An ending asked for during the pass follows once the handler returns.
   if (endingAfterCrosstab_ && !Crosstab.CrosstabBusy) {
     QTimer::singleShot(0, this, std::move(endingAfterCrosstab_));
@@ -218,7 +207,7 @@ void TForm1::DisplayStatChange(int) {
 
 void TForm1::SortTableListChange() {
   {
-    mainwindowcrosstab_impl::WaitCursor wait;
+    WaitCursor wait;
     SetSortBoxGrey(false);
     session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
     SortKeywordList(session_->State.KeywordFreqList, CrossPage->SortTableList->currentIndex());

@@ -8,6 +8,7 @@
 
 #include "engine/OptionsFiles.h"
 #include "engine/UiHelpers.h"
+#include "engine/ui/ResultGridLook.h"
 #include "mainwin/ui/QtText.h"
 #include "platform/Cp1252.h"
 
@@ -32,6 +33,11 @@ void SetTextColor(QLineEdit* edit, bool red) {
   QPalette palette = edit->palette();
   palette.setColor(QPalette::Text, red ? QColor(Qt::red) : edit->style()->standardPalette().color(QPalette::Text));
   edit->setPalette(palette);
+}
+
+// A grid's "Guidelines" toggle: the grid's look switches its stripes.
+void ShowGuidelines(QAbstractItemView* view, bool on) {
+  if (auto* look = qobject_cast<ResultGridDelegate*>(view->itemDelegate())) look->SetGuidelines(on);
 }
 
 }  // namespace optionsbinder_impl
@@ -125,11 +131,11 @@ void OptionsBinder::BindGuidelines(QToolButton* button, QAbstractItemView* view,
   bound_.push_back(button);
   shows_.push_back([this, button, view, member] {
     button->setChecked(options_.*member);
-    view->setAlternatingRowColors(options_.*member);
+    optionsbinder_impl::ShowGuidelines(view, options_.*member);
   });
   connect(button, &QToolButton::toggled, this, [this, view, member](bool on) {
     options_.*member = on;
-    view->setAlternatingRowColors(on);
+    optionsbinder_impl::ShowGuidelines(view, on);
   });
 }
 

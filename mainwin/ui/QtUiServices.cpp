@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -45,8 +47,9 @@ QString ToQtFilter(const std::string& filter) {
   return out.join(";;");
 }
 
-void QtUiServices::SetStopButton(QAbstractButton* button) {
+void QtUiServices::SetStopButton(QAbstractButton* button, QWidget* panel) {
   stopButton_ = button;
+  stopPanel_ = panel;
   QObject::connect(button, &QAbstractButton::clicked, [this] { SetStopRequested(true); });
 }
 
@@ -126,10 +129,18 @@ std::optional<std::filesystem::path> QtUiServices::ChooseOpenFile(const FileChoi
   return std::filesystem::path(f.toStdString());
 }
 
-std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoice& choice, int* chosenEntry) {
   QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
-  QString f = QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, ToQtFilter(choice.filter));
+  const QString filters = ToQtFilter(choice.filter);
+  const QStringList entries = filters.split(";;");
+  QString selected = entries.value(choice.filterIndex - 1);
+  QString f =
+      QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, filters, &selected);
   if (f.isEmpty()) return std::nullopt;
+  if (chosenEntry) {
+    const int i = static_cast<int>(entries.indexOf(selected));
+    *chosenEntry = i >= 0 ? i + 1 : choice.filterIndex;
+  }
   std::filesystem::path p(f.toStdString());
   if (!choice.defaultExtension.empty() && p.extension().empty()) p += "." + choice.defaultExtension;
   return p;
@@ -143,6 +154,32 @@ void QtUiServices::ShowHelpTopic(int topic) {
       QString::fromStdString((helpFolder_ / (std::to_string(topic) + ".html")).string())));
   view->resize(640, 480);
   view->show();
+}
+
+std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice) {
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
+  PrintTarget target;
+  target.device = printer;
+  if (!choice.printerName.empty()) {
+    printer->setPrinterName(ToQString(choice.printerName));
+    return target;
+  }
+  if (choice.preview) {
+    target.preview = true;
+    return target;
+  }
+  QPrintDialog dialog(printer.get(), parent_);
+  if (choice.lastPage > 0) {
+    dialog.setMinMax(1, choice.lastPage);
+    dialog.setFromTo(1, choice.lastPage);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+  }
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  if (printer->printRange() == QPrinter::PageRange) {
+    target.fromPage = printer->fromPage();
+    target.toPage = printer->toPage();
+  }
+  return target;
 }
 
 void QtUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {
@@ -179,7 +216,20 @@ void QtUiServices::SetStatusText(const std::string& text) {
 }
 
 void QtUiServices::SetStopButtonVisible(bool visible) {
-  if (stopButton_) stopButton_->setVisible(visible);
+  if (!stopButton_) return;
+  if (stopPanel_ && stopPanel_->parentWidget() == stopButton_->parentWidget()) {
+    if (visible) {
+      const QRect panel = stopPanel_->geometry();
+      stopButton_->resize(stopButton_->sizeHint().expandedTo(stopButton_->minimumSize()));
+      stopButton_->move((panel.width() - stopButton_->width()) / 2 + panel.left(),
+                        panel.top() + (panel.height() - stopButton_->height()) / 2);
+      stopPanel_->hide();
+      stopButton_->raise();
+    } else {
+      stopPanel_->show();
+    }
+  }
+  stopButton_->setVisible(visible);
 }
 
 void QtUiServices::ProcessEvents() { QApplication::processEvents(); }

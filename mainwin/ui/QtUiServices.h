@@ -20,8 +20,9 @@ class QtUiServices : public UiServices {
   void SetParentWindow(QWidget* w) { parent_ = w; }
   void SetProgressBar(QProgressBar* bar) { progressBar_ = bar; }
   void SetStatusLabel(QLabel* label) { statusLabel_ = label; }
-  // The Stop button; its click sets the stop flag.
-  void SetStopButton(QAbstractButton* button);
+  // The Stop button, whose click sets the stop flag; with a panel, showing Stop hides the panel and puts
+  // Stop centred over its place (and hiding it shows the panel again).
+  void SetStopButton(QAbstractButton* button, QWidget* panel = nullptr);
 
   void ShowError(const std::string& text) override;
   void ShowInformation(const std::string& text) override;
@@ -35,9 +36,13 @@ class QtUiServices : public UiServices {
   std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
                                                 const std::vector<CheckChoice>& choices) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
   void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
+  // QPrintDialog on a printer made here (pages 1 to the last when a count
+  // is given); a printer named by the caller is made without a dialog; a
+  // preview gets the printer and lets its window ask.
+  std::optional<PrintTarget> ChoosePrinter(const PrintChoice& choice) override;
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;
@@ -51,6 +56,7 @@ class QtUiServices : public UiServices {
   QPointer<QProgressBar> progressBar_;
   QPointer<QLabel> statusLabel_;
   QPointer<QAbstractButton> stopButton_;
+  QPointer<QWidget> stopPanel_;
   std::filesystem::path helpFolder_;
 };
 

@@ -104,6 +104,38 @@ class CrosstabTest : public ::testing::TestWithParam<bool> {
 INSTANTIATE_TEST_SUITE_P(Backends, CrosstabTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Disk" : "Memory"; });
 
+TEST_P(CrosstabTest, ARemovedKeywordLeavesRowsColumnsAndGroupsInStep) {
+  auto store = Make({2, 1, OccurrenceUnit::SameCase}, SmallCases());
+  for (int J : {0, 2}) {
+    TS_StringList list = List(*store, {"a", "b", "c"});
+    CrosstabState state;
+    CrosstabChoices ch;
+    ch.CrossWithIndex = J;
+    state.BuildCrosstab(Input(*store, list), ch);
+    const std::vector<double> a = MatrixRow(state, 1), c = MatrixRow(state, 3);
+    const int cols = state.GridColCount();
+    state.RemoveKeyword("b");
+    state.RemoveKeyword("not a keyword");
+    SCOPED_TRACE(J);
+    EXPECT_EQ(state.GridRowCount(), 3);
+    EXPECT_EQ(state.CellText(1, 0), "a");
+    EXPECT_EQ(state.CellText(2, 0), "c");
+    ASSERT_EQ(state.CrosstabMatrix->RowCount(), 2);
+    if (J == 0) {
+      // The column of "b" goes too: the rows keep the cells of "a" and "c".
+      EXPECT_EQ(state.GridColCount(), cols - 1);
+      EXPECT_EQ(state.CellText(0, 2), "c");
+      EXPECT_EQ(state.CrossGroupList.Count(), 2);
+      EXPECT_EQ(MatrixRow(state, 1), (std::vector<double>{a[0], a[2]}));
+      EXPECT_EQ(MatrixRow(state, 2), (std::vector<double>{c[0], c[2]}));
+    } else {
+      EXPECT_EQ(state.GridColCount(), cols);
+      EXPECT_EQ(MatrixRow(state, 1), a);
+      EXPECT_EQ(MatrixRow(state, 2), c);
+    }
+  }
+}
+
 TEST_P(CrosstabTest, TablesOfEveryGroupingAndValueKind) {
   auto store = Make({2, 1, OccurrenceUnit::SameCase}, SmallCases());
   TS_StringList list = List(*store, {"b", "a"});  // rows follow the list

@@ -58,6 +58,21 @@ TEST(DoubleMatrix, FillAddRowsInitFilledAndCopy) {
   EXPECT_EQ(Column(m, 1), (V{0.5, 0.5, 0.5, 0.5, 0.5}));
 }
 
+TEST(DoubleMatrix, DeleteRowAndColumnKeepTheOtherCellsInPlace) {
+  DoubleMatrix m(3, 3);
+  for (int r = 1; r <= 3; ++r)
+    for (int c = 1; c <= 3; ++c) m.Put(r, c, r * 10 + c);
+  m.DeleteRow(2);
+  m.DeleteColumn(2);
+  EXPECT_EQ(m.RowCount(), 2);
+  EXPECT_EQ(m.Cols(), 2);
+  EXPECT_EQ(Column(m, 1), (V{11, 31}));
+  EXPECT_EQ(Column(m, 2), (V{13, 33}));
+  m.DeleteColumn(2);
+  m.DeleteRow(1);
+  EXPECT_EQ(Column(m, 1), (V{31}));
+}
+
 TEST(DoubleMatrix, SortRowsMovesWholeRowsAndReversesForDescending) {
   DoubleMatrix m(5, 2);
   const V keys{3, 1, 2, 5, 4};

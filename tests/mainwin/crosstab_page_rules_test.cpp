@@ -115,5 +115,36 @@ TEST(CrosstabPageRules, KeywordListOrders) {
   }
 }
 
+
+TEST(CrosstabPageRules, GatesOfTheWindowButtons) {
+  struct Case {
+    CrosstabPageState state;
+    int rows, columns;
+    bool chart, plot, heat, classification;
+  };
+  const Case cases[] = {
+      {TwoByTwo(0), 10, 5, false, false, false, false},         // "<other keywords>"
+      {TwoByTwo(1), 10, 5, false, false, false, false},         // "<cases number>"
+      {TwoByTwo(2), 10, 5, true, true, true, true},
+      {TwoByTwo(4), 10, 5, true, true, true, false},            // "<variables>"
+      {TwoByTwo(3), 10000, 9999, true, true, true, true},       // the plot's limits
+      {TwoByTwo(3), 10001, 5, true, false, true, true},
+      {TwoByTwo(3), 10, 10000, true, false, true, true},
+      // One text variable: the last item is a variable.
+      {CrosstabPageState{3, 4, 2, 1, 0, 0, kKeywordFrequency}, 10, 5, true, true, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "with " << c.state.CrossWithIndex << " grid " << c.rows << "x" << c.columns);
+    const CrosstabButtonGates g = CrosstabButtonsEnabled(c.state, c.rows, c.columns);
+    EXPECT_EQ(g.ChartRow, c.chart);
+    EXPECT_EQ(g.PCOChart, c.plot);
+    EXPECT_EQ(g.HeatBtn, c.heat);
+    EXPECT_EQ(g.ClassificationBtn, c.classification);
+  }
+  EXPECT_TRUE(CrosstabWindowMayOpen(true, false));
+  EXPECT_FALSE(CrosstabWindowMayOpen(true, true));
+  EXPECT_FALSE(CrosstabWindowMayOpen(false, false));
+}
+
 }  // namespace crosstab_page_rules_test
 }  // namespace lexi

@@ -78,10 +78,16 @@ std::optional<std::filesystem::path> ScriptedUiServices::ChooseOpenFile(const Fi
   return Expect<std::filesystem::path>(a, choice.caption, {});
 }
 
-std::optional<std::filesystem::path> ScriptedUiServices::ChooseSaveFile(const FileChoice& choice) {
+std::optional<std::filesystem::path> ScriptedUiServices::ChooseSaveFile(const FileChoice& choice, int* chosenEntry) {
   shown.push_back("save: " + choice.caption);
+  lastSaveChoice = choice;
   Answer a = Next(choice.caption);
   if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  if (chosenEntry) *chosenEntry = choice.filterIndex;
+  if (const SavedAs* s = std::get_if<SavedAs>(&a)) {
+    if (chosenEntry) *chosenEntry = s->entry;
+    return s->path;
+  }
   return Expect<std::filesystem::path>(a, choice.caption, {});
 }
 
@@ -91,6 +97,14 @@ void ScriptedUiServices::ShowList(const std::string& caption, const std::vector<
   std::string line = "list: " + caption;
   for (const auto& l : lines) line += "\n" + l;
   shown.push_back(line);
+}
+
+std::optional<PrintTarget> ScriptedUiServices::ChoosePrinter(const PrintChoice& choice) {
+  const std::string what = choice.printerName.empty() ? "pages 1-" + std::to_string(choice.lastPage) : choice.printerName;
+  shown.push_back("print: " + what);
+  Answer a = Next("print " + what);
+  if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
+  return Expect<PrintTarget>(a, "print " + what, PrintTarget{});
 }
 
 void ScriptedUiServices::CountCall() {

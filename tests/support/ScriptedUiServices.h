@@ -11,10 +11,17 @@
 
 namespace lexi::test {
 
+// A save dialog's answer with the filter entry chosen in it (a bare path
+// keeps the entry the dialog opened on).
+struct SavedAs {
+  std::filesystem::path path;
+  int entry = 1;
+};
+
 class ScriptedUiServices : public UiServices {
  public:
   using Answer = std::variant<bool, YesNoCancel, int, std::string, std::vector<bool>,
-                              std::filesystem::path, std::nullopt_t>;
+                              std::filesystem::path, SavedAs, PrintTarget, std::nullopt_t>;
 
   // Queue the answer of the next prompt. A prompt whose queued answer has
   // the wrong kind, or that finds the queue empty, fails the test.
@@ -23,9 +30,11 @@ class ScriptedUiServices : public UiServices {
 
   // Every message and prompt text, in order, prefixed with its kind:
   // "error: ", "info: ", "warning: ", "ask: ", "choose: ", "input: ",
-  // "checks: ", "open: ", "save: ", "help: ", "list: ".
+  // "checks: ", "open: ", "save: ", "help: ", "list: ", "print: ".
   std::vector<std::string> shown;
   std::vector<std::string> statusTexts;
+  // The last save dialog asked for (its filter and the entry it opened on).
+  FileChoice lastSaveChoice;
   std::vector<double> progress;
   bool stopButtonVisible = false;
   int processEventsCalls = 0;
@@ -55,9 +64,12 @@ class ScriptedUiServices : public UiServices {
   std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
                                                 const std::vector<CheckChoice>& choices) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
-  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice) override;
+  std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
   void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
+  // Answered with a queued PrintTarget (a PDF file and a page range) or
+  // nullopt (cancel); records "print: pages 1-N" or "print: <printer>".
+  std::optional<PrintTarget> ChoosePrinter(const PrintChoice& choice) override;
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;

@@ -35,17 +35,28 @@ std::string ReadBytes(const fs::path& path) {
   return ss.str();
 }
 
-std::string DbfReadback(const fs::path& table) {
-  std::string cmd = "/usr/bin/python3 '" + Fixture("dbf/readback.py").string() + "' '" + table.string() + "' 2>&1";
+std::string RunCommand(const std::string& command) {
   std::string out;
-  FILE* pipe = ::popen(cmd.c_str(), "r");
-  if (!pipe) return "(cannot run python3)";
+  FILE* pipe = ::popen((command + " 2>&1").c_str(), "r");
+  if (!pipe) return "(cannot run " + command + ")";
   char buf[4096];
   size_t n;
   while ((n = std::fread(buf, 1, sizeof buf, pipe)) > 0) out.append(buf, n);
   int status = ::pclose(pipe);
   if (status != 0) out += "(exit status " + std::to_string(status) + ")";
   return out;
+}
+
+std::string DbfReadback(const fs::path& table) { return RunFixtureScript("dbf/readback.py", {table.string()}); }
+
+std::string GridReadback(const std::string& kind, const fs::path& file) {
+  return RunFixtureScript("grid/readback.py", {kind, file.string()});
+}
+
+std::string RunFixtureScript(const std::string& script, const std::vector<std::string>& args) {
+  std::string cmd = "/usr/bin/python3 '" + Fixture(script).string() + "'";
+  for (const std::string& a : args) cmd += " '" + a + "'";
+  return RunCommand(cmd);
 }
 
 }  // namespace lexi::test

@@ -30,9 +30,21 @@ std::string ReadBytes(const std::filesystem::path& path);
 // The rows of a committed CSV fixture (header skipped), split at commas.
 std::vector<std::vector<std::string>> ReadFixtureCsv(const std::string& relative);
 
+// Runs a shell command (stderr joined to stdout) and gives its output, with
+// "(exit status N)" appended when it fails.
+std::string RunCommand(const std::string& command);
+
 // What Debian's python3-dbfread reads from a dBASE table we wrote
 // (tests/fixtures/dbf/readback.py): an independent check of our files.
 // Failures show in the returned text.
 std::string DbfReadback(const std::filesystem::path& table);
+
+// The output of Debian's /usr/bin/python3 running a committed script under
+// tests/fixtures with the given arguments; failures show in the text.
+std::string RunFixtureScript(const std::string& script, const std::vector<std::string>& args);
+// What independent readers read from a grid we saved
+// (tests/fixtures/grid/readback.py): kind "csv", "tab", "html" or "xlsx";
+// one JSON value, non-ASCII characters escaped.
+std::string GridReadback(const std::string& kind, const std::filesystem::path& file);
 
 }  // namespace lexi::test

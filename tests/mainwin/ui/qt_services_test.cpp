@@ -4,6 +4,8 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -70,6 +72,37 @@ TEST(QtUiServices, StopButtonSetsTheStopFlag) {
 TEST(QtUiServices, FiltersListBothLetterCases) {
   EXPECT_EQ(ToQtFilter("Dictionaries (*.cat)|*.cat|All files|*"),
             "Dictionaries (*.cat *.CAT);;All files (*)");
+}
+
+TEST(QtUiServices, PrintChoiceOffersThePagesAndNamedPrintersNeedNoDialog) {
+  QtUiServices ui;
+  // The print dialog offers pages 1 to the last; cancelled, nothing.
+  int minPage = 0, maxPage = 0;
+  bool rangeOffered = false;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    minPage = dialog->minPage();
+    maxPage = dialog->maxPage();
+    rangeOffered = dialog->testOption(QAbstractPrintDialog::PrintPageRange);
+    dialog->reject();
+  });
+  PrintChoice choice;
+  choice.lastPage = 7;
+  EXPECT_FALSE(ui.ChoosePrinter(choice));
+  EXPECT_EQ(minPage, 1);
+  EXPECT_EQ(maxPage, 7);
+  EXPECT_TRUE(rangeOffered);
+
+  // A printer chosen in the caller's own dialog: made without a dialog (a
+  // dialog would wait here for an answer that never comes).
+  PrintChoice named;
+  named.printerName = "office";
+  const auto target = ui.ChoosePrinter(named);
+  ASSERT_TRUE(target);
+  ASSERT_TRUE(target->device);
+  EXPECT_FALSE(target->preview);
+  EXPECT_TRUE(target->pdfFile.empty());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "mainwin/ui/QtText.h"
+#include "engine/ui/QtText.h"
 
 #include "platform/Cp1252.h"
 

@@ -1,0 +1,50 @@
+#pragma once
+// Files written whole or not at all, streamed: the bytes go to a work file
+// made with mkostemp in the target's folder, which is renamed over the
+// target only when complete. Any failure (or a writer dropped before
+// Commit) removes the work file, so the previous target stays as it was.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace lexi {
+
+class AtomicFileWriter {
+ public:
+  // Creates the work file beside target; throws FileError (platform/TextFile.h)
+  // when it cannot.
+  explicit AtomicFileWriter(std::filesystem::path target);
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  // Appends bytes (buffered); throws FileError on a write error.
+  void Write(std::string_view bytes);
+  void Write(char c) { Write(std::string_view(&c, 1)); }
+
+  // For writers that open files by name (a library that writes the file
+  // itself): closes our descriptor and gives the work file's name; the
+  // caller writes there, then calls Commit.
+  const std::filesystem::path& ReleaseWorkPath();
+
+  // Flushes, gives the work file the permission bits of the file it
+  // replaces (or the usual ones of a new file) and renames it over the
+  // target. A copy names its original in `permissionsOf` and takes its bits
+  // instead, so it is never readable by more people than the original.
+  // Throws FileError and removes the work file on failure.
+  void Commit(const std::filesystem::path& permissionsOf = {});
+
+  const std::filesystem::path& Target() const { return target_; }
+
+ private:
+  void Flush();
+  void Abandon() noexcept;
+
+  std::filesystem::path target_;
+  std::filesystem::path work_;
+  int fd_ = -1;
+  bool committed_ = false;
+  std::string buffer_;
+};
+
+}  // namespace lexi

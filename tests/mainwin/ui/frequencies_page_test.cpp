@@ -1,0 +1,363 @@
+// The Frequencies page offscreen on a small data file: the word menu's
+// items, Ctrl+Delete, "Remove temporarily" with the crosstab kept in step,
+// the sort box and header sorts, "To exclusion list", the crosstab grid's
+// word commands, saving both grids through the scripted services, the Stop
+// button's place, and a picture of the page.
+#include <QApplication>
+#include <QItemSelectionModel>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "analysis/GridFile.h"
+#include "analysis/GridSaving.h"
+#include "engine/UiHelpers.h"
+#include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/QtText.h"
+#include "mainwin/ui/QtUiServices.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace frequencies_page_test {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+using Cases = std::vector<std::pair<const char*, int>>;
+
+// By default four cases of TEXT and GROUP; every word counted is a
+// keyword: BIRD 2, CAT 3, DOG 2, FISH 2.
+struct Launch {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  fs::path data, exclusion;
+
+  explicit Launch(const Cases& cases = {{"cat dog", 1}, {"cat bird", 2}, {"dog fish fish", 1}, {"bird cat", 2}}) {
+    data = dirs.root() / "data/NOTES.DBF";
+    fs::create_directories(data.parent_path());
+    auto t = DbfTable::Create(data, {{"TEXT", 'C', 40, 0}, {"GROUP", 'N', 3, 0}});
+    for (const auto& [text, group] : cases) {
+      t->Append();
+      t->SetString(0, text);
+      t->SetNumber(1, group);
+      t->Post();
+    }
+    t->Close();
+    exclusion = dirs.Write("data/STUDY.EXC", "THE\r\n");
+    dirs.Write("data/NOTES.OPT", "[Lexitune]\r\nMinFreq2=1\r\nExclusion List=" + exclusion.string() +
+                                     "\r\nExclusion=1\r\n");
+  }
+};
+
+std::unique_ptr<TForm1> Start(Launch& l) {
+  auto form = std::make_unique<TForm1>(std::vector<std::string>{l.data.string(), "TEXT", "/", "GROUP"},
+                                       l.dirs.folders, l.ui, l.dm);
+  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
+  form->resize(900, 600);
+  form->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Start();
+  EXPECT_FALSE(form->Finished()) << (l.ui.shown.empty() ? "" : l.ui.shown[0]);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
+  return form;
+}
+
+// Column c of every row of a view.
+Texts Column(const QTableView& view, int c = 0) {
+  Texts out;
+  for (int r = 0; r < view.model()->rowCount(); ++r)
+    out.push_back(FromQString(view.model()->index(r, c).data().toString()));
+  return out;
+}
+
+int RowOf(const QTableView& view, const std::string& word) {
+  const Texts words = Column(view);
+  const auto it = std::find(words.begin(), words.end(), word);
+  EXPECT_NE(it, words.end()) << word;
+  return static_cast<int>(it - words.begin());
+}
+
+void Select(QTableView& view, std::initializer_list<const char*> words) {
+  view.clearSelection();
+  for (const char* w : words)
+    view.selectionModel()->select(view.model()->index(RowOf(view, w), 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+Texts Keywords(TForm1& form) { return form.Session().State.KeywordFreqList.Lines(); }
+
+bool Grey(const QComboBox* box) { return box->palette().color(QPalette::ButtonText) == QColor(Qt::gray); }
+
+// The crosstab's rows, its matrix and the keyword list tell the same story.
+void ExpectCrosstabInStep(TForm1& form, bool columnsAreKeywords) {
+  const CrosstabState& x = form.Crosstab;
+  const Texts keywords = Keywords(form);
+  ASSERT_EQ(x.CrosstabMatrix->RowCount(), static_cast<int>(keywords.size()));
+  for (size_t r = 0; r < keywords.size(); ++r) EXPECT_EQ(x.CellText(static_cast<int>(r) + 1, 0), keywords[r]);
+  if (columnsAreKeywords) {
+    ASSERT_EQ(x.CrosstabMatrix->Cols(), static_cast<int>(keywords.size()));
+    for (size_t c = 0; c < keywords.size(); ++c) EXPECT_EQ(x.CellText(0, static_cast<int>(c) + 1), keywords[c]);
+  }
+  EXPECT_EQ(Column(*form.CrossPage->CrossGrid), keywords);
+}
+
+TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  ASSERT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+  Texts items;
+  for (QAction* a : p.PopupMenu1->actions()) items.push_back(a->text().toStdString());
+  EXPECT_EQ(items, (Texts{"To categorization dictionary...", "To exclusion list", "Drag && drop editor...",
+                          "Remove from categorization list", "Remove temporarily", "Key-Word-In-Context",
+                          "Keyword retrieval..."}));
+  EXPECT_TRUE(p.Button2->isEnabled());
+  EXPECT_TRUE(p.SaveWordBtn->isEnabled());
+  EXPECT_TRUE(p.PrintWordBtn->isEnabled());
+  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SaveNormsBtn, p.ExportBtn,
+                                                       p.SpeedButton3})
+    EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
+
+  p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(0, 0));
+  form->PopupMenu1Popup();
+  EXPECT_TRUE(p.ToRemoveList->isEnabled());
+  EXPECT_TRUE(p.Temporarilyremove1->isEnabled());
+  // Both locks: no exclusion (and no dictionary change, no drag and drop).
+  form->Session().DictInfo.Locks.Exclusion = true;
+  form->Session().DictInfo.Locks.Inclusion = true;
+  form->PopupMenu1Popup();
+  EXPECT_FALSE(p.ToRemoveList->isEnabled());
+  EXPECT_TRUE(p.Temporarilyremove1->isEnabled());
+  for (QAction* a : {p.ToSubstitutionList, p.DragWordBtn, p.Remove}) EXPECT_FALSE(a->isEnabled());
+  p.Show->setCurrentIndex(0);  // "All"
+  form->PopupMenu1Popup();
+  EXPECT_FALSE(p.Temporarilyremove1->isEnabled());
+  // The sort box names words or keywords by the Show box.
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Word");
+  p.Show->setCurrentIndex(1);
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Keyword");
+  EXPECT_EQ(p.SortWordList->itemText(4).toStdString(), "Keyword ending");
+  // The norms' sort items go again with their columns.
+  p.SortWordList->addItems({"Norm", "Norm %"});
+  form->RemovenormsClick();
+  EXPECT_EQ(p.SortWordList->count(), 5);
+}
+
+TEST(FrequenciesPage, HeaderSortsOfBothGridsUseTheFixedCollation) {
+  // In bytes "\xC9CLAIR" comes after "ZEBRA"; in the collation before it.
+  Launch l({{"\xe9" "clair zebra", 1}, {"apple zebra", 2}});
+  auto form = Start(l);
+  form->WordGridClickSort(0);
+  EXPECT_EQ(Column(*form->FreqPage->WordGrid), (Texts{"APPLE", "\xC9" "CLAIR", "ZEBRA"}));
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  form->CrossGridClickSort(0);
+  EXPECT_EQ(Column(*form->CrossPage->CrossGrid), (Texts{"APPLE", "\xC9" "CLAIR", "ZEBRA"}));
+}
+
+TEST(FrequenciesPage, CtrlDeleteRemovesTheCurrentKeywordOnlyWhileIncludedIsShown) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  p.Show->setCurrentIndex(0);  // "All"
+  p.WordGrid->setFocus();
+  p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(1, 0));
+  QTest::keyClick(p.WordGrid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Keywords(*form), (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+  EXPECT_EQ(Column(*p.WordGrid).size(), 4u);
+
+  p.Show->setCurrentIndex(1);  // "Included"
+  p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(1, 0));
+  QTest::keyClick(p.WordGrid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Keywords(*form), (Texts{"BIRD", "DOG", "FISH"}));
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "DOG", "FISH"}));
+}
+
+TEST(FrequenciesPage, RemoveTemporarilyKeepsMatrixListAndGridInStep) {
+  for (int crossWith : {0, 2}) {  // "<other keywords>", GROUP
+    SCOPED_TRACE(crossWith);
+    Launch l;
+    auto form = Start(l);
+    form->Notebook->setCurrentIndex(kCrosstabPage);
+    form->CrossPage->CrossWith->setCurrentIndex(crossWith);
+    ASSERT_EQ(Column(*form->CrossPage->CrossGrid), (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+    const std::string fishRow = form->Crosstab.CellText(4, 1) + "|" + form->Crosstab.CellText(4, 2);
+    form->Notebook->setCurrentIndex(kFrequenciesPage);
+    FrequenciesPage& p = *form->FreqPage;
+    Select(*p.WordGrid, {"CAT", "DOG"});
+    form->Temporarilyremove1Click();
+    EXPECT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "FISH"}));
+    // The refilled table selects no more than its current row.
+    EXPECT_LE(p.WordGrid->selectionModel()->selectedRows().size(), 1);
+    ExpectCrosstabInStep(*form, crossWith == 0);
+    // FISH keeps its own numbers (by GROUP: its columns did not move).
+    if (crossWith == 2) {
+      EXPECT_EQ(form->Crosstab.CellText(2, 1) + "|" + form->Crosstab.CellText(2, 2), fishRow);
+    }
+  }
+}
+
+TEST(FrequenciesPage, HeaderClickGreysTheSortBoxAndAChoiceMakesItBlackAgain) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  form->WordGridClickSort(1);  // "FREQUENCY", ascending
+  EXPECT_TRUE(Grey(p.SortWordList));
+  EXPECT_EQ(p.WordGrid->currentIndex().row(), 0);
+  EXPECT_EQ(Column(*p.WordGrid, 1), (Texts{"  2", "  2", "  2", "  3"}));
+  form->WordGridClickSort(1);  // descending
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"CAT", "BIRD", "DOG", "FISH"}));
+  form->WordGridClickSort(0);
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+
+  p.SortWordList->setCurrentIndex(1);
+  emit p.SortWordList->activated(1);  // "Frequency": the table's own sort, largest first
+  EXPECT_FALSE(Grey(p.SortWordList));
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"CAT", "BIRD", "DOG", "FISH"}));
+  form->WordGridClickSort(2);
+  EXPECT_TRUE(Grey(p.SortWordList));
+  emit p.SortWordList->activated(0);  // "Word"
+  EXPECT_FALSE(Grey(p.SortWordList));
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+}
+
+TEST(FrequenciesPage, ToExclusionListWritesTheListAndTakesTheRowsOut) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  Select(*p.WordGrid, {"DOG", "FISH"});
+  form->ToRemoveListClick();
+  EXPECT_EQ(test::ReadBytes(l.exclusion), "DOG\r\nFISH\r\nTHE\r\n");
+  EXPECT_EQ(form->DictPage->EListBox->count(), 3);
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "CAT"}));
+  EXPECT_TRUE(form->Session().State.RecountNeeded);
+  EXPECT_TRUE(form->Recount->isEnabled());
+
+  // No exclusion file named: the engine's error, nothing changes.
+  form->Session().Options.ExclusionL.clear();
+  Select(*p.WordGrid, {"CAT"});
+  form->ToRemoveListClick();
+  EXPECT_TRUE(l.ui.Saw("error: No exclusion list file is chosen."));
+  EXPECT_EQ(Column(*p.WordGrid), (Texts{"BIRD", "CAT"}));
+  EXPECT_EQ(test::ReadBytes(l.exclusion), "DOG\r\nFISH\r\nTHE\r\n");
+}
+
+TEST(FrequenciesPage, CrosstabGridWordCommands) {
+  Launch l;
+  auto form = Start(l);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  CrosstabPage& c = *form->CrossPage;
+  ASSERT_EQ(Column(*c.CrossGrid), (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+  EXPECT_TRUE(c.SaveCrossBtn->isEnabled());
+
+  form->PopupMenu2Popup();
+  EXPECT_TRUE(c.Toexclusionlist1->isEnabled());
+  EXPECT_TRUE(c.RemovefromInclusionlist1->isEnabled());
+  form->Session().DictInfo.Locks.Exclusion = true;
+  form->Session().DictInfo.Locks.Inclusion = true;
+  form->PopupMenu2Popup();
+  EXPECT_FALSE(c.Toexclusionlist1->isEnabled());
+  EXPECT_FALSE(c.RemovefromInclusionlist1->isEnabled());
+  form->Session().DictInfo.Locks = {};
+
+  // Ctrl+Delete: the selected keywords leave, the table is rebuilt.
+  Select(*c.CrossGrid, {"DOG"});
+  c.CrossGrid->setFocus();
+  QTest::keyClick(c.CrossGrid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(Keywords(*form), (Texts{"BIRD", "CAT", "FISH"}));
+  ExpectCrosstabInStep(*form, false);
+
+  Select(*c.CrossGrid, {"FISH"});
+  form->RemoveTempClick();
+  EXPECT_EQ(Keywords(*form), (Texts{"BIRD", "CAT"}));
+  EXPECT_EQ(Column(*form->FreqPage->WordGrid), (Texts{"BIRD", "CAT"}));
+  ExpectCrosstabInStep(*form, false);
+
+  Select(*c.CrossGrid, {"BIRD"});
+  form->Toexclusionlist1Click();
+  EXPECT_EQ(test::ReadBytes(l.exclusion), "BIRD\r\nTHE\r\n");
+  ExpectCrosstabInStep(*form, false);
+
+  EXPECT_FALSE(c.CrossGrid->font().italic());
+  form->RemovefromInclusionlist1Click();
+  EXPECT_TRUE(c.CrossGrid->font().italic());
+  EXPECT_TRUE(form->Recount->isEnabled());
+}
+
+TEST(FrequenciesPage, SavingWritesTheFormatTheTypedExtensionChose) {
+  Launch l;
+  auto form = Start(l);
+  const fs::path out = l.dirs.root() / "out";
+  fs::create_directories(out);
+  l.ui.Queue(test::SavedAs{out / "words.csv", 1});
+  form->FreqPage->SaveWordBtn->click();
+  EXPECT_TRUE(l.ui.Saw("save: Save Word count table"));
+  EXPECT_EQ(test::GridReadback("csv", out / "words.CSV"),
+            R"([["", "FREQUENCY", "% SHOWED", "% PROCESSED", "% TOTAL", "NB CASES", "% CASES", "TF \u2022 IDF"], )"
+            R"(["BIRD", "  2", "22.2%", "22.2%", "22.2%", "2", "50.0%", "1.4"], )"
+            R"(["CAT", "  3", "33.3%", "33.3%", "33.3%", "3", "75.0%", "0.9"], )"
+            R"(["DOG", "  2", "22.2%", "22.2%", "22.2%", "2", "50.0%", "1.4"], )"
+            R"(["FISH", "  2", "22.2%", "22.2%", "22.2%", "1", "25.0%", "2.8"]])"
+            "\n");
+
+  // A replaced extension that names an existing file asks first; No keeps it.
+  const fs::path existing = l.dirs.Write("out/cross.TAB", "keep");
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  l.ui.Queue(test::SavedAs{out / "cross.dat", 2});
+  l.ui.Queue(false);
+  form->CrossPage->SaveCrossBtn->click();
+  EXPECT_TRUE(l.ui.Saw("save: Save Crosstabulation table"));
+  EXPECT_TRUE(l.ui.Saw("ask: " + existing.string() + " already exists."));
+  EXPECT_EQ(test::ReadBytes(existing), "keep");
+  EXPECT_EQ(l.ui.lastSaveChoice.filterIndex, 1);
+  // The grid file keeps the crosstab's cells in the view's order.
+  form->CrossGridClickSort(1);
+  form->CrossGridClickSort(1);
+  l.ui.Queue(test::SavedAs{out / "cross.qgf", 2});
+  form->CrossPage->SaveCrossBtn->click();
+  EXPECT_EQ(l.ui.lastSaveChoice.filterIndex, 2);
+  GridFileContents g = ReadGridFile(test::ReadBytes(out / "cross.QGF"));
+  Texts labels;
+  for (const GridFileCell& cell : g.cells)
+    if (cell.col == 0 && cell.row > 0) labels.push_back(cell.text);
+  EXPECT_EQ(labels, Column(*form->CrossPage->CrossGrid));
+  EXPECT_NE(labels, (Texts{"BIRD", "CAT", "DOG", "FISH"}));
+  EXPECT_TRUE(l.ui.AllAnswersUsed());
+}
+
+TEST(FrequenciesPage, StopIsCentredOverTheHiddenButtonPanel) {
+  QWidget bottom;
+  bottom.resize(600, 40);
+  QWidget panel(&bottom);
+  panel.setGeometry(200, 4, 300, 30);
+  QPushButton stop("Stop", &bottom);
+  stop.hide();
+  QtUiServices services;
+  services.SetStopButton(&stop, &panel);
+  bottom.show();
+  services.SetStopButtonVisible(true);
+  EXPECT_TRUE(panel.isHidden());
+  EXPECT_FALSE(stop.isHidden());
+  EXPECT_EQ(stop.x(), (300 - stop.width()) / 2 + 200);
+  services.SetStopButtonVisible(false);
+  EXPECT_FALSE(panel.isHidden());
+  EXPECT_TRUE(stop.isHidden());
+}
+
+TEST(FrequenciesPage, ScreenshotAfterASortAndARemoval) {
+  Launch l;
+  auto form = Start(l);
+  form->WordGridClickSort(1);
+  form->WordGridClickSort(1);
+  Select(*form->FreqPage->WordGrid, {"DOG"});
+  form->Temporarilyremove1Click();
+  QCoreApplication::processEvents();
+  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  const fs::path file = shots / "main_page_2_frequencies.png";
+  ASSERT_TRUE(form->grab().save(QString::fromStdString(file.string())));
+  EXPECT_GT(fs::file_size(file), 1000u);
+}
+
+}  // namespace frequencies_page_test
+}  // namespace lexi
