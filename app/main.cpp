@@ -1,10 +1,19 @@
 // Lexitune: content analysis of the text variables of a host data file.
 //   lexitune DATAFILE TEXTVAR... [/ CROSSVAR...]
 #include <QApplication>
-#include <clocale>
+#include <QMessageBox>
+#include <QSocketNotifier>
 #include <QStyleFactory>
 #include <QTimer>
+#include <fcntl.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -13,6 +22,55 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtUiServices.h"
 #include "platform/Folders.h"
+
+namespace lexitune_app {
+
+// The write end of the pipe that turns a signal into an event.
+int signalPipe[2] = {-1, -1};
+
+void OnSignal(int sig) {
+  const unsigned char b = static_cast<unsigned char>(sig);
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &b, 1);
+}
+
+// SIGTERM, SIGINT and SIGHUP remove the private temporary folder before the
+// program ends as the signal says; the removal runs in the event loop, not
+// in the signal handler.
+void RemoveFolderOnSignals(QObject* owner, const std::filesystem::path& folder) {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto* notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, owner);
+  QObject::connect(notifier, &QSocketNotifier::activated, owner, [folder] {
+    unsigned char sig = 0;
+    if (::read(signalPipe[0], &sig, 1) != 1) return;
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    ::signal(sig, SIG_DFL);
+    ::raise(sig);
+  });
+  struct sigaction action {};
+  action.sa_handler = OnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
+}
+
+// The run's private temporary folder: in TMPDIR when usable, else in the
+// system's temporary folder; folders of earlier runs that were killed go
+// first. Nothing when no folder can be made (the reason in `why`).
+std::unique_ptr<lexi::PrivateTempFolder> MakeTempFolder(std::string& why) {
+  const std::filesystem::path system = "/tmp";
+  for (const std::filesystem::path& parent : {lexi::TempFolderParent(std::getenv("TMPDIR"), system), system}) {
+    try {
+      lexi::RemoveStaleTempFolders(parent);
+      return std::make_unique<lexi::PrivateTempFolder>(parent);
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace lexitune_app
 
 int main(int argc, char** argv) {
   // Argument 1 is made absolute before anything else can change folders.
@@ -29,8 +87,16 @@ int main(int argc, char** argv) {
   for (int i = 1; i < qargs.size(); ++i) raw.push_back(qargs[i].toLocal8Bit().toStdString());
   std::vector<std::string> args = lexi::AbsoluteArguments(std::move(raw), std::filesystem::current_path());
 
-  lexi::PrivateTempFolder temp;
-  lexi::RunFolders folders{lexi::ExecutableFolder(), temp.path(), lexi::DefaultSettingsFolder()};
+  std::string why;
+  const std::unique_ptr<lexi::PrivateTempFolder> temp = lexitune_app::MakeTempFolder(why);
+  if (!temp) {
+    const std::string text = "Lexitune cannot start: no temporary folder can be made.\n" + why;
+    std::fprintf(stderr, "%s\n", text.c_str());
+    QMessageBox::critical(nullptr, "Lexitune", QString::fromLocal8Bit(text.c_str()));
+    return 1;
+  }
+  lexitune_app::RemoveFolderOnSignals(&app, temp->path());
+  lexi::RunFolders folders{lexi::ExecutableFolder(), temp->path(), lexi::DefaultSettingsFolder()};
   lexi::QtUiServices services;
   // The data module comes first and goes last.
   lexi::TDM dataModule(services);

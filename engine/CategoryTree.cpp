@@ -222,6 +222,7 @@ void CategoryTree::SetLines(const std::vector<std::string>& lines, const std::st
 
 void CategoryTree::SetFileState(const std::filesystem::path& file, bool modified, bool loadFailed) {
   fileName_ = file;
+  diskStamp_ = StampOf(file);
   modified_ = modified;
   loadFailed_ = loadFailed;
 }

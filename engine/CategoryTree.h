@@ -14,10 +14,13 @@
 #include <cstddef>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "platform/TextFile.h"
 
 namespace lexi {
 
@@ -149,6 +152,8 @@ class CategoryTree {
   // True when the last load of FileName() failed: that file is not
   // overwritten by this tree.
   bool LoadFailed() const { return loadFailed_; }
+  // Size and time of FileName() when it was last loaded or saved.
+  const std::optional<FileStamp>& DiskStamp() const { return diskStamp_; }
   void SetFileState(const std::filesystem::path& file, bool modified, bool loadFailed);
 
  private:
@@ -158,6 +163,7 @@ class CategoryTree {
   CategoryItem* selected_ = nullptr;
   CategoryTreeObserver* observer_ = nullptr;
   std::filesystem::path fileName_;
+  std::optional<FileStamp> diskStamp_;
   bool modified_ = false;
   bool loadFailed_ = false;
 };

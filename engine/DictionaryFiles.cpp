@@ -94,6 +94,15 @@ fs::path DictionarySiblingFile(std::string_view storedPath, std::string_view ext
   return fs::path(NormalizeSeparators(name));
 }
 
+bool FolderOfFileWritable(const fs::path& file) {
+  const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  std::error_code ec;
+  const auto st = fs::status(folder, ec);
+  if (ec || !fs::is_directory(st)) return false;
+  constexpr auto anyWrite = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+  return (st.permissions() & anyWrite) != fs::perms::none && ::access(folder.c_str(), W_OK | X_OK) == 0;
+}
+
 void CheckWritable(const fs::path& file) {
   std::error_code ec;
   auto st = fs::status(file, ec);
@@ -138,6 +147,14 @@ void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
   }
   WriteFileBytesAtomic(fileName, bytes);
   if (own) tree.SetFileState(tree.FileName(), false, false);
+}
+
+bool ReloadCategoryTreeIfChangedOnDisk(CategoryTree& tree) {
+  if (tree.FileName().empty() || tree.LoadFailed()) return false;
+  const auto stamp = StampOf(tree.FileName());
+  if (!stamp || stamp == tree.DiskStamp()) return false;
+  LoadCategoryTree(tree, tree.FileName());
+  return true;
 }
 
 bool SaveCategoryTreeIfChanged(CategoryTree& tree, const fs::path& fileName) {
@@ -221,10 +238,14 @@ bool LoadDictionaryTree(CategoryTree& tree, AnalysisOptions& options, bool makeB
     options.SubstitutionActive = false;
     return false;
   }
-  if (makeBackup) {
+  // A file in a folder that cannot be written (a system-wide install) is
+  // never saved over, so it needs no backup: nothing is written there.
+  if (makeBackup && FolderOfFileWritable(tree.FileName())) {
     fs::path backup = DictionarySiblingFile(options.ChangeL, ".~AT");
     try {
-      SaveCategoryTree(tree, backup);
+      // The backup is readable by no more people than the dictionary.
+      CheckWritable(backup);
+      WriteTextLines(backup, tree.Lines(), tree.FileName());
     } catch (const std::exception& e) {
       ui.ShowError("The backup " + dictfiles_detail::Shown(backup) + " was not written, so changes to the dictionary cannot be undone. " +
                    e.what());
@@ -272,8 +293,9 @@ bool SaveExclusionFile(const fs::path& fileName, const std::vector<std::string>&
 
 void SaveExclusionBackup(std::string_view exclusionL, const std::vector<std::string>& lines) {
   fs::path backup = DictionarySiblingFile(exclusionL, ".~XC");
+  if (!FolderOfFileWritable(backup)) return;  // the list cannot be saved over there either
   CheckWritable(backup);
-  WriteTextLines(backup, lines);
+  WriteTextLines(backup, lines, FindDictionaryFile(exclusionL).value_or(fs::path()));
 }
 
 namespace dictfiles_detail {

@@ -31,6 +31,9 @@ std::filesystem::path DictionarySiblingFile(std::string_view storedPath, std::st
 // The existing file named by a stored path, found regardless of letter case.
 std::optional<std::filesystem::path> FindDictionaryFile(std::string_view storedPath);
 
+// Whether files can be made in the folder of `file` (it has a write
+// permission bit and this process may write there).
+bool FolderOfFileWritable(const std::filesystem::path& file);
 // Throws FileError when `file` exists and is marked read-only (no write
 // permission bit set, or not writable by this process).
 void CheckWritable(const std::filesystem::path& file);
@@ -49,6 +52,12 @@ void SaveCategoryTree(CategoryTree& tree, const std::filesystem::path& fileName)
 // since it was loaded or saved, loaded from another file, or the file is
 // missing. True when it wrote the file.
 bool SaveCategoryTreeIfChanged(CategoryTree& tree, const std::filesystem::path& fileName);
+
+// Reads the tree's own file again when it changed on disk since the tree
+// loaded or saved it (an edit made outside the program), so that a save
+// never reverts that edit. True when it read the file; throws like
+// LoadCategoryTree.
+bool ReloadCategoryTreeIfChangedOnDisk(CategoryTree& tree);
 
 // 1 + the largest number of leading TABs of any line (1 for no lines): the
 // maximum of the level box.
@@ -84,7 +93,8 @@ std::vector<std::string> ReadExclusionFile(const std::filesystem::path& fileName
 // Writes the lines when they differ from the file's; true when written.
 // Throws FileError when the file is read-only or cannot be written.
 bool SaveExclusionFile(const std::filesystem::path& fileName, const std::vector<std::string>& lines);
-// Writes the exclusion list as it was opened to its ".~XC" backup.
+// Writes the exclusion list as it was opened to its ".~XC" backup; nothing
+// in a folder that cannot be written.
 void SaveExclusionBackup(std::string_view exclusionL, const std::vector<std::string>& lines);
 
 // Whether a word is already covered by an exclusion list, with wildcards and

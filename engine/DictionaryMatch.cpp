@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <tuple>
 
+#include "engine/Tokenizer.h"
+
 namespace lexi {
 namespace dictmatch {
 

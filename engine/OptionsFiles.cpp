@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <system_error>
 
+#include <sys/stat.h>
+
 #include "platform/Cp1252.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
@@ -393,6 +395,58 @@ std::string CodeFilterMessage(bool include, std::string_view codeFilterList) {
 // ---------------------------------------------------------------------------
 // Files
 
+namespace options_files_detail {
+
+// A file option of the options file: the file is used only when it has
+// one of the extensions the option expects.
+struct FileOption {
+  std::string_view key;
+  std::string AO::*path;
+  bool AO::*active;
+  std::vector<std::string_view> extensions;
+  std::string_view what;
+};
+
+bool HasExtensionNoCase(std::string_view storedPath, const std::vector<std::string_view>& extensions) {
+  const size_t slash = storedPath.find_last_of("/\\");
+  const std::string_view name = slash == std::string_view::npos ? storedPath : storedPath.substr(slash + 1);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos) return false;
+  const std::string ext = cp1252::ToUpper(std::string(name.substr(dot)));
+  return std::find(extensions.begin(), extensions.end(), ext) != extensions.end();
+}
+
+// The options file of a data folder may come from someone else: a file it
+// names as a dictionary or a list that is not one (another extension, or not
+// a regular file) is refused, so that the program never copies, rewrites or
+// reads it as such; its option goes back to what it was and is unticked,
+// as for a missing file.
+void RefuseForeignFiles(const fs::path& optionsFile, const AnalysisOptions& before, AnalysisOptions& options,
+                        UiServices& ui) {
+  static const std::vector<FileOption> kFileOptions = {
+      {"Category List", &AO::ChangeL, &AO::SubstitutionActive, {".CAT", ".SUB"}, "a dictionary (.CAT, .SUB)"},
+      {"Exclusion List", &AO::ExclusionL, &AO::ExclusionActive, {".EXC"}, "an exclusion list (.EXC)"},
+  };
+  for (const FileOption& o : kFileOptions) {
+    const std::string& stored = options.*o.path;
+    if (stored.empty() || stored == before.*o.path) continue;
+    std::string why;
+    if (!HasExtensionNoCase(stored, o.extensions)) {
+      why = "it is not " + std::string(o.what);
+    } else if (auto found = FindPathNoCase(stored)) {
+      std::error_code ec;
+      if (!fs::is_regular_file(*found, ec)) why = "it is not a regular file";
+    }
+    if (why.empty()) continue;
+    ui.ShowError("The options file " + Cp1252Path(optionsFile) + " names the file " + stored + " for the option \"" +
+                 std::string(o.key) + "\", but " + why + ". The file is not used.");
+    options.*o.path = before.*o.path;
+    options.*o.active = false;
+  }
+}
+
+}  // namespace options_files_detail
+
 int FileCopy(const fs::path& source, const fs::path& target) {
   std::error_code ec;
   if (source.lexically_normal() == target.lexically_normal() || fs::equivalent(source, target, ec)) return 1;
@@ -403,6 +457,9 @@ int FileCopy(const fs::path& source, const fs::path& target) {
     std::fclose(in);
     return 3;
   }
+  // The copy is readable by no more people than its original.
+  struct stat st {};
+  if (::fstat(fileno(in), &st) == 0 && fs::is_regular_file(target, ec)) ::fchmod(fileno(out), st.st_mode & 07777);
   std::array<char, 2048> block;
   int result = 0;
   for (;;) {
@@ -484,8 +541,11 @@ void RunSettings::LoadOptions(bool fromGlobal, AnalysisOptions& options, UiServi
   fs::path project = ProjectOptionsFile();
   std::error_code ec;
   bool useGlobal = fromGlobal || project.empty() || !fs::exists(project, ec);
-  IniFile ini = *LoadIni(useGlobal ? GlobalSettingsFile : project, ui, true);
+  const fs::path file = useGlobal ? GlobalSettingsFile : project;
+  IniFile ini = *LoadIni(file, ui, true);
+  const AnalysisOptions before = options;
   ReadOptions(ini, options);
+  options_files_detail::RefuseForeignFiles(file, before, options, ui);
   if (options.CodeFilterActive)
     ui.ShowInformation(CodeFilterMessage(options.CodeFilterInclude, options.CodeFilterList));
 }

@@ -17,6 +17,7 @@
 #include "engine/TokenizerSetup.h"
 #include "engine/UiHelpers.h"
 #include "engine/WordMap.h"
+#include "platform/DbfMemo.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -249,6 +250,44 @@ class WordCounter {
   std::vector<int> categoryTargets_;  // by InclusionList index
 };
 
+// Records whose text could not be read (a memo pointer past the end of the
+// memo file, a read error): they are left out of the count like a case
+// without a weight, and listed once when the count ends.
+class DamagedRecords {
+ public:
+  static constexpr size_t kListed = 20;
+  void Add(uint32_t recNo, const std::string& reason) {
+    if (listed_.size() < kListed) listed_.emplace_back(recNo, reason);
+    ++count_;
+  }
+  bool Empty() const { return count_ == 0; }
+  std::string Message() const {
+    std::string text = "Records left out of the count because their text cannot be read:";
+    for (const auto& [recNo, reason] : listed_) text += "\nRecord " + std::to_string(recNo) + ": " + reason;
+    if (count_ > listed_.size()) text += "\n... and " + std::to_string(count_ - listed_.size()) + " more";
+    return text;
+  }
+
+ private:
+  std::vector<std::pair<uint32_t, std::string>> listed_;
+  size_t count_ = 0;
+};
+
+// Sets the count's end time on every way out of it, an exception too, so
+// the processing time shown is never negative.
+struct CountEndTimeGuard {
+  RunState& state;
+  UiServices& ui;
+  bool set = false;
+  void Set() {
+    state.CountEndTime = ui.SteadyNow();
+    set = true;
+  }
+  ~CountEndTimeGuard() {
+    if (!set) state.CountEndTime = ui.SteadyNow();
+  }
+};
+
 std::string StatusText(double totalWordsRead, uint32_t keyNo) {
   return "Words processed: " + FormatGeneral(std::round(totalWordsRead)) + "  Case #" + std::to_string(keyNo) + " ";
 }
@@ -397,6 +436,8 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
 
   // 7. The compile.
   state.CountStartTime = ui.SteadyNow();
+  CountEndTimeGuard endTime{state, ui};
+  DamagedRecords damaged;
   const CompileResult compiled =
       dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
   state.CaseRecordsCompile = store ? dict.CompileSerial : 0;
@@ -460,6 +501,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
     Preprocessor* pre = preprocess.PreprocessInfo.Active ? &preprocess : nullptr;
     std::optional<CrossValueCheck> check;
     std::string word, text;
+    std::vector<std::string> caseTexts(textFields.size());
     uint32_t keyNo = 0;
     int tokenTick = 0;
 
@@ -551,6 +593,17 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
           else
             counter.CaseWeight = *w;
         }
+        // b. The texts of the case: a record whose text cannot be read is
+        // left out, and the count goes on.
+        if (valid) {
+          try {
+            for (size_t t = 0; t < textFields.size(); ++t)
+              caseTexts[t] = GetCaseText(record, textFields[t], codeFilter, pre);
+          } catch (const DbfError& e) {
+            damaged.Add(record.RecNo(), e.what());
+            valid = false;
+          }
+        }
         if (!valid) {
           state.ExcludedCases += 1;
         } else {
@@ -575,7 +628,7 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
           // e. The text variables.
           for (int t = 0; t < static_cast<int>(textFields.size()) && !ui.StopRequested(); ++t) {
             counter.TextVarNo = t + 1;
-            text = GetCaseText(record, textFields[static_cast<size_t>(t)], codeFilter, pre);
+            text = std::move(caseTexts[static_cast<size_t>(t)]);
             if (tok.Options.UpperCaseWords) text = tok.NormalizeCase(text);
             TextCursor cur(text);
             int pendingSkip = 0;  // words of a matched phrase still to pass over
@@ -815,10 +868,11 @@ WordCountResult CountWords(RunState& state, const AnalysisOptions& options, cons
     }
   }
   result.TreeButtonEnabled = !(state.ValidCaseCount >= kTreeButtonLimit && keywords.Count() >= kTreeButtonLimit);
-  state.CountEndTime = ui.SteadyNow();
+  endTime.Set();
   ShowProgress(ui, 0);
   FillWordGrid(state);
   HideStopButton(ui);
+  if (!damaged.Empty()) ui.ShowWarning(damaged.Message());
   dict.Words = nullptr;
   tok.Lemmas = TokenizerLemmas{};
   ui.ProcessEvents();

@@ -1,5 +1,6 @@
 #include "mainwin/DictionaryCommands.h"
 
+#include <optional>
 #include <system_error>
 
 #include "engine/CompiledDictionary.h"
@@ -53,8 +54,11 @@ bool DictionaryCommands::ViewerShows(int page) const { return window_.ViewerPage
 
 bool DictionaryCommands::OpenExclusionFile(const std::string& path) {
   std::vector<std::string> words;
+  std::optional<FileStamp> stamp;
   try {
-    words = ReadExclusionFile(*FindPathNoCase(path));
+    const fs::path file = *FindPathNoCase(path);
+    words = ReadExclusionFile(file);
+    stamp = StampOf(file);
   } catch (const FileError& e) {
     // The list, its backup and the path stay as they were, so that no
     // later save writes the old words over the file that was chosen.
@@ -63,6 +67,10 @@ bool DictionaryCommands::OpenExclusionFile(const std::string& path) {
   }
   s_.Options.ExclusionL = path;
   s_.ExclusionWords = std::move(words);
+  // The words are the file's as read: a count reads them again only when
+  // the file changes on disk.
+  s_.ExclusionStamp = stamp;
+  s_.ExclusionWordsModified = false;
   try {
     SaveExclusionBackup(path, s_.ExclusionWords);
   } catch (const FileError& e) {

@@ -204,6 +204,8 @@ bool MainSession::FormActivate() {
   if (const auto exclusionFile = FindDictionaryFile(Options.ExclusionL)) {
     try {
       ExclusionWords = ReadExclusionFile(*exclusionFile);
+      ExclusionStamp = StampOf(*exclusionFile);
+      ExclusionWordsModified = false;
       SaveExclusionBackup(Options.ExclusionL, ExclusionWords);
     } catch (const FileError& e) {
       Ui.ShowError(e.what());
@@ -221,7 +223,12 @@ bool MainSession::FormActivate() {
 bool MainSession::SaveOptions() {
   if (DataFileName.empty()) return false;
   Settings.DataFileName = DataFileName;
-  return Settings.SaveOptions(Settings.ProjectOptionsFile(), Options, Ui);
+  // A data folder that cannot be written fails every save the same way:
+  // the user hears of it once, not at every attempt to close.
+  SilentUiServices quiet;
+  const bool saved = Settings.SaveOptions(Settings.ProjectOptionsFile(), Options, OptionsSaveFailed ? quiet : Ui);
+  OptionsSaveFailed = !saved;
+  return saved;
 }
 
 FrequencyReportInput MainSession::ReportInput() const {
@@ -265,7 +272,27 @@ ReportGrid MainSession::FrequencyGridText() const {
   return grid;
 }
 
+void MainSession::RereadFilesChangedOnDisk() {
+  try {
+    ReloadCategoryTreeIfChangedOnDisk(Tree);
+  } catch (const std::exception& e) {
+    Ui.ShowError(e.what());
+  }
+  const auto file = FindDictionaryFile(Options.ExclusionL);
+  if (!file) return;
+  const auto stamp = StampOf(*file);
+  if (stamp == ExclusionStamp) return;
+  try {
+    ExclusionWords = ReadExclusionFile(*file);
+    ExclusionStamp = stamp;
+    ExclusionWordsModified = false;
+  } catch (const FileError& e) {
+    Ui.ShowError(e.what());
+  }
+}
+
 CountOptionChanges MainSession::CountWords() {
+  RereadFilesChangedOnDisk();
   WordCountInput input;
   input.Table = &DM.Table1();
   input.Cursor = &DM.Table1Cursor();
@@ -278,7 +305,12 @@ CountOptionChanges MainSession::CountWords() {
     if (auto file = FindDictionaryFile(Options.ChangeL)) SaveCategoryTreeIfChanged(Tree, *file);
   };
   input.Hooks.SaveExclusionList = [this] {
-    if (auto file = FindDictionaryFile(Options.ExclusionL)) SaveExclusionFile(*file, ExclusionWords);
+    if (!ExclusionWordsModified) return;
+    if (auto file = FindDictionaryFile(Options.ExclusionL)) {
+      SaveExclusionFile(*file, ExclusionWords);
+      ExclusionStamp = StampOf(*file);
+      ExclusionWordsModified = false;
+    }
   };
   input.Folders = RunFolders{Settings.ProgramFolder, Settings.TempFolder, Settings.SettingsFolder};
   State.Show = static_cast<ShowMode>(std::clamp(Options.Show, 0, 2));
@@ -325,6 +357,8 @@ MainSession::TreeCompile MainSession::CompileTree() {
 }
 
 MainSession::TreeCompile MainSession::CompileTree(CompiledDictionary& dictionary, FastStringList& keywords) {
+  // As for a count: edits made outside the program are read, never reverted.
+  RereadFilesChangedOnDisk();
   TreeCompile compiled;
   Tokenizer tok;
   CompileResult r;
@@ -376,12 +410,19 @@ bool MainSession::CloseClicked() {
   Ui.SetStatusText("Save ini");
   SaveOptions();
   if (Options.LaunchedByHost && ProcessedWords() > 0) {
-    try {
-      WriteFrequencyReport(HostOutputFile(Settings.ProgramFolder), ReportInput(), Options,
-                           [this] { SaveOptions(); }, Ui);
-    } catch (const std::exception& e) {
-      Ui.ShowError(e.what());
-      return false;
+    const fs::path report = HostOutputFile(Settings.ProgramFolder);
+    for (;;) {
+      try {
+        WriteFrequencyReport(report, ReportInput(), Options, [this] { SaveOptions(); }, Ui);
+        return true;
+      } catch (const std::exception& e) {
+        // The window must still close when the program folder cannot be
+        // written (a system-wide install).
+        const std::string text = "The report " + report.filename().string() + " cannot be written to the folder " +
+                                 cp1252::FromUtf8(report.parent_path().string()) + ":\r\n" + e.what() +
+                                 "\r\n\r\nRetry tries again; Cancel closes without a report.";
+        if (Ui.ChooseButton("Lexitune", text, {"Retry", "Cancel"}) != 0) return true;
+      }
     }
   }
   return true;

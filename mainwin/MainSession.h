@@ -10,6 +10,7 @@
 // never changes its current folder.
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,8 +88,9 @@ class MainSession {
 
   // Close (the "&Close" button, before the window closes): saves the
   // options and, when the host launched the program and words were
-  // counted, shows the output dialog and writes the report. False when the
-  // report could not be written (the error was shown); the window stays.
+  // counted, shows the output dialog and writes the report. When the report
+  // cannot be written, the user chooses Retry or Cancel, which closes
+  // without a report. True when the window may close.
   bool CloseClicked();
   // The window is closing (by Close or its frame): saves the options, then
   // the dictionary information (with the open folders when the level type
@@ -156,6 +158,13 @@ class MainSession {
   std::vector<std::string> ExclusionWords;  // the exclusion list as loaded (EListBox)
   // The category choice dialog reloads its tree: the dictionary changed.
   bool CategoryChoiceReload = false;
+  // The exclusion list file's size and time when ExclusionWords was read,
+  // and whether the program changed the words since (only then does a
+  // compile save them).
+  std::optional<FileStamp> ExclusionStamp;
+  bool ExclusionWordsModified = false;
+  // The last save of the options failed and was reported.
+  bool OptionsSaveFailed = false;
 
   // The run's lists, totals and frequency table (the count fills them).
   RunState State;
@@ -163,14 +172,19 @@ class MainSession {
   // The word count (TForm1.CountWords) of the text variables of the command
   // line over the data file in its active order, with the options, the
   // category tree and the exclusion list as the window holds them. The
-  // compile saves the tree to its file when it changed and the exclusion
-  // list to its file; the locked categories come from the dictionary
-  // information. The frequency table is filled (and shown in the order of
+  // compile saves the tree and the exclusion list to their files only when
+  // the program changed them; the locked categories come from the dictionary
+  // information. A tree or exclusion list whose file changed on disk since
+  // it was read is read again first, so an edit made outside the program
+  // is never reverted. The frequency table is filled (and shown in the order of
   // "Sort words by"). Returns what the window applies; a file that could
   // not be saved is reported and ends the count with an empty table.
   CountOptionChanges CountWords();
   // "Lemmatization:"'s language changed: the lemma monitor and its file go.
   void ClearLemmaMonitor();
+  // Reads the tree and the exclusion list again when their files changed
+  // on disk since they were read.
+  void RereadFilesChangedOnDisk();
 
   // The compile of the window's tree outside a count, for every command
   // that needs the compiled lists without counting: the tree, the

@@ -89,7 +89,7 @@ const std::filesystem::path& AtomicFileWriter::ReleaseWorkPath() {
   return work_;
 }
 
-void AtomicFileWriter::Commit() {
+void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
   if (fd_ >= 0) {
     Flush();
     const int closed = ::close(fd_);
@@ -102,7 +102,8 @@ void AtomicFileWriter::Commit() {
   // A file shared with other programs keeps its permissions; a new one
   // gets the usual ones of the process, not the work file's 0600.
   struct stat st {};
-  mode_t mode = ::stat(target_.c_str(), &st) == 0 && S_ISREG(st.st_mode)
+  const std::filesystem::path& modeOf = permissionsOf.empty() ? target_ : permissionsOf;
+  mode_t mode = ::stat(modeOf.c_str(), &st) == 0 && S_ISREG(st.st_mode)
                     ? (st.st_mode & 07777)
                     : (0666 & ~atomicfile_impl::CurrentUmask());
   ::chmod(work_.c_str(), mode);

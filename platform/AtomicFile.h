@@ -29,8 +29,10 @@ class AtomicFileWriter {
 
   // Flushes, gives the work file the permission bits of the file it
   // replaces (or the usual ones of a new file) and renames it over the
-  // target. Throws FileError and removes the work file on failure.
-  void Commit();
+  // target. A copy names its original in `permissionsOf` and takes its bits
+  // instead, so it is never readable by more people than the original.
+  // Throws FileError and removes the work file on failure.
+  void Commit(const std::filesystem::path& permissionsOf = {});
 
   const std::filesystem::path& Target() const { return target_; }
 

@@ -60,7 +60,7 @@ const char* FormatName(DbfMemoFormat f) {
 
 DbfMemo::DbfMemo(const std::filesystem::path& path, DbfMemoFormat format, bool writable)
     : path_(path), format_(format) {
-  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     if (errno == ENOENT) throw DbfError("memo file missing: " + path.string());
     throw DbfError("cannot open memo file " + path.string() + ": " + std::strerror(errno));
@@ -69,7 +69,7 @@ DbfMemo::DbfMemo(const std::filesystem::path& path, DbfMemoFormat format, bool w
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd_);
     fd_ = -1;
-    throw DbfError("cannot open memo file " + path.string());
+    throw DbfError("the memo file " + path.string() + " is not a regular file");
   }
   size_ = static_cast<uint64_t>(st.st_size);
   char head[22] = {};

@@ -343,7 +343,9 @@ std::unique_ptr<DbfTable> DbfTable::Open(const fs::path& path, Mode mode) {
 void DbfTable::Load(const fs::path& path, Mode mode) {
   path_ = path;
   mode_ = mode;
-  fd_ = ::open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC);
+  // O_NONBLOCK: a FIFO or a device given as the data file is refused below
+  // instead of waiting in open for a writer.
+  fd_ = ::open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     if (errno == ENOENT) throw DbfError("file not found: " + path.string());
     throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
@@ -955,7 +957,7 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
                   const std::function<void(int percent)>& progress) {
   if (specs.empty()) return;
   Fd in;
-  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in.fd < 0) {
     if (errno == ENOENT) throw DbfError("file not found: " + path.string());
     throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));

@@ -78,6 +78,9 @@ IdxHeader ParseIdxHeader(std::string_view b) {
 
 IdxHeader ReadIdxHeader(const std::filesystem::path& path) {
   using idx_impl::kPage;
+  std::error_code ec;
+  if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    throw IdxError("the index file " + path.string() + " is not a regular file");
   std::ifstream in(path, std::ios::binary);
   if (!in) throw IdxError("cannot open index file " + path.string());
   std::string bytes(2 * kPage, '\0');

@@ -1,7 +1,9 @@
 #pragma once
 // The system's own text files: cp1252 bytes, read with CR, LF or CRLF line
 // ends, written with CRLF.
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -17,8 +19,22 @@ class FileError : public std::runtime_error {
 // Whole file as bytes; throws FileError when it cannot be read.
 std::string ReadFileBytes(const std::filesystem::path& path);
 // The whole content through AtomicFileWriter (platform/AtomicFile.h): a
-// failure never leaves a half-written file.
-void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes);
+// work file nobody can foresee or plant a link at, renamed over the target
+// when complete, so a failure never leaves a half-written file. The file
+// keeps the permission bits of the target it replaces; a copy (a backup)
+// takes those of `permissionsOf`, the file it copies.
+void WriteFileBytesAtomic(const std::filesystem::path& path, std::string_view bytes,
+                          const std::filesystem::path& permissionsOf = {});
+
+// What tells that a file changed on disk since it was read: its size and
+// modification time.
+struct FileStamp {
+  uintmax_t size = 0;
+  std::filesystem::file_time_type time{};
+  bool operator==(const FileStamp&) const = default;
+};
+// The stamp of a regular file; nothing for anything else.
+std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 
 // Splits text into lines at CR, LF or CRLF. A final line end does not
 // start an extra empty line.
@@ -26,6 +42,7 @@ std::vector<std::string> SplitLines(std::string_view text);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 // Joins lines, each followed by CRLF.
 std::string JoinLinesCrlf(const std::vector<std::string>& lines);
-void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines,
+                    const std::filesystem::path& permissionsOf = {});
 
 }  // namespace lexi

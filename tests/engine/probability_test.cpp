@@ -15,22 +15,7 @@ namespace lexi {
 namespace probability_test {
 
 // Rows of a committed CSV (header skipped), split at commas.
-std::vector<std::vector<std::string>> ReadCsv(const std::string& name) {
-  std::istringstream in(test::ReadBytes(test::Fixture(name)));
-  std::vector<std::vector<std::string>> rows;
-  std::string line;
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (std::size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
-      cells.push_back(line.substr(start, comma - start));
-    cells.push_back(line.substr(start));
-    rows.push_back(cells);
-  }
-  return rows;
-}
+std::vector<std::vector<std::string>> ReadCsv(const std::string& name) { return test::ReadFixtureCsv(name); }
 
 template <typename T>
 T Parse(const std::string& s) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -73,6 +74,8 @@ struct Scenario {
   int textVariables = 1;
   bool withLemmas = false;
   std::string dictionary = kDictionary;
+  // Changes the written data file before the count (a damaged record).
+  std::function<void(const fs::path&)> damage = nullptr;
 };
 
 AnalysisOptions BaseOptions(const test::TestFolders& f) {
@@ -98,6 +101,7 @@ struct Outcome {
   int64_t validCases = 0;
   int64_t excludedCases = 0;
   uint32_t seed = 0;
+  std::vector<std::string> shown;
 };
 
 Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false) {
@@ -122,6 +126,7 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
     }
     table->Close();
   }
+  if (sc.damage) sc.damage(dbf);
   if (sc.withLemmas) {
     const fs::path proof = f.folders.programFolder / "Proof";
     fs::create_directories(proof);
@@ -161,6 +166,7 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   out.validCases = state.ValidCaseCount;
   out.excludedCases = state.ExcludedCases;
   out.seed = state.SampleSeed;
+  out.shown = ui.shown;
 
   std::string d;
   auto slots = [](const StringList& list, int i, int n) {
@@ -473,16 +479,20 @@ TEST(WordCount, MissingFilesUntickTheirOptions) {
   EXPECT_NE(o.dump.find("\nTHE\t5\t"), std::string::npos) << o.dump;
 }
 
+// A data file "D.DBF" of one record whose memo TEXT is "cat dog".
+fs::path CatDogTable(const test::TestFolders& f) {
+  const fs::path dbf = f.root() / "D.DBF";
+  auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
+  t->Append();
+  t->SetMemo(0, "cat dog");
+  t->Post();
+  t->Close();
+  return dbf;
+}
+
 TEST(WordCount, EveryVariableIsCheckedBeforeTheRun) {
   test::TestFolders f;
-  const fs::path dbf = f.root() / "D.DBF";
-  {
-    auto t = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0}});
-    t->Append();
-    t->SetMemo(0, "cat dog");
-    t->Post();
-    t->Close();
-  }
+  const fs::path dbf = CatDogTable(f);
   auto table = DbfTable::Open(dbf);
   RecordCursor cursor(*table);
   test::ScriptedUiServices ui;
@@ -531,6 +541,88 @@ TEST(WordCount, FailedPreprocessingResetsNothing) {
   EXPECT_TRUE(r.UncheckPreprocessing);
   EXPECT_EQ(state.ValidCaseCount, 12);
   EXPECT_EQ(state.WordFreqList.Count(), 1);
+}
+
+// Points the TEXT memo of record `recNo` past the end of the memo file.
+void DamageMemoPointer(const fs::path& dbf, uint32_t recNo) {
+  std::string bytes = ReadFileBytes(dbf);
+  const auto le16 = [&](size_t at) {
+    return static_cast<size_t>(static_cast<uint8_t>(bytes[at])) |
+           static_cast<size_t>(static_cast<uint8_t>(bytes[at + 1])) << 8;
+  };
+  const size_t at = le16(8) + (recNo - 1) * le16(10) + 1;  // TEXT is the first field
+  bytes.replace(at, 10, "    999999");
+  WriteFileBytesAtomic(dbf, bytes);
+}
+
+// A record whose memo cannot be read is left out like a case without a
+// weight; the count goes on, and one message lists the records (the first
+// 20, then how many more).
+TEST(WordCount, DamagedMemoPointerExcludesTheRecordOnly) {
+  struct Case {
+    int records;
+    std::vector<uint32_t> damaged;
+    const char* tail;  // how the message ends
+  };
+  std::vector<uint32_t> many;
+  for (uint32_t r = 2; r <= 24; ++r) many.push_back(r);
+  for (const Case& c : {Case{5, {2}, "outside the file"}, Case{25, many, "... and 3 more"}}) {
+    std::vector<Rec> recs;
+    for (int i = 1; i <= c.records; ++i) recs.push_back({"cat word" + std::to_string(i), "", "1", "NORTH", "1"});
+    Scenario s = Single("damaged_memo", recs, [](AnalysisOptions& o) { o.ExclusionActive = false; });
+    s.damage = [&](const fs::path& dbf) {
+      for (uint32_t r : c.damaged) DamageMemoPointer(dbf, r);
+    };
+    const Outcome o = RunScenario(s, true);
+    const int64_t bad = static_cast<int64_t>(c.damaged.size());
+    EXPECT_EQ(o.validCases, c.records - bad);
+    EXPECT_EQ(o.excludedCases, bad);
+    EXPECT_TRUE(o.result.Error.empty()) << o.result.Error;
+    // The case table holds the readable records, each with its two words.
+    std::string cases = "[cases]\n1\t2\n";
+    for (int r = 2; r <= c.records; ++r)
+      if (std::find(c.damaged.begin(), c.damaged.end(), r) == c.damaged.end()) cases += std::to_string(r) + "\t2\n";
+    EXPECT_NE(o.dump.find(cases), std::string::npos) << o.dump;
+    std::vector<std::string> warnings;
+    for (const std::string& m : o.shown)
+      if (m.rfind("warning: ", 0) == 0) warnings.push_back(m);
+    ASSERT_EQ(warnings.size(), 1u);
+    const std::string& w = warnings[0];
+    EXPECT_NE(w.find("\nRecord 2: "), std::string::npos) << w;
+    if (c.records > 20) {
+      EXPECT_NE(w.find("\nRecord 21: "), std::string::npos) << w;
+    }
+    EXPECT_EQ(w.find("\nRecord 22: "), std::string::npos) << w;
+    EXPECT_EQ(w.substr(w.size() - std::string(c.tail).size()), c.tail) << w;
+  }
+}
+
+// A word table that cannot be written ends the count with an error; the
+// end time is set all the same, so the processing time is not negative.
+TEST(WordCount, FailedWordTableWriteStillSetsTheEndTime) {
+  test::TestFolders f;
+  const fs::path dbf = CatDogTable(f);
+  // Every write to the word table fails: the disk is full.
+  fs::create_symlink("/dev/full", f.folders.tempFolder / std::string(WordTable::kFileName));
+  auto table = DbfTable::Open(dbf);
+  RecordCursor cursor(*table);
+  SteppingUi ui;
+  RunState state(ui);
+  VariableInfoList variables;
+  AnalysisOptions options;
+  options.SubstitutionActive = false;
+  options.ExclusionActive = false;
+  options.WorkOnDisk = true;
+  WordCountInput input;
+  input.Table = table.get();
+  input.Cursor = &cursor;
+  input.TextVariables = {"TEXT"};
+  input.Variables = &variables;
+  input.Folders = f.folders;
+  EXPECT_THROW(CountWords(state, options, input), FileError);
+  EXPECT_GT(state.CountEndTime, state.CountStartTime);
+  FillWordGrid(state);
+  EXPECT_GE(state.ProcessingSeconds, 0);
 }
 
 // A keyword whose first byte sorts before "!" still follows its case row.

@@ -92,6 +92,60 @@ TEST(MainSession, FirstActivationReadsOptionsInOrderAndFillsTheLists) {
   EXPECT_EQ(IniFile::Load(data.parent_path() / "SURVEY.OPT").ReadInteger("Lexitune", "MinFreq2", 0), 22);
 }
 
+// A data folder's options file may come from someone else. A file it names
+// as a dictionary or list without the option's extension is refused: the
+// option is unticked, and nothing is copied beside the file. A real
+// dictionary or list is backed up with its own permissions.
+TEST(MainSession, OptionsFileCannotMakeTheProgramCopyOtherFiles) {
+  constexpr auto kPrivate = fs::perms::owner_read | fs::perms::owner_write;
+  struct Case {
+    const char* category;
+    const char* exclusion;
+    bool used;
+  };
+  for (const Case& c : {Case{"keys/notes.txt", "keys/id_rsa", false}, Case{"keys/mine.Cat", "keys/mine.exc", true}}) {
+    SCOPED_TRACE(c.exclusion);
+    test::TestFolders dirs;
+    fs::path data = SurveyTable(dirs);
+    const fs::path category = dirs.Write(c.category, "FOOD\r\n\tBREAD\r\n");
+    const fs::path exclusion = dirs.Write(c.exclusion, "SECRET\r\n");
+    fs::permissions(category, kPrivate);
+    fs::permissions(exclusion, kPrivate);
+    dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategorize=1\r\nExclusion=1\r\nCategory List=" + category.string() +
+                                      "\r\nExclusion List=" + exclusion.string() + "\r\n");
+    test::ScriptedUiServices ui;
+    TDM dm(ui);
+    MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+    ASSERT_TRUE(s.FormCreate());
+    ASSERT_TRUE(s.FormActivate());
+    const fs::path categoryBackup = fs::path(category).replace_extension(".~AT");
+    const fs::path exclusionBackup = fs::path(exclusion).replace_extension(".~XC");
+    EXPECT_EQ(s.Options.SubstitutionActive, c.used);
+    EXPECT_EQ(s.Options.ExclusionActive, c.used);
+    EXPECT_EQ(fs::exists(categoryBackup), c.used);
+    EXPECT_EQ(fs::exists(exclusionBackup), c.used);
+    if (c.used) {
+      EXPECT_EQ(fs::status(categoryBackup).permissions() & fs::perms::all, kPrivate);
+      EXPECT_EQ(fs::status(exclusionBackup).permissions() & fs::perms::all, kPrivate);
+      EXPECT_EQ(s.ExclusionWords, std::vector<std::string>{"SECRET"});
+      EXPECT_FALSE(ui.Saw("error: "));
+    } else {
+      EXPECT_NE(s.Options.ExclusionL, exclusion.string());
+      EXPECT_NE(s.Options.ChangeL, category.string());
+      EXPECT_TRUE(s.ExclusionWords.empty());
+      EXPECT_EQ(s.Tree.Count(), 0u);
+      EXPECT_TRUE(ui.Saw("for the option \"Exclusion List\""));
+      EXPECT_TRUE(ui.Saw("names the file " + exclusion.string()));
+      EXPECT_TRUE(ui.Saw("for the option \"Category List\""));
+      // Closing saves the options without the refused files.
+      s.FormCloseQuery();
+      s.FormClose();
+      const std::string saved = test::ReadBytes(data.parent_path() / "SURVEY.OPT");
+      EXPECT_EQ(saved.find("id_rsa"), std::string::npos) << saved;
+    }
+  }
+}
+
 TEST(MainSession, WithoutDefaultsTheBoxesStayEmpty) {
   test::TestFolders dirs;
   fs::path data = SurveyTable(dirs);
@@ -162,6 +216,87 @@ TEST(MainSession, TheCountSavesTheEditedTreeAndFillsTheReportTotals) {
   EXPECT_EQ(s.State.WordGrid.WordsShown(), 0);
   EXPECT_TRUE(s.State.RecountNeeded);
   EXPECT_EQ(test::ReadBytes(cat), "NUMBERS\r\n\tTEXT (1)\r\n");
+}
+
+// The dictionary and the exclusion list edited outside the program between
+// two counts: the second count reads the edits and never saves over them.
+TEST(MainSession, EditsMadeOutsideBetweenTwoCountsSurvive) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);  // "some text 1" .. "some text 3"
+  const fs::path cat = dirs.Write("data/SURVEY.CAT", "NUMBERS\r\n\tONE (1)\r\n");
+  const fs::path exc = dirs.Write("data/SURVEY.EXC", "SOME\r\n");
+  dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategory List=" + cat.string() + "\r\nCategorize=1\r\nExclusion List=" +
+                                    exc.string() + "\r\nExclusion=1\r\n");
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  ASSERT_TRUE(s.CountWords().Error.empty());
+  EXPECT_EQ(s.ReportTotals().ExcludedWordsCount, 3);  // SOME
+  EXPECT_EQ(s.ReportTotals().CategorizedCount, 0);
+
+  const std::string newCat = "WORDS\r\n\tSOME (1)\r\n";
+  const std::string newExc = "NOTHING\r\nELSE\r\n";
+  dirs.Write("data/SURVEY.CAT", newCat);
+  dirs.Write("data/SURVEY.EXC", newExc);
+  SetRecountNeeded(s.State);
+  ASSERT_TRUE(s.CountWords().Error.empty());
+  EXPECT_EQ(test::ReadBytes(cat), newCat);
+  EXPECT_EQ(test::ReadBytes(exc), newExc);
+  EXPECT_EQ(s.ExclusionWords, (std::vector<std::string>{"NOTHING", "ELSE"}));
+  EXPECT_EQ(s.ReportTotals().ExcludedWordsCount, 0);
+  EXPECT_EQ(s.ReportTotals().CategorizedCount, 3);  // SOME, under WORDS
+  ASSERT_EQ(s.State.WordGrid.RowCount(), 1);
+  EXPECT_EQ(s.State.WordGrid.Cell(s.State, 0, 0), "WORDS");
+}
+
+// A program folder that cannot be written (a system-wide install): nothing
+// is written there at start and no message is shown. Close that cannot
+// write the report asks, and Cancel closes without one; an options file
+// that cannot be saved is reported once, not at every attempt.
+TEST(MainSession, ReadOnlyFoldersAtStartAndClose) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  const fs::path program = dirs.folders.programFolder;
+  dirs.Write("program/Dict/Default.exc", "THE\r\n");
+  dirs.Write("program/LEXITUNE.OUT/keep", "");  // a folder holds the report's name: it cannot be written
+  const auto readOnly = fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                        fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
+  fs::permissions(program / "Dict", readOnly);
+  fs::permissions(program, readOnly);
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  EXPECT_TRUE(ui.shown.empty()) << ui.shown[0];
+  EXPECT_EQ(s.ExclusionWords, std::vector<std::string>{"THE"});
+  EXPECT_FALSE(fs::exists(program / "Dict/Default.~XC"));
+
+  ASSERT_TRUE(s.CountWords().Error.empty());
+  ASSERT_GT(s.ProcessedWords(), 0);
+  fs::create_directories(data.parent_path() / "SURVEY.OPT/in the way");  // the options cannot be saved
+  ui.shown.clear();
+  using Answer = test::ScriptedUiServices::Answer;
+  const std::vector<bool> report{true};  // "Output Dialog": the report only
+  // Retry, then Cancel; the second Close: Cancel.
+  for (const Answer& a : std::vector<Answer>{report, 0, report, 1, report, 1}) ui.Queue(a);
+  EXPECT_TRUE(s.CloseClicked());
+  EXPECT_TRUE(s.CloseClicked());
+  s.FormCloseQuery();
+  int optionErrors = 0, reportQuestions = 0;
+  for (const std::string& m : ui.shown) {
+    optionErrors += m.find("options file") != std::string::npos;
+    if (m.find("cannot be written to the folder " + program.string()) != std::string::npos) {
+      ++reportQuestions;
+      EXPECT_NE(m.find("Cancel closes without a report"), std::string::npos) << m;
+    }
+  }
+  EXPECT_EQ(optionErrors, 1);
+  EXPECT_EQ(reportQuestions, 3);
+  EXPECT_TRUE(ui.AllAnswersUsed());
+  fs::permissions(program, fs::perms::owner_all);
 }
 
 }  // namespace main_session_test

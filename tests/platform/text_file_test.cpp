@@ -1,4 +1,10 @@
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
+
+#include "platform/DbfTable.h"
+#include "platform/IdxHeader.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
 
@@ -39,6 +45,56 @@ TEST(TextFile, RewriteKeepsTheFilesPermissions) {
             std::filesystem::perms::group_write);
 }
 
+// The work file of a save has a name nobody can foresee: a link planted at
+// the name a save once used does not redirect the write.
+TEST(TextFile, PlantedLinkDoesNotRedirectASave) {
+  test::TestFolders t;
+  const auto victim = t.Write("victim.txt", "precious");
+  const auto target = t.root() / "list.exc";
+  std::filesystem::create_symlink(victim, target.string() + ".tmp~" + std::to_string(::getpid()));
+  WriteTextLines(target, {"WORD"});
+  EXPECT_EQ(test::ReadBytes(target), "WORD\r\n");
+  EXPECT_EQ(test::ReadBytes(victim), "precious");
+  int entries = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(t.root())) ++entries;
+  EXPECT_EQ(entries, 6);  // program/, temp/, settings/, the victim, the link, the list: no work file left
+}
+
+// A copy takes the permission bits of its original, never wider, also over
+// an older copy that was readable by everyone.
+TEST(TextFile, CopyKeepsThePermissionsOfItsOriginal) {
+  namespace fs = std::filesystem;
+  test::TestFolders t;
+  const auto original = t.Write("key.exc", "A\r\n");
+  fs::permissions(original, fs::perms::owner_read | fs::perms::owner_write);
+  const auto copy = t.Write("key.~xc", "old");
+  fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                            fs::perms::others_read);
+  WriteTextLines(copy, {"A"}, original);
+  EXPECT_EQ(fs::status(copy).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ(test::ReadBytes(copy), "A\r\n");
+}
+
+// A FIFO, a device or a folder given where a file is read is refused at
+// once with a message naming it; nothing waits for a writer.
+TEST(TextFile, NonRegularFilesAreRefusedWithoutWaiting) {
+  test::TestFolders t;
+  const auto fifo = t.root() / "DATA.DBF";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::filesystem::path& p : {fifo, std::filesystem::path("/dev/zero"), t.root()}) {
+    SCOPED_TRACE(p.string());
+    try {
+      ReadFileBytes(p);
+      ADD_FAILURE() << "read";
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(p.string()), std::string::npos) << e.what();
+    }
+    EXPECT_THROW(DbfTable::Open(p), DbfError);
+    EXPECT_THROW(DbfMemo(p, DbfMemoFormat::Fpt, false), DbfError);
+    EXPECT_THROW(ReadIdxHeader(p), IdxError);
+  }
+}
+
 TEST(PathLookup, FindsNamesRegardlessOfLetterCase) {
   test::TestFolders t;
   t.Write("program/proof/X.LEM", "rules");
@@ -65,6 +121,19 @@ TEST(Folders, PrivateTempFolderIsFreshPrivateAndRemoved) {
     std::ofstream(kept / "WORDREC.DBF") << "x";
   }
   EXPECT_FALSE(std::filesystem::exists(kept));
+}
+
+// TMPDIR is used only when it names a folder that can be written.
+TEST(Folders, TempFolderParentFallsBackToTheSystemFolder) {
+  test::TestFolders t;
+  const auto file = t.Write("plain.txt", "");
+  const std::filesystem::path system = "/sys-tmp";
+  const std::string root = t.root().string();
+  EXPECT_EQ(TempFolderParent(root.c_str(), system), t.root());
+  for (const std::string& bad : {std::string(), (t.root() / "missing").string(), file.string(), std::string("rel")})
+    EXPECT_EQ(TempFolderParent(bad.c_str(), system), system) << bad;
+  EXPECT_EQ(TempFolderParent(nullptr, system), system);
+  EXPECT_THROW(PrivateTempFolder(t.root() / "missing"), std::runtime_error);
 }
 
 }  // namespace lexi

@@ -5,10 +5,12 @@
 #include <clocale>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/XbaseExpr.h"
 #include "tests/platform/xbase_fake_table.h"
+#include "tests/support/TestFolders.h"
 
 namespace lexi {
 namespace {
@@ -158,7 +160,18 @@ TEST(XbaseExpr, NumbersTooLongForADoubleAreInfinite) {
 // keep "." whatever the locale's decimal point.
 TEST(XbaseExpr, NumbersIgnoreTheLocaleDecimalComma) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) GTEST_SKIP() << "no de_DE.UTF-8 locale here";
+  // A machine without the comma locale gets one built from the locale
+  // sources into a folder of this test's own (Debian's "locales").
+  test::TestFolders folders;
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8")) {
+    const std::string command = "localedef -i de_DE -f UTF-8 '" + (folders.root() / "de_DE.UTF-8").string() + "'";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    ::setenv("LOCPATH", folders.root().c_str(), 1);
+    const bool made = std::setlocale(LC_NUMERIC, "de_DE.UTF-8") != nullptr;
+    ::unsetenv("LOCPATH");
+    ASSERT_TRUE(made) << "no de_DE.UTF-8 locale, even one built with localedef";
+  }
+  ASSERT_STREQ(std::localeconv()->decimal_point, ",");
   const double literal = Eval("1.5 + 0.25").number;
   const double val = Eval("VAL(' 2.75')").number;
   const std::string text = Eval("TRANSFORM(1.5)").text;

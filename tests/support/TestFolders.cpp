@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/TextFile.h"
+
 namespace fs = std::filesystem;
 
 namespace lexi::test {
@@ -55,6 +57,26 @@ std::string RunFixtureScript(const std::string& script, const std::vector<std::s
   std::string cmd = "/usr/bin/python3 '" + Fixture(script).string() + "'";
   for (const std::string& a : args) cmd += " '" + a + "'";
   return RunCommand(cmd);
+}
+
+}  // namespace lexi::test
+
+namespace lexi::test {
+
+std::vector<std::vector<std::string>> ReadFixtureCsv(const std::string& relative) {
+  std::vector<std::vector<std::string>> rows;
+  const std::vector<std::string> lines = SplitLines(ReadBytes(Fixture(relative)));
+  for (size_t l = 1; l < lines.size(); ++l) {
+    const std::string& line = lines[l];
+    if (line.empty()) continue;
+    std::vector<std::string> cells;
+    size_t start = 0;
+    for (size_t comma; (comma = line.find(',', start)) != std::string::npos; start = comma + 1)
+      cells.push_back(line.substr(start, comma - start));
+    cells.push_back(line.substr(start));
+    rows.push_back(std::move(cells));
+  }
+  return rows;
 }
 
 }  // namespace lexi::test

@@ -27,6 +27,8 @@ class TestFolders {
 // A committed fixture under tests/fixtures.
 std::filesystem::path Fixture(const std::string& relative);
 std::string ReadBytes(const std::filesystem::path& path);
+// The rows of a committed CSV fixture (header skipped), split at commas.
+std::vector<std::vector<std::string>> ReadFixtureCsv(const std::string& relative);
 
 // Runs a shell command (stderr joined to stdout) and gives its output, with
 // "(exit status N)" appended when it fails.

@@ -1,0 +1,176 @@
+// The classifiers on synthetic sparse count matrices with class-dependent
+// feature rates, next to scikit-learn on the same matrix
+// (bench/classify_reference.py reads the matrix this program writes).
+//
+//   classify_bench nb DOCS FEATURES CLASSES DRAWS MATRIX
+//       naive Bayes, 10 folds: train, then every document classified with
+//       its fold left out (FastLn), and the accuracy with the exact log
+//   classify_bench knn DOCS FEATURES CLASSES DRAWS K MATRIX
+//       kNN leave-one-out of every document
+//
+// DRAWS words are drawn per document from its class's feature rates (the
+// distinct ones are its positive features). MATRIX gets the matrix: int64
+// docs, features, classes, nonzeros; int32 labels; int32 folds; int64
+// row starts (docs + 1); int32 columns; float64 values.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/BenchUtil.h"
+#include "classify/Knn.h"
+#include "classify/NaiveBayes.h"
+#include "engine/WordLists.h"
+
+namespace {
+
+struct Matrix {
+  int64_t docs = 0, features = 0, classes = 0;
+  std::vector<int32_t> labels, folds;
+  std::vector<int64_t> starts{0};
+  std::vector<int32_t> columns;
+  std::vector<double> values;
+};
+
+Matrix Generate(int64_t docs, int64_t features, int64_t classes, int draws) {
+  lexi::bench::Rng rng;
+  Matrix m;
+  m.docs = docs;
+  m.features = features;
+  m.classes = classes;
+  // Zipf-like shared rates, each class scaling every feature by 0.5 to 2.
+  std::vector<std::vector<double>> cumulative(static_cast<size_t>(classes));
+  for (auto& c : cumulative) {
+    double total = 0;
+    for (int64_t f = 0; f < features; ++f) {
+      total += (1.0 / static_cast<double>(f + 10)) * (0.5 + 1.5 * rng.Uniform());
+      c.push_back(total);
+    }
+  }
+  std::vector<double> counts(static_cast<size_t>(features), 0.0);
+  std::vector<int32_t> touched;
+  for (int64_t d = 0; d < docs; ++d) {
+    const int32_t label = static_cast<int32_t>(rng.Next() % static_cast<uint64_t>(classes));
+    const std::vector<double>& c = cumulative[static_cast<size_t>(label)];
+    for (int k = 0; k < draws; ++k) {
+      const double u = rng.Uniform() * c.back();
+      const int32_t f = static_cast<int32_t>(std::upper_bound(c.begin(), c.end(), u) - c.begin());
+      if (counts[static_cast<size_t>(f)] == 0) touched.push_back(f);
+      counts[static_cast<size_t>(f)] += 1;
+    }
+    std::sort(touched.begin(), touched.end());
+    for (const int32_t f : touched) {
+      m.columns.push_back(f);
+      m.values.push_back(counts[static_cast<size_t>(f)]);
+      counts[static_cast<size_t>(f)] = 0;
+    }
+    touched.clear();
+    m.labels.push_back(label);
+    m.folds.push_back(static_cast<int32_t>(1 + d % 10));
+    m.starts.push_back(static_cast<int64_t>(m.columns.size()));
+  }
+  return m;
+}
+
+void Write(const Matrix& m, const char* file) {
+  std::ofstream out(file, std::ios::binary);
+  const int64_t head[4] = {m.docs, m.features, m.classes, static_cast<int64_t>(m.columns.size())};
+  out.write(reinterpret_cast<const char*>(head), sizeof head);
+  auto put = [&](const auto& v) {
+    out.write(reinterpret_cast<const char*>(v.data()), static_cast<std::streamsize>(v.size() * sizeof(v[0])));
+  };
+  put(m.labels);
+  put(m.folds);
+  put(m.starts);
+  put(m.columns);
+  put(m.values);
+}
+
+// Row d as the classifiers read it.
+const lexi::SparseFeatures& Row(const Matrix& m, int64_t d, lexi::SparseFeatures& row) {
+  row.clear();
+  for (int64_t j = m.starts[static_cast<size_t>(d)]; j < m.starts[static_cast<size_t>(d) + 1]; ++j)
+    row.emplace_back(m.columns[static_cast<size_t>(j)], m.values[static_cast<size_t>(j)]);
+  return row;
+}
+
+std::vector<std::string> ClassNamesOf(const Matrix& m) {
+  std::vector<std::string> names;
+  for (int64_t c = 0; c < m.classes; ++c) names.push_back("class" + std::to_string(100 + c));
+  return names;
+}
+
+// Seconds for training and classifying every document; the accuracy.
+std::pair<double, double> NaiveBayesRun(const Matrix& m, lexi::LogFunction log) {
+  const auto names = ClassNamesOf(m);
+  const auto start = lexi::bench::Clock::now();
+  lexi::TMyNaiveBayes nb(static_cast<int>(m.features), log);
+  nb.NbFolds = 10;
+  lexi::SparseFeatures row;
+  for (int64_t d = 0; d < m.docs; ++d)
+    nb.Train(names[static_cast<size_t>(m.labels[static_cast<size_t>(d)])], Row(m, d, row), m.folds[static_cast<size_t>(d)]);
+  // Fold by fold, as cross-validation goes (and as sklearn is run).
+  int64_t right = 0;
+  for (int fold = 1; fold <= nb.NbFolds; ++fold)
+    for (int64_t d = 0; d < m.docs; ++d) {
+      if (m.folds[static_cast<size_t>(d)] != fold) continue;
+      const std::string& truth = names[static_cast<size_t>(m.labels[static_cast<size_t>(d)])];
+      right += nb.ClassifyExcluding(truth, Row(m, d, row), fold) == truth;
+    }
+  return {lexi::bench::Seconds(start), static_cast<double>(right) / static_cast<double>(m.docs)};
+}
+
+std::pair<double, double> KnnRun(const Matrix& m, int k) {
+  const auto names = ClassNamesOf(m);
+  const auto start = lexi::bench::Clock::now();
+  lexi::TKNN knn(static_cast<int>(m.features));
+  knn.K = k;
+  lexi::SparseFeatures row;
+  for (int64_t d = 0; d < m.docs; ++d)
+    knn.AddDocument(static_cast<int>(d + 1), static_cast<int>(d), Row(m, d, row),
+                    names[static_cast<size_t>(m.labels[static_cast<size_t>(d)])]);
+  int64_t right = 0;
+  for (int64_t d = 0; d < m.docs; ++d) {
+    right += knn.ClassifyLeaveOneOut(Row(m, d, row), static_cast<int>(d)) ==
+             names[static_cast<size_t>(m.labels[static_cast<size_t>(d)])];
+  }
+  return {lexi::bench::Seconds(start), static_cast<double>(right) / static_cast<double>(m.docs)};
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (!((mode == "nb" && argc == 7) || (mode == "knn" && argc == 8))) {
+    std::fprintf(stderr, "usage: classify_bench nb DOCS FEATURES CLASSES DRAWS MATRIX\n"
+                         "       classify_bench knn DOCS FEATURES CLASSES DRAWS K MATRIX\n");
+    return 2;
+  }
+  // The collation of the class names loads its data once per process: not
+  // part of a run.
+  lexi::CompareUserLocale("a", "b");
+  const Matrix m = Generate(std::atoll(argv[2]), std::atoll(argv[3]), std::atoll(argv[4]), std::atoi(argv[5]));
+  Write(m, argv[argc - 1]);
+  std::printf("matrix: %lld documents x %lld features, %lld classes, %.1f positive features a document\n",
+              static_cast<long long>(m.docs), static_cast<long long>(m.features), static_cast<long long>(m.classes),
+              static_cast<double>(m.columns.size()) / static_cast<double>(m.docs));
+  // Three runs each; the median (the first run also pays for fresh memory).
+  auto median = [](std::vector<std::pair<double, double>> runs) {
+    std::sort(runs.begin(), runs.end());
+    return runs[1];
+  };
+  if (mode == "nb") {
+    const auto fast = median({NaiveBayesRun(m, lexi::FastLn), NaiveBayesRun(m, lexi::FastLn), NaiveBayesRun(m, lexi::FastLn)});
+    const auto exact = median({NaiveBayesRun(m, lexi::ExactLn), NaiveBayesRun(m, lexi::ExactLn), NaiveBayesRun(m, lexi::ExactLn)});
+    std::printf("naive Bayes, 10 folds, FastLn: %.3f s (median of 3), accuracy %.4f\n", fast.first, fast.second);
+    std::printf("naive Bayes, 10 folds, exact log: %.3f s (median of 3), accuracy %.4f\n", exact.first, exact.second);
+  } else {
+    const int k = std::atoi(argv[6]);
+    const auto run = median({KnnRun(m, k), KnnRun(m, k), KnnRun(m, k)});
+    std::printf("kNN leave-one-out, K = %d: %.3f s (median of 3), accuracy %.4f\n", k, run.first, run.second);
+  }
+  std::printf("peak memory: %.0f MiB\n", lexi::bench::PeakMiB());
+  return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/python3
+"""scikit-learn on the matrix that bench/classify_bench writes, for the
+comparison of the classifiers' speed (run both on one core):
+  OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 taskset -c 2 \\
+    /usr/bin/python3 bench/classify_reference.py nb MATRIX
+  ... classify_reference.py knn MATRIX K
+nb: MultinomialNB(alpha=1/features, force_alpha=True) fitted and scored per
+fold (10 folds). knn: NearestNeighbors(metric="cosine", algorithm="brute")
+kneighbors of every document (K + 1 neighbours, the document itself
+dropped), then the majority vote."""
+import sys
+import time
+
+import numpy as np
+from scipy.sparse import csr_matrix
+from sklearn.naive_bayes import MultinomialNB
+from sklearn.neighbors import NearestNeighbors
+
+
+def load(path):
+    with open(path, 'rb') as f:
+        docs, features, classes, nnz = np.fromfile(f, np.int64, 4)
+        labels = np.fromfile(f, np.int32, docs)
+        folds = np.fromfile(f, np.int32, docs)
+        starts = np.fromfile(f, np.int64, docs + 1)
+        columns = np.fromfile(f, np.int32, nnz)
+        values = np.fromfile(f, np.float64, nnz)
+    return csr_matrix((values, columns, starts), shape=(docs, features)), labels, folds
+
+
+def naive_bayes(x, y, folds):
+    start = time.perf_counter()
+    right = 0
+    for f in range(1, 11):
+        test = folds == f
+        model = MultinomialNB(alpha=1.0 / x.shape[1], force_alpha=True).fit(x[~test], y[~test])
+        right += int((model.predict(x[test]) == y[test]).sum())
+    print('sklearn MultinomialNB, 10 folds: %.3f s, accuracy %.4f' % (time.perf_counter() - start, right / len(y)))
+
+
+def knn(x, y, k):
+    start = time.perf_counter()
+    nn = NearestNeighbors(n_neighbors=k + 1, metric='cosine', algorithm='brute').fit(x)
+    _, idx = nn.kneighbors(x)
+    seconds = time.perf_counter() - start
+    right = 0
+    for d in range(len(y)):
+        neighbours = [i for i in idx[d] if i != d][:k]
+        right += int(np.bincount(y[neighbours]).argmax() == y[d])
+    print('sklearn NearestNeighbors cosine brute, K = %d: %.3f s (vote not timed), accuracy %.4f'
+          % (k, seconds, right / len(y)))
+
+
+x, y, folds = load(sys.argv[2])
+if sys.argv[1] == 'nb':
+    naive_bayes(x, y, folds)
+else:
+    knn(x, y, int(sys.argv[3]))
