@@ -52,7 +52,11 @@ wait $pid
 if ! unshare -m true 2>/dev/null; then
   fail "unshare -m is needed to give the run a read-only /tmp"
 else
-  unshare -m sh -c "mount -t tmpfs -o ro none /tmp && TMPDIR=$work/missing exec $exe" >"$work/out" 2>&1 &
+  # The program's folder is bound under /mnt first: the checkout itself may
+  # lie below /tmp.
+  unshare -m sh -c 'mount -t tmpfs none /mnt && mkdir /mnt/bin && mount --bind "$1" /mnt/bin &&
+    mount -t tmpfs -o ro none /tmp && TMPDIR="$2" exec "/mnt/bin/$3"' \
+    sh "$(dirname "$exe")" "$work/missing" "$(basename "$exe")" >"$work/out" 2>&1 &
   pid=$!
   for _ in $(seq 1 300); do grep -q "no temporary folder" "$work/out" && break; sleep 0.1; done
   grep -q "Cannot create a temporary folder in /tmp" "$work/out" || fail "no clear message: $(cat "$work/out")"
