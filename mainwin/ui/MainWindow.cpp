@@ -143,6 +143,8 @@ void TForm1::BuildWindow() {
   BitBtn3 = button("BitBtn3", "Cancel");
   BitBtn4 = button("BitBtn4", "Help");
   EditBtn = button("EditBtn", "Edit");
+  // The text editor it opens is not built yet: present, not usable.
+  EditBtn->setEnabled(false);
   FilterButton = button("FilterButton", "Filter");
   // Outside the panel's layout: placed over the panel when shown.
   StopButton = new QPushButton("Stop", bottom);

@@ -224,6 +224,9 @@ TEST(MainWindow, TheHostIndexOrdersAndFiltersTheCases) {
 TEST(MainWindow, HelpOpensThePagesTopic) {
   Launch l;
   auto form = Start(l, {l.data.string(), "TEXT"});
+  // Edit waits for the text editor; Filter opens the case filter.
+  EXPECT_FALSE(form->EditBtn->isEnabled());
+  EXPECT_TRUE(form->FilterButton->isEnabled());
   form->Notebook->setCurrentIndex(kFeatureExtractionPage);
   QTest::mouseClick(form->BitBtn4, Qt::LeftButton);
   EXPECT_EQ(l.ui.shown.back(), "help: 11");
