@@ -142,217 +142,232 @@ void OptionsBinder::BindGuidelines(QToolButton* button, QAbstractItemView* view,
 // ---- The controls ----
 
 void OptionsBinder::Bind() {
+  if (pages_.Dictionaries) BindDictionariesPage(pages_.Dictionaries);
+  if (pages_.Options) BindOptionsPage(pages_.Options);
+  if (pages_.Frequencies) BindFrequenciesPage(pages_.Frequencies);
+  if (pages_.Crosstab) BindCrosstabPage(pages_.Crosstab);
+  if (pages_.FeatureExtraction) BindFeatureExtractionPage(pages_.FeatureExtraction);
+}
+
+void OptionsBinder::BindDictionariesPage(DictionariesPage* d) {
   using C = OptionControl;
   using A = AnalysisOptions;
+  bound_.push_back(d->ExclusionL);
+  bound_.push_back(d->ChangeL);
+  shows_.push_back([this, d] {
+    const QString exclusion = ToQString(options_.ExclusionL);
+    if (d->ExclusionL->text() != exclusion) d->ExclusionL->setText(exclusion);
+    const QString dictionary = ToQString(options_.ChangeL);
+    if (d->ChangeL->text() != dictionary) d->ChangeL->setText(dictionary);
+  });
+  BindCheck(d->ExclusionActive, &A::ExclusionActive, C::ExclusionActive);
+  BindCheck(d->SubstitutionActive, &A::SubstitutionActive, C::SubstitutionActive);
+  BindIndex(d->AsShown, &A::AsShown, C::AsShown);
+  bound_.push_back(d->IncludeLevel);
+  shows_.push_back([this, d] {
+    d->IncludeLevel->setRange(1, options_.IncludeLevelMax < 1 ? 1 : options_.IncludeLevelMax);
+    d->IncludeLevel->setValue(options_.IncludeLevel);
+  });
+  connect(d->IncludeLevel, &QSpinBox::valueChanged, this, [this](int value) {
+    options_.IncludeLevel = value;
+    Changed(C::IncludeLevel);
+  });
+  BindCheck(d->Collapse, &A::Collapse, C::Collapse);
+  BindCheck(d->CatOnly, &A::CatOnly, C::CatOnly);
+  BindCheck(d->StemmingActive, &A::StemmingActive, C::StemmingActive);
+  BindText(d->StemmingList, &A::StemmingList, C::StemmingList, false);
+  BindCheck(d->isMonitorCB, &A::isMonitorCB, C::isMonitorCB);
+  BindCheck(d->PreprocessingActive, &A::PreprocessingActive, C::PreprocessingActive);
+  BindText(d->PreprocessingList, &A::PreprocessingList, C::PreprocessingList, false);
+  BindCheck(d->CanSelect, &A::CanSelect, C::CanSelect);
+  BindCheck(d->Overlap, &A::Overlap, C::Overlap);
 
-  if (DictionariesPage* d = pages_.Dictionaries) {
-    bound_.push_back(d->ExclusionL);
-    bound_.push_back(d->ChangeL);
-    shows_.push_back([this, d] {
-      const QString exclusion = ToQString(options_.ExclusionL);
-      if (d->ExclusionL->text() != exclusion) d->ExclusionL->setText(exclusion);
-      const QString dictionary = ToQString(options_.ChangeL);
-      if (d->ChangeL->text() != dictionary) d->ChangeL->setText(dictionary);
-    });
-    BindCheck(d->ExclusionActive, &A::ExclusionActive, C::ExclusionActive);
-    BindCheck(d->SubstitutionActive, &A::SubstitutionActive, C::SubstitutionActive);
-    BindIndex(d->AsShown, &A::AsShown, C::AsShown);
-    bound_.push_back(d->IncludeLevel);
-    shows_.push_back([this, d] {
-      d->IncludeLevel->setRange(1, options_.IncludeLevelMax < 1 ? 1 : options_.IncludeLevelMax);
-      d->IncludeLevel->setValue(options_.IncludeLevel);
-    });
-    connect(d->IncludeLevel, &QSpinBox::valueChanged, this, [this](int value) {
-      options_.IncludeLevel = value;
-      Changed(C::IncludeLevel);
-    });
-    BindCheck(d->Collapse, &A::Collapse, C::Collapse);
-    BindCheck(d->CatOnly, &A::CatOnly, C::CatOnly);
-    BindCheck(d->StemmingActive, &A::StemmingActive, C::StemmingActive);
-    BindText(d->StemmingList, &A::StemmingList, C::StemmingList, false);
-    BindCheck(d->isMonitorCB, &A::isMonitorCB, C::isMonitorCB);
-    BindCheck(d->PreprocessingActive, &A::PreprocessingActive, C::PreprocessingActive);
-    BindText(d->PreprocessingList, &A::PreprocessingList, C::PreprocessingList, false);
-    BindCheck(d->CanSelect, &A::CanSelect, C::CanSelect);
-    BindCheck(d->Overlap, &A::Overlap, C::Overlap);
-  }
+}
 
-  if (OptionsPage* o = pages_.Options) {
-    // "Add words with:": its own value while categorization is active, the
-    // greyed third state otherwise.
-    bound_.push_back(o->ForceInclude);
-    shows_.push_back([this, o] {
-      if (!options_.SubstitutionActive) {
-        o->ForceInclude->setCheckState(Qt::PartiallyChecked);
-      } else {
-        o->ForceInclude->setTristate(false);
-        o->ForceInclude->setChecked(options_.ForceInclude);
-      }
-    });
-    connect(o->ForceInclude, &QCheckBox::stateChanged, this, [this](int state) {
-      options_.ForceInclude = state == Qt::Checked;
-      Changed(C::ForceInclude);
-    });
-    BindRadios(o->MinStatF, o->MinStatR, &A::MinStatF, C::MinStatF, C::MinStatR);
-    BindSpin(o->MinStat, &A::MinStat, C::MinStat);
-    BindCheck(o->ForceExclude, &A::ForceExclude, C::ForceExclude);
-    BindRadios(o->MinStatF2, o->MinStatR2, &A::MinStatF2, C::MinStatF2, C::MinStatR2);
-    BindSpin(o->MinStat2, &A::MinStat2, C::MinStat2);
-    BindCheck(o->ExcludeCName, &A::ExcludeCName, C::ExcludeCName);
-    BindCheck(o->ForceExclude2, &A::ForceExclude2, C::ForceExclude2);
-    BindSpin(o->MaxPct, &A::MaxPct, C::MaxPct);
-    BindCheck(o->LeaveZero, &A::LeaveZero, C::LeaveZero);
-    BindCheck(o->InBraces, &A::InBraces, C::InBraces);
-    BindCheck(o->InBracket, &A::InBracket, C::InBracket);
-    BindCheck(o->IgnoreBracket, &A::IgnoreBracket, C::IgnoreBracket);
-    BindCheck(o->SampleOnly, &A::SampleOnly, C::SampleOnly);
-    BindSpin(o->SkipSize, &A::SkipSize, C::SkipSize);
-    BindCheck(o->ProcessNumeric, &A::ProcessNumeric, C::ProcessNumeric);
+void OptionsBinder::BindOptionsPage(OptionsPage* o) {
+  using C = OptionControl;
+  using A = AnalysisOptions;
+  // "Add words with:": its own value while categorization is active, the
+  // greyed third state otherwise.
+  bound_.push_back(o->ForceInclude);
+  shows_.push_back([this, o] {
+    if (!options_.SubstitutionActive) {
+      o->ForceInclude->setCheckState(Qt::PartiallyChecked);
+    } else {
+      o->ForceInclude->setTristate(false);
+      o->ForceInclude->setChecked(options_.ForceInclude);
+    }
+  });
+  connect(o->ForceInclude, &QCheckBox::stateChanged, this, [this](int state) {
+    options_.ForceInclude = state == Qt::Checked;
+    Changed(C::ForceInclude);
+  });
+  BindRadios(o->MinStatF, o->MinStatR, &A::MinStatF, C::MinStatF, C::MinStatR);
+  BindSpin(o->MinStat, &A::MinStat, C::MinStat);
+  BindCheck(o->ForceExclude, &A::ForceExclude, C::ForceExclude);
+  BindRadios(o->MinStatF2, o->MinStatR2, &A::MinStatF2, C::MinStatF2, C::MinStatR2);
+  BindSpin(o->MinStat2, &A::MinStat2, C::MinStat2);
+  BindCheck(o->ExcludeCName, &A::ExcludeCName, C::ExcludeCName);
+  BindCheck(o->ForceExclude2, &A::ForceExclude2, C::ForceExclude2);
+  BindSpin(o->MaxPct, &A::MaxPct, C::MaxPct);
+  BindCheck(o->LeaveZero, &A::LeaveZero, C::LeaveZero);
+  BindCheck(o->InBraces, &A::InBraces, C::InBraces);
+  BindCheck(o->InBracket, &A::InBracket, C::InBracket);
+  BindCheck(o->IgnoreBracket, &A::IgnoreBracket, C::IgnoreBracket);
+  BindCheck(o->SampleOnly, &A::SampleOnly, C::SampleOnly);
+  BindSpin(o->SkipSize, &A::SkipSize, C::SkipSize);
+  BindCheck(o->ProcessNumeric, &A::ProcessNumeric, C::ProcessNumeric);
 
-    // "&Valid characters:": upper case; typed spaces and letters are
-    // dropped, and every typed key marks a recount.
-    bound_.push_back(o->ValidChar2);
-    shows_.push_back([this, o] {
-      const QString text = ToQString(options_.ValidChar2);
-      if (o->ValidChar2->text() != text) o->ValidChar2->setText(text);
-    });
-    o->ValidChar2->installEventFilter(this);
-    connect(o->ValidChar2, &QLineEdit::textEdited, this, [this, o](const QString& text) {
-      const std::string upper = cp1252::ToUpper(FromQString(text));
-      options_.ValidChar2 = upper;
-      const QString shown = ToQString(upper);
-      if (shown != text) {
-        const int cursor = o->ValidChar2->cursorPosition();
-        o->ValidChar2->setText(shown);
-        o->ValidChar2->setCursorPosition(cursor);
-      }
-      Changed(C::ValidChar2);
-    });
+  // "&Valid characters:": upper case; typed spaces and letters are
+  // dropped, and every typed key marks a recount.
+  bound_.push_back(o->ValidChar2);
+  shows_.push_back([this, o] {
+    const QString text = ToQString(options_.ValidChar2);
+    if (o->ValidChar2->text() != text) o->ValidChar2->setText(text);
+  });
+  o->ValidChar2->installEventFilter(this);
+  connect(o->ValidChar2, &QLineEdit::textEdited, this, [this, o](const QString& text) {
+    const std::string upper = cp1252::ToUpper(FromQString(text));
+    options_.ValidChar2 = upper;
+    const QString shown = ToQString(upper);
+    if (shown != text) {
+      const int cursor = o->ValidChar2->cursorPosition();
+      o->ValidChar2->setText(shown);
+      o->ValidChar2->setCursorPosition(cursor);
+    }
+    Changed(C::ValidChar2);
+  });
 
-    BindCheck(o->CaseSensitive, &A::CaseSensitive, C::CaseSensitive);
-    BindCheck(o->CrossInfo, &A::CrossInfo, C::CrossInfo);
-    BindCheck(o->UncodedInfo, &A::UncodedInfo, C::UncodedInfo);
-    // "Memory (faster)" is the first button: checked while WorkOnDisk is
-    // false.
-    bound_.push_back(o->WorkInMemory);
-    bound_.push_back(o->WorkOnDisk);
-    shows_.push_back([this, o] {
-      o->WorkInMemory->setChecked(!options_.WorkOnDisk);
-      o->WorkOnDisk->setChecked(options_.WorkOnDisk);
-    });
-    connect(o->WorkInMemory, &QRadioButton::toggled, this, [this](bool on) {
-      if (!on) return;
-      options_.WorkOnDisk = false;
-      Changed(C::WorkInMemory);
-    });
-    connect(o->WorkOnDisk, &QRadioButton::toggled, this, [this](bool on) {
-      if (!on) return;
-      options_.WorkOnDisk = true;
-      Changed(C::WorkOnDisk);
-    });
-    BindCheck(o->IncludeMissing, &A::IncludeMissing, C::IncludeMissing);
-    BindText(o->WeightVarList, &A::WeightVariable, C::WeightVarList, true);
+  BindCheck(o->CaseSensitive, &A::CaseSensitive, C::CaseSensitive);
+  BindCheck(o->CrossInfo, &A::CrossInfo, C::CrossInfo);
+  BindCheck(o->UncodedInfo, &A::UncodedInfo, C::UncodedInfo);
+  // "Memory (faster)" is the first button: checked while WorkOnDisk is
+  // false.
+  bound_.push_back(o->WorkInMemory);
+  bound_.push_back(o->WorkOnDisk);
+  shows_.push_back([this, o] {
+    o->WorkInMemory->setChecked(!options_.WorkOnDisk);
+    o->WorkOnDisk->setChecked(options_.WorkOnDisk);
+  });
+  connect(o->WorkInMemory, &QRadioButton::toggled, this, [this](bool on) {
+    if (!on) return;
+    options_.WorkOnDisk = false;
+    Changed(C::WorkInMemory);
+  });
+  connect(o->WorkOnDisk, &QRadioButton::toggled, this, [this](bool on) {
+    if (!on) return;
+    options_.WorkOnDisk = true;
+    Changed(C::WorkOnDisk);
+  });
+  BindCheck(o->IncludeMissing, &A::IncludeMissing, C::IncludeMissing);
+  BindText(o->WeightVarList, &A::WeightVariable, C::WeightVarList, true);
 
-    BindCheck(o->ConfirmAdd, &A::ConfirmAdd, C::ConfirmAdd);
-    BindCheck(o->IgnoreNumbers, &A::IgnoreNumbers, C::IgnoreNumbers);
-    BindCheck(o->IgnoreUppercase, &A::IgnoreUppercase, C::IgnoreUppercase);
-    BindCheck(o->NoThesaurus, &A::NoThesaurus, C::NoThesaurus);
-    bound_.push_back(o->DictionaryList);
-    shows_.push_back([this, o] {
-      std::vector<std::string> items;
-      for (int i = 0; i < o->DictionaryList->count(); ++i)
-        items.push_back(FromQString(o->DictionaryList->item(i)->text()));
-      std::vector<bool> checked(items.size(), false);
-      CheckSpellingDictionaries(items, options_.DictionaryList, checked);
-      options_.DictionaryList.clear();
-      for (size_t i = 0; i < items.size(); ++i) {
-        o->DictionaryList->item(static_cast<int>(i))->setCheckState(checked[i] ? Qt::Checked : Qt::Unchecked);
-        if (checked[i]) options_.DictionaryList.push_back(items[i]);
-      }
-    });
-    connect(o->DictionaryList, &QListWidget::itemChanged, this, [this, o](QListWidgetItem*) {
-      options_.DictionaryList.clear();
-      for (int i = 0; i < o->DictionaryList->count(); ++i)
-        if (o->DictionaryList->item(i)->checkState() == Qt::Checked)
-          options_.DictionaryList.push_back(FromQString(o->DictionaryList->item(i)->text()));
-      Changed(C::DictionaryList);
-    });
+  BindCheck(o->ConfirmAdd, &A::ConfirmAdd, C::ConfirmAdd);
+  BindCheck(o->IgnoreNumbers, &A::IgnoreNumbers, C::IgnoreNumbers);
+  BindCheck(o->IgnoreUppercase, &A::IgnoreUppercase, C::IgnoreUppercase);
+  BindCheck(o->NoThesaurus, &A::NoThesaurus, C::NoThesaurus);
+  bound_.push_back(o->DictionaryList);
+  shows_.push_back([this, o] {
+    std::vector<std::string> items;
+    for (int i = 0; i < o->DictionaryList->count(); ++i)
+      items.push_back(FromQString(o->DictionaryList->item(i)->text()));
+    std::vector<bool> checked(items.size(), false);
+    CheckSpellingDictionaries(items, options_.DictionaryList, checked);
+    options_.DictionaryList.clear();
+    for (size_t i = 0; i < items.size(); ++i) {
+      o->DictionaryList->item(static_cast<int>(i))->setCheckState(checked[i] ? Qt::Checked : Qt::Unchecked);
+      if (checked[i]) options_.DictionaryList.push_back(items[i]);
+    }
+  });
+  connect(o->DictionaryList, &QListWidget::itemChanged, this, [this, o](QListWidgetItem*) {
+    options_.DictionaryList.clear();
+    for (int i = 0; i < o->DictionaryList->count(); ++i)
+      if (o->DictionaryList->item(i)->checkState() == Qt::Checked)
+        options_.DictionaryList.push_back(FromQString(o->DictionaryList->item(i)->text()));
+    Changed(C::DictionaryList);
+  });
 
-    BindText(o->NoteFields, &A::NoteFields, C::NoteFields, true);
-    // The note-taking field and its label are shown as the options say.
-    shows_.push_back([this, o] {
-      o->NoteFields->setVisible(options_.NoteVisible);
-      o->NoteLabel->setVisible(options_.NoteVisible);
-    });
-    bound_.push_back(o->PctDecimals);
-    shows_.push_back([this, o] {
-      o->PctDecimals->setValue(options_.PctDecimals);
-      SetPercentDecimals(state_, options_.PctDecimals);
-    });
-    connect(o->PctDecimals, &QSpinBox::valueChanged, this, [this](int value) {
-      options_.PctDecimals = value;
-      SetPercentDecimals(state_, value);
-      if (PercentFormatChanged) PercentFormatChanged();
-      Changed(C::PctDecimals);
-    });
-    BindSpin(o->FreqDecimals, &A::FreqDecimals, C::FreqDecimals);
-    BindCheck(o->ParagraphMarks, &A::ParagraphMarks, C::ParagraphMarks);
-    BindCheck(o->ViewText, &A::ViewText, C::ViewText);
-  }
+  BindText(o->NoteFields, &A::NoteFields, C::NoteFields, true);
+  // The note-taking field and its label are shown as the options say.
+  shows_.push_back([this, o] {
+    o->NoteFields->setVisible(options_.NoteVisible);
+    o->NoteLabel->setVisible(options_.NoteVisible);
+  });
+  bound_.push_back(o->PctDecimals);
+  shows_.push_back([this, o] {
+    o->PctDecimals->setValue(options_.PctDecimals);
+    SetPercentDecimals(state_, options_.PctDecimals);
+  });
+  connect(o->PctDecimals, &QSpinBox::valueChanged, this, [this](int value) {
+    options_.PctDecimals = value;
+    SetPercentDecimals(state_, value);
+    if (PercentFormatChanged) PercentFormatChanged();
+    Changed(C::PctDecimals);
+  });
+  BindSpin(o->FreqDecimals, &A::FreqDecimals, C::FreqDecimals);
+  BindCheck(o->ParagraphMarks, &A::ParagraphMarks, C::ParagraphMarks);
+  BindCheck(o->ViewText, &A::ViewText, C::ViewText);
 
-  if (FrequenciesPage* f = pages_.Frequencies) {
-    bound_.push_back(f->Show);
-    shows_.push_back([this, f] {
-      f->Show->setCurrentIndex(ListIndexOrFirst(options_.Show, f->Show->count()));
-      options_.Show = f->Show->currentIndex();
-      state_.Show = static_cast<ShowMode>(options_.Show);
-    });
-    connect(f->Show, &QComboBox::currentIndexChanged, this, [this](int index) {
-      options_.Show = index;
-      state_.Show = static_cast<ShowMode>(index);
-      if (ShowChanged) ShowChanged();
-    });
-    BindIndex(f->SortWordList, &A::SortWordList);
-    BindGuidelines(f->FGrid, f->WordGrid, &A::FGrid);
-  }
+}
 
-  if (CrosstabPage* c = pages_.Crosstab) {
-    BindIndex(c->Lexitune, &A::Lexitune);
-    BindIndex(c->DisplayStat, &A::DisplayStat);
-    BindIndex(c->SortTableList, &A::SortTableList);
-    BindRadios(c->OneTail, c->TwoTails, &A::OneTail);
-    BindRadios(c->RelFreq, c->AbsFreq, &A::RelFreq);
-    BindGuidelines(c->CGrid, c->CrossGrid, &A::CGrid);
-  }
+void OptionsBinder::BindFrequenciesPage(FrequenciesPage* f) {
+  using A = AnalysisOptions;
+  bound_.push_back(f->Show);
+  shows_.push_back([this, f] {
+    f->Show->setCurrentIndex(ListIndexOrFirst(options_.Show, f->Show->count()));
+    options_.Show = f->Show->currentIndex();
+    state_.Show = static_cast<ShowMode>(options_.Show);
+  });
+  connect(f->Show, &QComboBox::currentIndexChanged, this, [this](int index) {
+    options_.Show = index;
+    state_.Show = static_cast<ShowMode>(index);
+    if (ShowChanged) ShowChanged();
+  });
+  BindIndex(f->SortWordList, &A::SortWordList);
+  BindGuidelines(f->FGrid, f->WordGrid, &A::FGrid);
 
-  if (FeatureExtractionPage* x = pages_.FeatureExtraction) {
-    BindSpin(x->MinFreqPhrase, &A::MinFreqPhrase);
-    // The maximum phrase length is at least the minimum.
-    bound_.push_back(x->MinWords);
-    bound_.push_back(x->MaxWords);
-    shows_.push_back([this, x] {
-      x->MinWords->setValue(options_.MinWords);
-      x->MaxWords->setMinimum(x->MinWords->value());
-      x->MaxWords->setValue(options_.MaxWords);
-      x->MinWords->setMaximum(x->MaxWords->value());
-      options_.MinWords = x->MinWords->value();
-      options_.MaxWords = x->MaxWords->value();
-    });
-    connect(x->MinWords, &QSpinBox::valueChanged, this, [this, x](int value) {
-      options_.MinWords = value;
-      x->MaxWords->setMinimum(value);
-    });
-    connect(x->MaxWords, &QSpinBox::valueChanged, this, [this, x](int value) {
-      options_.MaxWords = value;
-      x->MinWords->setMaximum(value);
-    });
-    BindIndex(x->SortPhraseBy, &A::SortPhraseBy);
-    BindCheck(x->RemoveEndWithStop, &A::RemoveEndWithStop);
-    BindCheck(x->RemoveInCat, &A::RemoveInCat);
-    BindGuidelines(x->PGrid, x->PhraseGrid, &A::PGrid);
-    BindSpin(x->MinFreq, &A::MinFreq);
-    BindCheck(x->isIrregular, &A::isIrregular);
-  }
+}
+
+void OptionsBinder::BindCrosstabPage(CrosstabPage* c) {
+  using A = AnalysisOptions;
+  BindIndex(c->Lexitune, &A::Lexitune);
+  BindIndex(c->DisplayStat, &A::DisplayStat);
+  BindIndex(c->SortTableList, &A::SortTableList);
+  BindRadios(c->OneTail, c->TwoTails, &A::OneTail);
+  BindRadios(c->RelFreq, c->AbsFreq, &A::RelFreq);
+  BindGuidelines(c->CGrid, c->CrossGrid, &A::CGrid);
+
+}
+
+void OptionsBinder::BindFeatureExtractionPage(FeatureExtractionPage* x) {
+  using A = AnalysisOptions;
+  BindSpin(x->MinFreqPhrase, &A::MinFreqPhrase);
+  // The maximum phrase length is at least the minimum.
+  bound_.push_back(x->MinWords);
+  bound_.push_back(x->MaxWords);
+  shows_.push_back([this, x] {
+    x->MinWords->setValue(options_.MinWords);
+    x->MaxWords->setMinimum(x->MinWords->value());
+    x->MaxWords->setValue(options_.MaxWords);
+    x->MinWords->setMaximum(x->MaxWords->value());
+    options_.MinWords = x->MinWords->value();
+    options_.MaxWords = x->MaxWords->value();
+  });
+  connect(x->MinWords, &QSpinBox::valueChanged, this, [this, x](int value) {
+    options_.MinWords = value;
+    x->MaxWords->setMinimum(value);
+  });
+  connect(x->MaxWords, &QSpinBox::valueChanged, this, [this, x](int value) {
+    options_.MaxWords = value;
+    x->MinWords->setMaximum(value);
+  });
+  BindIndex(x->SortPhraseBy, &A::SortPhraseBy);
+  BindCheck(x->RemoveEndWithStop, &A::RemoveEndWithStop);
+  BindCheck(x->RemoveInCat, &A::RemoveInCat);
+  BindGuidelines(x->PGrid, x->PhraseGrid, &A::PGrid);
+  BindSpin(x->MinFreq, &A::MinFreq);
+  BindCheck(x->isIrregular, &A::isIrregular);
+
 }
 
 // ---- Changes ----

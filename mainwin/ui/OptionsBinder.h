@@ -80,6 +80,12 @@ class OptionsBinder : public QObject {
 
  private:
   void Bind();
+  // One page's controls each; the pointers are the window's pages.
+  void BindDictionariesPage(DictionariesPage* d);
+  void BindOptionsPage(OptionsPage* o);
+  void BindFrequenciesPage(FrequenciesPage* f);
+  void BindCrosstabPage(CrosstabPage* c);
+  void BindFeatureExtractionPage(FeatureExtractionPage* x);
   // Without a control, a change only stores the option (no rules, no recount).
   void BindCheck(QCheckBox* box, bool AnalysisOptions::*member, std::optional<OptionControl> control = {});
   void BindSpin(QSpinBox* spin, int AnalysisOptions::*member, std::optional<OptionControl> control = {});
