@@ -199,6 +199,14 @@ class CompiledDictionary {
   std::string NormalizeCase(std::string_view s) const;
   std::string CategoryKey(std::string_view category) const;
   void AddKeyword(FastStringList& KeywordFreqList, const std::string& key) const;
+  // The steps of CompileDictionaries.
+  void LoadExclusionList(const AnalysisOptions& options, const CompileHooks& hooks, CompileResult& result);
+  void ClearCompiledLists(FastStringList& KeywordFreqList);
+  void AddCategoryNamesAsEntries(const std::vector<const DictionaryItem*>& lines, int levels, bool collapse,
+                                 FastStringList& KeywordFreqList);
+  void CheckOverlaps(UiServices& ui, CompileResult& result);
+  void IndexRuleTerms(const std::vector<DictionaryItem>& tree);
+  void RemoveTrueDuplicates();
   bool upperCase_ = true;
   UiServices* ui_ = nullptr;
 };

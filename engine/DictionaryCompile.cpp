@@ -64,6 +64,45 @@ std::string JoinPath(const std::vector<std::string>& fields, size_t count) {
   return out;
 }
 
+// The lines of mode "Up to level" under "Select items": the checked lines
+// and every category line above one, less the category lines without any
+// entry line below them.
+std::vector<const DictionaryItem*> CheckedLinesWithEntries(const std::vector<DictionaryItem>& tree) {
+  std::vector<const DictionaryItem*> picked;
+  for (size_t k = 0; k < tree.size(); ++k) {
+    const bool hasChildren = k + 1 < tree.size() && tree[k + 1].Level > tree[k].Level;
+    if (tree[k].Checked || hasChildren) picked.push_back(&tree[k]);
+  }
+  // Category lines without any entry line below them are dropped.
+  std::vector<bool> keep(picked.size(), true);
+  std::vector<std::pair<size_t, bool>> open;  // (picked index, has an entry below)
+  auto closeTop = [&]() {
+    const auto [i, has] = open.back();
+    open.pop_back();
+    keep[i] = has;
+    if (has && !open.empty()) open.back().second = true;
+  };
+  for (size_t i = 0; i < picked.size(); ++i) {
+    while (!open.empty() && picked[open.back().first]->Level >= picked[i]->Level) closeTop();
+    if (IsEntryText(picked[i]->Text)) {
+      if (!open.empty()) open.back().second = true;
+    } else {
+      open.emplace_back(i, false);
+    }
+  }
+  while (!open.empty()) closeTop();
+  std::vector<const DictionaryItem*> lines;
+  for (size_t i = 0; i < picked.size(); ++i)
+    if (keep[i]) lines.push_back(picked[i]);
+  return lines;
+}
+
+std::vector<const DictionaryItem*> AllLines(const std::vector<DictionaryItem>& tree) {
+  std::vector<const DictionaryItem*> lines;
+  for (const DictionaryItem& item : tree) lines.push_back(&item);
+  return lines;
+}
+
 }  // namespace dictcompile
 
 void CompiledDictionary::AddKeyword(FastStringList& KeywordFreqList, const std::string& key) const {
@@ -71,6 +110,144 @@ void CompiledDictionary::AddKeyword(FastStringList& KeywordFreqList, const std::
   const int before = KeywordFreqList.Count();
   const int i = KeywordFreqList.Add(key);
   KeywordFreqList.SetValue(i, 5, before);
+}
+
+void CompiledDictionary::LoadExclusionList(const AnalysisOptions& options, const CompileHooks& hooks,
+                                           CompileResult& result) {
+  using namespace dictcompile;
+  ExclusionList.ClearStats();
+  ExclusionList.SetSorted(true);
+  ExclusionList.SetDuplicates(Duplicates::Ignore);
+  if (options.ExclusionActive) {
+    if (FileExists(options.ExclusionL)) {
+      if (hooks.SaveExclusionList) hooks.SaveExclusionList();
+      std::vector<std::string> lines;
+      try {
+        lines = ReadTextLines(*FindPathNoCase(options.ExclusionL));
+      } catch (const FileError&) {
+        lines.clear();
+      }
+      ExclusionList.BeginCounting();
+      for (const std::string& line : lines) ExclusionList.Add(NormalizeCase(line));
+      ExclusionList.EndCounting();
+    } else {
+      result.UncheckExclusionActive = true;
+    }
+  }
+}
+
+void CompiledDictionary::ClearCompiledLists(FastStringList& KeywordFreqList) {
+  InclusionList.ClearItems();
+  InclusionList.SetSorted(false);
+  InclusionList.SetDuplicates(Duplicates::Accept);
+  CategoryNames.ClearItems();
+  CategoryNames.SetSorted(false);
+  CategoryNames.SetDuplicates(Duplicates::Accept);
+  RuleList.clear();
+  ruleTerms_.clear();
+  ruleTermsFor_ = -1;
+  KeywordFreqList.ClearStats();
+  KeywordFreqList.SetSorted(true);
+  KeywordFreqList.SetDuplicates(Duplicates::Ignore);
+  Inclusion.Clear();
+  Exclusion.Clear();
+  OverlapList.clear();
+}
+
+void CompiledDictionary::AddCategoryNamesAsEntries(const std::vector<const DictionaryItem*>& lines, int levels,
+                                                   bool collapse, FastStringList& KeywordFreqList) {
+  using namespace dictcompile;
+  std::vector<std::string> fields;
+  for (const DictionaryItem* line : lines) {
+    const size_t n = static_cast<size_t>(std::max(0, std::min(line->Level, static_cast<int>(fields.size())))) + 1;
+    fields.resize(n);
+    fields[n - 1] = line->Text;
+    if (IsEntryText(line->Text)) continue;
+    const std::string name = NormalizeCase(line->Text);
+    if (InclusionList.IndexOf(name) >= 0) continue;
+    const size_t i = std::min(n, static_cast<size_t>(levels));
+    std::string category = ShortenCategory(collapse ? JoinPath(fields, i) : fields[i - 1]);
+    if (!category.empty() && category.back() == '\\') category.pop_back();
+    const std::string key = CategoryKey(category);
+    const int at = InclusionList.Add(name);
+    InclusionList.SetValue(at, 1, 1.0);
+    InclusionList.SetItemText(at, key);
+    AddKeyword(KeywordFreqList, key);
+  }
+}
+
+void CompiledDictionary::CheckOverlaps(UiServices& ui, CompileResult& result) {
+  int groups = 0;
+  std::vector<std::string> listed{"ITEM\tCATEGORY"};
+  for (int i = 0; i < InclusionList.Count();) {
+    int j = i + 1;
+    while (j < InclusionList.Count() && InclusionList.Strings(j) == InclusionList.Strings(i)) ++j;
+    if (j - i > 1) {
+      ++groups;
+      for (int k = i; k < j; ++k) listed.push_back(InclusionList.Strings(k) + '\t' + InclusionList.GetItemText(k));
+    }
+    i = j;
+  }
+  result.Overlaps = groups;
+  if (groups > 0) {
+    const int choice = ui.ChooseButton(kOverlapsCaption, std::to_string(groups) + " overlap(s) in dictionary.",
+                                       {kCancelAnalysis, kCancelAndReview, kEnableOverlap});
+    if (choice == 2) {
+      Overlap = true;
+      result.CheckOverlap = true;
+    } else {
+      ui.SetStopRequested(true);
+      result.Cancelled = true;
+      if (choice == 1) ui.ShowList(kOverlapListCaption, listed);
+      result.ShowFirstPage = true;
+    }
+  }
+}
+
+void CompiledDictionary::IndexRuleTerms(const std::vector<DictionaryItem>& tree) {
+  using namespace dictcompile;
+  std::set<std::pair<std::string, std::string>> indexed;
+  auto addName = [&](const std::string& entry, const std::string& term) {
+    if (!indexed.emplace(entry, term).second) return;
+    const int i = CategoryNames.Add(entry);
+    CategoryNames.SetItemText(i, term);
+  };
+  std::set<std::string> named;  // "#" + category, case-normalised, spaces as "_"
+  for (const RuleInfo& rule : RuleList) {
+    for (const std::string* term : {&rule.Term1, &rule.Term2, rule.Connector ? &rule.Term3 : nullptr}) {
+      if (!term || term->empty()) continue;
+      if ((*term)[0] == '#') {
+        named.insert(NormalizeCase(SpacesToUnderscores(*term)));
+        continue;
+      }
+      const std::string word = NormalizeCase(*term);
+      addName(word, *term);
+      if (InclusionList.IndexOf(word) < 0) {
+        const int i = InclusionList.Add(word);
+        InclusionList.SetValue(i, 1, 1.0);
+        InclusionList.SetItemText(i, "@@");
+      }
+    }
+  }
+  for (size_t k = 0; k < tree.size(); ++k) {
+    const DictionaryItem& item = tree[k];
+    if (IsEntryText(item.Text)) continue;
+    const std::string term = NormalizeCase("#" + SpacesToUnderscores(item.Text));
+    if (!named.count(term)) continue;
+    // Rows of this category carry the term as the rules write it.
+    for (size_t d = k + 1; d < tree.size() && tree[d].Level > item.Level; ++d) {
+      if (!tree[d].Text.empty() && tree[d].Text[0] == '@') continue;
+      addName(NormalizeCase(CutBeforeWeight(tree[d].Text)), term);
+    }
+  }
+  CategoryNames.SetSorted(true);
+}
+
+void CompiledDictionary::RemoveTrueDuplicates() {
+  for (int i = InclusionList.Count() - 1; i > 0; --i)
+    if (InclusionList.Strings(i) == InclusionList.Strings(i - 1) &&
+        InclusionList.GetItemText(i) == InclusionList.GetItemText(i - 1))
+      InclusionList.Delete(i);
 }
 
 CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& options,
@@ -113,42 +290,10 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   tokenizer.ComposeWordCharSet();
 
   // 4. Exclusion list.
-  ExclusionList.ClearStats();
-  ExclusionList.SetSorted(true);
-  ExclusionList.SetDuplicates(Duplicates::Ignore);
-  if (options.ExclusionActive) {
-    if (FileExists(options.ExclusionL)) {
-      if (hooks.SaveExclusionList) hooks.SaveExclusionList();
-      std::vector<std::string> lines;
-      try {
-        lines = ReadTextLines(*FindPathNoCase(options.ExclusionL));
-      } catch (const FileError&) {
-        lines.clear();
-      }
-      ExclusionList.BeginCounting();
-      for (const std::string& line : lines) ExclusionList.Add(NormalizeCase(line));
-      ExclusionList.EndCounting();
-    } else {
-      result.UncheckExclusionActive = true;
-    }
-  }
+  LoadExclusionList(options, hooks, result);
 
   // 5. Empty lists.
-  InclusionList.ClearItems();
-  InclusionList.SetSorted(false);
-  InclusionList.SetDuplicates(Duplicates::Accept);
-  CategoryNames.ClearItems();
-  CategoryNames.SetSorted(false);
-  CategoryNames.SetDuplicates(Duplicates::Accept);
-  RuleList.clear();
-  ruleTerms_.clear();
-  ruleTermsFor_ = -1;
-  KeywordFreqList.ClearStats();
-  KeywordFreqList.SetSorted(true);
-  KeywordFreqList.SetDuplicates(Duplicates::Ignore);
-  Inclusion.Clear();
-  Exclusion.Clear();
-  OverlapList.clear();
+  ClearCompiledLists(KeywordFreqList);
   status("Creating linked list");
 
   // 6. One entry of the dictionary under its category.
@@ -238,35 +383,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
     }
   } else if (substitution) {
     // 8. Lines up to the chosen level.
-    if (canSelect) {
-      std::vector<const DictionaryItem*> picked;
-      for (size_t k = 0; k < tree.size(); ++k) {
-        const bool hasChildren = k + 1 < tree.size() && tree[k + 1].Level > tree[k].Level;
-        if (tree[k].Checked || hasChildren) picked.push_back(&tree[k]);
-      }
-      // Category lines without any entry line below them are dropped.
-      std::vector<bool> keep(picked.size(), true);
-      std::vector<std::pair<size_t, bool>> open;  // (picked index, has an entry below)
-      auto closeTop = [&]() {
-        const auto [i, has] = open.back();
-        open.pop_back();
-        keep[i] = has;
-        if (has && !open.empty()) open.back().second = true;
-      };
-      for (size_t i = 0; i < picked.size(); ++i) {
-        while (!open.empty() && picked[open.back().first]->Level >= picked[i]->Level) closeTop();
-        if (IsEntryText(picked[i]->Text)) {
-          if (!open.empty()) open.back().second = true;
-        } else {
-          open.emplace_back(i, false);
-        }
-      }
-      while (!open.empty()) closeTop();
-      for (size_t i = 0; i < picked.size(); ++i)
-        if (keep[i]) lines.push_back(picked[i]);
-    } else {
-      for (const DictionaryItem& item : tree) lines.push_back(&item);
-    }
+    lines = canSelect ? dictcompile::CheckedLinesWithEntries(tree) : dictcompile::AllLines(tree);
 
     std::vector<std::string> fields;
     int lockedLevel = -1;
@@ -305,23 +422,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
     if (!excludeCName && levels > 1) {
       status("Copying inclusion list");
       status("Adding category names");
-      fields.clear();
-      for (const DictionaryItem* line : lines) {
-        const size_t n = static_cast<size_t>(std::max(0, std::min(line->Level, static_cast<int>(fields.size())))) + 1;
-        fields.resize(n);
-        fields[n - 1] = line->Text;
-        if (IsEntryText(line->Text)) continue;
-        const std::string name = NormalizeCase(line->Text);
-        if (InclusionList.IndexOf(name) >= 0) continue;
-        const size_t i = std::min(n, static_cast<size_t>(levels));
-        std::string category = ShortenCategory(collapse ? JoinPath(fields, i) : fields[i - 1]);
-        if (!category.empty() && category.back() == '\\') category.pop_back();
-        const std::string key = CategoryKey(category);
-        const int at = InclusionList.Add(name);
-        InclusionList.SetValue(at, 1, 1.0);
-        InclusionList.SetItemText(at, key);
-        AddKeyword(KeywordFreqList, key);
-      }
+      AddCategoryNamesAsEntries(lines, levels, collapse, KeywordFreqList);
     }
   }
 
@@ -329,81 +430,16 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   InclusionList.SetSorted(true);
 
   // 10. Overlaps.
-  if (!Overlap) {
-    int groups = 0;
-    std::vector<std::string> listed{"ITEM\tCATEGORY"};
-    for (int i = 0; i < InclusionList.Count();) {
-      int j = i + 1;
-      while (j < InclusionList.Count() && InclusionList.Strings(j) == InclusionList.Strings(i)) ++j;
-      if (j - i > 1) {
-        ++groups;
-        for (int k = i; k < j; ++k) listed.push_back(InclusionList.Strings(k) + '\t' + InclusionList.GetItemText(k));
-      }
-      i = j;
-    }
-    result.Overlaps = groups;
-    if (groups > 0) {
-      const int choice = ui.ChooseButton(kOverlapsCaption, std::to_string(groups) + " overlap(s) in dictionary.",
-                                         {kCancelAnalysis, kCancelAndReview, kEnableOverlap});
-      if (choice == 2) {
-        Overlap = true;
-        result.CheckOverlap = true;
-      } else {
-        ui.SetStopRequested(true);
-        result.Cancelled = true;
-        if (choice == 1) ui.ShowList(kOverlapListCaption, listed);
-        result.ShowFirstPage = true;
-      }
-    }
-  }
+  if (!Overlap) CheckOverlaps(ui, result);
 
   // 11. Rules: the term index.
   if (!RuleList.empty()) {
     status("Creating rules");
-    std::set<std::pair<std::string, std::string>> indexed;
-    auto addName = [&](const std::string& entry, const std::string& term) {
-      if (!indexed.emplace(entry, term).second) return;
-      const int i = CategoryNames.Add(entry);
-      CategoryNames.SetItemText(i, term);
-    };
-    std::set<std::string> named;  // "#" + category, case-normalised, spaces as "_"
-    for (const RuleInfo& rule : RuleList) {
-      for (const std::string* term : {&rule.Term1, &rule.Term2, rule.Connector ? &rule.Term3 : nullptr}) {
-        if (!term || term->empty()) continue;
-        if ((*term)[0] == '#') {
-          named.insert(NormalizeCase(SpacesToUnderscores(*term)));
-          continue;
-        }
-        const std::string word = NormalizeCase(*term);
-        addName(word, *term);
-        if (InclusionList.IndexOf(word) < 0) {
-          const int i = InclusionList.Add(word);
-          InclusionList.SetValue(i, 1, 1.0);
-          InclusionList.SetItemText(i, "@@");
-        }
-      }
-    }
-    for (size_t k = 0; k < tree.size(); ++k) {
-      const DictionaryItem& item = tree[k];
-      if (IsEntryText(item.Text)) continue;
-      const std::string term = NormalizeCase("#" + SpacesToUnderscores(item.Text));
-      if (!named.count(term)) continue;
-      // Rows of this category carry the term as the rules write it.
-      for (size_t d = k + 1; d < tree.size() && tree[d].Level > item.Level; ++d) {
-        if (!tree[d].Text.empty() && tree[d].Text[0] == '@') continue;
-        addName(NormalizeCase(CutBeforeWeight(tree[d].Text)), term);
-      }
-    }
-    CategoryNames.SetSorted(true);
+    IndexRuleTerms(tree);
   }
 
   // 12. With overlaps allowed, true duplicates (same text, same category) go.
-  if (Overlap) {
-    for (int i = InclusionList.Count() - 1; i > 0; --i)
-      if (InclusionList.Strings(i) == InclusionList.Strings(i - 1) &&
-          InclusionList.GetItemText(i) == InclusionList.GetItemText(i - 1))
-        InclusionList.Delete(i);
-  }
+  if (Overlap) RemoveTrueDuplicates();
 
   // 13. Done.
   if (showStatus) {
