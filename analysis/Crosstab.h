@@ -158,6 +158,8 @@ class CrosstabState {
   const KeywordStatistic& Statistic(int row) const;
   // The cached statistic of a keyword; nullptr when none.
   const KeywordStatistic* CachedStatistic(std::string_view keyword) const;
+  // The keyword of every row, in the order of the table as built.
+  const std::vector<std::string>& RowLabels() const { return rowLabels_; }
   // Whether the grid has the statistic and probability columns.
   bool ShowsStatistic() const { return showStatistic_; }
   // The agreement type of the grid's agreement column; 0 when it has none.
