@@ -9,6 +9,7 @@
 #include "analysis/Crosstab.h"
 #include "classify/NaiveBayes.h"
 #include "engine/CaseRecords.h"
+#include "engine/HostVariables.h"
 #include "engine/NumberFormat.h"
 #include "engine/Probability.h"
 #include "engine/UiServices.h"
@@ -48,6 +49,26 @@ double Biserial(double maxChi2, double a, double n) {
 }  // namespace featsel
 
 // ------------------------------------------------------------ The matrix
+
+FeatureClassInput FeatureInputFor(const StringList& keywordList, const CrosstabState& crosstab,
+                                  const VariableInfoList* variables, const std::string& classVariable,
+                                  double validCases, const CrosstabTable* matrix) {
+  FeatureClassInput in;
+  in.Matrix = matrix;
+  in.ValidCases = validCases;
+  for (int i = 0; i < keywordList.Count(); ++i) {
+    in.FeatureNames.push_back(keywordList.Strings(i));
+    in.FeatureCases.push_back(keywordList.GetValue(i, 2));
+  }
+  const std::vector<CrossGroup>& groups = crosstab.Groups.groups;
+  for (size_t j = 0; j < groups.size(); ++j) {
+    const CrossGroup& g = groups[j];
+    in.ClassCases.push_back(crosstab.CrossGroupList.GetValue(static_cast<int>(j), 2));
+    in.ClassLabels.push_back(variables && !g.value.IsEmpty() ? variables->ValueLabelText(g.label, classVariable)
+                                                              : g.label);
+  }
+  return in;
+}
 
 const CrosstabTable* OccurrenceMatrixFor(const CrosstabState& crosstab, const CrosstabChoices& choices,
                                          const StringList& keywordList) {

@@ -40,6 +40,7 @@ namespace lexi {
 class CaseRecordStore;
 class StringList;
 class UiServices;
+class VariableInfoList;
 struct CrossGroups;
 class CrosstabState;
 struct CrosstabChoices;
@@ -56,6 +57,15 @@ struct FeatureClassInput {
   int ClassCount() const { return static_cast<int>(ClassCases.size()); }
   int FeatureCount() const { return static_cast<int>(FeatureCases.size()); }
 };
+
+// The input of the dialog as it opens: the keyword list's items (their
+// text and slot 2), the crosstab's class groups (`CrossGroupList` slot 2,
+// labelled by the class variable's value labels, "Missing" for the empty
+// value) and N = the valid cases of the last count. matrix is the
+// feature-by-class matrix (the crosstab's own or one built for the dialog).
+FeatureClassInput FeatureInputFor(const StringList& keywordList, const CrosstabState& crosstab,
+                                  const VariableInfoList* variables, const std::string& classVariable,
+                                  double validCases, const CrosstabTable* matrix);
 
 // The crosstab's own matrix when it is the feature-by-class matrix: a
 // complete "Case occurrence" table whose rows are the keyword list's items

@@ -12,6 +12,7 @@
 #include "analysis/Crosstab.h"
 #include "classify/NaiveBayes.h"
 #include "engine/CaseRecords.h"
+#include "engine/HostVariables.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -341,6 +342,19 @@ TEST_P(FeatureMatrixTest, EqualsTheOccurrenceCrosstab) {
   for (int r = 1; r <= ref.RowCount(); ++r)
     for (int c = 1; c <= ref.Cols(); ++c) EXPECT_EQ(own.Matrix->Get(r, c), ref.Get(r, c)) << r << "," << c;
   EXPECT_EQ(own.Matrix->Get(2, 1), 2);  // "a" in two cases of class 1, counted once each
+
+  // The dialog's input: value labels, class sizes, df of each feature.
+  VariableInfoList vars;
+  VariableInfo cls;
+  cls.Name = "CLASS";
+  cls.ValueLabels = {"2 = 'two'"};
+  vars.Append(cls);
+  const FeatureClassInput input = FeatureInputFor(list, crosstab, &vars, "CLASS", 6, own.Matrix.get());
+  EXPECT_EQ(input.ClassLabels, (std::vector<std::string>{"1", "two", "3"}));
+  EXPECT_EQ(input.ClassCases, (std::vector<double>{3, 2, 1}));
+  EXPECT_EQ(input.FeatureCases, (std::vector<double>{2, 4, 2}));
+  EXPECT_EQ(input.FeatureNames, (std::vector<std::string>{"c", "a", "b"}));
+  EXPECT_EQ(FindStat(input, 1).Predict, "two");  // "a": 2 of 3, 2 of 2, 0 of 1
 
   // The crosstab's own table serves while it is an occurrence table in
   // the list's order; not for frequencies or a re-ordered list.
