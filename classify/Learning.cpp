@@ -1,0 +1,301 @@
+#include "classify/Learning.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/CaseRecords.h"
+#include "engine/EventPump.h"
+#include "engine/NumberFormat.h"
+#include "engine/Sampling.h"
+#include "engine/UiServices.h"
+#include "engine/WordLists.h"
+
+namespace lexi {
+
+int FoldCountOf(int testMethod) {
+  switch (testMethod) {
+    case 1:
+      return 20;
+    case 2:
+      return 10;
+    case 3:
+      return 5;
+    default:
+      return 0;
+  }
+}
+
+void WeightVector(SparseFeatures& document, double keywordTotal, double wordTotal, const WeightingContext& c) {
+  for (auto& [feature, v] : document) {
+    if (v <= 0) continue;
+    switch (c.ValueKind) {
+      case 0:
+        v = std::min(v, 1.0);
+        break;
+      case 2:
+        v = wordTotal > 0 ? v / wordTotal * 10 : 0;
+        break;
+      case 3:
+        v = keywordTotal > 0 ? v / keywordTotal * 10 : 0;
+        break;
+      default:
+        break;
+    }
+    if (c.ValueKind >= 1 && v > 0) v = static_cast<double>(c.Log(v + 1));
+    if (v <= 0) continue;
+    if (c.Weighting == 1) {
+      const double df = c.FeatureCases[static_cast<size_t>(feature)];
+      v *= df > 0 ? static_cast<double>(c.Log(c.ValidCases / df)) : 0;
+    } else if (c.Weighting >= 2) {
+      v *= c.FeatureWeights[static_cast<size_t>(feature)];
+    }
+  }
+}
+
+std::string ClassTextOf(const std::string& valueText) { return valueText.empty() ? "Missing" : valueText; }
+
+namespace learning_impl {
+
+// Two class texts that are both numbers match by value ("1.00" and "1").
+bool SameNumber(const std::string& a, const std::string& b) {
+  if (a.empty() || b.empty()) return false;
+  char* endA = nullptr;
+  char* endB = nullptr;
+  const double x = std::strtod(a.c_str(), &endA);
+  const double y = std::strtod(b.c_str(), &endB);
+  return *endA == '\0' && *endB == '\0' && x == y;
+}
+
+void SortByLocale(std::vector<std::string>& texts) {
+  std::stable_sort(texts.begin(), texts.end(),
+                   [](const std::string& a, const std::string& b) { return CompareUserLocale(a, b) < 0; });
+}
+
+}  // namespace learning_impl
+
+void TallyPrediction(TestResult& r, const std::string& actual, const std::string& predicted,
+                     const std::string& caseNumber, const std::string& scores, bool matchNumbers) {
+  const bool correct =
+      !predicted.empty() && (predicted == actual || (matchNumbers && learning_impl::SameNumber(actual, predicted)));
+  if (correct)
+    ++r.Correct;
+  else
+    ++r.Incorrect;
+  if (r.ActualIndex.emplace(actual, static_cast<int>(r.ActualClasses.size())).second) r.ActualClasses.push_back(actual);
+  const std::string pair = actual + "\t" + predicted;
+  const auto [it, added] = r.PairIndex.emplace(pair, static_cast<int>(r.Pairs.size()));
+  if (added)
+    r.Pairs.emplace_back(pair, 1);
+  else
+    ++r.Pairs[static_cast<size_t>(it->second)].second;
+  if (!correct) r.Errors.push_back(caseNumber + "\t" + actual + "\t" + predicted + scores);
+}
+
+void FinishTallies(TestResult& r) {
+  learning_impl::SortByLocale(r.ActualClasses);
+  std::stable_sort(r.Pairs.begin(), r.Pairs.end(),
+                   [](const auto& a, const auto& b) { return CompareUserLocale(a.first, b.first) < 0; });
+  r.ActualIndex.clear();
+  r.PairIndex.clear();
+}
+
+// ------------------------------------------------------------ The learner
+
+struct ClassificationLearner::CaseDocument {
+  std::string ClassValue;
+  std::string CaseNumber;
+  double KeywordTotal = 0;
+  double WordTotal = 0;
+  int Index = -1;  // document index
+  SparseFeatures Features;
+};
+
+ClassificationLearner::ClassificationLearner() { knn_.K = settings_.K; }
+
+void ClassificationLearner::ChangeSettings(const LearnSettings& s) {
+  if (s.Method != settings_.Method || s.ValueKind != settings_.ValueKind || s.Weighting != settings_.Weighting ||
+      s.TestMethod != settings_.TestMethod)
+    RetrainNeeded = true;
+  settings_ = s;
+  knn_.K = s.K;
+}
+
+void ClassificationLearner::UseLog(LogFunction log) {
+  log_ = log;
+  nb_ = TMyNaiveBayes(1, log);
+  RetrainNeeded = true;
+}
+
+WeightingContext ClassificationLearner::ContextFor(const LearnInput& input) const {
+  WeightingContext c;
+  c.ValueKind = settings_.ValueKind;
+  c.Weighting = settings_.Weighting;
+  c.ValidCases = input.ValidCases;
+  c.FeatureCases = featureCases_;
+  c.FeatureWeights = input.FeatureWeights;
+  c.Log = log_;
+  return c;
+}
+
+std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
+  StopFlag = false;
+  struct ClearStop {
+    bool& flag;
+    ~ClearStop() { flag = false; }
+  } clearStop{StopFlag};
+  if (RetrainNeeded) {
+    if (!LearnProcess(input)) return std::nullopt;
+  }
+  std::optional<TestResult> result;
+  if (!StopFlag) result = TestModel(input);
+  LastTestExternal = settings_.TestMethod == 4;
+  return result;
+}
+
+bool ClassificationLearner::LearnProcess(const LearnInput& input) {
+  Busy = true;
+  struct EndBusy {
+    bool& busy;
+    ~EndBusy() { busy = false; }
+  } endBusy{Busy};
+  seed_ = fixedSeed_ ? *fixedSeed_ : (input.Ui ? input.Ui->RandomSeed() : 0);
+  const StringList& list = *input.KeywordFreqList;
+  const int features = list.Count();
+  featureCases_.assign(static_cast<size_t>(features), 0);
+  for (int i = 0; i < features; ++i) featureCases_[static_cast<size_t>(i)] = list.GetValue(i, 2);
+  featureOfKeyword_ = input.Store->KeywordPositions([&](std::string_view t) { return list.IndexOf(t); });
+  if (settings_.Method == 0) {
+    nb_.Clear();
+    nb_.SetFeatureCount(std::max(1, features));
+    nb_.NbFolds = FoldCountOf(settings_.TestMethod);
+  } else if (settings_.Method == 1) {
+    knn_.Clear();
+    knn_.SetFeatureCount(std::max(1, features));
+    knn_.K = settings_.K;
+  }
+  folds_.clear();
+  sampler_.emplace(seed_);
+  if (input.Ui) input.Ui->SetStatusText("Sorting");
+  if (input.Ui) input.Ui->SetStatusText("Learning");
+  if (!RunCasePass(1, input, nullptr)) return false;
+  RetrainNeeded = false;
+  return true;
+}
+
+std::optional<TestResult> ClassificationLearner::TestModel(const LearnInput& input) {
+  Busy = true;
+  struct EndBusy {
+    bool& busy;
+    ~EndBusy() { busy = false; }
+  } endBusy{Busy};
+  TestResult result;
+  UiServices* ui = input.Ui;
+  result.Start = ui ? ui->WallNow() : std::chrono::system_clock::now();
+  const auto start = ui ? ui->SteadyNow() : std::chrono::steady_clock::now();
+  const int features = static_cast<int>(featureCases_.size());
+  for (int f = 0; f < features; ++f) {
+    const bool on = static_cast<size_t>(f) < input.Selected.size() && input.Selected[static_cast<size_t>(f)];
+    if (on) ++result.SelectedFeatures;
+    if (settings_.Method == 0) nb_.SetFeatureActive(f, on);
+    if (settings_.Method == 1) knn_.SetFeatureActive(f, on);
+  }
+  if (ui) ui->SetStatusText("Testing");
+  if (!RunCasePass(2, input, &result)) return std::nullopt;
+  if (ui) ui->SetStatusText("Confusion matrix 1");
+  if (settings_.Method == 0)
+    for (int j = 0; j < nb_.ClassCount(); ++j) result.ClassifierClasses.push_back(nb_.ClassName(j));
+  if (settings_.Method == 1)
+    for (int j = 0; j < knn_.ClassCount(); ++j) result.ClassifierClasses.push_back(knn_.ClassName(j));
+  FinishTallies(result);
+  result.Duration = (ui ? ui->SteadyNow() : std::chrono::steady_clock::now()) - start;
+  return result;
+}
+
+bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestResult* result) {
+  const CaseRecordStore& store = *input.Store;
+  const int var = input.ClassVariable;
+  const WeightingContext context = ContextFor(input);
+  const uint64_t rows = std::max<uint64_t>(1, store.RowCount());
+  uint64_t walked = 0;
+  std::optional<EventPump> pump;
+  if (input.Ui) pump.emplace(*input.Ui);
+  CaseDocument doc;
+  int index = -1;
+  std::vector<double> dense(featureCases_.size(), 0.0);
+  std::vector<int> touched;
+  store.ForEachCase(
+      [&](uint32_t ci, std::span<const KeywordRow> caseRows) {
+        doc.ClassValue = ClassTextOf(store.CaseCrossValue(ci, var).Text());
+        doc.CaseNumber = std::to_string(store.RecordNumber(ci));
+        doc.WordTotal = store.WordTotal(ci);
+        doc.KeywordTotal = 0;
+        doc.Index = ++index;
+        touched.clear();
+        for (const KeywordRow& row : caseRows) {
+          if (StopFlag) break;
+          ++walked;
+          const int f = row.keyword < featureOfKeyword_.size() ? featureOfKeyword_[row.keyword] : -1;
+          if (f >= 0 && static_cast<size_t>(f) < dense.size()) {
+            if (dense[static_cast<size_t>(f)] == 0) touched.push_back(f);
+            dense[static_cast<size_t>(f)] += row.frequency;
+            doc.KeywordTotal += row.frequency;
+          }
+          if (pump && walked % 100 == 0)
+            pump->Point([&] {
+              input.Ui->ShowProgress(100.0 * static_cast<double>(walked) / static_cast<double>(rows));
+            });
+          if (result && input.Ui && walked % 1000 == 0) {
+            const int n = result->Correct + result->Incorrect;
+            input.Ui->SetStatusText("Precision = " + FormatFixed(n ? double(result->Correct) / n : 0, 4));
+          }
+        }
+        std::sort(touched.begin(), touched.end());
+        doc.Features.clear();
+        for (int f : touched) {
+          doc.Features.emplace_back(f, dense[static_cast<size_t>(f)]);
+          dense[static_cast<size_t>(f)] = 0;
+        }
+        if (mode == 1)
+          LearnCaseVector(doc, context);
+        else
+          TestCaseVector(doc, context, *result);
+        return !StopFlag;
+      },
+      CaseRecordStore::CaseOrder::RecordNumber);
+  return !StopFlag;
+}
+
+void ClassificationLearner::LearnCaseVector(CaseDocument& doc, const WeightingContext& context) {
+  WeightVector(doc.Features, doc.KeywordTotal, doc.WordTotal, context);
+  const int folds = FoldCountOf(settings_.TestMethod);
+  int fold = 0;
+  if (static_cast<size_t>(doc.Index) < fixedFolds_.size()) {
+    fold = fixedFolds_[static_cast<size_t>(doc.Index)];
+  } else if (folds > 0) {
+    fold = static_cast<int>(sampler_->Random(static_cast<uint32_t>(folds))) + 1;
+  }
+  folds_.push_back(fold);
+  if (settings_.Method == 0) {
+    nb_.Train(doc.ClassValue, doc.Features, fold);
+  } else if (settings_.Method == 1) {
+    // Leave-one-out leaves out the case's own document: its group is the case number.
+    const int group = settings_.TestMethod == 0 ? std::atoi(doc.CaseNumber.c_str()) : fold;
+    knn_.AddDocument(std::atoi(doc.CaseNumber.c_str()), group, doc.Features, doc.ClassValue);
+  }
+}
+
+void ClassificationLearner::TestCaseVector(CaseDocument& doc, const WeightingContext& context, TestResult& r) {
+  WeightVector(doc.Features, doc.KeywordTotal, doc.WordTotal, context);
+  std::string predicted, scores;
+  if (settings_.Method == 0) {
+    const int fold = static_cast<size_t>(doc.Index) < folds_.size() ? folds_[static_cast<size_t>(doc.Index)] : 0;
+    predicted = nb_.ClassifyExcluding(doc.ClassValue, doc.Features, fold);
+    for (int j = 0; j < nb_.ClassCount(); ++j) scores += "\t" + FormatFixed(nb_.Class(j).Score, 4);
+  } else if (settings_.Method == 1) {
+    predicted = knn_.ClassifyLeaveOneOut(doc.Features, doc.Index);
+    for (int j = 0; j < knn_.ClassCount(); ++j) scores += "\t" + std::to_string(knn_.ClassVotes(j));
+  }
+  TallyPrediction(r, doc.ClassValue, predicted, doc.CaseNumber, scores);
+}
+
+}  // namespace lexi
