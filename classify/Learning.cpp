@@ -71,6 +71,12 @@ void SortByLocale(std::vector<std::string>& texts) {
                    [](const std::string& a, const std::string& b) { return CompareUserLocale(a, b) < 0; });
 }
 
+// Clears a flag when the scope ends, also by an exception.
+struct ClearOnExit {
+  bool& flag;
+  ~ClearOnExit() { flag = false; }
+};
+
 }  // namespace learning_impl
 
 void TallyPrediction(TestResult& r, const std::string& actual, const std::string& predicted,
@@ -139,10 +145,7 @@ WeightingContext ClassificationLearner::ContextFor(const LearnInput& input) cons
 
 std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
   StopFlag = false;
-  struct ClearStop {
-    bool& flag;
-    ~ClearStop() { flag = false; }
-  } clearStop{StopFlag};
+  const learning_impl::ClearOnExit clearStop{StopFlag};
   if (RetrainNeeded) {
     if (!LearnProcess(input)) return std::nullopt;
   }
@@ -154,10 +157,7 @@ std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
 
 bool ClassificationLearner::LearnProcess(const LearnInput& input) {
   Busy = true;
-  struct EndBusy {
-    bool& busy;
-    ~EndBusy() { busy = false; }
-  } endBusy{Busy};
+  const learning_impl::ClearOnExit endBusy{Busy};
   seed_ = fixedSeed_ ? *fixedSeed_ : (input.Ui ? input.Ui->RandomSeed() : 0);
   const StringList& list = *input.KeywordFreqList;
   const int features = list.Count();
@@ -184,10 +184,7 @@ bool ClassificationLearner::LearnProcess(const LearnInput& input) {
 
 std::optional<TestResult> ClassificationLearner::TestModel(const LearnInput& input) {
   Busy = true;
-  struct EndBusy {
-    bool& busy;
-    ~EndBusy() { busy = false; }
-  } endBusy{Busy};
+  const learning_impl::ClearOnExit endBusy{Busy};
   TestResult result;
   UiServices* ui = input.Ui;
   result.Start = ui ? ui->WallNow() : std::chrono::system_clock::now();
