@@ -24,6 +24,21 @@ folder_of() {
   return 1
 }
 
+# Waits at most a minute for the run $1 to end; its exit code in $rc. A run
+# that does not end is reported with its state and killed, so the check
+# fails instead of hanging.
+ended() {
+  for _ in $(seq 1 600); do
+    kill -0 "$1" 2>/dev/null || { wait "$1"; rc=$?; return 0; }
+    sleep 0.1
+  done
+  fail "run $1 did not end after $2: $(grep -E '^(State|SigBlk|SigIgn|SigCgt)' /proc/"$1"/status 2>/dev/null | tr '\n' ' ')"
+  kill -KILL "$1" 2>/dev/null
+  wait "$1" 2>/dev/null
+  rc=999
+  return 1
+}
+
 mkdir -p "$work/tmp/lexitune-99999999-AbCdEf/sub" "$work/tmp/lexitune-1-AbCdEf"
 for sig in TERM INT HUP; do
   TMPDIR="$work/tmp" "$exe" >"$work/out" 2>&1 &
@@ -32,8 +47,7 @@ for sig in TERM INT HUP; do
   [ -e "$work/tmp/lexitune-99999999-AbCdEf" ] && fail "the folder of a run that is gone was kept"
   [ -e "$work/tmp/lexitune-1-AbCdEf" ] || fail "the folder of a live process was removed"
   kill -$sig $pid
-  wait $pid
-  rc=$?
+  ended $pid SIG$sig || continue
   [ -e "$dir" ] && fail "SIG$sig left $dir"
   [ $rc -gt 128 ] || fail "SIG$sig: exit code $rc"
 done
@@ -43,7 +57,7 @@ TMPDIR="$work/missing" "$exe" >"$work/out" 2>&1 &
 pid=$!
 dir=$(folder_of $pid /tmp) || fail "no private folder in /tmp with a missing TMPDIR"
 kill -TERM $pid
-wait $pid
+ended $pid "SIGTERM with a missing TMPDIR"
 [ -n "${dir:-}" ] && [ -e "$dir" ] && fail "SIGTERM left $dir"
 
 # No temporary folder can be made anywhere (a read-only /tmp of its own):
