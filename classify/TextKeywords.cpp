@@ -11,9 +11,9 @@
 
 namespace lexi {
 
-TextKeywordCounter::TextKeywordCounter(CompiledDictionary& dict, Tokenizer& tok, const StringList& keywordList,
+TextKeywordCounter::TextKeywordCounter(const CompiledDictionary& dict, Tokenizer& tok, const StringList& keywordList,
                                        const AnalysisOptions& options, bool allWordsAreKeywords)
-    : dict_(dict),
+    : matcher_(dict),
       tok_(tok),
       catOn_(options.SubstitutionActive),
       exclOn_(options.ExclusionActive),
@@ -21,6 +21,8 @@ TextKeywordCounter::TextKeywordCounter(CompiledDictionary& dict, Tokenizer& tok,
       uncoded_(options.UncodedInfo),
       prefixCategoryNames_(options.ExcludeCName && !allWordsAreKeywords),
       rulesExist_(options.SubstitutionActive && !dict.RuleList.empty()) {
+  matcher_.OverlapList.clear();
+  matcher_.MatchedWords.ClearStats();
   for (int i = 0; i < dict.InclusionList.Count(); ++i) categoryNames_.insert(dict.InclusionList.GetItemText(i));
   // A category name never counts as a plain word of that name while the
   // count prefixes such words.
@@ -32,14 +34,9 @@ TextKeywordCounter::TextKeywordCounter(CompiledDictionary& dict, Tokenizer& tok,
 
 TextKeywordCounts TextKeywordCounter::CountTextKeywords(const std::string& text, UiServices* ui) {
   TextKeywordCounts out;
-  CompiledDictionary& dict = dict_;
+  CompiledDictionary& dict = matcher_;
   Tokenizer& tok = tok_;
-  // The look-ups read the lemmas and the raw word through the dictionary's reader.
-  struct ReaderOf {
-    CompiledDictionary& d;
-    Tokenizer* saved;
-    ~ReaderOf() { d.Words = saved; }
-  } reader{dict, dict.Words};
+  // The look-ups read the lemmas and the raw word through the matcher's reader.
   dict.Words = &tok;
   tok.StartCase();
   std::vector<TermRow> termRows;

@@ -9,12 +9,13 @@
 // the count took every word as a keyword (the word then counts with its
 // category, as in the count).
 #include <map>
+
+#include "engine/CompiledDictionary.h"
 #include <string>
 #include <unordered_set>
 
 namespace lexi {
 
-class CompiledDictionary;
 class StringList;
 class Tokenizer;
 class UiServices;
@@ -26,20 +27,21 @@ struct TextKeywordCounts {
   double Keywords = 0;                   // plain words and categories counted (rules not included)
 };
 
-// Prepared once per command: the plain-feature words and the options. The
-// tokenizer must be set up for the count (PrepareTokenizer) and the
-// dictionary's match lists prepared by the last count.
+// Prepared once per command: the plain-feature words, the options and a
+// matcher of its own (a copy of the last count's dictionary, whose match
+// lists the count prepared), so the run's dictionary is left as it is. The
+// tokenizer must be set up for the count (PrepareTokenizer).
 class TextKeywordCounter {
  public:
   // allWordsAreKeywords: the last count's `AllWordsAreKeywords`.
-  TextKeywordCounter(CompiledDictionary& dict, Tokenizer& tok, const StringList& keywordList,
+  TextKeywordCounter(const CompiledDictionary& dict, Tokenizer& tok, const StringList& keywordList,
                      const AnalysisOptions& options, bool allWordsAreKeywords);
   // text as the count reads it (case already normalized). Stops at the
   // next word when ui's Stop is pressed.
   TextKeywordCounts CountTextKeywords(const std::string& text, UiServices* ui = nullptr);
 
  private:
-  CompiledDictionary& dict_;
+  CompiledDictionary matcher_;
   Tokenizer& tok_;
   std::unordered_set<std::string> plainWords_, categoryNames_;
   bool catOn_, exclOn_, overlap_, uncoded_, prefixCategoryNames_, rulesExist_;
