@@ -7,6 +7,12 @@
 //       its fold left out (FastLn), and the accuracy with the exact log
 //   classify_bench knn DOCS FEATURES CLASSES DRAWS K MATRIX
 //       kNN leave-one-out of every document
+//   classify_bench learn DOCS FEATURES CLASSES DRAWS K MATRIX
+//       the learning page's passes over a per-case store holding the
+//       matrix (value kind "Keyword frequency", no weighting): naive Bayes
+//       learning and its 10-fold test, kNN learning and its leave-one-out
+//       test; MATRIX then gets the weighted vectors with the folds the
+//       learning pass drew, for classify_reference.py on the same data
 //
 // DRAWS words are drawn per document from its class's feature rates (the
 // distinct ones are its positive features). MATRIX gets the matrix: int64
@@ -16,13 +22,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "bench/BenchUtil.h"
 #include "classify/Knn.h"
+#include "classify/Learning.h"
 #include "classify/NaiveBayes.h"
+#include "engine/CaseRecords.h"
 #include "engine/WordLists.h"
+#include "platform/Folders.h"
 
 namespace {
 
@@ -139,23 +150,104 @@ std::pair<double, double> KnnRun(const Matrix& m, int k) {
   return {lexi::bench::Seconds(start), static_cast<double>(right) / static_cast<double>(m.docs)};
 }
 
+// The matrix as the per-case records of a count: one case per document,
+// its class the cross value, keyword "F" + feature.
+struct LearnData {
+  lexi::PrivateTempFolder temp;
+  std::unique_ptr<lexi::CaseRecordStore> store;
+  lexi::FastStringList features;
+};
+
+void FillLearnData(const Matrix& m, LearnData& data) {
+  data.store = std::make_unique<lexi::CaseRecordStore>(lexi::CaseRecordStore::Layout{1, 1, lexi::OccurrenceUnit::SameCase},
+                                                       false, data.temp.path());
+  std::vector<double> df(static_cast<size_t>(m.features), 0);
+  for (int64_t d = 0; d < m.docs; ++d) {
+    data.store->BeginCase(static_cast<uint32_t>(d + 1), {lexi::CrossValue::Num(m.labels[static_cast<size_t>(d)])});
+    double words = 0;
+    for (int64_t j = m.starts[static_cast<size_t>(d)]; j < m.starts[static_cast<size_t>(d) + 1]; ++j) {
+      const int32_t f = m.columns[static_cast<size_t>(j)];
+      data.store->AddCount("F" + std::to_string(f), 1, 1, m.values[static_cast<size_t>(j)]);
+      words += m.values[static_cast<size_t>(j)];
+      df[static_cast<size_t>(f)] += 1;
+    }
+    data.store->EndCase(words * 1.5);
+  }
+  data.store->Finish();
+  for (int64_t f = 0; f < m.features; ++f) data.features.SetValue(data.features.Add("F" + std::to_string(f)), 2, df[static_cast<size_t>(f)]);
+}
+
+struct LearnRun {
+  double learn = 0, test = 0, accuracy = 0;
+  std::vector<int> folds;
+};
+
+LearnRun LearnerRun(const Matrix& m, LearnData& data, int method, int k) {
+  lexi::LearnInput in;
+  in.Store = data.store.get();
+  in.KeywordFreqList = &data.features;
+  in.ValidCases = static_cast<double>(m.docs);
+  in.Selected.assign(static_cast<size_t>(m.features), true);
+  lexi::ClassificationLearner learner;
+  learner.ChangeSettings({method, k, 1, 0, method == 0 ? 2 : 0});
+  learner.FixSeed(20261212);
+  LearnRun run;
+  auto t0 = lexi::bench::Clock::now();
+  learner.LearnProcess(in);
+  run.learn = lexi::bench::Seconds(t0);
+  t0 = lexi::bench::Clock::now();
+  const std::optional<lexi::TestResult> r = learner.TestModel(in);
+  run.test = lexi::bench::Seconds(t0);
+  run.accuracy = static_cast<double>(r->Correct) / static_cast<double>(m.docs);
+  run.folds = learner.Folds();
+  return run;
+}
+
+// The matrix weighted as the learning pass weights it, with its folds.
+Matrix Weighted(Matrix m, const std::vector<int>& folds) {
+  for (double& v : m.values) v = static_cast<double>(lexi::FastLn(v + 1));
+  m.folds.assign(folds.begin(), folds.end());
+  return m;
+}
+
+int Learn(const Matrix& m, int k, const char* file) {
+  LearnData data;
+  auto t0 = lexi::bench::Clock::now();
+  FillLearnData(m, data);
+  std::printf("per-case store of the matrix: %.3f s\n", lexi::bench::Seconds(t0));
+  std::vector<LearnRun> nb, knn;
+  for (int i = 0; i < 3; ++i) nb.push_back(LearnerRun(m, data, 0, k));
+  for (int i = 0; i < 3; ++i) knn.push_back(LearnerRun(m, data, 1, k));
+  auto byTotal = [](const LearnRun& a, const LearnRun& b) { return a.learn + a.test < b.learn + b.test; };
+  std::sort(nb.begin(), nb.end(), byTotal);
+  std::sort(knn.begin(), knn.end(), byTotal);
+  std::printf("naive Bayes: learning %.3f s + 10-fold test %.3f s = %.3f s (median of 3), accuracy %.4f\n",
+              nb[1].learn, nb[1].test, nb[1].learn + nb[1].test, nb[1].accuracy);
+  std::printf("kNN, K = %d: learning %.3f s + leave-one-out test %.3f s = %.3f s (median of 3), accuracy %.4f\n", k,
+              knn[1].learn, knn[1].test, knn[1].learn + knn[1].test, knn[1].accuracy);
+  Write(Weighted(m, nb[1].folds), file);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (!((mode == "nb" && argc == 7) || (mode == "knn" && argc == 8))) {
+  if (!((mode == "nb" && argc == 7) || ((mode == "knn" || mode == "learn") && argc == 8))) {
     std::fprintf(stderr, "usage: classify_bench nb DOCS FEATURES CLASSES DRAWS MATRIX\n"
-                         "       classify_bench knn DOCS FEATURES CLASSES DRAWS K MATRIX\n");
+                         "       classify_bench knn DOCS FEATURES CLASSES DRAWS K MATRIX\n"
+                         "       classify_bench learn DOCS FEATURES CLASSES DRAWS K MATRIX\n");
     return 2;
   }
   // The collation of the class names loads its data once per process: not
   // part of a run.
   lexi::CompareUserLocale("a", "b");
   const Matrix m = Generate(std::atoll(argv[2]), std::atoll(argv[3]), std::atoll(argv[4]), std::atoi(argv[5]));
-  Write(m, argv[argc - 1]);
+  if (mode != "learn") Write(m, argv[argc - 1]);
   std::printf("matrix: %lld documents x %lld features, %lld classes, %.1f positive features a document\n",
               static_cast<long long>(m.docs), static_cast<long long>(m.features), static_cast<long long>(m.classes),
               static_cast<double>(m.columns.size()) / static_cast<double>(m.docs));
+  if (mode == "learn") return Learn(m, std::atoi(argv[6]), argv[argc - 1]);
   // Three runs each; the median (the first run also pays for fresh memory).
   auto median = [](std::vector<std::pair<double, double>> runs) {
     std::sort(runs.begin(), runs.end());

@@ -175,7 +175,9 @@ bool ClassificationLearner::LearnProcess(const LearnInput& input) {
   }
   folds_.clear();
   sampler_.emplace(seed_);
-  if (input.Ui) input.Ui->SetStatusText("Sorting");
+  // The store reads its cases by record number; in memory that is the
+  // order the rows are sorted to.
+  if (input.Ui && !input.Store->OnDisk()) input.Ui->SetStatusText("Sorting");
   if (input.Ui) input.Ui->SetStatusText("Learning");
   if (!RunCasePass(1, input, nullptr)) return false;
   RetrainNeeded = false;
@@ -197,7 +199,9 @@ std::optional<TestResult> ClassificationLearner::TestModel(const LearnInput& inp
     if (settings_.Method == 1) knn_.SetFeatureActive(f, on);
   }
   if (ui) ui->SetStatusText("Testing");
-  if (!RunCasePass(2, input, &result)) return std::nullopt;
+  result.External = settings_.TestMethod == 4;
+  const bool ran = result.External ? TestExternalFile(input, result) : RunCasePass(2, input, &result);
+  if (!ran) return std::nullopt;
   if (ui) ui->SetStatusText("Confusion matrix 1");
   if (settings_.Method == 0)
     for (int j = 0; j < nb_.ClassCount(); ++j) result.ClassifierClasses.push_back(nb_.ClassName(j));

@@ -22,6 +22,7 @@
 //    the crosstab's name for that group; the empty text stays "no
 //    prediction" and never counts as correct.
 #include <chrono>
+#include <filesystem>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -37,8 +38,11 @@
 namespace lexi {
 
 class CaseRecordStore;
+class CompiledDictionary;
+class Preprocessor;
 class StringList;
 class UiServices;
+struct AnalysisOptions;
 
 // The settings of the learning page.
 struct LearnSettings {
@@ -83,6 +87,19 @@ struct TestResult {
   std::unordered_map<std::string, int> ActualIndex, PairIndex;
 };
 
+// The external test data (test method 4): a dBASE table with a text field
+// and a class field, read as the count reads case texts, with what the
+// count's dictionary and options give.
+struct ExternalTestSource {
+  std::filesystem::path Table;
+  std::string TextField, ClassField;
+  const CompiledDictionary* Dictionary = nullptr;  // the last count's
+  const AnalysisOptions* Options = nullptr;   // the main window's
+  std::filesystem::path ProgramFolder;        // its "Proof" folder has the lemmatizers
+  Preprocessor* Preprocess = nullptr;         // the active routine, if any
+  bool AllWordsAreKeywords = false;           // the last count's
+};
+
 // What a pass reads from the run and the features page.
 struct LearnInput {
   const CaseRecordStore* Store = nullptr;
@@ -92,6 +109,7 @@ struct LearnInput {
   std::vector<double> FeatureWeights;   // by feature, for weightings 2 and 3
   std::vector<bool> Selected;           // by feature
   UiServices* Ui = nullptr;             // status, progress, events (none: silent)
+  const ExternalTestSource* External = nullptr;  // for test method 4
 };
 
 // The classifiers, the settings and the state of the learning page.
@@ -111,6 +129,9 @@ class ClassificationLearner {
   bool Busy = false;
   bool Quiet = false;
   bool LastTestExternal = false;
+  // The lemmatizer of the last external test could not be loaded: the main
+  // window unticks lemmatization.
+  bool UncheckStemmingActive = false;
 
   // Learns when needed, then tests; no result when stopped.
   std::optional<TestResult> Run(const LearnInput& input);
@@ -139,6 +160,10 @@ class ClassificationLearner {
   bool RunCasePass(int mode, const LearnInput& input, TestResult* result);
   void LearnCaseVector(CaseDocument& doc, const WeightingContext& context);
   void TestCaseVector(CaseDocument& doc, const WeightingContext& context, TestResult& result);
+  // The test on external data. Throws FileError naming the table, the
+  // field or the record that cannot be read (no result then).
+  bool TestExternalFile(const LearnInput& input, TestResult& result);
+  std::string ClassifyPlain(const SparseFeatures& document, int scoreDecimals, std::string& scores);
   WeightingContext ContextFor(const LearnInput& input) const;
 
   LearnSettings settings_;

@@ -48,8 +48,8 @@ void TMyNaiveBayes::Clear() {
   active_.clear();
   activeList_.clear();
   foldDocs_.fill(0);
-  foldTable_.clear();
-  tableFold_ = lastFold_ = -1;
+  ForgetFoldTables();
+  lastFold_ = -1;
   FeatureCount = 0;
   DocCount = 0;
   NbFolds = 0;
@@ -70,7 +70,7 @@ void TMyNaiveBayes::SetFeatureActive(int index, bool active) {
       if (active_[static_cast<size_t>(i)]) activeList_.push_back(i);
   }
   for (ClassStat& c : classes_) c.Dirty = true;
-  tableFold_ = -1;
+  ForgetFoldTables();
 }
 
 void TMyNaiveBayes::Train(const std::string& className, const SparseFeatures& document, int fold) {
@@ -84,7 +84,7 @@ void TMyNaiveBayes::Train(const std::string& className, const SparseFeatures& do
   }
   ClassStat& c = classes_[static_cast<size_t>(k)];
   c.Dirty = true;
-  tableFold_ = -1;
+  ForgetFoldTables();
   std::vector<double>* foldSums = nullptr;
   if (fold >= 1) {
     foldSums = &c.FoldSums[static_cast<size_t>(fold)];
@@ -157,7 +157,12 @@ std::string TMyNaiveBayes::Classify(const SparseFeatures& document) {
 
 std::string TMyNaiveBayes::ClassifyExcluding(std::string_view className, const SparseFeatures& document, int fold) {
   assert(fold >= 0 && fold <= kMaxFolds);
-  if (fold >= 1 && (tableFold_ == fold || lastFold_ == fold)) return ClassifyWithFoldTable(document, fold);
+  // The fold's table pays from its second document on; when a table for
+  // every fold fits, documents of any fold order use their table.
+  if (fold >= 1 && (!foldTables_[static_cast<size_t>(fold)].empty() || lastFold_ == fold || FoldTablesFit())) {
+    lastFold_ = fold;
+    return ClassifyWithFoldTable(document, fold);
+  }
   lastFold_ = fold;
   const int own = fold == 0 ? names_.IndexOf(className) : -1;
   const double n = static_cast<double>(activeList_.size());
@@ -203,21 +208,22 @@ std::string TMyNaiveBayes::ClassifyExcluding(std::string_view className, const S
 std::string TMyNaiveBayes::ClassifyWithFoldTable(const SparseFeatures& document, int fold) {
   const size_t classCount = classes_.size();
   for (ClassStat& c : classes_) Refresh(c);
-  if (tableFold_ != fold) {
+  std::vector<double>& foldTable = foldTables_[static_cast<size_t>(fold)];
+  if (foldTable.empty()) {
+    if (!FoldTablesFit()) ForgetFoldTables();  // one table at a time
     const double n = static_cast<double>(activeList_.size());
-    foldTable_.assign(static_cast<size_t>(FeatureCount) * classCount, 0.0);
+    foldTable.assign(static_cast<size_t>(FeatureCount) * classCount, 0.0);
     for (size_t k = 0; k < classCount; ++k) {
       const ClassStat& c = classes_[k];
       const std::vector<double>& foldSums = c.FoldSums[static_cast<size_t>(fold)];
       const double denominator = c.Total - c.FoldTotals[static_cast<size_t>(fold)] + 1.0;
       for (const int i : activeList_) {
         const FeatureStat& s = c.Stats[static_cast<size_t>(i)];
-        foldTable_[static_cast<size_t>(i) * classCount + k] =
+        foldTable[static_cast<size_t>(i) * classCount + k] =
             foldSums.empty() ? s.LogP
                              : static_cast<double>(log_((s.Sum - foldSums[static_cast<size_t>(i)] + 1.0 / n) / denominator));
       }
     }
-    tableFold_ = fold;
   }
   ReadQuery(document);
   const double docs = DocCount - foldDocs_[static_cast<size_t>(fold)];
@@ -228,10 +234,20 @@ std::string TMyNaiveBayes::ClassifyWithFoldTable(const SparseFeatures& document,
                             : naive_bayes_impl::LogPrior(log_, c.Docs - c.FoldDocs[static_cast<size_t>(fold)], docs);
   }
   for (const auto& [i, v] : query_) {
-    const double* row = &foldTable_[static_cast<size_t>(i) * classCount];
+    const double* row = &foldTable[static_cast<size_t>(i) * classCount];
     for (size_t k = 0; k < classCount; ++k) classes_[k].Score += v * row[k];
   }
   return Best();
+}
+
+void TMyNaiveBayes::ForgetFoldTables() {
+  for (std::vector<double>& t : foldTables_) std::vector<double>().swap(t);
+}
+
+bool TMyNaiveBayes::FoldTablesFit() const {
+  constexpr size_t kFoldTableCells = size_t{8} << 20;  // 64 MB of tables
+  const size_t folds = static_cast<size_t>(NbFolds > 0 ? NbFolds : kMaxFolds);
+  return folds * static_cast<size_t>(FeatureCount) * classes_.size() <= kFoldTableCells;
 }
 
 void TMyNaiveBayes::Dump(std::vector<std::string>& lines) const {

@@ -117,10 +117,14 @@ class TMyNaiveBayes {
   std::vector<ClassStat> classes_;  // in names_ order
   std::array<int, kMaxFolds + 1> foldDocs_{};  // documents of each fold, all classes
   std::vector<std::pair<int, double>> query_;  // the document being classified
-  // The log-probabilities of every class with fold tableFold_ held out,
-  // feature-major; lastFold_: the fold of the last call.
-  std::vector<double> foldTable_;
-  int tableFold_ = -1, lastFold_ = -1;
+  // Per fold, the log-probabilities of every class with that fold held
+  // out, feature-major (empty: not computed since the last change);
+  // lastFold_: the fold of the last call.
+  std::array<std::vector<double>, kMaxFolds + 1> foldTables_;
+  int lastFold_ = -1;
+  void ForgetFoldTables();
+  // Whether a table for every fold fits the memory kept for them.
+  bool FoldTablesFit() const;
 };
 
 }  // namespace lexi

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -12,6 +13,9 @@
 #include <vector>
 
 #include "engine/CaseRecords.h"
+#include "platform/DbfTable.h"
+#include "platform/TextFile.h"
+#include "tests/support/SearchFixture.h"
 #include "engine/WordLists.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -291,6 +295,111 @@ TEST(Learning, DuplicateTextsMissingClassAndTheLastCase) {
   ASSERT_TRUE(empty.has_value());
   EXPECT_EQ(empty->Incorrect, 4);
   EXPECT_EQ(empty->Pairs.front().first, "A\t");
+}
+
+
+// A model learned from a counted data file, tested on another table whose
+// numeric class field reads "1.00" where the data file's reads "1".
+class ExternalTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fixture.Count().Error.empty());
+    external = fixture.Folders.root() / "TEST.DBF";
+    auto table = DbfTable::Create(external, {{"TEXT", 'M', 10, 0}, {"CLASS", 'N', 6, 2}});
+    for (const auto& [text, cls] : std::vector<std::pair<std::string, std::string>>{
+             {"the cat and the dog", "1.00"}, {"snow and frost", "2.00"}, {"snow snow", "1.00"}, {"kitten", ""}}) {
+      table->Append();
+      table->SetMemo(0, text);
+      if (!cls.empty()) table->SetString(1, cls);
+      table->Post();
+    }
+    table->Close();
+    source.Table = external;
+    source.TextField = "TEXT";
+    source.ClassField = "CLASS";
+    source.Dictionary = &fixture.State->Dictionary;
+    source.Options = &fixture.Options;
+    source.ProgramFolder = fixture.Folders.folders.programFolder;
+    source.AllWordsAreKeywords = fixture.State->AllWordsAreKeywords;
+    RunState& state = *fixture.State;
+    input.Store = state.CaseRecords.get();
+    input.KeywordFreqList = &state.KeywordFreqList;
+    input.ValidCases = static_cast<double>(state.ValidCaseCount);
+    input.Selected.assign(static_cast<size_t>(state.KeywordFreqList.Count()), true);
+    input.External = &source;
+    learner.ChangeSettings({0, 30, 1, 0, 4});
+  }
+
+  test::SearchFixture fixture{{{"cat dog", "", "1"},
+                               {"lion kitten cat", "", "1"},
+                               {"dog", "", "1"},
+                               {"snow frost", "", "2"},
+                               {"ice age snow", "", "2"},
+                               {"frosty snow", "", "2"}}};
+  std::filesystem::path external;
+  ExternalTestSource source;
+  LearnInput input;
+  ClassificationLearner learner;
+};
+
+TEST_F(ExternalTest, TalliesTheRecordsOfTheTestTable) {
+  const std::optional<TestResult> r = learner.Run(input);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_TRUE(r->External);
+  EXPECT_TRUE(learner.LastTestExternal);
+  EXPECT_EQ(r->Correct, 2);
+  EXPECT_EQ(r->Incorrect, 2);
+  EXPECT_EQ(r->Pairs, (std::vector<std::pair<std::string, int>>{
+                          {"1\t1", 1}, {"1\t2", 1}, {"2\t2", 1}, {"Missing\t1", 1}}));
+  ASSERT_EQ(r->Errors.size(), 2u);
+  const std::vector<std::string> third = Split(r->Errors[0], '\t');
+  ASSERT_EQ(third.size(), 5u);
+  EXPECT_EQ(third[0] + third[1] + third[2], "312");  // record 3, actual 1, predicted 2
+  EXPECT_EQ(third[3].size() - third[3].find('.') - 1, 8u);  // scores with 8 decimals
+  EXPECT_EQ(r->Errors[1].substr(0, 12), "4\tMissing\t1\t");
+  EXPECT_FALSE(learner.UncheckStemmingActive);
+
+  // A lemmatizer that cannot be loaded: the pass runs without it and the
+  // main window is told to untick lemmatization.
+  AnalysisOptions lemmas = fixture.Options;
+  lemmas.StemmingActive = true;
+  lemmas.StemmingList = "nosuchlanguage";
+  source.Options = &lemmas;
+  const std::optional<TestResult> again = learner.Run(input);
+  ASSERT_TRUE(again.has_value());
+  EXPECT_TRUE(learner.UncheckStemmingActive);
+  EXPECT_EQ(again->Pairs, r->Pairs);
+}
+
+TEST_F(ExternalTest, ATableThatCannotBeReadEndsTheRunWithItsName) {
+  struct Case {
+    std::function<void()> spoil;
+    std::string fragment;
+  };
+  const std::vector<Case> cases{
+      {[&] { source.Table = fixture.Folders.root() / "NOPE.DBF"; }, "NOPE.DBF"},
+      {[&] { source.ClassField = "KLASSE"; }, "has no field KLASSE"},
+      {[&] {
+         std::string bytes = ReadFileBytes(external);
+         const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+         const size_t length = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+         bytes.replace(header + 2 * length + 1, 10, "     99999");
+         WriteFileBytesAtomic(external, bytes);
+       },
+       "Record 3 of the test data file TEST.DBF cannot be read"},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    c.spoil();
+    try {
+      learner.Run(input);
+      ADD_FAILURE() << "no error for " << c.fragment;
+    } catch (const FileError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.fragment), std::string::npos) << e.what();
+    }
+    EXPECT_FALSE(learner.Busy);
+    EXPECT_FALSE(learner.StopFlag);
+  }
 }
 
 }  // namespace learning_test
