@@ -41,7 +41,12 @@ TEnterExceptionDlg::TEnterExceptionDlg(const std::string& word, QWidget* parent)
     connect(edit, &QLineEdit::textChanged, this, [this, edit] { ForceUpperCase(edit); });
   }
   FromS->setText(ToQString(cp1252::ToUpper(word)));
-  (word.empty() ? FromS : ToS)->setFocus();
+  first_ = word.empty() ? FromS : ToS;
+}
+
+void TEnterExceptionDlg::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  first_->setFocus();
 }
 
 void TEnterExceptionDlg::ForceUpperCase(QLineEdit* edit) {

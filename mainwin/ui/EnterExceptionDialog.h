@@ -22,9 +22,11 @@ class TEnterExceptionDlg : public QDialog {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void ForceUpperCase(QLineEdit* edit);
+  QLineEdit* first_ = nullptr;  // the edit that starts with the focus
 };
 
 }  // namespace lexi
