@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/Lemmatizer.h"
+#include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
 #include "engine/WordLists.h"
 #include "platform/Cp1252.h"
@@ -16,17 +17,6 @@ namespace fs = std::filesystem;
 namespace lexi {
 
 namespace lemmareview_impl {
-
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
 
 // A cell of the length or frequency column as a number; text that is not
 // one sorts first.
@@ -47,7 +37,7 @@ std::vector<SubstitutionRow> SubstitutionRowsOf(const std::vector<std::string>& 
   std::vector<SubstitutionRow> rows;
   rows.reserve(lines.size());
   for (const std::string& line : lines) {
-    const std::vector<std::string> f = lemmareview_impl::SplitTabs(line);
+    const std::vector<std::string> f = SplitTabs(line);
     SubstitutionRow row;
     row[1] = f[0];
     if (f.size() > 1) {

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "engine/Preprocess.h"
+#include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
@@ -23,13 +24,6 @@ fs::path Normal(const fs::path& p) {
   std::error_code ec;
   fs::path absolute = fs::absolute(p, ec);
   return (ec ? p : absolute).lexically_normal();
-}
-
-std::string Trimmed(std::string_view s) {
-  const auto first = s.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = s.find_last_not_of(" \t\r\n");
-  return std::string(s.substr(first, last - first + 1));
 }
 
 std::string Shown(const fs::path& file) { return cp1252::FromUtf8(file.string()); }
@@ -76,7 +70,7 @@ std::string StoredProgramPath(std::string_view program, const fs::path& programF
 }
 
 double BufferFactorOf(std::string_view text) {
-  const auto value = ParseDecimal(routinesettings_impl::Trimmed(text));
+  const auto value = ParseDecimal(TrimSpaces(text));
   if (!value || std::isnan(*value)) return kMinBufferFactor;
   return std::clamp(*value, kMinBufferFactor, kMaxBufferFactor);
 }
@@ -125,7 +119,7 @@ fs::path RoutineFileOf(const fs::path& programFolder, std::string_view name) {
 }
 
 std::optional<std::string> RoutineNameRefusal(std::string_view name) {
-  const std::string trimmed = routinesettings_impl::Trimmed(name);
+  const std::string trimmed = TrimSpaces(name);
   if (trimmed.empty()) return "Name required!";
   if (name.find_first_of("/\\") != std::string_view::npos || name == "." || name == ".." ||
       name.find('\0') != std::string_view::npos)

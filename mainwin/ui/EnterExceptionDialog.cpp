@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
 #include "platform/Cp1252.h"
 
@@ -23,18 +24,8 @@ TEnterExceptionDlg::TEnterExceptionDlg(const std::string& word, QWidget* parent)
   form->addRow("Original:", FromS);
   form->addRow("Lemmatized:", ToS);
   layout->addLayout(form);
-  auto* buttons = new QHBoxLayout;
-  OkBtn = new QPushButton("OK", this);
-  OkBtn->setObjectName("OkBtn");
-  OkBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
-  CancelBtn->setObjectName("CancelBtn");
-  buttons->addStretch(1);
-  buttons->addWidget(OkBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  layout->addLayout(pagecontrols::OkCancelRow(this, OkBtn, CancelBtn));
   connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 
   for (QLineEdit* edit : {FromS, ToS}) {
     edit->installEventFilter(this);

@@ -8,6 +8,7 @@
 
 #include "engine/Preprocess.h"
 #include "mainwin/RoutineSettings.h"
+#include "mainwin/ui/PageControls.h"
 
 namespace lexi {
 
@@ -78,23 +79,13 @@ void TExtRoutineDlg::Build() {
   Memo1->setPlainText(" $IN - Input file\n $OUT - Output file\n $TEMP - Temporary folder");
   layout->addWidget(Memo1, 1);
 
-  auto* buttons = new QHBoxLayout;
-  OkBtn = new QPushButton("OK", this);
-  OkBtn->setObjectName("OkBtn");
-  OkBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", this);
-  CancelBtn->setObjectName("CancelBtn");
-  buttons->addStretch(1);
-  buttons->addWidget(OkBtn);
-  buttons->addWidget(CancelBtn);
-  layout->addLayout(buttons);
+  layout->addLayout(pagecontrols::OkCancelRow(this, OkBtn, CancelBtn));
 
   connect(EdProgram, &QLineEdit::textChanged, this, &TExtRoutineDlg::EdProgramChange);
   connect(EdParam, &QLineEdit::textChanged, this, &TExtRoutineDlg::UpdateOkButton);
   connect(FunctionList, &QComboBox::activated, this, &TExtRoutineDlg::FunctionListChange);
   connect(BrowseBtn, &QToolButton::clicked, this, &TExtRoutineDlg::BrowseBtnClick);
   connect(OkBtn, &QPushButton::clicked, this, &TExtRoutineDlg::OkBtnClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 bool TExtRoutineDlg::RoutineIsDll() const { return lexi::RoutineIsDll(extroutinedialog_impl::Utf8(EdProgram)); }
