@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <clocale>
 
+#include "engine/Preprocess.h"
 #include "mainwin/RoutineSettings.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -106,6 +107,17 @@ TEST(RoutineSettings, OkState) {
   EXPECT_EQ(RoutineOkRefusal("", dirs.folders.programFolder), "Program name cannot be left blank!");
   EXPECT_EQ(RoutineOkRefusal("/no/such/program", dirs.folders.programFolder), "Program not found!");
   EXPECT_EQ(RoutineOkRefusal("conv", dirs.folders.programFolder), std::nullopt);
+}
+
+TEST(RoutineSettings, LibraryIsTheEnginesOwnTest) {
+  struct Case {
+    const char* program;
+    bool dll;
+  };
+  for (const Case& c : std::vector<Case>{{"/opt/r/libconv.so", true}, {"/opt/r/LIBCONV.SO", true}, {"conv.So", true},
+                                         {"/opt/r/libconv.so.1", false}, {"/opt/r/conv.dll", false},
+                                         {"/opt/r/conv", false}, {"", false}, {".so/conv", false}})
+    EXPECT_EQ(RoutineIsDll(c.program), c.dll) << c.program;
 }
 
 TEST(RoutineSettings, OnlyQvExportsAreRoutines) {
