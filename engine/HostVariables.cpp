@@ -19,20 +19,6 @@ namespace fs = std::filesystem;
 
 namespace hostvars_detail {
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> parts;
-  size_t start = 0;
-  for (;;) {
-    size_t tab = line.find('\t', start);
-    if (tab == std::string::npos) {
-      parts.push_back(line.substr(start));
-      return parts;
-    }
-    parts.push_back(line.substr(start, tab - start));
-    start = tab + 1;
-  }
-}
-
 std::string FirstTabField(const std::string& line) { return line.substr(0, line.find('\t')); }
 
 // One leading and one trailing single quote removed.

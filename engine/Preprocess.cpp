@@ -56,6 +56,8 @@ std::string ExpandRoutineMacros(std::string_view s, const fs::path& tempFolder) 
   return out;
 }
 
+bool RoutineIsDll(std::string_view program) { return preprocess_impl::EndsWithNoCase(program, ".so"); }
+
 fs::path ResolveProgramPath(std::string_view name, const fs::path& programFolder) {
   std::string stored = NormalizeSeparators(name);
   if (!stored.empty() && fs::path(stored).is_relative()) {
@@ -101,7 +103,7 @@ bool Preprocessor::LoadPreprocessInfo(const AnalysisOptions& options) {
       ExpandRoutineMacros(cp1252::ToUtf8(ini.ReadString("ROUTINE", "Folder/Function", "")), folders_.tempFolder);
   PreprocessInfo.Parameters =
       ExpandRoutineMacros(cp1252::ToUtf8(ini.ReadString("ROUTINE", "Parameters", "")), folders_.tempFolder);
-  PreprocessInfo.IsProgram = !preprocess_impl::EndsWithNoCase(program, ".so");
+  PreprocessInfo.IsProgram = !RoutineIsDll(program);
   PreprocessInfo.Buffer = ini.ReadFloat("ROUTINE", "Buffer", 1.0);
 
   if (PreprocessInfo.Program.empty() || !fs::is_regular_file(resolved, ec)) {

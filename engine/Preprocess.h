@@ -36,6 +36,9 @@ struct PreprocessInfoType {
 // "\"LEXITUNE.IN\"", "$OUT" -> "\"LEXITUNE.OUT\"", in that order, every
 // occurrence, regardless of letter case.
 std::string ExpandRoutineMacros(std::string_view s, const std::filesystem::path& tempFolder);
+// A routine is a library when its program text ends in ".so", letter case
+// ignored; anything else is run as a program.
+bool RoutineIsDll(std::string_view program);
 // programFolder/name when that file exists (found regardless of letter
 // case), else name.
 std::filesystem::path ResolveProgramPath(std::string_view name, const std::filesystem::path& programFolder);

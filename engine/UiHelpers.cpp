@@ -37,6 +37,16 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text);
 }
 
+std::vector<std::string> SplitTabs(std::string_view line) {
+  std::vector<std::string> parts;
+  for (;;) {
+    const size_t tab = line.find('\t');
+    parts.emplace_back(line.substr(0, tab));
+    if (tab == std::string_view::npos) return parts;
+    line.remove_prefix(tab + 1);
+  }
+}
+
 std::string CaseCountText(const RunState& state) {
   return "  Valid cases: " + std::to_string(state.ValidCaseCount) +
          "  Cases excluded: " + std::to_string(state.ExcludedCases);

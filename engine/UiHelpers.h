@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/RunState.h"
 #include "engine/Tokenizer.h"
@@ -47,6 +48,8 @@ void SetRecountNeeded(RunState& state);
 // ---- Texts ----
 // text without leading and trailing space characters (tabs stay).
 std::string TrimSpaces(std::string_view text);
+// The fields of a line separated by tabs (one field for a line without).
+std::vector<std::string> SplitTabs(std::string_view line);
 // "  Valid cases: " + ValidCaseCount + "  Cases excluded: " + ExcludedCases.
 std::string CaseCountText(const RunState& state);
 // Decimal text left-padded with "0" to at least 2 characters.

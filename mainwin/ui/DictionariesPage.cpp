@@ -80,7 +80,9 @@ void DictionariesPage::Build() {
   StemmingList = Combo(DictionariesGroup, {}, "StemmingList");
   StemmingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   isMonitorCB = Check(DictionariesGroup, "Monitor substitutions", "isMonitorCB");
-  EditStemming = LaterButton(DictionariesGroup, "Review", "EditStemming");
+  EditStemming = new QPushButton("Review", DictionariesGroup);
+  EditStemming->setObjectName("EditStemming");
+  EditStemming->setEnabled(false);  // while "lemm.tmp" exists and the lock is off
   EditStemming->hide();
   stemming->addWidget(StemmingList);
   stemming->addWidget(isMonitorCB);
@@ -94,6 +96,21 @@ void DictionariesPage::Build() {
   PreprocessingList = Combo(DictionariesGroup, {}, "PreprocessingList");
   PreprocessingList->setSizeAdjustPolicy(QComboBox::AdjustToContents);
   preprocessing->addWidget(PreprocessingList);
+  auto routineButton = [this](QStyle::StandardPixmap icon, const char* hint, const char* name) {
+    auto* button = new QToolButton(DictionariesGroup);
+    button->setObjectName(name);
+    button->setIcon(style()->standardIcon(icon));
+    button->setToolTip(hint);
+    button->setAccessibleName(hint);
+    return button;
+  };
+  NewPreprocessingBtn = routineButton(QStyle::SP_FileIcon, "Add a preprocessing module", "NewPreprocessingBtn");
+  EditPreprocessingBtn =
+      routineButton(QStyle::SP_FileDialogDetailedView, "Edit module properties", "EditPreprocessingBtn");
+  DeletePreprocessingBtn =
+      routineButton(QStyle::SP_TrashIcon, "Delete current preprocessing module", "DeletePreprocessingBtn");
+  for (QToolButton* b : {NewPreprocessingBtn, EditPreprocessingBtn, DeletePreprocessingBtn})
+    preprocessing->addWidget(b);
   preprocessing->addStretch(1);
   files->addWidget(PreprocessingActive, 4, 0);
   files->addLayout(preprocessing, 4, 1, 1, 4);
@@ -321,7 +338,7 @@ void DictionariesPage::ApplyViewerStates(const ViewerStates& v) {
 
   const LockedControls& c = v.Controls;
   for (QWidget* w : std::initializer_list<QWidget*>{StemmingActive, StemmingList}) w->setEnabled(c.Stemming);
-  if (!c.Stemming) EditStemming->setEnabled(false);
+  EditStemming->setEnabled(c.Stemming && binder_ && binder_->ViewState().EditStemmingEnabled);
   for (QWidget* w : std::initializer_list<QWidget*>{ExclusionActive, ExclusionL, OpenExclusionL})
     w->setEnabled(c.Exclusion);
   IncludeLevel->setEnabled(c.IncludeLevel);

@@ -61,6 +61,9 @@ class DictionariesPage : public QWidget {
   QCheckBox* isMonitorCB = nullptr;
   QCheckBox* PreprocessingActive = nullptr;
   QComboBox* PreprocessingList = nullptr;
+  QToolButton* NewPreprocessingBtn = nullptr;     // "Add a preprocessing module"
+  QToolButton* EditPreprocessingBtn = nullptr;    // "Edit module properties"
+  QToolButton* DeletePreprocessingBtn = nullptr;  // "Delete current preprocessing module"
 
   QGroupBox* ViewerGroup = nullptr;       // "Dictionary viewer"
   QTabWidget* DictNotebook = nullptr;     // "Exclusion list", "Categorization dictionary"

@@ -40,8 +40,8 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
   form.Recount->setEnabled(form.Session().State.RecountNeeded);
   // The statistic box went back to "None" when the count started
   // (CrosstabCountStarts).
-  // "Review" and the dendrogram button open windows this program does not
-  // have yet: they stay disabled whatever the count says.
+  // The dendrogram button opens a window this program does not have yet: it
+  // stays disabled whatever the count says. "Review" follows "lemm.tmp".
   if (!changes.UrlToOpen.empty()) {
     // The address comes from a file: only a web page is opened.
     const QUrl url(ToQString(changes.UrlToOpen));
@@ -241,6 +241,7 @@ void TForm1::BuildPages() {
   dictHooks.SetBottomPanelVisible = [this](bool on) { findChild<QWidget*>("BottomPanel")->setVisible(on); };
   dictHooks.RefreshPage = [this] { NotebookPageChanged(kDictionariesPage); };
   DictPage->Attach(s, *binder_, OptPage, std::move(dictHooks));
+  WireRoutines();
 }
 
 void TForm1::ShowLists() {
@@ -251,7 +252,7 @@ void TForm1::ShowLists() {
     return rest;
   };
   binder_->SetStemmingItems(s.StemmingList);
-  binder_->SetPreprocessingItems(ListPreprocessRoutines(s.Settings.ProgramFolder));
+  RefillRoutineList(s.Options.PreprocessingList, false);
   binder_->SetWeightItems(withoutNone(s.WeightVarList));
   binder_->SetNoteItems(withoutNone(s.NoteFields));
 

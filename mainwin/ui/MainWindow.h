@@ -26,6 +26,7 @@
 namespace lexi {
 
 class OptionsBinder;
+class TExtRoutineDlg;
 class TOpFilter;
 class FrequencyTableModel;
 class CrosstabTableModel;
@@ -144,6 +145,20 @@ class TForm1 : public QMainWindow {
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
+  // ---- Lemmatization review and preprocessing routines (mainwin/ui/MainWindowRoutines.cpp) ----
+  // The routine settings dialog, created at start-up.
+  TExtRoutineDlg* ExtRoutineDlg = nullptr;
+  // "Review": the lemmatization review, shown modally.
+  void EditStemmingClick();
+  void NewPreprocessingBtnClick();
+  void EditPreprocessingBtnClick();
+  void DeletePreprocessingBtnClick();
+  // The routine list from the "Proof" folder's routine files, `select`
+  // (cp1252) selected when present, else the first. With `applyToOptions`
+  // the selection becomes the options' and "Preprocessing:" is unticked
+  // when there is no routine.
+  void RefillRoutineList(const std::string& select, bool applyToOptions);
+
  signals:
   // The program ends with this exit code.
   void Ended(int exitCode);
@@ -173,6 +188,7 @@ class TForm1 : public QMainWindow {
   void CloseNow();
   void CancelNow();
   void ShowLists();
+  void WireRoutines();
 
   // The crosstab's helpers.
   CrosstabInput CrossInput();

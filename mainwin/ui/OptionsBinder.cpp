@@ -410,9 +410,8 @@ void OptionsBinder::ShowStates() {
     d->Collapse->setVisible(view_.CollapseVisible);
     d->CatOnly->setVisible(view_.CatOnlyVisible);
     d->EditStemming->setVisible(view_.EditStemmingVisible);
-    // "Review" opens the lemmatization review, which this window does not
-    // have yet: the button stays disabled.
-    d->EditStemming->setEnabled(false);
+    // The dictionary's "Stemming" lock holds "Review" off as well.
+    d->EditStemming->setEnabled(view_.EditStemmingEnabled && d->Viewer().Controls.Stemming);
   }
   if (OptionsPage* o = pages_.Options) o->LeaveZero->setEnabled(view_.LeaveZeroEnabled);
   if (FeatureExtractionPage* x = pages_.FeatureExtraction) {

@@ -96,6 +96,20 @@ void SetTextGrey(QComboBox* box, bool grey) {
   box->setPalette(palette);
 }
 
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+  auto* row = new QHBoxLayout;
+  ok = new QPushButton("OK", dialog);
+  ok->setObjectName("OkBtn");
+  ok->setDefault(true);
+  cancel = new QPushButton("Cancel", dialog);
+  cancel->setObjectName("CancelBtn");
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  row->addStretch(1);
+  row->addWidget(ok);
+  row->addWidget(cancel);
+  return row;
+}
+
 }  // namespace pagecontrols
 
 }  // namespace lexi

@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -32,5 +34,8 @@ QTableWidget* Grid(QWidget* parent, const QStringList& headers, const char* name
 // A sort box's text grey (it no longer tells the order) or in the style's
 // own colour.
 void SetTextGrey(QComboBox* box, bool grey);
+// A dialog's "OK" (the default button, `OkBtn`) and "Cancel" (`CancelBtn`,
+// which rejects the dialog) at the right of a row; the caller wires OK.
+QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 }  // namespace lexi::pagecontrols

@@ -165,6 +165,8 @@ void ChangeControl(TForm1& form, const OptionControlInfo& info) {
 TEST(MainPages, RecountFlagAndButtonOfEveryOptionControl) {
   Launch l("[Lexitune]\r\nCategory List=@/data/TOPICS.CAT\r\nLevel=2\r\n");
   l.dirs.Write("data/WORDS.EXC", "THE\r\n");
+  // "Preprocessing:" is enabled only while there are routines.
+  for (const char* name : {"upper", "lower"}) l.dirs.Write(std::string("program/Proof/") + name + ".exp", "[ROUTINE]\r\n");
   auto form = Start(l, {l.data.string(), "TEXT"});
   form->Binder().SetStemmingItems({"english", "french"});
   form->Binder().SetPreprocessingItems({"upper", "lower"});
