@@ -2,13 +2,45 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
 namespace lexi {
 
+bool ChartHasBars(const ChartModel& chart, bool& horizontal) {
+  for (const ChartSeries& s : chart.series)
+    if (s.visible && (s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal)) {
+      horizontal = s.kind == SeriesKind::BarsHorizontal;
+      return true;
+    }
+  return false;
+}
+
 ChartRanges RangesOf(const ChartModel& chart) {
   double lo = 0, hi = 0;
   ChartRanges r;
+  bool horizontal = false;
+  if (ChartHasBars(chart, horizontal)) {
+    size_t categories = 0;
+    for (const ChartSeries& s : chart.series) {
+      if (!s.visible || (s.kind != SeriesKind::BarsVertical && s.kind != SeriesKind::BarsHorizontal)) continue;
+      categories = std::max(categories, s.points.size());
+      for (const ChartPoint& p : s.points) {
+        lo = std::min(lo, p.y);
+        hi = std::max(hi, p.y);
+      }
+    }
+    const AxisRange places{-0.5, std::max(0.5, static_cast<double>(categories) - 0.5)};
+    if (horizontal) {
+      r.x = EffectiveRange(chart.bottom, lo, hi);
+      r.y = places;
+    } else {
+      r.x = places;
+      r.y = EffectiveRange(chart.left, lo, hi);
+    }
+    r.z = AxisRange{};
+    return r;
+  }
   const ChartAxis* axes[3] = {&chart.bottom, &chart.left, &chart.depth};
   AxisRange* out[3] = {&r.x, &r.y, &r.z};
   for (int c = 0; c < 3; ++c) {
@@ -32,10 +64,13 @@ ChartLayout LayoutChart(const ChartModel& chart, const ChartRanges& ranges, doub
     const double labelHeight = measure.LineHeight(labelFont);
     bottom += labelHeight + measure.LineHeight(chart.bottom.titleFont) * static_cast<double>(chart.bottom.titleLines.size());
     double widest = 0;
-    for (double v : {ranges.y.minimum, ranges.y.maximum}) {
-      char text[64];
-      std::snprintf(text, sizeof text, "%g", v);
-      widest = std::max(widest, measure.Width(labelFont, text));
+    bool horizontal = false;
+    if (ChartHasBars(chart, horizontal) && horizontal) {
+      for (const ChartSeries& s : chart.series)
+        for (const ChartPoint& p : s.points) widest = std::max(widest, measure.Width(labelFont, p.label));
+    } else {
+      for (double v : {ranges.y.minimum, ranges.y.maximum})
+        widest = std::max(widest, measure.Width(labelFont, FormatAxisValue(chart.left.labelFormat, v)));
     }
     left += widest + 4 + measure.LineHeight(chart.left.titleFont) * static_cast<double>(chart.left.titleLines.size());
     top += labelHeight / 2;

@@ -29,7 +29,12 @@ class TextMeasurer {
 struct ChartRanges {
   AxisRange x, y, z;
 };
+// Bar charts: categories (the points' places, 0 .. n - 1) run along the
+// range [-0.5, n - 0.5] and the values (the points' y) from 0.
 ChartRanges RangesOf(const ChartModel& chart);
+
+// The kind of bars the chart shows (the first visible bar series), if any.
+bool ChartHasBars(const ChartModel& chart, bool& horizontal);
 
 struct ChartLayout {
   ChartRect chart;  // the whole picture

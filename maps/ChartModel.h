@@ -157,6 +157,13 @@ AxisRange EffectiveRange(const ChartAxis& axis, double dataMin, double dataMax);
 // times a power of ten giving about five to ten ticks.
 double TickStep(const ChartAxis& axis, const AxisRange& range);
 
+// A tick label: the axis's printf-style format applied to one number. Only
+// a single floating-point conversion (flags, width and precision of two
+// digits at most, "f", "e" or "g"; "d" rounds) with plain text around it
+// and "%%" is taken, since a format can come from a chart file; any other
+// format gives the shortest form ("%g").
+std::string FormatAxisValue(const std::string& format, double value);
+
 // The extent of the visible series' points on one coordinate (0 x, 1 y,
 // 2 z); false when there is no point.
 bool PointExtent(const ChartModel& chart, int coordinate, double& lo, double& hi);

@@ -30,6 +30,12 @@ bool Plottable(const CorrespondenceMapData& data) { return data.result && data.r
 
 }  // namespace correspondencemaps_impl
 
+std::string CorrespondenceSizeMessage(long long keywords, long long groups) {
+  if (keywords * groups <= kCorrespondenceMaxCells) return {};
+  return "The crosstab is too large for a correspondence analysis: " + std::to_string(keywords) + " keywords by " +
+         std::to_string(groups) + " groups (at most 5,000,000 cells).";
+}
+
 ChartModel CorrespondenceChart2D() {
   using namespace correspondencemaps_impl;
   ChartModel c;

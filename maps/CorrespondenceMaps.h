@@ -18,6 +18,13 @@ struct CorrespondenceMapData {
   std::vector<std::string> groupLabels;
 };
 
+// The analysis copies the table into dense matrices of keywords x groups
+// doubles (and the engine its residuals); a table beyond this many cells is
+// refused with a message instead of allocating gigabytes.
+inline constexpr long long kCorrespondenceMaxCells = 5'000'000;
+// Empty when a table of this size may be analysed, else the message.
+std::string CorrespondenceSizeMessage(long long keywords, long long groups);
+
 // Items of "Plot:".
 inline constexpr const char* kPlotAxisItems[3] = {"Axis 1 vs Axis 2", "Axis 1 vs Axis 3", "Axis 2 vs Axis 3"};
 

@@ -228,7 +228,9 @@ TEST(ChartSway, RunsOutToItsLimitsAndBack) {
     EXPECT_EQ(std::abs(sway.RotationOffset() - before), 1);
     largestRotation = std::max(largestRotation, std::abs(sway.RotationOffset()));
     largestElevation = std::max(largestElevation, std::abs(sway.ElevationOffset()));
-    if (tick < 13) EXPECT_LE(std::abs(sway.RotationOffset()), 13);
+    if (tick < 13) {
+      EXPECT_LE(std::abs(sway.RotationOffset()), 13);
+    }
     reached25 = reached25 || std::abs(sway.RotationOffset()) == 25;
     EXPECT_EQ(sway.Rotation(), 30 + sway.RotationOffset());
   }
