@@ -2,7 +2,7 @@
 //   one frame of a 3-D chart and of a 2-D chart of 5,000 labelled points
 //   at 800 x 600; opening the correspondence-analysis window on 2,000
 //   keywords x 50 groups (analysis, report, first paint); writing and
-//   reading a chart file of 5,000 points. Medians of 5 runs.
+//   reading a chart file of 5,000 points. Medians of 5 runs, CPU time.
 //   QT_QPA_PLATFORM=offscreen taskset -c 2 build/release/bench/ui_chart_bench
 #include <QApplication>
 #include <QImage>
@@ -23,15 +23,14 @@
 
 namespace ui_chart_bench {
 
-using lexi::bench::Clock;
-using lexi::bench::Ms;
-
+// The median of 5 runs, in CPU milliseconds of this process (the machine
+// may be shared; on an idle core the wall clock shows the same).
 double MedianMs(const std::function<void()>& run) {
   std::vector<double> times;
   for (int i = 0; i < 5; ++i) {
-    const auto t0 = Clock::now();
+    const double t0 = lexi::bench::CpuSeconds();
     run();
-    times.push_back(Ms(t0, Clock::now()));
+    times.push_back((lexi::bench::CpuSeconds() - t0) * 1000);
   }
   std::sort(times.begin(), times.end());
   return times[times.size() / 2];

@@ -44,7 +44,11 @@ void DrawMarker(QPainter& p, QPointF at, const ChartMarker& m, const QColor& col
   }
   switch (m.style) {
     case MarkerStyle::Square: p.drawRect(QRectF(at.x() - h, at.y() - h, 2 * h, 2 * h)); break;
-    case MarkerStyle::Circle: p.drawEllipse(at, h, h); break;
+    case MarkerStyle::Circle:
+      // Whole pixels let the raster engine draw the circle without a path.
+      p.drawEllipse(QRect(static_cast<int>(std::lround(at.x() - h)), static_cast<int>(std::lround(at.y() - h)),
+                          static_cast<int>(2 * h), static_cast<int>(2 * h)));
+      break;
     case MarkerStyle::Triangle:
       p.drawPolygon(QPolygonF({QPointF(at.x(), at.y() - h), QPointF(at.x() + h, at.y() + h), QPointF(at.x() - h, at.y() + h)}));
       break;
@@ -71,33 +75,43 @@ void DrawMarker(QPainter& p, QPointF at, const ChartMarker& m, const QColor& col
 
 bool Blank(const std::string& s) { return s.find_first_not_of(' ') == std::string::npos; }
 
-// A label at its arrow length above the point: background, frame, text.
-void DrawLabel(QPainter& p, QPointF at, const std::string& text, const ChartLabels& l, const QFont& font,
-               const QFontMetricsF& metrics, const QColor& arrow) {
-  if (Blank(text)) return;
-  const QString s = ToQString(text);
-  const double w = metrics.horizontalAdvance(s) + 4, h = metrics.height() + 2;
-  const QRectF box(at.x() - w / 2, at.y() - l.arrowLength - h, w, h);
-  if (l.arrowLength > 0) {
-    p.setPen(QPen(arrow, 1));
-    p.drawLine(at, QPointF(at.x(), box.bottom()));
-  }
-  p.setPen(l.frame ? QPen(Qt::black, 1) : QPen(Qt::NoPen));
-  p.setBrush(l.transparent ? QBrush(Qt::NoBrush) : QBrush(ToQColor(l.background)));
-  if (l.frame || !l.transparent) p.drawRect(box);
+// Labels at their arrow length above their points: background, frame,
+// text. The painter's state is set once for the series, not per label.
+void DrawLabels(QPainter& p, const ChartSeries& s, const std::vector<QPointF>& at) {
+  const ChartLabels& l = s.labels;
+  const QFont font = ToQFont(l.font);
+  const QFontMetricsF metrics(font, p.device());
+  const double h = metrics.height() + 2, ascent = metrics.ascent();
+  const QPen arrow(ToQColor(s.color), 1);
+  const QPen frame = l.frame ? QPen(Qt::black, 1) : QPen(Qt::NoPen);
+  const QBrush fill = l.transparent ? QBrush(Qt::NoBrush) : QBrush(ToQColor(l.background));
+  const QPen text(ToQColor(l.font.color));
+  const bool box = l.frame || !l.transparent;
   p.setFont(font);
-  p.setPen(ToQColor(l.font.color));
-  p.drawText(box, Qt::AlignCenter, s);
+  for (size_t i = 0; i < at.size(); ++i) {
+    const std::string& label = s.points[i].label;
+    if (Blank(label)) continue;
+    const QString q = ToQString(label);
+    const double w = metrics.horizontalAdvance(q) + 4;
+    const QRectF r(at[i].x() - w / 2, at[i].y() - l.arrowLength - h, w, h);
+    if (l.arrowLength > 0) {
+      p.setPen(arrow);
+      p.drawLine(at[i], QPointF(at[i].x(), r.bottom()));
+    }
+    if (box) {
+      p.setPen(frame);
+      p.setBrush(fill);
+      p.drawRect(r);
+    }
+    p.setPen(text);
+    p.drawText(QPointF(r.left() + 2, r.top() + 1 + ascent), q);
+  }
 }
 
 void DrawLabelsAndMarks(QPainter& p, const ChartSeries& s, const std::vector<QPointF>& at) {
   if (s.marker.visible)
     for (size_t i = 0; i < at.size(); ++i) DrawMarker(p, at[i], s.marker, PointColor(s, s.points[i]));
-  if (!s.labels.visible) return;
-  const QFont font = ToQFont(s.labels.font);
-  const QFontMetricsF metrics(font, p.device());
-  for (size_t i = 0; i < at.size(); ++i)
-    DrawLabel(p, at[i], s.points[i].label, s.labels, font, metrics, ToQColor(s.color));
+  if (s.labels.visible) DrawLabels(p, s, at);
 }
 
 void DrawTitle(QPainter& p, const QRectF& area, const ChartModel& chart) {
@@ -334,8 +348,8 @@ void DrawLegend(QPainter& p, const QRectF& area, const ChartModel& chart) {
 
 QFont ToQFont(const FontSpec& f) {
   QFont font(ToQString(f.name));
-  const double points = f.pixelsPerInch > 0 ? std::fabs(static_cast<double>(f.height)) * 72.0 / f.pixelsPerInch : 8;
-  font.setPointSizeF(std::max(1.0, points));
+  // The size in points that the height gives at its resolution.
+  font.setPointSize(f.pixelsPerInch > 0 ? std::clamp(f.Size(), 1, 1000) : 8);
   font.setBold(f.bold);
   font.setItalic(f.italic);
   font.setUnderline(f.underline);

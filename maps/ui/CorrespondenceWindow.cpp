@@ -164,7 +164,10 @@ QWidget* TPcoDLG::Build2DPage() {
   connect(GroupMult, &QSlider::valueChanged, this, &TPcoDLG::Redraw2D);
   connect(Zoom2D, &QToolButton::toggled, this,
           [this](bool on) { Chart2D->SetMode(on ? ChartView::Mode::Zoom : ChartView::Mode::None); });
-  connect(ZoomReset2D, &QPushButton::clicked, this, &TPcoDLG::Rescale2D);
+  connect(ZoomReset2D, &QPushButton::clicked, this, [this] {
+    Chart2D->UndoZoom();
+    Rescale2D();
+  });
   connect(Save2D, &QPushButton::clicked, this, [this] { SaveChart(*Chart2D); });
   connect(Print2D, &QPushButton::clicked, this, [this] { PrintChart(*Chart2D); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);

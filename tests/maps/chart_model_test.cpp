@@ -326,5 +326,33 @@ TEST(CorrespondenceMaps, AxesGroupScalingAndBounds) {
   for (const ChartSeries& s : cube.series) EXPECT_TRUE(s.points.empty());
 }
 
+TEST(CorrespondenceMaps, TablesBeyondTheCellLimitAreRefused) {
+  struct Case {
+    long long keywords, groups;
+    bool refused;
+  };
+  const Case cases[] = {{2000, 50, false}, {5'000'000, 1, false}, {2'500'000, 2, false},
+                        {5'000'001, 1, true}, {10'000, 9'999, true}};
+  for (const Case& c : cases) {
+    const std::string message = CorrespondenceSizeMessage(c.keywords, c.groups);
+    EXPECT_EQ(!message.empty(), c.refused) << c.keywords << " x " << c.groups;
+    if (c.refused) EXPECT_NE(message.find(std::to_string(c.keywords) + " keywords"), std::string::npos) << message;
+  }
+}
+
+TEST(ChartModel, AxisLabelFormatsTakeOneNumberOnly) {
+  struct Case {
+    const char* format;
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"", 0.25, "0.25"},          {"%.2f", 1.0 / 3, "0.33"},   {"%.1f%%", 12.34, "12.3%"},
+      {"%d", 2.6, "3"},            {"x=%5.1e", 1234.5, "x=1.2e+03"}, {"%s", 1.5, "1.5"},
+      {"%n", 1.5, "1.5"},          {"%f %f", 1.5, "1.5"},       {"%123f", 1.5, "1.5"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FormatAxisValue(c.format, c.value), c.text) << c.format;
+}
+
 }  // namespace chart_model_test
 }  // namespace lexi

@@ -71,6 +71,17 @@ TEST(ChartRenderer, HorizontalBarsInProportionEachInItsColour) {
   }
 }
 
+TEST(ChartRenderer, FontsConvertWithTheHeightAtTheResolution) {
+  QFont arial("Arial");
+  arial.setPointSize(10);
+  arial.setBold(true);
+  EXPECT_EQ(FontToString(FromQFont(arial, kBlack, 96)), "0\t-13\tArial\t0\t96\t10\tynnn");
+  const QFont back = ToQFont(FromQFont(arial, kBlack, 96));
+  EXPECT_EQ(back.family(), "Arial");
+  EXPECT_EQ(back.pointSize(), 10);
+  EXPECT_TRUE(back.bold());
+}
+
 // 4 keywords x 5 groups: three axes.
 CorrespondenceInput FourByFive() {
   const double cells[4][5] = {{10, 2, 3, 1, 4}, {1, 12, 2, 5, 3}, {3, 2, 9, 1, 6}, {2, 4, 1, 11, 2}};
