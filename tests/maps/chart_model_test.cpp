@@ -336,7 +336,9 @@ TEST(CorrespondenceMaps, TablesBeyondTheCellLimitAreRefused) {
   for (const Case& c : cases) {
     const std::string message = CorrespondenceSizeMessage(c.keywords, c.groups);
     EXPECT_EQ(!message.empty(), c.refused) << c.keywords << " x " << c.groups;
-    if (c.refused) EXPECT_NE(message.find(std::to_string(c.keywords) + " keywords"), std::string::npos) << message;
+    if (c.refused) {
+      EXPECT_NE(message.find(std::to_string(c.keywords) + " keywords"), std::string::npos) << message;
+    }
   }
 }
 
