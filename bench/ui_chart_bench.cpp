@@ -47,30 +47,6 @@ lexi::ChartModel Scatter(bool threeD) {
   return chart;
 }
 
-// A silent services object: the bench shows no message.
-struct QuietUi : lexi::UiServices {
-  void ShowError(const std::string& t) override { std::fprintf(stderr, "error: %s\n", t.c_str()); }
-  void ShowInformation(const std::string&) override {}
-  void ShowWarning(const std::string&) override {}
-  bool AskYesNo(const std::string&) override { return false; }
-  lexi::YesNoCancel AskYesNoCancel(const std::string&) override { return lexi::YesNoCancel::Cancel; }
-  int ChooseButton(const std::string&, const std::string&, const std::vector<std::string>&) override { return -1; }
-  std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
-    return std::nullopt;
-  }
-  std::optional<std::vector<bool>> ChooseChecks(const std::string&, const std::vector<lexi::CheckChoice>&) override {
-    return std::nullopt;
-  }
-  std::optional<std::filesystem::path> ChooseOpenFile(const lexi::FileChoice&) override { return std::nullopt; }
-  std::optional<std::filesystem::path> ChooseSaveFile(const lexi::FileChoice&, int*) override { return std::nullopt; }
-  void ShowHelpTopic(int) override {}
-  void ShowList(const std::string&, const std::vector<std::string>&) override {}
-  void ShowProgress(double) override {}
-  void SetStatusText(const std::string&) override {}
-  void SetStopButtonVisible(bool) override {}
-  void ProcessEvents() override {}
-};
-
 }  // namespace ui_chart_bench
 
 int main(int argc, char** argv) {
@@ -94,7 +70,7 @@ int main(int argc, char** argv) {
     for (int j = 1; j <= 50; ++j) input.counts.Put(i, j, 1 + static_cast<double>(rng.Next() % 20));
   }
   for (int j = 1; j <= 50; ++j) input.groupLabels.push_back("group " + std::to_string(j));
-  QuietUi ui;
+  lexi::SilentUiServices ui;
   lexi::TDM dm(ui);
   const double openMs = MedianMs([&] {
     lexi::TPcoDLG window(input, ui, dm.SaveChartDialog1);

@@ -15,7 +15,6 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <QToolButton>
-#include <chrono>
 
 #include "engine/ui/PictureSaving.h"
 #include "engine/ui/PlatformPalette.h"
@@ -77,7 +76,7 @@ TPcoDLG::TPcoDLG(CorrespondenceInput input, UiServices& ui, const TFileDialog& s
       input_(std::move(input)),
       ui_(ui),
       saveChartDialog1_(saveChartDialog1),
-      random_(static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())) {
+      random_(ui.RandomSeed()) {
   setObjectName("PcoDLG");
   setWindowTitle("Correspondence Analysis");
   resize(760, 560);
