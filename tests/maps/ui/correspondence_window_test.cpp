@@ -264,6 +264,16 @@ TEST(CorrespondenceWindow, CopyPrintAndSave) {
   // The page's printable area starts 10 mm from the left edge.
   const double margin = 10 / 25.4 * 72;
   EXPECT_NEAR((heading - margin) / blank, 5, 0.3);
+  // "Print" on the 3-D map: the preview route, printed on white while the
+  // screen keeps the button face.
+  PrintTarget chartPdf;
+  chartPdf.pdfFile = dirs.root() / "map.pdf";
+  o.ui.Queue(chartPdf);
+  w.Print3D->click();
+  EXPECT_TRUE(fs::exists(chartPdf.pdfFile));
+  EXPECT_EQ(w.Chart3D->Chart().background, SystemColorValue(SystemColor::ButtonFace));
+  const QImage copy = RenderPicture(w.ChartOnWhite(*w.Chart3D));
+  EXPECT_EQ(copy.pixelColor(2, 2), QColor(Qt::white));
   // "Save" with the chart file entry: the model reads back the same.
   const fs::path file = dirs.root() / "map.QVX";
   o.ui.Queue(test::SavedAs{dirs.root() / "map", 1});
