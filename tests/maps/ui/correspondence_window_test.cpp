@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -82,6 +83,62 @@ TEST(ChartRenderer, FontsConvertWithTheHeightAtTheResolution) {
   EXPECT_TRUE(back.bold());
 }
 
+TEST(ChartRenderer, EachMarkerStyleDrawsItsOwnShape) {
+  std::vector<QImage> shapes;
+  for (int style = 0; style < kMarkerStyleCount; ++style) {
+    ChartModel chart;
+    chart.title.visible = false;
+    chart.walls.visible = false;
+    chart.left.grid = chart.bottom.grid = false;
+    ChartSeries s;
+    s.marker.style = static_cast<MarkerStyle>(style);
+    s.marker.size = 12;
+    s.labels.visible = false;
+    s.points = {{0, 0, 0, "", kSeriesColor}};
+    chart.series.push_back(s);
+    QImage image(200, 150, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    RenderChart(p, QRectF(0, 0, 200, 150), chart);
+    p.end();
+    const QPoint at = FrameOf(chart, QSizeF(200, 150)).Map(0, 0).toPoint();
+    shapes.push_back(image.copy(at.x() - 8, at.y() - 8, 17, 17));
+  }
+  for (size_t a = 0; a < shapes.size(); ++a) {
+    int inked = 0;
+    for (int y = 0; y < shapes[a].height(); ++y)
+      for (int x = 0; x < shapes[a].width(); ++x) inked += shapes[a].pixelColor(x, y) != QColor(Qt::white);
+    EXPECT_GT(inked, 0) << a;
+    for (size_t b = 0; b < a; ++b) EXPECT_NE(shapes[a], shapes[b]) << a << " and " << b;
+  }
+}
+
+TEST(ChartView, ADraggedRectangleZoomsAndIsUndone) {
+  ChartView view;
+  view.resize(400, 300);
+  view.Chart() = CorrespondenceChart2D();
+  view.Chart().series[0].points = {{-1, -1, 0, "a", kSeriesColor}, {1, 1, 0, "b", kSeriesColor}};
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  view.SetMode(ChartView::Mode::Zoom);
+  const ChartFrame f = FrameOf(view.Chart(), view.size());
+  const QPoint from = f.Map(-0.5, 0.5).toPoint(), to = f.Map(0.5, -0.5).toPoint();
+  QTest::mousePress(&view, Qt::LeftButton, {}, from);
+  QMouseEvent move(QEvent::MouseMove, QPointF(to), QPointF(view.mapToGlobal(to)), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QApplication::sendEvent(&view, &move);
+  QTest::mouseRelease(&view, Qt::LeftButton, {}, to);
+  ASSERT_TRUE(view.Zoomed());
+  EXPECT_FALSE(view.Chart().bottom.automatic);
+  EXPECT_NEAR(view.Chart().bottom.minimum, -0.5, 0.02);
+  EXPECT_NEAR(view.Chart().bottom.maximum, 0.5, 0.02);
+  EXPECT_NEAR(view.Chart().left.minimum, -0.5, 0.02);
+  EXPECT_NEAR(view.Chart().left.maximum, 0.5, 0.02);
+  view.UndoZoom();
+  EXPECT_FALSE(view.Zoomed());
+  EXPECT_TRUE(view.Chart().bottom.automatic);
+}
+
 // 4 keywords x 5 groups: three axes.
 CorrespondenceInput FourByFive() {
   const double cells[4][5] = {{10, 2, 3, 1, 4}, {1, 12, 2, 5, 3}, {3, 2, 9, 1, 6}, {2, 4, 1, 11, 2}};
@@ -141,6 +198,7 @@ TEST(CorrespondenceWindow, ThreeAxesShowEveryPageAndTheReport) {
   EXPECT_EQ(w.GroupMult3D->value(), 100);
   EXPECT_EQ(w.GroupMult->minimum(), -100);
   EXPECT_EQ(w.GroupMult->maximum(), 200);
+  EXPECT_EQ(w.Timer1->interval(), 100);
   EXPECT_TRUE(w.Rotate3D->isChecked());
   EXPECT_TRUE(w.Walls3D->isChecked());
   EXPECT_FALSE(w.Edit2D->isEnabled());
