@@ -19,6 +19,11 @@ It writes, under tests/fixtures/maps/, CSV files of rows name,row,col,value
   ca_report.csv     the counts of a 3 x 4 table, and ca_report.txt the whole
                     report expected for it (labels below), written from this
                     script's own decomposition with the report's formats
+  ca_window_report.txt  the report of the correspondence-analysis window's
+                    test data file: keywords ALPHA, BETA, GAMMA by the AGE
+                    groups 20, 30, 40, 50 with the counts CA_WINDOW_COUNTS
+                    (the window test writes one case per group, each word
+                    repeated its count of times)
 
 Every value comes from numpy, scipy or sklearn, never from our code.
 """
@@ -137,7 +142,12 @@ def make_ca_tables(rng):
         write("ca_table%d.csv" % k, [("F", f), ("eig", eig), ("rowstd", rowstd), ("colstd", colstd)])
 
 
-def report_lines(f):
+CA_WINDOW_COUNTS = [[12, 3, 7, 1], [2, 15, 4, 6], [5, 5, 11, 9]]
+CA_WINDOW_KEYWORDS = ["ALPHA", "BETA", "GAMMA"]
+CA_WINDOW_GROUPS = ["20", "30", "40", "50"]
+
+
+def report_lines(f, keywords=REPORT_KEYWORDS, groups=REPORT_GROUPS):
     eig, total, rowstd, colstd = correspondence(f)
     # Each axis points so that the group of largest |coordinate| (the first
     # of equals) is positive; the keywords follow.
@@ -151,8 +161,8 @@ def report_lines(f):
     for v in eig:
         cum += v
         lines.append("%12.3f %15.3f %16.3f" % (v, v / total * 100, cum / total * 100))
-    for heading, labels, coords in (("VARIABLES COORDINATES", REPORT_GROUPS, colstd),
-                                    ("WORDS/CATEGORIES COORDINATES", REPORT_KEYWORDS, rowstd)):
+    for heading, labels, coords in (("VARIABLES COORDINATES", groups, colstd),
+                                    ("WORDS/CATEGORIES COORDINATES", keywords, rowstd)):
         lines += ["", heading, "", "          Item.        Axes 1  Axes 2  Axes 3",
                   "   ------------------  ------  ------  ------"]
         for label, row in zip(labels, coords):
@@ -167,6 +177,12 @@ def make_ca_report():
         out.write("\n".join(report_lines(f)) + "\n")
 
 
+def make_ca_window_report():
+    f = np.array(CA_WINDOW_COUNTS, dtype=float)
+    with open(os.path.join(OUT, "ca_window_report.txt"), "w", newline="") as out:
+        out.write("\n".join(report_lines(f, CA_WINDOW_KEYWORDS, CA_WINDOW_GROUPS)) + "\n")
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     rng = np.random.default_rng(20261212)
@@ -175,6 +191,7 @@ def main():
     make_correlation(rng)
     make_ca_tables(rng)
     make_ca_report()
+    make_ca_window_report()
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -195,6 +196,7 @@ void TForm1::BuildPages() {
   CrossPage->CrossGrid->horizontalHeader()->setSectionsClickable(true);
   connect(CrossPage->CrossGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::CrossGridClickSort);
   connect(CrossPage->CrossWith, &QComboBox::currentIndexChanged, this, &TForm1::CrossWithChange);
+  connect(CrossPage->PCOChart, &QToolButton::clicked, this, &TForm1::PCOChartClick);
   connect(CrossPage->Lexitune, &QComboBox::currentIndexChanged, this, &TForm1::LexituneChange);
   connect(CrossPage->DisplayStat, &QComboBox::currentIndexChanged, this, &TForm1::DisplayStatChange);
   connect(CrossPage->SortTableList, &QComboBox::currentIndexChanged, this, [this] { SortTableListChange(); });

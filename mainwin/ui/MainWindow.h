@@ -142,6 +142,9 @@ class TForm1 : public QMainWindow {
   // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
   // The title last entered for a printout.
   std::string PrintTitle;
+  // "Correspondence plot": the correspondence-analysis window on the
+  // crosstab, shown modally and freed, also when it fails.
+  void PCOChartClick();
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
@@ -194,6 +197,8 @@ class TForm1 : public QMainWindow {
   CrosstabInput CrossInput();
   CrosstabChoices CrossChoices() const;
   void ApplyCrosstabVisibility();
+  // The buttons that open windows on the crosstab, by the page's gates.
+  void ApplyCrosstabButtons();
   void SetDisplayStatItems(bool resetBeyondFourth);
   void SetSortTableItems();
   void PrepareCrosstabPage();

@@ -12,6 +12,7 @@
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/WaitCursor.h"
+#include "maps/ui/CorrespondenceWindow.h"
 
 namespace lexi {
 
@@ -89,9 +90,38 @@ void TForm1::ApplyCrosstabVisibility() {
   p.FrequencyLabel->setVisible(v.Frequency);
   p.AbsFreq->setVisible(v.Frequency);
   p.RelFreq->setVisible(v.Frequency);
-  // The row chart, correspondence plot, heat map and classification open
-  // windows that are not part of the program yet: their buttons stay
-  // disabled whatever VariableButtonsEnabled says.
+  ApplyCrosstabButtons();
+}
+
+void TForm1::ApplyCrosstabButtons() {
+  // The row chart, heat map and classification open windows that are not
+  // part of the program yet: their buttons stay disabled.
+  const CrosstabButtonGates gates =
+      CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
+  CrossPage->PCOChart->setEnabled(gates.PCOChart);
+}
+
+void TForm1::PCOChartClick() {
+  if (!CrosstabWindowMayOpen(Crosstab.CrosstabReady, Crosstab.CrosstabBusy) || !Crosstab.CrosstabMatrix) return;
+  const CrosstabTable& table = *Crosstab.CrosstabMatrix;
+  const std::string tooLarge = CorrespondenceSizeMessage(table.RowCount(), table.Cols());
+  if (!tooLarge.empty()) {
+    ui_.ShowError(tooLarge);
+    return;
+  }
+  try {
+    CorrespondenceInput input;
+    input.counts = T2dMatrix(table.RowCount(), table.Cols());
+    for (int r = 1; r <= table.RowCount(); ++r) {
+      for (int c = 1; c <= table.Cols(); ++c) input.counts.Put(r, c, table.Get(r, c));
+      input.keywordLabels.push_back(Crosstab.CellText(r, 0));
+    }
+    for (int c = 1; c <= table.Cols(); ++c) input.groupLabels.push_back(Crosstab.CellText(0, c));
+    TPcoDLG window(std::move(input), ui_, session_->DM.SaveChartDialog1, this);
+    window.exec();
+  } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+  }
 }
 
 void TForm1::SetDisplayStatItems(bool resetBeyondFourth) {
@@ -162,6 +192,7 @@ void TForm1::RunCrosstabPass(const std::function<void()>& pass, QColor passColor
   QCoreApplication::processEvents();
   LayOutCrosstabGrid(*CrossPage->CrossGrid, Crosstab.ShowsStatistic() ? 2 : Crosstab.ShownAgreement() > 0 ? 1 : 0);
   CheckIfButtonsAvailable();
+  ApplyCrosstabButtons();
   // An ending asked for during the pass follows once the handler returns.
   if (endingAfterCrosstab_ && !Crosstab.CrosstabBusy) {
     QTimer::singleShot(0, this, std::move(endingAfterCrosstab_));

@@ -1,0 +1,63 @@
+#pragma once
+// The chart on screen: paints a ChartModel through the one renderer, zooms
+// to a dragged rectangle (undone by UndoZoom), and in rotate mode turns a
+// 3-D chart by dragging: rotation := rotation at the press + round((x - x
+// at press) / width x 100), elevation := elevation at the press +
+// round((y at press - y) / height x 100).
+#include <QPoint>
+#include <QRect>
+#include <QWidget>
+#include <vector>
+
+#include "maps/ChartModel.h"
+#include "maps/ui/ChartRenderer.h"
+
+namespace lexi {
+
+class ChartView : public QWidget {
+  Q_OBJECT
+ public:
+  enum class Mode { None, Zoom, Rotate };
+
+  explicit ChartView(QWidget* parent = nullptr);
+
+  ChartModel& Chart() { return chart_; }
+  const ChartModel& Chart() const { return chart_; }
+  void SetBeforeSeries(BeforeSeries hook) { before_ = std::move(hook); }
+  void SetMode(Mode mode);
+  Mode CurrentMode() const { return mode_; }
+  bool Dragging() const { return dragging_; }
+  // Restores the axes (2-D) or the zoom (3-D) from before the first zoom.
+  void UndoZoom();
+  bool Zoomed() const { return !zoomStack_.empty(); }
+  // The chart as a picture of the view's size.
+  QtPicture Picture() const;
+
+ signals:
+  // A rotation drag ended: the view it left is the new start view.
+  void RotationDragEnded();
+
+ protected:
+  void paintEvent(QPaintEvent*) override;
+  void mousePressEvent(QMouseEvent*) override;
+  void mouseMoveEvent(QMouseEvent*) override;
+  void mouseReleaseEvent(QMouseEvent*) override;
+
+ private:
+  struct ZoomState {
+    ChartAxis bottom, left;
+    int zoom = 100;
+  };
+  void ZoomTo(const QRect& r);
+
+  ChartModel chart_;
+  BeforeSeries before_;
+  Mode mode_ = Mode::None;
+  bool dragging_ = false;
+  QPoint pressAt_;
+  QRect band_;
+  int rotation0_ = 0, elevation0_ = 0;
+  std::vector<ZoomState> zoomStack_;
+};
+
+}  // namespace lexi

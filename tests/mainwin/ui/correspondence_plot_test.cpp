@@ -1,0 +1,139 @@
+// "Correspondence plot" on the Crosstab page: the window on the table by a
+// variable, its report equal to numpy's (tools/make_maps_reference.py,
+// ca_window_report.txt), a two-group variable on one axis, and the button's
+// gates (by cases; while a build runs).
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "mainwin/ui/MainWindow.h"
+#include "maps/ui/ChartView.h"
+#include "maps/ui/CorrespondenceWindow.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace correspondence_plot_test {
+
+namespace fs = std::filesystem;
+
+// One case per AGE group; each keyword repeated its count of the reference
+// table (ALPHA, BETA, GAMMA by 20, 30, 40, 50); SEX splits them in two.
+struct Case {
+  int age;
+  const char* sex;
+  int alpha, beta, gamma;
+};
+const Case kCases[] = {{20, "F", 12, 2, 5}, {30, "M", 3, 15, 5}, {40, "F", 7, 4, 11}, {50, "M", 1, 6, 9}};
+
+std::string Repeat(const char* word, int n) {
+  std::string s;
+  for (int i = 0; i < n; ++i) s += std::string(word) + " ";
+  return s;
+}
+
+struct Launch {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  fs::path data;
+
+  Launch() {
+    data = dirs.root() / "data/CA.DBF";
+    fs::create_directories(data.parent_path());
+    auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}, {"SEX", 'C', 1, 0}});
+    for (const Case& c : kCases) {
+      t->Append();
+      t->SetMemo(0, Repeat("alpha", c.alpha) + Repeat("beta", c.beta) + Repeat("gamma", c.gamma));
+      t->SetNumber(1, c.age);
+      t->SetString(2, c.sex);
+      t->Post();
+    }
+    t->Close();
+    dirs.Write("data/CA.OPT", "[Lexitune]\r\nMinFreq2=1\r\n");
+  }
+};
+
+// Presses the button; `inspect` sees the modal window, which is then closed.
+// Returns whether a window opened.
+bool OpenPlot(TForm1& form, const std::function<void(TPcoDLG&)>& inspect) {
+  bool opened = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* w = qobject_cast<TPcoDLG*>(QApplication::activeModalWidget())) {
+      opened = true;
+      inspect(*w);
+      w->accept();
+    }
+  });
+  form.PCOChartClick();
+  QApplication::processEvents();
+  return opened;
+}
+
+TEST(CorrespondencePlot, TheWindowOnTheCrosstabAndTheButtonsGates) {
+  Launch l;
+  auto form = std::make_unique<TForm1>(std::vector<std::string>{l.data.string(), "TEXT", "/", "AGE", "SEX"},
+                                       l.dirs.folders, l.ui, l.dm);
+  form->resize(900, 600);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Start();
+  ASSERT_FALSE(form->Finished());
+  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  CrosstabPage& page = *form->CrossPage;
+  ASSERT_TRUE(form->Crosstab.CrosstabReady);
+  ASSERT_EQ(page.CrossWith->currentText(), "AGE");
+  EXPECT_TRUE(page.PCOChart->isEnabled());
+
+  std::vector<std::string> expected;
+  std::ifstream in(test::Fixture("maps/ca_window_report.txt"));
+  for (std::string line; std::getline(in, line);) expected.push_back(line);
+  ASSERT_FALSE(expected.empty());
+  EXPECT_TRUE(OpenPlot(*form, [&](TPcoDLG& w) {
+    std::vector<std::string> memo;
+    std::stringstream text(w.Memo1->toPlainText().toStdString());
+    for (std::string line; std::getline(text, line);) memo.push_back(line);
+    EXPECT_EQ(memo, expected);
+    EXPECT_FALSE(w.PageControl1->isTabVisible(1));  // two axes
+  }));
+
+  // Two groups: one axis, every point on the diagonal.
+  page.CrossWith->setCurrentIndex(page.CrossWith->findText("SEX"));
+  ASSERT_TRUE(form->Crosstab.CrosstabReady);
+  EXPECT_TRUE(OpenPlot(*form, [&](TPcoDLG& w) {
+    EXPECT_EQ(w.Result().axes, 1);
+    EXPECT_FALSE(w.PageControl1->isTabVisible(1));
+    EXPECT_FALSE(w.WhichAxis->isVisible());
+    size_t points = 0;
+    for (const ChartSeries& s : w.Chart2D->Chart().series)
+      for (const ChartPoint& p : s.points) {
+        EXPECT_DOUBLE_EQ(p.x, p.y);
+        ++points;
+      }
+    EXPECT_EQ(points, 5u);
+  }));
+
+  // Nothing opens while a build runs.
+  form->Crosstab.CrosstabBusy = true;
+  EXPECT_FALSE(OpenPlot(*form, [](TPcoDLG&) {}));
+  form->Crosstab.CrosstabBusy = false;
+
+  // By cases the button is disabled.
+  page.CrossWith->setCurrentIndex(1);
+  EXPECT_EQ(page.CrossWith->currentText(), "<cases number>");
+  EXPECT_FALSE(page.PCOChart->isEnabled());
+}
+
+}  // namespace correspondence_plot_test
+}  // namespace lexi
