@@ -103,7 +103,19 @@ TEST_F(BuiltDatabaseTest, MorphologyListsAreFoundAndRead) {
   EXPECT_EQ(m.InflectWord("swim", kFormPastParticiple), "swum");
   EXPECT_EQ(m.InflectWord("cut", kFormPast), "cut");
   EXPECT_EQ(m.InflectWord("begin", kFormPast), "began");
-  EXPECT_EQ(m.InflectWord("go", kFormPast), "went");
+  struct Inflection {
+    const char* base;
+    int form;
+    const char* inflected;
+  };
+  // Common verbs the field rule gets right by itself.
+  const Inflection byRule[] = {
+      {"go", kFormPast, "went"},       {"go", kFormPastParticiple, "gone"}, {"have", kFormPast, "had"},
+      {"have", kFormThirdPerson, "has"}, {"do", kFormPast, "did"},         {"do", kFormPastParticiple, "done"},
+      {"do", kFormThirdPerson, "does"}, {"take", kFormPastParticiple, "taken"}, {"see", kFormPast, "saw"},
+      {"see", kFormPastParticiple, "seen"}, {"make", kFormPast, "made"},   {"think", kFormPast, "thought"},
+  };
+  for (const Inflection& i : byRule) EXPECT_EQ(m.InflectWord(i.base, i.form), i.inflected) << i.base << " " << i.form;
   EXPECT_EQ(m.InflectWord("large", kFormComparative), "larger");
   EXPECT_EQ(m.InflectWord("stop", kFormPast), "stopped");
   std::vector<std::string> bases;
