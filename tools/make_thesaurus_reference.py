@@ -28,40 +28,20 @@ import os
 import random
 import sys
 
+from make_thesaurus_models import normalize_key as key_of, read_data_lines
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 WORDNET = sys.argv[1] if len(sys.argv) > 1 else "/usr/share/wordnet"
 OUT = os.path.join(ROOT, "tests", "thesaurus", "data", "thesaurus_lookups.csv")
 POS_FILES = ["noun", "verb", "adj", "adv"]
-MARKERS = ("(a)", "(p)", "(ip)")
-
-
-def key_of(word):
-    out = []
-    for ch in word.encode("latin-1"):
-        c = ch - 32 if ch > 90 else ch
-        if 48 <= c <= 57 or 65 <= c <= 90:
-            out.append(chr(c))
-    return "".join(out)
 
 
 def read_synsets(pos):
     synsets = {}
-    with open(os.path.join(WORDNET, "data." + pos), encoding="latin-1") as f:
-        for line in f:
-            if line.startswith(" "):
-                continue
-            head, _, gloss = line.partition(" | ")
-            t = head.split()
-            count = int(t[3], 16)
-            members = []
-            for i in range(count):
-                w = t[4 + 2 * i]
-                for m in MARKERS:
-                    if w.endswith(m):
-                        w = w[: -len(m)]
-                members.append(w.replace("_", " ").replace("`", "'"))
-            gloss = gloss.rstrip(" \n\r").replace("`", "'")
-            synsets[int(t[0])] = (members, gloss or ", ".join(members))
+    for offset, words, _, gloss in read_data_lines(pos, WORDNET):
+        members = [w.replace("_", " ").replace("`", "'") for w in words]
+        gloss = gloss.rstrip(" \n\r").replace("`", "'")
+        synsets[offset] = (members, gloss or ", ".join(members))
     return synsets
 
 
