@@ -9,13 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "bench/BenchUtil.h"
 #include "platform/Folders.h"
-#include "platform/PathLookup.h"
 #include "thesaurus/WWDatabase.h"
 
 using namespace lexi;
@@ -25,8 +25,8 @@ int main(int argc, char** argv) {
   const std::filesystem::path programFolder =
       argc > 1 ? std::filesystem::path(argv[1]) : ExecutableFolder().parent_path() / "bin";
   const std::filesystem::path wordnet = argc > 2 ? argv[2] : "/usr/share/wordnet";
-  const auto file = FindPathNoCase(programFolder, "Proof/DIru16.WWD");
-  if (!file) {
+  const auto file = std::optional(ThesaurusDatabaseFile(programFolder));
+  if (!std::filesystem::exists(*file)) {
     std::fprintf(stderr, "no Proof/DIru16.WWD in %s\n", programFolder.c_str());
     return 1;
   }

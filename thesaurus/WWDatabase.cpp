@@ -1,5 +1,6 @@
 #include "thesaurus/WWDatabase.h"
 
+#include "platform/PathLookup.h"
 #include "thesaurus/WWError.h"
 
 namespace lexi {
@@ -23,6 +24,10 @@ class OpenScope {
 };
 
 }  // namespace ww_database
+
+std::filesystem::path ThesaurusDatabaseFile(const std::filesystem::path& programFolder) {
+  return ResolvePathNoCase(programFolder, "Proof/DIru16.WWD");
+}
 
 TWWDatabase::TWWDatabase(std::filesystem::path fileName, WWFileOpener opener)
     : fileName_(std::move(fileName)), opener_(std::move(opener)) {}

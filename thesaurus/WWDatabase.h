@@ -17,6 +17,10 @@
 
 namespace lexi {
 
+// The database file in the program folder's "Proof" folder, found
+// regardless of letter case (as spelled here when it is missing).
+std::filesystem::path ThesaurusDatabaseFile(const std::filesystem::path& programFolder);
+
 inline constexpr size_t kTrailerSize = 40;
 inline constexpr int kSectionCount = 8;
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/PathLookup.h"
 #include "thesaurus/WWDatabase.h"
 #include "thesaurus/WWError.h"
 
@@ -15,8 +14,8 @@ namespace lexi {
 namespace thesaurus_database_test {
 
 std::filesystem::path BuiltDatabase() {
-  auto path = FindPathNoCase(LEXI_PROGRAM_DIR, "Proof/DIru16.WWD");
-  return path ? *path : std::filesystem::path();
+  auto path = ThesaurusDatabaseFile(LEXI_PROGRAM_DIR);
+  return std::filesystem::exists(path) ? path : std::filesystem::path();
 }
 
 // A CSV field as Python's csv module writes it (minimal quoting).

@@ -221,5 +221,16 @@ TEST_F(FixtureDatabaseTest, MissingFileAndRenamingWhileOpen) {
   EXPECT_FALSE(db.IsOpen());
 }
 
+TEST_F(FixtureDatabaseTest, TheProgramFindsItsDatabaseRegardlessOfCase) {
+  const std::filesystem::path program = dirs.root() / "program";
+  EXPECT_EQ(ThesaurusDatabaseFile(program), program / "Proof/DIru16.WWD");
+  const auto copy = dirs.Write("program/PROOF/diru16.wwd", bytes);
+  EXPECT_EQ(ThesaurusDatabaseFile(program), copy);
+  TWWDatabase db(ThesaurusDatabaseFile(program));
+  db.Lookup("village");
+  ASSERT_EQ(db.Results().Count(), 1u);
+  EXPECT_EQ(db.Results().GlossAt(0), "a community of people smaller than a town");
+}
+
 }  // namespace thesaurus_fixture_db_test
 }  // namespace lexi
