@@ -1,5 +1,7 @@
 #include "thesaurus/WordMorpher.h"
 
+#include <string.h>  // memmem
+
 #include <cstring>
 
 #include "thesaurus/WWError.h"
@@ -41,6 +43,15 @@ void Add(std::vector<std::string>& list, std::string word) {
 bool TakesEs(std::string_view key) {
   char last = At(key, 1);
   return last == 'S' || last == 'X' || last == 'Z' || (last == 'H' && (At(key, 2) == 'C' || At(key, 2) == 'S'));
+}
+
+// The first occurrence of `needle` in `text` at or after `from`. The lists
+// are full of commas and CRs, the first characters of the needles, where a
+// plain find compares at every one of them.
+size_t Find(const std::string& text, const std::string& needle, size_t from = 0) {
+  if (from > text.size()) return std::string::npos;
+  const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
+  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string::npos;
 }
 
 uint32_t ReadLength(std::string_view& stream) {
@@ -93,7 +104,8 @@ int TWordMorpher::FindInExceptionList(std::string_view word, std::vector<std::st
   const std::string& text = ExceptionList(listNumber);
   const std::string needle = "," + word_morpher::Upper(word);
   int field = 0;
-  for (size_t at = text.find(needle); at != std::string::npos; at = text.find(needle, at + 1)) {
+  for (size_t at = word_morpher::Find(text, needle); at != std::string::npos;
+       at = word_morpher::Find(text, needle, at + 1)) {
     size_t end = at + needle.size();
     if (end < text.size() && text[end] != ',' && text[end] != word_morpher::kCr) continue;
     size_t recordStart = text.rfind(word_morpher::kCr, at);
@@ -111,7 +123,7 @@ std::vector<std::string> TWordMorpher::ExceptionRecord(const std::string& list, 
   std::vector<std::string> fields;
   if (base.empty()) return fields;
   const std::string needle = word_morpher::kCr + std::string(base) + ",";
-  size_t at = list.find(needle);
+  size_t at = word_morpher::Find(list, needle);
   if (at == std::string::npos) return fields;
   size_t end = list.find(word_morpher::kCr, at + 1);
   std::string_view record(list);
@@ -126,7 +138,8 @@ std::vector<std::string> TWordMorpher::ExceptionRecord(const std::string& list, 
 }
 
 bool TWordMorpher::Enclosed(const std::string& list, std::string_view word) {
-  return !word.empty() && list.find(word_morpher::kCr + std::string(word) + word_morpher::kCr) != std::string::npos;
+  return !word.empty() &&
+         word_morpher::Find(list, word_morpher::kCr + std::string(word) + word_morpher::kCr) != std::string::npos;
 }
 
 int TWordMorpher::NounBaseForms(std::string_view word, std::vector<std::string>& list) const {

@@ -131,26 +131,32 @@ def normalize_key(word):
     return "".join(out)
 
 
+def read_data_lines(pos, wordnet=None):
+    """The synsets of data.<pos>: (offset, members without the adjective
+    markers, pointers as (symbol, source-target hex), raw gloss)."""
+    with open(os.path.join(wordnet or WORDNET, "data." + pos), encoding="latin-1") as f:
+        for line in f:
+            if line.startswith("  "):
+                continue
+            head, _, gloss = line.partition("| ")
+            fields = head.split()
+            n_words = int(fields[3], 16)
+            words = [re.sub(r"\((a|p|ip)\)$", "", fields[4 + 2 * i]) for i in range(n_words)]
+            i = 4 + 2 * n_words
+            pointers = [(fields[i + 1 + 4 * k], fields[i + 4 + 4 * k]) for k in range(int(fields[i]))]
+            yield int(fields[0]), words, pointers, gloss
+
+
 def read_synsets():
     synsets = []
     for pos in POS_FILES:
-        with open(os.path.join(WORDNET, "data." + pos), encoding="latin-1") as f:
-            for line in f:
-                if line.startswith("  "):
-                    continue
-                head, _, gloss = line.partition("| ")
-                fields = head.split()
-                n_words = int(fields[3], 16)
-                words = [re.sub(r"\((a|p|ip)\)$", "", fields[4 + 2 * i]) for i in range(n_words)]
-                i = 4 + 2 * n_words
-                n_ptr = int(fields[i])
-                types, pairs = [], []
-                for k in range(n_ptr):
-                    sym, st = fields[i + 1 + 4 * k], fields[i + 4 + 4 * k]
-                    types.append(POINTER_TYPES[sym])
-                    pairs += [int(st[:2], 16), int(st[2:], 16)]
-                text = " ".join(w.replace("_", ";") for w in words) + " ;" + gloss.rstrip() + " "
-                synsets.append((types, pairs, text))
+        for _, words, pointers, gloss in read_data_lines(pos):
+            types, pairs = [], []
+            for sym, st in pointers:
+                types.append(POINTER_TYPES[sym])
+                pairs += [int(st[:2], 16), int(st[2:], 16)]
+            text = " ".join(w.replace("_", ";") for w in words) + " ;" + gloss.rstrip() + " "
+            synsets.append((types, pairs, text))
     return synsets
 
 
