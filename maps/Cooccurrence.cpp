@@ -1,0 +1,95 @@
+#include "maps/Cooccurrence.h"
+
+#include <cmath>
+#include <utility>
+
+namespace lexi {
+
+PairCounts::PairCounts(int n) : n_(n > 0 ? n : 0) {
+  // Row i holds columns i..n: it starts where rows 1..i - 1 end, shifted
+  // back by i so that column j lands at rowStart_[i] + j.
+  rowStart_.assign(static_cast<std::size_t>(n_) + 1, 0);
+  int64_t used = 0;
+  for (int i = 1; i <= n_; ++i) {
+    rowStart_[static_cast<std::size_t>(i)] = used - i;
+    used += n_ - i + 1;
+  }
+  cells_.assign(static_cast<std::size_t>(used), 0);
+}
+
+void PairCounts::AddDistinctItems(std::span<const int> items) {
+  int64_t* cells = cells_.data();
+  for (std::size_t x = 0; x < items.size(); ++x) {
+    int64_t* row = cells + rowStart_[static_cast<std::size_t>(items[x])];
+    for (std::size_t y = x; y < items.size(); ++y) ++row[items[y]];
+  }
+}
+
+void PairCounts::AddEntryPairs(std::span<const Entry> entries, uint32_t maxDistance) {
+  // The entries are sorted by text variable and unit: the partners of entry
+  // x within the window follow it directly, so the pass costs the entries
+  // times the entries of a window, never the square of a case's entries.
+  for (std::size_t x = 0; x < entries.size(); ++x) {
+    const Entry& e = entries[x];
+    Add(e.item, e.item);
+    for (std::size_t y = x + 1; y < entries.size(); ++y) {
+      const Entry& f = entries[y];
+      if (f.textVar != e.textVar || f.unit - e.unit > maxDistance) break;
+      Add(e.item, f.item, e.item == f.item ? 2 : 1);
+    }
+  }
+}
+
+double MinDouble(double a, double b) { return a < b ? a : b; }
+
+namespace cooc_detail {
+
+// a / denominator, 0 when the denominator is 0.
+double Ratio(double a, double denominator) { return denominator == 0 ? 0.0 : a / denominator; }
+
+// (s - E) / (1 - E) over the expected value E of the pair under
+// independence, then rescaled: Jaccard (t + 0.5) / 3 x 2, Sorensen (t + 1) / 2.
+double Probabilistic(bool sorensen, double s, double a, double b, double c, double d, double N) {
+  const double ea = (a + b) / N * ((a + c) / N);
+  const double eb = (a + b) / N * ((b + d) / N);
+  const double ec = (c + d) / N * ((a + c) / N);
+  const double numerator = sorensen ? 2 * ea : ea;
+  const double denominator = numerator + eb + ec;
+  double t = 0;
+  if (N > 0 && denominator != 0 && ea + eb + ec != 0) {
+    const double expected = numerator / denominator;
+    if (std::isfinite(expected) && 1 - expected != 0) t = (s - expected) / (1 - expected);
+  }
+  if (!std::isfinite(t)) t = 0;
+  return sorensen ? (t + 1) / 2 : (t + 0.5) / 3 * 2;
+}
+
+}  // namespace cooc_detail
+
+double CooccurrenceCoefficient(int coefficient, int variant, int64_t ai, int64_t bi, int64_t ci, int64_t di,
+                               int64_t Ni) {
+  const double a = static_cast<double>(ai), b = static_cast<double>(bi), c = static_cast<double>(ci),
+               d = static_cast<double>(di), N = static_cast<double>(Ni);
+  double s = 0;
+  switch (static_cast<FirstOrderCoefficient>(coefficient)) {
+    case FirstOrderCoefficient::Jaccard:
+      s = cooc_detail::Ratio(a, a + b + c);
+      break;
+    case FirstOrderCoefficient::Sorensen:
+      s = cooc_detail::Ratio(2 * a, 2 * a + b + c);
+      break;
+    case FirstOrderCoefficient::AdjustedPhi: {
+      const double product = (a + b) * (a + c) * (b + d) * (c + d);
+      s = product > 0 ? ((a * d - b * c) / std::sqrt(product) + 1) / 2 : 0.0;
+      break;
+    }
+    case FirstOrderCoefficient::Inclusion:
+      s = cooc_detail::Ratio(a, MinDouble(a + b, a + c));
+      break;
+  }
+  if (variant == 2 && (coefficient == 1 || coefficient == 2))
+    s = cooc_detail::Probabilistic(coefficient == 2, s, a, b, c, d, N);
+  return std::isfinite(s) ? s : 0.0;
+}
+
+}  // namespace lexi
