@@ -1,7 +1,10 @@
 #include "maps/Cooccurrence.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
+
+#include "engine/UiHelpers.h"
 
 namespace lexi {
 
@@ -90,6 +93,68 @@ double CooccurrenceCoefficient(int coefficient, int variant, int64_t ai, int64_t
   if (variant == 2 && (coefficient == 1 || coefficient == 2))
     s = cooc_detail::Probabilistic(coefficient == 2, s, a, b, c, d, N);
   return std::isfinite(s) ? s : 0.0;
+}
+
+bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,
+                       uint32_t maxDistance, PairCounts& counts, EventPump& pump) {
+  constexpr uint64_t kRecordsPerPoint = 50;
+  UiServices& ui = pump.Ui();
+  // Every case row and keyword row is a record of the progress.
+  const double records = static_cast<double>(store.RowCount() + store.CaseCount());
+  const double step = records > 0 ? 100.0 / records : 0;
+  uint64_t walked = 0, nextPoint = kRecordsPerPoint;
+  bool stopped = false;
+  std::vector<int> caseItems;
+  std::vector<PairCounts::Entry> entries;
+  // AccumulateCooccurrences: one case's pairs.
+  auto accumulate = [&](std::span<const KeywordRow> rows) {
+    if (unit == OccurrenceUnit::SameCase) {
+      // Each item once per case, whatever the number of its records.
+      caseItems.clear();
+      for (const KeywordRow& r : rows)
+        if (const int item = itemOf[r.keyword]; item > 0) caseItems.push_back(item);
+      std::sort(caseItems.begin(), caseItems.end());
+      caseItems.erase(std::unique(caseItems.begin(), caseItems.end()), caseItems.end());
+      counts.AddDistinctItems(caseItems);
+      return;
+    }
+    entries.clear();
+    for (const KeywordRow& r : rows)
+      if (const int item = itemOf[r.keyword]; item > 0) entries.push_back({r.textVar, r.unit, item});
+    std::sort(entries.begin(), entries.end());
+    counts.AddEntryPairs(entries, maxDistance);
+  };
+  store.ForEachCase(
+      [&](uint32_t, std::span<const KeywordRow> rows) {
+        if (ui.StopRequested()) return !(stopped = true);
+        accumulate(rows);
+        walked += 1 + rows.size();
+        if (walked >= nextPoint) {
+          nextPoint = walked - walked % kRecordsPerPoint + kRecordsPerPoint;
+          const double percent = static_cast<double>(walked) * step;
+          if (pump.Point([&] { ShowProgress(ui, percent); })) return !(stopped = true);
+        }
+        return true;
+      },
+      CaseRecordStore::CaseOrder::RecordNumber);
+  return !stopped && !ui.StopRequested();
+}
+
+SingleMatrix FirstOrderSimilarity(const PairCounts& counts, const CoefficientRule& rule, EventPump& pump) {
+  const int n = counts.ItemCount();
+  SingleMatrix m(n, n);
+  for (int p = 1; p <= n; ++p) {
+    float* row = m.RowCells(p);
+    for (int q = 1; q <= n; ++q) {
+      int64_t a = 0;
+      row[q - 1] = static_cast<float>(q == p ? static_cast<double>(counts.Get(p, p)) : rule.Cell(counts, p, q, a));
+    }
+    if (p % 10 == 0) {
+      const double percent = p * 100.0 / n;
+      pump.Point([&] { ShowProgress(pump.Ui(), percent); });
+    }
+  }
+  return m;
 }
 
 }  // namespace lexi

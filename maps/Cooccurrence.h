@@ -15,6 +15,10 @@
 #include <span>
 #include <vector>
 
+#include "engine/CaseRecords.h"
+#include "engine/EventPump.h"
+#include "engine/Matrices.h"
+
 namespace lexi {
 
 class PairCounts {
@@ -82,5 +86,33 @@ double MinDouble(double a, double b);
 // independence (1/3 for Jaccard, 0.5 for Sorensen).
 double CooccurrenceCoefficient(int coefficient, int variant, int64_t a, int64_t b, int64_t c, int64_t d,
                                int64_t N);
+
+// The coefficient of a run over its counts.
+struct CoefficientRule {
+  int coefficient = 1;  // `ClusterCoefficient`: 1, 2, 3 or 5
+  int variant = 1;      // `ClusterVariant`
+  int64_t N = 0;        // the number of valid cases
+  // The coefficient of items p <> q, with a := their count.
+  double Cell(const PairCounts& counts, int p, int q, int64_t& a) const {
+    a = counts.Get(p, q);
+    const int64_t b = counts.Get(p, p) - a;
+    const int64_t c = counts.Get(q, q) - a;
+    return CooccurrenceCoefficient(coefficient, variant, a, b, c, N - a - b - c, N);
+  }
+};
+
+// The walk over the per-case records, by record number: each case's entries
+// (itemOf[keyword id], 0 for a keyword that is no item) are paired by the
+// unit into counts ("Same case": its distinct items; any other unit: the
+// entries of one text variable at most maxDistance unit numbers apart).
+// Stop is polled at every case; progress and events come every 50 records
+// through pump. False when stopped.
+bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,
+                       uint32_t maxDistance, PairCounts& counts, EventPump& pump);
+
+// The coefficient pass: an n x n matrix holding each item's own count on
+// the diagonal and the rule's coefficient of every other cell, in single
+// precision. Progress and events every 10 rows through pump.
+SingleMatrix FirstOrderSimilarity(const PairCounts& counts, const CoefficientRule& rule, EventPump& pump);
 
 }  // namespace lexi

@@ -31,9 +31,7 @@ class KeywordRun {
         pump_(ui_),
         result_(result),
         ClusterItems(items),
-        coefficient_(in.Options->Coefficient + 1),
-        variant_(in.ClusterVariant),
-        N_(in.State->ValidCaseCount) {}
+        rule_{in.Options->Coefficient + 1, in.ClusterVariant, in.State->ValidCaseCount} {}
 
   // The whole run up to the work files; false when stopped in the walk.
   // Throws RunRefused (or any other failure) with the message to show.
@@ -52,7 +50,7 @@ class KeywordRun {
 
  private:
   void CheckCoefficient() const {
-    const int c = coefficient_;
+    const int c = rule_.coefficient;
     if (c != 1 && c != 2 && c != 3 && c != 5)
       throw RunRefused("This coefficient is not available for clustering keywords by co-occurrence.");
   }
@@ -96,8 +94,8 @@ class KeywordRun {
     unit_ = wanted;
   }
 
-  // The records case by case, by record number; each case's entry pairs go
-  // into the counts (AccumulateCooccurrences). False when stopped.
+  // The records case by case, by record number, their pairs counted
+  // (AccumulateCooccurrences). False when stopped.
   bool WalkRecords() {
     result_.Counts = PairCounts(n_);
     if (n_ == 0) return !ui_.StopRequested();
@@ -106,74 +104,13 @@ class KeywordRun {
     std::vector<int32_t> itemOf =
         store.KeywordPositions([&](std::string_view w) { return ClusterItems.IndexOf(w); });
     for (int32_t& item : itemOf) item += 1;
-    maxDistance_ = unit_ == OccurrenceUnit::WindowOfWords
-                       ? static_cast<uint32_t>(std::max(in_.Options->WindowWord - 1, 0))
-                       : 0;
-    const double records = static_cast<double>(store.RowCount() + store.CaseCount());
-    const double step = records > 0 ? 100.0 / records : 0;
-    uint64_t walked = 0, nextPoint = kRecordsPerPoint;
-    bool stopped = false;
-    store.ForEachCase(
-        [&](uint32_t, std::span<const KeywordRow> rows) {
-          if (ui_.StopRequested()) return !(stopped = true);
-          AccumulateCooccurrences(rows, itemOf);
-          walked += 1 + rows.size();
-          if (walked >= nextPoint) {
-            nextPoint = walked - walked % kRecordsPerPoint + kRecordsPerPoint;
-            const double percent = static_cast<double>(walked) * step;
-            if (pump_.Point([&] { ShowProgress(ui_, percent); })) return !(stopped = true);
-          }
-          return true;
-        },
-        CaseRecordStore::CaseOrder::RecordNumber);
-    return !stopped && !ui_.StopRequested();
+    const uint32_t maxDistance = unit_ == OccurrenceUnit::WindowOfWords
+                                     ? static_cast<uint32_t>(std::max(in_.Options->WindowWord - 1, 0))
+                                     : 0;
+    return WalkCooccurrences(store, itemOf, unit_, maxDistance, result_.Counts, pump_);
   }
 
-  void AccumulateCooccurrences(std::span<const KeywordRow> rows, const std::vector<int32_t>& itemOf) {
-    if (unit_ == OccurrenceUnit::SameCase) {
-      // Each item once per case, whatever the number of its records.
-      caseItems_.clear();
-      for (const KeywordRow& r : rows)
-        if (const int item = itemOf[r.keyword]; item > 0) caseItems_.push_back(item);
-      std::sort(caseItems_.begin(), caseItems_.end());
-      caseItems_.erase(std::unique(caseItems_.begin(), caseItems_.end()), caseItems_.end());
-      result_.Counts.AddDistinctItems(caseItems_);
-      return;
-    }
-    entries_.clear();
-    for (const KeywordRow& r : rows)
-      if (const int item = itemOf[r.keyword]; item > 0) entries_.push_back({r.textVar, r.unit, item});
-    std::sort(entries_.begin(), entries_.end());
-    result_.Counts.AddEntryPairs(entries_, maxDistance_);
-  }
-
-  // The coefficient of cell (p, Z), p <> Z, with the pair's count.
-  double Coefficient(int p, int Z, int64_t& a) const {
-    a = result_.Counts.Get(p, Z);
-    const int64_t b = own_[static_cast<size_t>(p)] - a;
-    const int64_t c = own_[static_cast<size_t>(Z)] - a;
-    const int64_t d = N_ - a - b - c;
-    return CooccurrenceCoefficient(coefficient_, variant_, a, b, c, d, N_);
-  }
-
-  void CoefficientPass() {
-    own_.assign(static_cast<size_t>(n_) + 1, 0);
-    for (int i = 1; i <= n_; ++i) own_[static_cast<size_t>(i)] = result_.Counts.Get(i, i);
-    result_.SimilarityMatrix = SingleMatrix(n_, n_);
-    SingleMatrix& m = result_.SimilarityMatrix;
-    for (int p = 1; p <= n_; ++p) {
-      float* row = m.RowCells(p);
-      for (int Z = 1; Z <= n_; ++Z) {
-        int64_t a = 0;
-        row[Z - 1] = static_cast<float>(Z == p ? static_cast<double>(own_[static_cast<size_t>(p)])
-                                                : Coefficient(p, Z, a));
-      }
-      if (p % 10 == 0) {
-        const double percent = p * 100.0 / n_;
-        pump_.Point([&] { ShowProgress(ui_, percent); });
-      }
-    }
-  }
+  void CoefficientPass() { result_.SimilarityMatrix = FirstOrderSimilarity(result_.Counts, rule_, pump_); }
 
   // Both files are written whole, then put in place: a failure leaves the
   // previous pair.
@@ -185,10 +122,10 @@ class KeywordRun {
     WriteItemHeader(cross, names);
     WriteKeywordCrossCells(cross, n_, [&](int i, int j, int64_t& a, double& s) {
       if (i == j) {
-        a = own_[static_cast<size_t>(i)];
+        a = result_.Counts.Get(i, i);
         s = 1;
       } else {
-        s = Coefficient(i, j, a);
+        s = rule_.Cell(result_.Counts, i, j, a);
       }
     });
     SetInfoText(ui_, "Save map list");
@@ -203,23 +140,15 @@ class KeywordRun {
     for (int i = 0; i < n_; ++i) result_.ItemValues.push_back(ClusterItems.GetValue(i, 1));
   }
 
-  static constexpr uint64_t kRecordsPerPoint = 50;
-
   const KeywordClusterInput& in_;
   RunState& state_;
   UiServices& ui_;
   EventPump pump_;
   KeywordClusterResult& result_;
   FastStringList& ClusterItems;
-  const int coefficient_;
-  const int variant_;
-  const int64_t N_;
+  const CoefficientRule rule_;
   int n_ = 0;
   OccurrenceUnit unit_ = OccurrenceUnit::SameCase;
-  uint32_t maxDistance_ = 0;
-  std::vector<int64_t> own_;  // each item's own count, 1-based
-  std::vector<int> caseItems_;
-  std::vector<PairCounts::Entry> entries_;
 };
 
 // End of every run: Stop hidden, texts cleared, the work objects of an
