@@ -1,7 +1,12 @@
 #include "maps/Cooccurrence.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 
 #include "engine/UiHelpers.h"
@@ -17,15 +22,65 @@ PairCounts::PairCounts(int n) : n_(n > 0 ? n : 0) {
     rowStart_[static_cast<std::size_t>(i)] = used - i;
     used += n_ - i + 1;
   }
-  cells_.assign(static_cast<std::size_t>(used), 0);
+  cellCount_ = static_cast<std::size_t>(used);
+  if (cellCount_ == 0) return;
+  constexpr std::size_t kHugePage = std::size_t{2} << 20;
+  const std::size_t bytes = (cellCount_ * sizeof(int64_t) + kHugePage - 1) / kHugePage * kHugePage;
+  void* block = nullptr;
+  if (posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
+  madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without huge pages the block works the same
+  std::memset(block, 0, bytes);
+  cells_.reset(static_cast<int64_t*>(block));
 }
 
+void PairCounts::FreeBlock::operator()(int64_t* p) const { std::free(p); }
+
 void PairCounts::AddDistinctItems(std::span<const int> items) {
-  int64_t* cells = cells_.data();
+  int64_t* cells = cells_.get();
   for (std::size_t x = 0; x < items.size(); ++x) {
     int64_t* row = cells + rowStart_[static_cast<std::size_t>(items[x])];
     for (std::size_t y = x; y < items.size(); ++y) ++row[items[y]];
   }
+}
+
+void DistinctItemBatches::AddUnit(std::span<const int> items) {
+  if (items.empty()) return;
+  items_.insert(items_.end(), items.begin(), items.end());
+  unitEnd_.push_back(items_.size());
+  if (items_.size() >= batchEntries_) Flush();
+}
+
+void DistinctItemBatches::Flush() {
+  if (items_.empty()) return;
+  const int n = counts_.ItemCount();
+  // Each position's unit end, then the positions grouped by item (a counting
+  // sort: within an item, positions stay in unit order).
+  std::vector<std::size_t> endOf(items_.size());
+  std::size_t begin = 0;
+  for (const std::size_t end : unitEnd_) {
+    for (std::size_t k = begin; k < end; ++k) endOf[k] = end;
+    begin = end;
+  }
+  itemStart_.assign(static_cast<std::size_t>(n) + 2, 0);
+  for (const int item : items_) ++itemStart_[static_cast<std::size_t>(item) + 1];
+  for (std::size_t i = 1; i < itemStart_.size(); ++i) itemStart_[i] += itemStart_[i - 1];
+  byItem_.resize(items_.size());
+  std::vector<std::size_t> fill(itemStart_.begin(), itemStart_.end() - 1);
+  for (std::size_t k = 0; k < items_.size(); ++k) byItem_[fill[static_cast<std::size_t>(items_[k])]++] = k;
+  // Item by item: its own count and its pairs with the items after it in
+  // each of its units (the items of a unit are ascending).
+  for (int item = 1; item <= n; ++item) {
+    const std::size_t first = itemStart_[static_cast<std::size_t>(item)];
+    const std::size_t last = itemStart_[static_cast<std::size_t>(item) + 1];
+    if (first == last) continue;
+    counts_.Add(item, item, static_cast<int64_t>(last - first));
+    for (std::size_t p = first; p < last; ++p) {
+      const std::size_t at = byItem_[p];
+      for (std::size_t k = at + 1; k < endOf[at]; ++k) counts_.Add(item, items_[k]);
+    }
+  }
+  items_.clear();
+  unitEnd_.clear();
 }
 
 void PairCounts::AddEntryPairs(std::span<const Entry> entries, uint32_t maxDistance) {
@@ -106,6 +161,7 @@ bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> it
   bool stopped = false;
   std::vector<int> caseItems;
   std::vector<PairCounts::Entry> entries;
+  DistinctItemBatches batches(counts);
   // AccumulateCooccurrences: one case's pairs.
   auto accumulate = [&](std::span<const KeywordRow> rows) {
     if (unit == OccurrenceUnit::SameCase) {
@@ -115,7 +171,7 @@ bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> it
         if (const int item = itemOf[r.keyword]; item > 0) caseItems.push_back(item);
       std::sort(caseItems.begin(), caseItems.end());
       caseItems.erase(std::unique(caseItems.begin(), caseItems.end()), caseItems.end());
-      counts.AddDistinctItems(caseItems);
+      batches.AddUnit(caseItems);
       return;
     }
     entries.clear();
@@ -137,7 +193,9 @@ bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> it
         return true;
       },
       CaseRecordStore::CaseOrder::RecordNumber);
-  return !stopped && !ui.StopRequested();
+  if (stopped) return false;
+  batches.Flush();
+  return !ui.StopRequested();
 }
 
 SingleMatrix FirstOrderSimilarity(const PairCounts& counts, const CoefficientRule& rule, EventPump& pump) {

@@ -12,6 +12,7 @@
 // items, b = the first without the second, c = the second without the first,
 // d = N - a - b - c (negative for units smaller than a case, kept as it is).
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -58,7 +59,7 @@ class PairCounts {
   void AddEntryPairs(std::span<const Entry> sortedEntries, uint32_t maxDistance);
 
   // Bytes held by the counts.
-  uint64_t MemoryBytes() const { return cells_.capacity() * sizeof(int64_t); }
+  uint64_t MemoryBytes() const { return cellCount_ * sizeof(int64_t); }
 
  private:
   std::size_t Slot(int i, int j) const {
@@ -66,9 +67,43 @@ class PairCounts {
     return static_cast<std::size_t>(rowStart_[static_cast<std::size_t>(i)] + j);
   }
   int n_ = 0;
+  // The counts live in one block of huge pages where the system offers
+  // them: at 5,000 items the block is 100 MB, and touching it page by page
+  // costs more than the counting.
+  struct FreeBlock {
+    void operator()(int64_t* p) const;
+  };
   // cell (i, j), i <= j, is cells_[rowStart_[i] + j].
   std::vector<int64_t> rowStart_;
-  std::vector<int64_t> cells_;
+  std::unique_ptr<int64_t[], FreeBlock> cells_;
+  std::size_t cellCount_ = 0;
+};
+
+// "Same case" units gathered in batches and added item by item: all the
+// pairs of one item go into its row of the counts at once, so the row stays
+// in the cache instead of every pair of a case touching a row of its own.
+// The counts are those of AddDistinctItems on each unit.
+class DistinctItemBatches {
+ public:
+  explicit DistinctItemBatches(PairCounts& counts, std::size_t batchEntries = std::size_t{1} << 18)
+      : counts_(counts), batchEntries_(batchEntries) {}
+  ~DistinctItemBatches() = default;
+  DistinctItemBatches(const DistinctItemBatches&) = delete;
+  DistinctItemBatches& operator=(const DistinctItemBatches&) = delete;
+
+  // One unit's distinct items, ascending; the batch is added once it holds
+  // batchEntries items.
+  void AddUnit(std::span<const int> items);
+  // Adds what the batch holds.
+  void Flush();
+
+ private:
+  PairCounts& counts_;
+  std::size_t batchEntries_;
+  std::vector<int> items_;             // the units' items, unit after unit
+  std::vector<std::size_t> unitEnd_;   // where each unit's items end in items_
+  std::vector<std::size_t> byItem_;    // positions in items_, grouped by item
+  std::vector<std::size_t> itemStart_; // item i's positions: byItem_[itemStart_[i] .. itemStart_[i + 1])
 };
 
 // The coefficients of `ClusterCoefficient` that the co-occurrence counts

@@ -13,6 +13,7 @@
 #include <tuple>
 #include <vector>
 
+#include "engine/Sampling.h"
 #include "maps/KeywordClusters.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -437,6 +438,30 @@ TEST(PairCounts, CountsBeyondFloatPrecisionStayExact) {
   counts.AddDistinctItems(std::vector<int>{1, 2});
   EXPECT_EQ(counts.Get(1, 2), pairs + 1);
   EXPECT_EQ(counts.Get(2, 2), kEach + int64_t{kEach} * (kEach - 1) + 1);
+}
+
+TEST(PairCounts, BatchedUnitsCountAsUnitByUnit) {
+  // Random units of distinct items, added one by one and through batches
+  // of several sizes (a batch of 7 items cuts through units): the same
+  // counts.
+  constexpr int kItems = 40;
+  SplitMix64 rng(31);
+  std::vector<std::vector<int>> units(300);
+  for (auto& unit : units) {
+    for (int item = 1; item <= kItems; ++item)
+      if (rng.Uniform() < 0.15) unit.push_back(item);
+  }
+  PairCounts expected(kItems);
+  for (const auto& unit : units) expected.AddDistinctItems(unit);
+  for (std::size_t batch : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{1} << 20}) {
+    PairCounts counts(kItems);
+    DistinctItemBatches batches(counts, batch);
+    for (const auto& unit : units) batches.AddUnit(unit);
+    batches.Flush();
+    for (int i = 1; i <= kItems; ++i)
+      for (int j = i; j <= kItems; ++j) ASSERT_EQ(counts.Get(i, j), expected.Get(i, j)) << batch << ": " << i << " " << j;
+  }
+  EXPECT_GT(expected.Get(1, 2), 0);
 }
 
 }  // namespace keyword_clusters_test
