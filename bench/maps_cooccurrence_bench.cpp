@@ -190,7 +190,11 @@ void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const 
   std::printf("        memory: counts %.0f MiB + matrix %.0f MiB = %.0f MiB; the run's peak %.0f MiB above the "
               "%.0f MiB resident before it (process peak so far %.0f MiB)\n",
               countsMiB, matrixMiB, countsMiB + matrixMiB, runPeak - rssBefore, rssBefore, PeakMiB());
-  if (unit == OccurrenceUnit::SameCase) WriteOccurrenceMatrix(dir / ("cooccurrence_K" + std::to_string(k) + ".txt"), state);
+  if (unit == OccurrenceUnit::SameCase) {
+    const fs::path file = dir / ("cooccurrence_K" + std::to_string(k) + ".txt");
+    WriteOccurrenceMatrix(file, state);
+    std::printf("        keyword-by-case occurrence matrix: %s\n", file.c_str());
+  }
   state.KeywordFreqList = all;
 }
 
