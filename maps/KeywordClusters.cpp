@@ -1,7 +1,6 @@
 #include "maps/KeywordClusters.h"
 
 #include <algorithm>
-#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -82,15 +81,14 @@ class KeywordRun {
   // wrong entries.
   void CheckRecords() {
     if (n_ == 0) return;
-    const char* recount =
-        "The keyword records of the last word count were made for another co-occurrence unit. "
-        "Please recount the words before clustering.";
     if (!state_.CaseRecords)
       throw RunRefused("The last word count kept no keyword records per case. "
                        "Please recount the words with crosstab and clustering enabled.");
     OccurrenceUnit wanted = OccurrenceUnitFromItem(in_.Options->OccIndicator);
     if (wanted == OccurrenceUnit::None) wanted = OccurrenceUnit::SameCase;
-    if (state_.CaseRecords->GetLayout().unit != wanted) throw RunRefused(recount);
+    if (state_.CaseRecords->GetLayout().unit != wanted)
+      throw RunRefused("The keyword records of the last word count were made for another co-occurrence unit. "
+                       "Please recount the words before clustering.");
     unit_ = wanted;
   }
 
