@@ -201,16 +201,25 @@ bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> it
 SingleMatrix FirstOrderSimilarity(const PairCounts& counts, const CoefficientRule& rule, EventPump& pump) {
   const int n = counts.ItemCount();
   SingleMatrix m(n, n);
-  for (int p = 1; p <= n; ++p) {
-    float* row = m.RowCells(p);
-    for (int q = 1; q <= n; ++q) {
-      int64_t a = 0;
-      row[q - 1] = static_cast<float>(q == p ? static_cast<double>(counts.Get(p, p)) : rule.Cell(counts, p, q, a));
-    }
-    if (p % 10 == 0) {
-      const double percent = p * 100.0 / n;
-      pump.Point([&] { ShowProgress(pump.Ui(), percent); });
-    }
+  // Rows in blocks, column by column: the counts of a column's cells left
+  // of the diagonal lie side by side in one row of the triangle, so the
+  // block reads them together instead of one row of the triangle per cell.
+  constexpr int kBlock = 32;
+  float* rows[kBlock];
+  for (int p0 = 1; p0 <= n; p0 += kBlock) {
+    const int p1 = std::min(n, p0 + kBlock - 1);
+    for (int p = p0; p <= p1; ++p) rows[p - p0] = m.RowCells(p);
+    for (int q = 1; q <= n; ++q)
+      for (int p = p0; p <= p1; ++p) {
+        int64_t a = 0;
+        rows[p - p0][q - 1] =
+            static_cast<float>(q == p ? static_cast<double>(counts.Get(p, p)) : rule.Cell(counts, p, q, a));
+      }
+    for (int p = p0; p <= p1; ++p)
+      if (p % 10 == 0) {
+        const double percent = p * 100.0 / n;
+        pump.Point([&] { ShowProgress(pump.Ui(), percent); });
+      }
   }
   return m;
 }

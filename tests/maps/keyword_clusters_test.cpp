@@ -464,5 +464,33 @@ TEST(PairCounts, BatchedUnitsCountAsUnitByUnit) {
   EXPECT_GT(expected.Get(1, 2), 0);
 }
 
+TEST(PairCounts, CoefficientPassGivesEveryCellItsPairsCoefficient) {
+  // 70 items, so the pass works through several blocks of rows and a part
+  // block; every cell against the rule on its own pair, the diagonal the
+  // item's own count.
+  constexpr int kItems = 70;
+  SplitMix64 rng(7);
+  PairCounts counts(kItems);
+  for (int u = 0; u < 200; ++u) {
+    std::vector<int> unit;
+    for (int item = 1; item <= kItems; ++item)
+      if (rng.Uniform() < 0.2) unit.push_back(item);
+    counts.AddDistinctItems(unit);
+  }
+  test::ScriptedUiServices ui;
+  EventPump pump(ui);
+  for (const CoefficientRule rule : {CoefficientRule{1, 2, 200}, CoefficientRule{3, 1, 200}}) {
+    SingleMatrix m = FirstOrderSimilarity(counts, rule, pump);
+    ASSERT_EQ(m.RowCount(), kItems);
+    for (int p = 1; p <= kItems; ++p)
+      for (int q = 1; q <= kItems; ++q) {
+        int64_t a = 0;
+        const double s = p == q ? static_cast<double>(counts.Get(p, p)) : rule.Cell(counts, p, q, a);
+        ASSERT_EQ(m.Get(p, q), static_cast<float>(s)) << rule.coefficient << ": " << p << " " << q;
+      }
+    EXPECT_NE(m.Get(kItems, 1), 0.0f);
+  }
+}
+
 }  // namespace keyword_clusters_test
 }  // namespace lexi
