@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/CaseRecords.h"
 #include "engine/CompiledDictionary.h"
@@ -92,6 +93,18 @@ struct RunState {
   // The keyword list is every counted item (no categories, or "Add words
   // with:").
   bool AllWordsAreKeywords = false;
+
+  // ---- Clustering (maps/), read by the dendrogram window and the heat map ----
+  // The clustering work files in the temp folder are current: set by a
+  // completed clustering run, cleared by the window's option changes.
+  bool ClusteringDone = false;
+  // Clusters that colour and cut the dendrogram and the maps; 0 lets the
+  // step writer choose.
+  int ClusterCount = 0;
+  // The lines of the step file "LEXITUNE.CL3" of the last clustering.
+  std::vector<std::string> ClusterStepLines;
+  // The cluster-file lines as the last dendrogram drawing left them.
+  std::vector<std::string> DrawnClusterLines;
 };
 
 // The percentage format for a number of decimals: "%3." + decimals + "f%%".

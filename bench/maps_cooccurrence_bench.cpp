@@ -1,0 +1,246 @@
+// Keyword clustering by co-occurrence at scale, on a generated data file
+// (bench/make_corpus.cpp): the word count without a dictionary (every word a
+// keyword), then the keywords cut to the K most frequent words; for "Same
+// case" with Jaccard and for "Window of n words" with n = 5, the walk over
+// the per-case records and the coefficient pass (each the median of 3 runs,
+// wall and CPU time), then one whole keyword run that writes "CROSS.DAT"
+// and "DATA.MAP" (each file timed apart), and the memory: the counts and
+// the similarity matrix, and the process's peak before and after.
+//
+//   build/release/bench/make_corpus /tmp/cooc50k --mb 50 --cases 50000
+//   taskset -c 2 build/release/bench/maps_cooccurrence_bench /tmp/cooc50k [--keywords 2000,5000]
+//                                                             [--unit case|window|both] [--disk]
+//
+// For the comparison with scipy it writes, next to the data file, the
+// keyword-by-case occurrence matrix of each K ("Same case" only):
+//   cooccurrence_K<K>.txt   line 1: K and the number of cases; then one line
+//                           per keyword (in byte order, the item order): the
+//                           keyword, TAB, the 0-based indexes of the cases
+//                           holding it (in record-number order), space
+//                           separated.
+#include <malloc.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "bench/BenchUtil.h"
+#include "bench/CorpusCount.h"
+#include "engine/EventPump.h"
+#include "engine/RunState.h"
+#include "engine/WordCount.h"
+#include "maps/Cooccurrence.h"
+#include "maps/KeywordClusters.h"
+#include "platform/DbfTable.h"
+
+namespace fs = std::filesystem;
+
+namespace cooccurrence_bench {
+
+using lexi::bench::Clock;
+using lexi::bench::CpuSeconds;
+using lexi::bench::PeakMiB;
+using lexi::bench::Seconds;
+
+// Services that note when each status text of the run appears.
+class PhaseUi : public lexi::SilentUiServices {
+ public:
+  std::vector<std::pair<std::string, Clock::time_point>> phases;
+  void SetStatusText(const std::string& text) override { phases.emplace_back(text, Clock::now()); }
+};
+
+// The resident memory of the process in MiB: now (VmRSS), or its peak since
+// the last ResetPeak (VmHWM).
+double StatusMiB(const char* key) {
+  std::ifstream in("/proc/self/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind(key, 0) == 0) return std::atof(line.c_str() + std::strlen(key)) / 1024.0;
+  return 0;
+}
+// Restarts the peak at the current resident size (Linux clear_refs 5).
+// Freed heap goes back to the system first, so the peak shows what the run
+// itself takes.
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+template <class Fn>
+Timing Median3(Fn&& fn) {
+  std::vector<Timing> runs;
+  for (int k = 0; k < 3; ++k) {
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    fn();
+    runs.push_back({Seconds(t0), CpuSeconds() - c0});
+  }
+  std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
+  return runs[1];
+}
+
+// The K most frequent keywords (ties by text) as a keyword list.
+lexi::FastStringList TopKeywords(const lexi::FastStringList& all, int k) {
+  lexi::FastStringList byValue = all;
+  byValue.SortByValue(1, false);
+  lexi::FastStringList top;
+  top.SetSorted(true);
+  for (int i = 0; i < std::min(k, byValue.Count()); ++i) {
+    const int at = top.Add(byValue.Strings(i));
+    top.SetValue(at, 1, byValue.GetValue(i, 1));
+    top.SetValue(at, 2, byValue.GetValue(i, 2));
+  }
+  return top;
+}
+
+void WriteOccurrenceMatrix(const fs::path& file, const lexi::RunState& state) {
+  const lexi::CaseRecordStore& store = *state.CaseRecords;
+  const lexi::FastStringList& items = state.KeywordFreqList;
+  std::vector<std::vector<uint32_t>> cases(static_cast<size_t>(items.Count()));
+  std::vector<int32_t> itemOf = store.KeywordPositions([&](std::string_view w) { return items.IndexOf(w); });
+  uint32_t index = 0;
+  store.ForEachCase(
+      [&](uint32_t, std::span<const lexi::KeywordRow> rows) {
+        for (const lexi::KeywordRow& r : rows) {
+          const int32_t item = itemOf[r.keyword];
+          if (item < 0) continue;
+          std::vector<uint32_t>& list = cases[static_cast<size_t>(item)];
+          if (list.empty() || list.back() != index) list.push_back(index);
+        }
+        ++index;
+        return true;
+      },
+      lexi::CaseRecordStore::CaseOrder::RecordNumber);
+  std::ofstream out(file, std::ios::binary);
+  out << items.Count() << ' ' << store.CaseCount() << '\n';
+  for (int i = 0; i < items.Count(); ++i) {
+    out << items.Strings(i) << '\t';
+    const auto& list = cases[static_cast<size_t>(i)];
+    for (size_t k = 0; k < list.size(); ++k) out << (k ? " " : "") << list[k];
+    out << '\n';
+  }
+}
+
+void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const fs::path& temp, int k,
+             const char* unitName, const fs::path& dir) {
+  using namespace lexi;
+  const FastStringList all = state.KeywordFreqList;
+  state.KeywordFreqList = TopKeywords(all, k);
+  const OccurrenceUnit unit = OccurrenceUnitFromItem(options.OccIndicator);
+  const uint32_t maxDistance = unit == OccurrenceUnit::WindowOfWords ? static_cast<uint32_t>(options.WindowWord - 1) : 0;
+  const FastStringList& items = state.KeywordFreqList;
+  std::vector<int32_t> itemOf =
+      state.CaseRecords->KeywordPositions([&](std::string_view w) { return items.IndexOf(w); });
+  for (int32_t& i : itemOf) i += 1;
+  const int n = items.Count();
+  SilentUiServices silent;
+  EventPump pump(silent);
+
+  PairCounts counts;
+  const Timing walk = Median3([&] {
+    counts = PairCounts(n);
+    WalkCooccurrences(*state.CaseRecords, itemOf, unit, maxDistance, counts, pump);
+  });
+  const CoefficientRule rule{options.Coefficient + 1, 1, state.ValidCaseCount};
+  SingleMatrix m;
+  const Timing pass = Median3([&] { m = FirstOrderSimilarity(counts, rule, pump); });
+  const double countsMiB = static_cast<double>(counts.MemoryBytes()) / 1048576.0;
+  const double matrixMiB = static_cast<double>(n) * n * 4 / 1048576.0;
+  counts = PairCounts();
+  m = SingleMatrix();
+
+  // The whole run, as the window calls it, with its files.
+  PhaseUi ui;
+  TeststatState teststat;
+  KeywordClusterInput in;
+  in.State = &state;
+  in.Options = &options;
+  in.TempFolder = temp;
+  in.Teststat = &teststat;
+  in.Ui = &ui;
+  ResetPeak();
+  const double rssBefore = StatusMiB("VmRSS:");
+  const auto t0 = Clock::now();
+  const KeywordClusterResult r = ComputeKeywordClusters(in);
+  const double total = Seconds(t0);
+  const double runPeak = StatusMiB("VmHWM:");
+  auto at = [&](const std::string& text) {
+    for (const auto& [t, when] : ui.phases)
+      if (t == text) return when;
+    return t0;
+  };
+  const double crossFile = std::chrono::duration<double>(at("Save map list") - at("Storing matrix")).count();
+  const double mapFile = std::chrono::duration<double>(at("") - at("Save map list")).count();
+  std::printf("%-7s K=%d items=%d: walk %.3f s (cpu %.3f), pass %.3f s (cpu %.3f), walk+pass %.3f s; "
+              "CROSS.DAT %.2f s (%.0f MB), DATA.MAP %.2f s (%.0f MB); whole run %.2f s%s\n",
+              unitName, k, n, walk.wall, walk.cpu, pass.wall, pass.cpu, walk.wall + pass.wall, crossFile,
+              static_cast<double>(fs::file_size(temp / kCrossFileName)) / 1e6, mapFile,
+              static_cast<double>(fs::file_size(temp / kMapFileName)) / 1e6, total,
+              r.outcome == KeywordClusterResult::Outcome::Completed ? "" : " (NOT COMPLETED)");
+  std::printf("        memory: counts %.0f MiB + matrix %.0f MiB = %.0f MiB; the run's peak %.0f MiB above the "
+              "%.0f MiB resident before it (process peak so far %.0f MiB)\n",
+              countsMiB, matrixMiB, countsMiB + matrixMiB, runPeak - rssBefore, rssBefore, PeakMiB());
+  if (unit == OccurrenceUnit::SameCase) {
+    const fs::path file = dir / ("cooccurrence_K" + std::to_string(k) + ".txt");
+    WriteOccurrenceMatrix(file, state);
+    std::printf("        keyword-by-case occurrence matrix: %s\n", file.c_str());
+  }
+  state.KeywordFreqList = all;
+}
+
+}  // namespace cooccurrence_bench
+
+int main(int argc, char** argv) {
+  using namespace lexi;
+  using namespace cooccurrence_bench;
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: maps_cooccurrence_bench DIR [--keywords 2000,5000] [--unit case|window|both] [--disk]\n");
+    return 2;
+  }
+  const fs::path dir = argv[1];
+  std::vector<int> ks = {2000, 5000};
+  std::string units = "both";
+  bool disk = false;
+  const fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
+  for (int i = 2; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--keywords") && i + 1 < argc) {
+      ks.clear();
+      for (const char* p = argv[++i]; *p;) {
+        ks.push_back(std::atoi(p));
+        while (*p && *p != ',') ++p;
+        if (*p == ',') ++p;
+      }
+    } else if (!std::strcmp(argv[i], "--unit") && i + 1 < argc) {
+      units = argv[++i];
+    } else if (!std::strcmp(argv[i], "--disk")) {
+      disk = true;
+    }
+  }
+  for (const char* unitName : {"case", "window"}) {
+    if (units != "both" && units != unitName) continue;
+    SilentUiServices ui;
+    RunState state(ui);
+    bench::CorpusCount setup(dir, DbfTable::Open(dir / "BENCH.DBF"), "none", disk, false, "", program);
+    setup.options.OccIndicator = std::strcmp(unitName, "case") ? 5 : 0;
+    setup.options.WindowWord = 5;
+    setup.options.Coefficient = 0;
+    const auto t0 = Clock::now();
+    const WordCountResult count = CountWords(state, setup.options, setup.input);
+    std::printf("count (%s, %s): %.1f s, %lld cases, %d keywords, %llu per-case rows%s%s\n", unitName,
+                disk ? "disk" : "memory", Seconds(t0), static_cast<long long>(state.ValidCaseCount),
+                state.KeywordFreqList.Count(), static_cast<unsigned long long>(state.CaseRecords->RowCount()),
+                count.Error.empty() ? "" : ", error: ", count.Error.c_str());
+    for (int k : ks) Measure(state, setup.options, setup.temp.path(), k, unitName, dir);
+  }
+  return 0;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// The text work files of a clustering run, streamed into AtomicFileWriters
+// (cp1252, CRLF line ends):
+//   "CROSS.DAT": n; the item names in item order; then n x n cell lines,
+//                row by row (cell (i, j) is line i x n + j counting from
+//                line 0);
+//   "DATA.MAP":  n; the item names; then 1 - s(i, j) for i = 1..n - 1,
+//                j = i + 1..n, from the single-precision cells.
+// Numbers are written in the general number format (up to 15 significant
+// digits).
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/Matrices.h"
+#include "platform/AtomicFile.h"
+
+namespace lexi {
+
+// Line 1 (n) and the names, one a line.
+void WriteItemHeader(AtomicFileWriter& out, const std::vector<std::string>& names);
+
+// The cell lines of a first-order keyword run: for a diagonal cell the
+// item's count, TAB, "1"; for any other the pair's count a, TAB, its
+// coefficient s. cell(i, j, a, s) gives both for a cell.
+using KeywordCell = std::function<void(int i, int j, int64_t& a, double& s)>;
+void WriteKeywordCrossCells(AtomicFileWriter& out, int n, const KeywordCell& cell);
+
+// The dissimilarities 1 - s(i, j) of the upper triangle, one a line.
+void WriteMapDissimilarities(AtomicFileWriter& out, SingleMatrix& similarity, int n);
+
+}  // namespace lexi

@@ -1,0 +1,97 @@
+#pragma once
+// Keyword clustering, first part: the similarity of the keywords of the last
+// word count, from how often they occur together in a co-occurrence unit
+// (the case, the document, the paragraph, the sentence, a user-defined
+// section or a window of words), and the matrix work files "CROSS.DAT" and
+// "DATA.MAP" in the temporary folder.
+//
+// The run walks the per-case keyword records by record number, counts every
+// pair of items that share a unit (exact 64-bit counts), turns the counts
+// into the chosen coefficient (single-precision cells, the diagonal holding
+// each item's own count), and writes both files whole, each renamed over its
+// previous version only when complete. A stop during the walk writes
+// nothing and leaves `ClusteringDone` as it was.
+//
+// Units:
+//   - "Same case": each item counts once per case, whatever the number of
+//     its records (text variables) in the case; its own count is then the
+//     number of cases holding it;
+//   - the other units pair the entries of one text variable only: the units
+//     are numbered per case across its text variables, so the last unit of
+//     one text and the first of the next share a number, and a window of
+//     words never spans two texts. "Window of n words" pairs occurrences at
+//     most n - 1 word numbers apart; the others pair entries of one unit.
+//
+// The run talks to the user only through the services it is given: the
+// dendrogram window routes the texts and the progress meter to its own
+// information panel.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/AnalysisOptions.h"
+#include "engine/Matrices.h"
+#include "engine/Probability.h"
+#include "engine/RunState.h"
+#include "engine/UiServices.h"
+#include "maps/Cooccurrence.h"
+
+namespace lexi {
+
+// The window refuses keyword clustering above this many keywords; the run
+// refuses more items before it allocates anything.
+inline constexpr int kMaxClusterItems = 5000;
+
+// What a keyword run reads.
+struct KeywordClusterInput {
+  // `KeywordFreqList`, `ValidCaseCount` and `CaseRecords` are read;
+  // `ClusteringDone` is set by a completed run.
+  RunState* State = nullptr;
+  // `OccIndicator`, `WindowWord` and `Coefficient` (`ClusterCoefficient` =
+  // Coefficient + 1).
+  const AnalysisOptions* Options = nullptr;
+  // `ClusterVariant`: 2 for the probabilistic Jaccard and Sorensen, else 1.
+  int ClusterVariant = 1;
+  // Where "CROSS.DAT" and "DATA.MAP" are written.
+  std::filesystem::path TempFolder;
+  // Its DropLeadingZero is switched off by the run (and stays off).
+  TeststatState* Teststat = nullptr;
+  // Texts (`SetInfoText`), progress, Stop and events of the run.
+  UiServices* Ui = nullptr;
+};
+
+struct KeywordClusterResult {
+  enum class Outcome {
+    Nothing,    // the keyword list is empty
+    Completed,  // files written, ClusteringDone set
+    Stopped,    // stopped during the walk: nothing written
+    Failed,     // refused or failed: the message was shown after the clean-up
+  };
+  Outcome outcome = Outcome::Nothing;
+
+  // After a completed run, for the dendrogram window (no view parses the
+  // work files): the items in item order (byte order), each with its
+  // selection value (number of cases of the keyword), their co-occurrence
+  // counts, and the similarity matrix (coefficients off the diagonal, each
+  // item's own count on it). Empty after any other outcome.
+  std::vector<std::string> ItemNames;
+  std::vector<double> ItemValues;
+  PairCounts Counts;
+  SingleMatrix SimilarityMatrix;
+  // A completed run marks the 2-D map as not computed.
+  bool MapOutdated = false;
+
+  // After every run: the item names by selection value descending, ties by
+  // text, for `TheWordList`; `CoocGrid` gets as many rows.
+  std::vector<std::string> WordList;
+};
+
+// The work files, in the temporary folder.
+inline constexpr std::string_view kCrossFileName = "CROSS.DAT";
+inline constexpr std::string_view kMapFileName = "DATA.MAP";
+
+// The keyword run, first order, for coefficients 1, 2, 3 and 5.
+KeywordClusterResult ComputeKeywordClusters(const KeywordClusterInput& input);
+
+}  // namespace lexi

@@ -1,0 +1,496 @@
+// Keyword clustering by co-occurrence: the coefficients against scipy,
+// sklearn and numpy (tools/make_cooccurrence_reference.py), the pairing of
+// the units on small record stores, the work files byte for byte, the
+// refused runs, Stop, and exact counts beyond float precision.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "engine/Sampling.h"
+#include "maps/KeywordClusters.h"
+#include "platform/TextFile.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace keyword_clusters_test {
+
+// A clock that moves one second at each reading: every pump point pumps.
+class SteppingUi : public test::ScriptedUiServices {
+ public:
+  Clock::time_point SteadyNow() override {
+    fakeSteadyNow += std::chrono::seconds(1);
+    return fakeSteadyNow;
+  }
+};
+
+// One keyword record: keyword, text variable, unit number.
+using Rec = std::tuple<std::string, int, uint32_t>;
+
+// A run's world: a record store filled case by case, the keyword list made
+// from it (slot 1 frequency, slot 2 cases), options and services.
+struct Fixture {
+  explicit Fixture(OccurrenceUnit unit, int textVars = 1, bool disk = false) : state(ui) {
+    state.CaseRecords = std::make_unique<CaseRecordStore>(CaseRecordStore::Layout{textVars, 0, unit}, disk,
+                                                          folders.folders.tempFolder);
+    options.OccIndicator = static_cast<int>(unit);
+  }
+
+  void Case(uint32_t recNo, const std::vector<Rec>& recs) {
+    CaseRecordStore& store = *state.CaseRecords;
+    store.BeginCase(recNo, {});
+    for (const auto& [word, textVar, unit] : recs) store.AddCount(word, textVar, unit, 1);
+    store.EndCase(static_cast<double>(recs.size()) + 10);
+  }
+
+  // The end of the count: the keyword list and the number of valid cases.
+  void Finish() {
+    CaseRecordStore& store = *state.CaseRecords;
+    store.Finish();
+    for (uint32_t id = 0; id < store.KeywordCount(); ++id) {
+      const std::string& w = store.KeywordText(id);
+      const int i = state.KeywordFreqList.Add(w);
+      state.KeywordFreqList.SetValue(i, 1, store.GetWordTotal(w, 0));
+      state.KeywordFreqList.SetValue(i, 2, static_cast<double>(store.CasesWithKeyword(id).size()));
+    }
+    state.ValidCaseCount = store.CaseCount();
+  }
+
+  KeywordClusterResult Run(int coefficientItem = 0, int variant = 1) {
+    options.Coefficient = coefficientItem;
+    KeywordClusterInput in;
+    in.State = &state;
+    in.Options = &options;
+    in.ClusterVariant = variant;
+    in.TempFolder = folders.folders.tempFolder;
+    in.Teststat = &teststat;
+    in.Ui = activeUi ? activeUi : &ui;
+    return ComputeKeywordClusters(in);
+  }
+
+  std::filesystem::path File(std::string_view name) const { return folders.folders.tempFolder / name; }
+  std::string Cross() const { return test::ReadBytes(File(kCrossFileName)); }
+  std::string Map() const { return test::ReadBytes(File(kMapFileName)); }
+
+  test::TestFolders folders;
+  test::ScriptedUiServices ui;
+  UiServices* activeUi = nullptr;
+  RunState state;
+  AnalysisOptions options;
+  TeststatState teststat;
+};
+
+// The count of two items of a completed run, by name.
+int64_t CountOf(const KeywordClusterResult& r, const std::string& x, const std::string& y) {
+  auto at = [&](const std::string& name) {
+    for (size_t i = 0; i < r.ItemNames.size(); ++i)
+      if (r.ItemNames[i] == name) return static_cast<int>(i) + 1;
+    ADD_FAILURE() << name << " is not an item";
+    return 1;
+  };
+  return r.Counts.Get(at(x), at(y));
+}
+
+// The 6-case fixture of three items: A in cases 1-5, B in 1-3 and 6, C in 5.
+void FillThreeItems(Fixture& fx) {
+  fx.Case(1, {{"A", 1, 1}, {"B", 1, 1}});
+  fx.Case(2, {{"A", 1, 1}, {"B", 1, 1}});
+  fx.Case(3, {{"A", 1, 1}, {"B", 1, 1}});
+  fx.Case(4, {{"A", 1, 1}});
+  fx.Case(5, {{"A", 1, 1}, {"C", 1, 1}});
+  fx.Case(6, {{"B", 1, 1}});
+  fx.Finish();
+}
+
+TEST(KeywordClusters, ThreeItemsWriteTheWorkFilesByteForByte) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  const KeywordClusterResult r = fx.Run();
+  ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
+  // A and B: a = 3, b = 2, c = 1, Jaccard 0.5. A and C: 1/5. B and C: 0.
+  EXPECT_EQ(fx.Cross(),
+            "3\r\nA\r\nB\r\nC\r\n"
+            "5\t1\r\n3\t0.5\r\n1\t0.2\r\n"
+            "3\t0.5\r\n4\t1\r\n0\t0\r\n"
+            "1\t0.2\r\n0\t0\r\n1\t1\r\n");
+  // 1 - the single-precision cell: 0.2f is 0.200000002980232...
+  EXPECT_EQ(fx.Map(), "3\r\nA\r\nB\r\nC\r\n0.5\r\n0.799999997019768\r\n1\r\n");
+  EXPECT_EQ(r.ItemNames, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(r.ItemValues, (std::vector<double>{5, 4, 1}));
+  EXPECT_FLOAT_EQ(r.SimilarityMatrix.Get(1, 2), 0.5f);
+  EXPECT_FLOAT_EQ(r.SimilarityMatrix.Get(3, 1), 0.2f);
+  EXPECT_FLOAT_EQ(r.SimilarityMatrix.Get(2, 2), 4.0f);
+  EXPECT_EQ(r.WordList, (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_TRUE(fx.state.ClusteringDone);
+  EXPECT_TRUE(r.MapOutdated);
+  EXPECT_FALSE(fx.teststat.DropLeadingZero);
+  // The window's texts in order, the meter and Stop left hidden.
+  EXPECT_EQ(fx.ui.statusTexts,
+            (std::vector<std::string>{"Computing similarity matrix", "Storing matrix", "Save map list", ""}));
+  ASSERT_FALSE(fx.ui.progress.empty());
+  EXPECT_EQ(fx.ui.progress.front(), 1);
+  EXPECT_EQ(fx.ui.progress.back(), 0);
+  EXPECT_FALSE(fx.ui.stopButtonVisible);
+  // The keyword list is read, never reordered.
+  EXPECT_EQ(fx.state.KeywordFreqList.Strings(0), "A");
+  EXPECT_TRUE(fx.state.KeywordFreqList.Sorted());
+}
+
+// The reference rows: name, x and y as 0/1 strings, then the six values.
+struct RefRow {
+  std::string name, x, y;
+  double expected[6];
+};
+
+std::vector<RefRow> ReadReference() {
+  std::vector<RefRow> rows;
+  for (const auto& f : test::ReadFixtureCsv("maps/cooccurrence.csv")) {
+    EXPECT_EQ(f.size(), 9u);
+    if (f.size() != 9) continue;
+    RefRow r{f[0], f[1], f[2], {}};
+    for (int k = 0; k < 6; ++k) r.expected[k] = std::stod(f[static_cast<size_t>(k) + 3]);
+    rows.push_back(r);
+  }
+  EXPECT_GE(rows.size(), 10u);
+  return rows;
+}
+
+// The reference columns: coefficient item (0-based) and variant.
+constexpr std::pair<int, int> kColumns[6] = {{0, 1}, {1, 1}, {2, 1}, {4, 1}, {0, 2}, {1, 2}};
+
+TEST(KeywordClusters, CoefficientsEqualScipySklearnAndNumpy) {
+  for (const RefRow& row : ReadReference()) {
+    int64_t a = 0, b = 0, c = 0;
+    for (size_t k = 0; k < row.x.size(); ++k) {
+      a += row.x[k] == '1' && row.y[k] == '1';
+      b += row.x[k] == '1' && row.y[k] == '0';
+      c += row.x[k] == '0' && row.y[k] == '1';
+    }
+    const int64_t N = static_cast<int64_t>(row.x.size());
+    for (int k = 0; k < 6; ++k) {
+      const auto [item, variant] = kColumns[k];
+      const double s = CooccurrenceCoefficient(item + 1, variant, a, b, c, N - a - b - c, N);
+      EXPECT_NEAR(s, row.expected[k], 1e-12) << row.name << " column " << k;
+    }
+  }
+}
+
+TEST(KeywordClusters, RunsOverCaseVectorsGiveTheReferenceCoefficients) {
+  // Each pair as two keywords over its cases, "Same case": the whole run,
+  // from records to the cell line of CROSS.DAT and the float cell.
+  for (const RefRow& row : ReadReference()) {
+    for (int k = 0; k < 6; ++k) {
+      Fixture fx(OccurrenceUnit::SameCase);
+      for (size_t i = 0; i < row.x.size(); ++i) {
+        std::vector<Rec> recs;
+        if (row.x[i] == '1') recs.push_back({"X", 1, 1});
+        if (row.y[i] == '1') recs.push_back({"Y", 1, 1});
+        fx.Case(static_cast<uint32_t>(i) + 1, recs);
+      }
+      fx.Finish();
+      // An item without cases is no item: keep both with a case count
+      // above 0, as a list left by an earlier count can.
+      for (const char* w : {"X", "Y"}) {
+        const int at = fx.state.KeywordFreqList.Add(w);
+        if (fx.state.KeywordFreqList.GetValue(at, 2) == 0) fx.state.KeywordFreqList.SetValue(at, 2, 1);
+      }
+      const auto [item, variant] = kColumns[k];
+      const KeywordClusterResult r = fx.Run(item, variant);
+      ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed) << row.name;
+      const std::vector<std::string> lines = SplitLines(fx.Cross());
+      ASSERT_EQ(lines.size(), 7u);
+      const std::string& cell = lines[4];  // cell (1, 2)
+      const size_t tab = cell.find('\t');
+      ASSERT_NE(tab, std::string::npos);
+      EXPECT_EQ(std::stoll(cell.substr(0, tab)), CountOf(r, "X", "Y")) << row.name;
+      EXPECT_NEAR(std::stod(cell.substr(tab + 1)), row.expected[k], 1e-14) << row.name << " column " << k;
+      // Cell (2, 1): the same pair seen from the other item.
+      EXPECT_NEAR(std::stod(lines[5].substr(lines[5].find('\t') + 1)), row.expected[k], 1e-14) << row.name;
+      EXPECT_EQ(r.SimilarityMatrix.Get(1, 2), static_cast<float>(row.expected[k])) << row.name << " " << k;
+    }
+  }
+}
+
+TEST(KeywordClusters, UnitsPairTheirEntries) {
+  struct Expect {
+    const char* x;
+    const char* y;
+    int64_t count;
+  };
+  struct Case {
+    const char* what;
+    OccurrenceUnit unit;
+    int windowWord;
+    int textVars;
+    std::vector<std::vector<Rec>> cases;
+    std::vector<Expect> expected;
+  };
+  const std::vector<Case> table = {
+      {"window of 2 words pairs distances 0 and 1",
+       OccurrenceUnit::WindowOfWords, 2, 1,
+       {{{"A", 1, 1}, {"B", 1, 2}, {"C", 1, 3}, {"A", 1, 5}, {"D", 1, 10}, {"E", 1, 10}}},
+       {{"A", "A", 2}, {"A", "B", 1}, {"B", "C", 1}, {"A", "C", 0}, {"D", "E", 1}, {"C", "D", 0}}},
+      {"window of 3 words pairs distance 2 as well",
+       OccurrenceUnit::WindowOfWords, 3, 1,
+       {{{"A", 1, 1}, {"B", 1, 2}, {"C", 1, 3}, {"A", 1, 5}}},
+       {{"A", "C", 2}, {"A", "B", 1}, {"B", "A", 1}, {"A", "A", 2}}},
+      {"an item twice in a window adds 2 to its own count",
+       OccurrenceUnit::WindowOfWords, 5, 1,
+       {{{"A", 1, 1}, {"A", 1, 3}, {"B", 1, 9}}, {{"B", 1, 4}}},
+       {{"A", "A", 4}, {"B", "B", 2}, {"A", "B", 0}}},
+      {"paragraphs pair within one text variable only",
+       OccurrenceUnit::SameParagraph, 5, 2,
+       {{{"A", 1, 1}, {"B", 1, 2}, {"C", 2, 2}, {"A", 2, 3}}},
+       {{"B", "C", 0}, {"A", "A", 2}, {"A", "B", 0}, {"C", "C", 1}}},
+      {"a window of words does not span two texts",
+       OccurrenceUnit::WindowOfWords, 5, 2,
+       {{{"A", 1, 10}, {"B", 2, 11}, {"C", 2, 12}}},
+       {{"A", "B", 0}, {"B", "C", 1}}},
+      {"same case counts an item once per case",
+       OccurrenceUnit::SameCase, 5, 2,
+       {{{"A", 1, 1}, {"A", 2, 1}, {"B", 2, 1}}, {{"A", 2, 1}}},
+       {{"A", "A", 2}, {"A", "B", 1}, {"B", "B", 1}}},
+      {"same document pairs within one text variable",
+       OccurrenceUnit::SameDocument, 5, 2,
+       {{{"A", 1, 1}, {"B", 2, 1}, {"C", 2, 1}}},
+       {{"A", "B", 0}, {"B", "C", 1}, {"A", "A", 1}}},
+  };
+  for (const Case& c : table) {
+    for (bool disk : {false, true}) {
+      Fixture fx(c.unit, c.textVars, disk);
+      fx.options.WindowWord = c.windowWord;
+      uint32_t rec = 1;
+      for (const auto& recs : c.cases) fx.Case(rec++, recs);
+      fx.Finish();
+      const KeywordClusterResult r = fx.Run();
+      ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed) << c.what;
+      for (const Expect& e : c.expected)
+        EXPECT_EQ(CountOf(r, e.x, e.y), e.count) << c.what << ": " << e.x << " " << e.y << (disk ? " disk" : "");
+    }
+  }
+}
+
+// The files and names of a run of the three-item fixture, whatever the
+// store and the keyword list's order.
+TEST(KeywordClusters, StoreOrderAndListOrderDoNotChangeTheResult) {
+  Fixture base(OccurrenceUnit::SameCase);
+  FillThreeItems(base);
+  const KeywordClusterResult expected = base.Run(2);
+  ASSERT_EQ(expected.outcome, KeywordClusterResult::Outcome::Completed);
+
+  struct Variant {
+    const char* what;
+    bool disk;
+    uint32_t firstRecord;  // the cases' record numbers start here
+    bool byValue;          // the keyword list sorted by value, as the crosstab page leaves it
+  };
+  for (const Variant& v : {Variant{"disk store", true, 1, false}, Variant{"first record 7", false, 7, false},
+                           Variant{"list sorted by value", false, 1, true}}) {
+    Fixture fx(OccurrenceUnit::SameCase, 1, v.disk);
+    // The cases stored out of record order: the walk takes record order.
+    fx.Case(v.firstRecord + 5, {{"B", 1, 1}});
+    fx.Case(v.firstRecord + 2, {{"A", 1, 1}, {"B", 1, 1}});
+    fx.Case(v.firstRecord, {{"A", 1, 1}, {"B", 1, 1}});
+    fx.Case(v.firstRecord + 1, {{"A", 1, 1}, {"B", 1, 1}});
+    fx.Case(v.firstRecord + 3, {{"A", 1, 1}});
+    fx.Case(v.firstRecord + 4, {{"A", 1, 1}, {"C", 1, 1}});
+    fx.Finish();
+    std::vector<std::string> listOrder;
+    if (v.byValue) {
+      fx.state.KeywordFreqList.SortByValue(2, true);
+      listOrder = fx.state.KeywordFreqList.Lines();
+      ASSERT_EQ(listOrder, (std::vector<std::string>{"C", "B", "A"}));
+    }
+    const KeywordClusterResult r = fx.Run(2);
+    ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed) << v.what;
+    EXPECT_EQ(fx.Cross(), base.Cross()) << v.what;
+    EXPECT_EQ(fx.Map(), base.Map()) << v.what;
+    EXPECT_EQ(r.ItemNames, expected.ItemNames) << v.what;
+    EXPECT_EQ(r.WordList, expected.WordList) << v.what;
+    if (v.byValue) {
+      EXPECT_EQ(fx.state.KeywordFreqList.Lines(), listOrder);
+    }
+  }
+}
+
+TEST(KeywordClusters, NoItemOrOneItemWritesShortFiles) {
+  // A keyword that no case contains is no item.
+  Fixture none(OccurrenceUnit::SameCase);
+  none.Case(1, {});
+  none.Finish();
+  none.state.KeywordFreqList.Add("GHOST");
+  KeywordClusterResult r = none.Run();
+  ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
+  EXPECT_EQ(none.Cross(), "0\r\n");
+  EXPECT_EQ(none.Map(), "0\r\n");
+  EXPECT_TRUE(r.WordList.empty());
+
+  Fixture one(OccurrenceUnit::SameCase);
+  one.Case(1, {{"A", 1, 1}});
+  one.Case(2, {{"A", 1, 1}});
+  one.Case(3, {});
+  one.Finish();
+  r = one.Run();
+  ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
+  EXPECT_EQ(one.Cross(), "1\r\nA\r\n2\t1\r\n");
+  EXPECT_EQ(one.Map(), "1\r\nA\r\n");
+  EXPECT_EQ(r.WordList, (std::vector<std::string>{"A"}));
+
+  // An empty keyword list: nothing at all.
+  Fixture empty(OccurrenceUnit::SameCase);
+  empty.Finish();
+  r = empty.Run();
+  EXPECT_EQ(r.outcome, KeywordClusterResult::Outcome::Nothing);
+  EXPECT_FALSE(std::filesystem::exists(empty.File(kCrossFileName)));
+  EXPECT_TRUE(empty.ui.statusTexts.empty());
+}
+
+TEST(KeywordClusters, RefusedRunsShowTheirMessageAndWriteNothing) {
+  struct Case {
+    const char* what;
+    std::function<void(Fixture&)> setUp;
+    const char* message;
+  };
+  const std::vector<Case> table = {
+      {"more than 5,000 items",
+       [](Fixture& fx) {
+         for (int k = 0; k <= kMaxClusterItems; ++k) {
+           const int i = fx.state.KeywordFreqList.Add("W" + std::to_string(k));
+           fx.state.KeywordFreqList.SetValue(i, 2, 1);
+         }
+       },
+       "error: Too many keywords to cluster: 5004 keywords"},
+      {"records of another unit",
+       [](Fixture& fx) { fx.options.OccIndicator = static_cast<int>(OccurrenceUnit::SameSentence); },
+       "error: The keyword records of the last word count were made for another co-occurrence unit. "
+       "Please recount"},
+      {"no records", [](Fixture& fx) { fx.state.CaseRecords.reset(); }, "error: The last word count kept no"},
+  };
+  for (const Case& c : table) {
+    Fixture fx(OccurrenceUnit::SameCase);
+    FillThreeItems(fx);
+    c.setUp(fx);
+    const KeywordClusterResult r = fx.Run();
+    EXPECT_EQ(r.outcome, KeywordClusterResult::Outcome::Failed) << c.what;
+    EXPECT_TRUE(fx.ui.Saw(c.message)) << c.what;
+    EXPECT_EQ(r.Counts.ItemCount(), 0) << c.what;
+    EXPECT_EQ(r.SimilarityMatrix.RowCount(), 0) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(fx.File(kCrossFileName))) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(fx.File(kMapFileName))) << c.what;
+    EXPECT_FALSE(fx.state.ClusteringDone) << c.what;
+    EXPECT_FALSE(fx.ui.stopButtonVisible) << c.what;
+    EXPECT_EQ(fx.ui.progress.back(), 0) << c.what;
+    // The message comes after the clean-up.
+    EXPECT_EQ(fx.ui.statusTexts.back(), "") << c.what;
+  }
+}
+
+TEST(KeywordClusters, StopInTheWalkLeavesThePreviousFiles) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  // Enough records for several pump points (one every 50 records).
+  for (uint32_t c = 1; c <= 60; ++c) fx.Case(c, {{"A", 1, 1}, {"B", 1, 1}, {c % 2 ? "C" : "D", 1, 1}});
+  fx.Finish();
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  const std::string cross = fx.Cross(), map = fx.Map();
+  fx.state.ClusteringDone = false;
+
+  SteppingUi stepping;
+  fx.activeUi = &stepping;
+  // Calls before the walk: the Stop button's pump, the first progress, its
+  // pump; Stop comes with the walk's first progress.
+  stepping.stopAfterCalls = 4;
+  const KeywordClusterResult r = fx.Run(1);
+  EXPECT_EQ(r.outcome, KeywordClusterResult::Outcome::Stopped);
+  EXPECT_EQ(fx.Cross(), cross);
+  EXPECT_EQ(fx.Map(), map);
+  EXPECT_FALSE(fx.state.ClusteringDone);
+  EXPECT_EQ(stepping.statusTexts, (std::vector<std::string>{"Computing similarity matrix", ""}));
+  EXPECT_FALSE(stepping.stopButtonVisible);
+  EXPECT_EQ(r.WordList, (std::vector<std::string>{"A", "B", "C", "D"}));
+  EXPECT_EQ(r.SimilarityMatrix.RowCount(), 0);
+}
+
+TEST(PairCounts, CountsBeyondFloatPrecisionStayExact) {
+  // One unit holding 4,100 occurrences of each of two items: 16,810,000
+  // pairs, above 2^24 where a float sum stops growing by 1.
+  constexpr int kEach = 4100;
+  std::vector<PairCounts::Entry> entries;
+  for (int k = 0; k < kEach; ++k) {
+    entries.push_back({1, 7, 1});
+    entries.push_back({1, 7, 2});
+  }
+  std::sort(entries.begin(), entries.end());
+  PairCounts counts(2);
+  counts.AddEntryPairs(entries, 0);
+  const int64_t pairs = int64_t{kEach} * kEach;
+  ASSERT_GT(pairs, int64_t{1} << 24);
+  EXPECT_EQ(counts.Get(1, 2), pairs);
+  EXPECT_EQ(counts.Get(2, 1), pairs);
+  EXPECT_EQ(counts.Get(1, 1), kEach + int64_t{kEach} * (kEach - 1));
+  // The distinct items of a case add once each.
+  counts.AddDistinctItems(std::vector<int>{1, 2});
+  EXPECT_EQ(counts.Get(1, 2), pairs + 1);
+  EXPECT_EQ(counts.Get(2, 2), kEach + int64_t{kEach} * (kEach - 1) + 1);
+}
+
+TEST(PairCounts, BatchedUnitsCountAsUnitByUnit) {
+  // Random units of distinct items, added one by one and through batches
+  // of several sizes (a batch of 7 items cuts through units): the same
+  // counts.
+  constexpr int kItems = 40;
+  SplitMix64 rng(31);
+  std::vector<std::vector<int>> units(300);
+  for (auto& unit : units) {
+    for (int item = 1; item <= kItems; ++item)
+      if (rng.Uniform() < 0.15) unit.push_back(item);
+  }
+  PairCounts expected(kItems);
+  for (const auto& unit : units) expected.AddDistinctItems(unit);
+  for (std::size_t batch : {std::size_t{1}, std::size_t{7}, std::size_t{1000}, std::size_t{1} << 20}) {
+    PairCounts counts(kItems);
+    DistinctItemBatches batches(counts, batch);
+    for (const auto& unit : units) batches.AddUnit(unit);
+    batches.Flush();
+    for (int i = 1; i <= kItems; ++i)
+      for (int j = i; j <= kItems; ++j) ASSERT_EQ(counts.Get(i, j), expected.Get(i, j)) << batch << ": " << i << " " << j;
+  }
+  EXPECT_GT(expected.Get(1, 2), 0);
+}
+
+TEST(PairCounts, CoefficientPassGivesEveryCellItsPairsCoefficient) {
+  // 70 items, so the pass works through several blocks of rows and a part
+  // block; every cell against the rule on its own pair, the diagonal the
+  // item's own count.
+  constexpr int kItems = 70;
+  SplitMix64 rng(7);
+  PairCounts counts(kItems);
+  for (int u = 0; u < 200; ++u) {
+    std::vector<int> unit;
+    for (int item = 1; item <= kItems; ++item)
+      if (rng.Uniform() < 0.2) unit.push_back(item);
+    counts.AddDistinctItems(unit);
+  }
+  test::ScriptedUiServices ui;
+  EventPump pump(ui);
+  for (const CoefficientRule rule : {CoefficientRule{1, 2, 200}, CoefficientRule{3, 1, 200}}) {
+    SingleMatrix m = FirstOrderSimilarity(counts, rule, pump);
+    ASSERT_EQ(m.RowCount(), kItems);
+    for (int p = 1; p <= kItems; ++p)
+      for (int q = 1; q <= kItems; ++q) {
+        int64_t a = 0;
+        const double s = p == q ? static_cast<double>(counts.Get(p, p)) : rule.Cell(counts, p, q, a);
+        ASSERT_EQ(m.Get(p, q), static_cast<float>(s)) << rule.coefficient << ": " << p << " " << q;
+      }
+    EXPECT_NE(m.Get(kItems, 1), 0.0f);
+  }
+}
+
+}  // namespace keyword_clusters_test
+}  // namespace lexi
