@@ -482,6 +482,9 @@ TEST(FrequenciesPage, WordFrequenciesSavedWithTheirMessageAndScreenshot) {
   EXPECT_EQ(l.ui.shown.back(), "info: File " + file.string() + " saved!");
   l.ui.Queue(file);
   form->CompareFrequenciesClick();
+  ASSERT_EQ(form->FreqPage->WordGrid->model()->columnCount(), 12);
+  form->resize(1300, 600);
+  form->FreqPage->WordGrid->scrollTo(form->FreqPage->WordGrid->model()->index(0, 11));
   QCoreApplication::processEvents();
   const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
   fs::create_directories(shots);
