@@ -47,15 +47,16 @@ std::optional<int64_t> ParseInteger(std::string_view text) {
   return v;
 }
 
-// The lines whose names begin with the literal part of a pattern (the text
-// before its first wildcard): the lines are sorted by name.
+// The positions in the sorted order of the lines whose names begin with
+// the literal part of a pattern (the text before its first wildcard).
 std::pair<size_t, size_t> PrefixRange(const ComparisonFile& file, std::string_view pattern) {
   const std::string_view prefix = pattern.substr(0, pattern.find_first_of("*?"));
-  auto byName = [](const ComparisonFile::Line& l, std::string_view p) { return std::string_view(l.Name) < p; };
-  const auto first = std::lower_bound(file.Lines.begin(), file.Lines.end(), prefix, byName);
+  const std::vector<uint32_t>& order = file.SortedOrder();
+  auto byName = [&file](uint32_t l, std::string_view p) { return std::string_view(file.Lines[l].Name) < p; };
+  const auto first = std::lower_bound(order.begin(), order.end(), prefix, byName);
   auto last = first;
-  while (last != file.Lines.end() && std::string_view(last->Name).starts_with(prefix)) ++last;
-  return {static_cast<size_t>(first - file.Lines.begin()), static_cast<size_t>(last - file.Lines.begin())};
+  while (last != order.end() && std::string_view(file.Lines[*last].Name).starts_with(prefix)) ++last;
+  return {static_cast<size_t>(first - order.begin()), static_cast<size_t>(last - order.begin())};
 }
 
 // Per category of the dictionary: the sum of the values of the file's lines
@@ -73,7 +74,7 @@ std::unordered_map<std::string, double> CategorySums(const ComparisonFile& file,
     if (HasWildcard(entry)) {
       const auto [first, last] = PrefixRange(file, entry);
       for (size_t l = first; l < last; ++l) {
-        const ComparisonFile::Line& line = file.Lines[l];
+        const ComparisonFile::Line& line = file.Lines[file.SortedOrder()[l]];
         if (line.IsNumber && WildcardMatch(entry, line.Name)) value += static_cast<double>(line.Value);
       }
     } else if (const ComparisonFile::Line* line = file.Find(entry); line && line->IsNumber) {
@@ -138,9 +139,19 @@ void SaveNormFile(const std::filesystem::path& path, const RunState& state, cons
 
 // ---- Reading ----
 
-const ComparisonFile::Line* ComparisonFile::Find(const std::string& name) const {
+const ComparisonFile::Line* ComparisonFile::Find(std::string_view name) const {
   const auto it = Index.find(name);
   return it == Index.end() ? nullptr : &Lines[it->second];
+}
+
+const std::vector<uint32_t>& ComparisonFile::SortedOrder() const {
+  if (!sortedMade_) {
+    sorted_.resize(Lines.size());
+    for (size_t i = 0; i < sorted_.size(); ++i) sorted_[i] = static_cast<uint32_t>(i);
+    std::stable_sort(sorted_.begin(), sorted_.end(), [this](uint32_t a, uint32_t b) { return Lines[a].Name < Lines[b].Name; });
+    sortedMade_ = true;
+  }
+  return sorted_;
 }
 
 ComparisonFile ParseComparisonFile(std::string_view text, int64_t notANumber) {
@@ -171,8 +182,6 @@ ComparisonFile ParseComparisonFile(std::string_view text, int64_t notANumber) {
     l.Value = v.value_or(notANumber);
     file.Lines.push_back(std::move(l));
   }
-  std::stable_sort(file.Lines.begin(), file.Lines.end(),
-                   [](const ComparisonFile::Line& a, const ComparisonFile::Line& b) { return a.Name < b.Name; });
   file.Index.reserve(file.Lines.size());
   for (size_t i = 0; i < file.Lines.size(); ++i) file.Index.emplace(file.Lines[i].Name, i);
   return file;
@@ -272,10 +281,8 @@ NormCells ComputeNormCells(double f, double p, double N, bool zeroSmallDeviation
 
 std::vector<std::string> FormatNormCells(const NormCells& cells) {
   std::vector<std::string> out(4);
-  if (cells.Expected) out[0] = FormatFixed(*cells.Expected, 1);
-  if (cells.Deviation) out[1] = FormatFixed(*cells.Deviation, 1) + "%";
-  if (cells.Z) out[2] = FormatFixed(*cells.Z, 2);
-  if (cells.P) out[3] = FormatFixed(*cells.P, 3);
+  const NormColumns columns(false);
+  for (int i = 0; i < 4; ++i) out[static_cast<size_t>(i)] = columns.Format(cells, i);
   return out;
 }
 
@@ -285,9 +292,17 @@ std::string_view NormColumns::Header(int i) const {
 }
 
 std::string NormColumns::Cell(const RunState& state, double share, double frequency, int i) const {
-  if (i < 0 || i >= 4) return {};
-  const NormCells cells = ComputeNormCells(frequency, share, state.TotalWordsRead, zeroSmallDeviation_);
-  return FormatNormCells(cells)[static_cast<size_t>(i)];
+  return Format(ComputeNormCells(frequency, share, state.TotalWordsRead, zeroSmallDeviation_), i);
+}
+
+std::string NormColumns::Format(const NormCells& cells, int i) {
+  switch (i) {
+    case 0: return cells.Expected ? FormatFixed(*cells.Expected, 1) : std::string();
+    case 1: return cells.Deviation ? FormatFixed(*cells.Deviation, 1) + "%" : std::string();
+    case 2: return cells.Z ? FormatFixed(*cells.Z, 2) : std::string();
+    case 3: return cells.P ? FormatFixed(*cells.P, 3) : std::string();
+    default: return {};
+  }
 }
 
 // ---- Applying ----

@@ -56,10 +56,17 @@ class NormError : public std::runtime_error {
 
 // ---- Reading ----
 
-// A compared file: its settings line and its lines, sorted by name (byte
-// order; lines of equal names keep their file order), with a hash index of
-// the names (the first line of each name).
+// A compared file: its settings line and its lines in file order, with a
+// hash index of the names (the first line of each name) and, made when
+// first needed, the order of the lines by name.
 struct ComparisonFile {
+  // Moved, never copied: the index views the names in place.
+  ComparisonFile() = default;
+  ComparisonFile(ComparisonFile&&) = default;
+  ComparisonFile& operator=(ComparisonFile&&) = default;
+  ComparisonFile(const ComparisonFile&) = delete;
+  ComparisonFile& operator=(const ComparisonFile&) = delete;
+
   struct Line {
     std::string Name;
     int64_t Value = 0;
@@ -67,10 +74,18 @@ struct ComparisonFile {
   };
   std::string SettingsLine;
   std::vector<Line> Lines;
-  std::unordered_map<std::string, size_t> Index;
+  // Views of the names in Lines.
+  std::unordered_map<std::string_view, size_t> Index;
 
   // The line of a name, or nullptr.
-  const Line* Find(const std::string& name) const;
+  const Line* Find(std::string_view name) const;
+  // The positions of the lines sorted by name (byte order; lines of equal
+  // names in file order).
+  const std::vector<uint32_t>& SortedOrder() const;
+
+ private:
+  mutable std::vector<uint32_t> sorted_;
+  mutable bool sortedMade_ = false;
 };
 
 // The value of a line that is not a number: -9 in a norm file, 0 in a
@@ -138,6 +153,8 @@ class NormColumns : public AddedColumns {
   int Count() const override { return 4; }
   std::string_view Header(int i) const override;
   std::string Cell(const RunState& state, double share, double frequency, int i) const override;
+  // Cell i of computed cells.
+  static std::string Format(const NormCells& cells, int i);
 
  private:
   bool zeroSmallDeviation_;

@@ -128,7 +128,7 @@ TEST(NormComparison, ParsingKeepsBadLinesAsTheFileKindSays) {
     const ComparisonFile f = ParseComparisonFile(text, stand);
     EXPECT_EQ(f.SettingsLine, "only a name");
     Texts names;
-    for (const auto& l : f.Lines) names.push_back(l.Name.size() > 20 ? "LONG" : l.Name);
+    for (uint32_t i : f.SortedOrder()) names.push_back(f.Lines[i].Name.size() > 20 ? "LONG" : f.Lines[i].Name);
     EXPECT_EQ(names, (Texts{"\x01\x02\xff\x80", "ALPHA", "HUGE", "LONG", "NOTAB", "SPACE", "WORD", "ZED"}));
     auto value = [&](const std::string& name) { return f.Find(name) ? f.Find(name)->Value : 12345; };
     EXPECT_EQ(value("ZED"), 12);

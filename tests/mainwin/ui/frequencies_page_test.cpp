@@ -400,6 +400,13 @@ TEST(FrequenciesPage, NormMenuFollowsCategorizationAndTheColumns) {
   form->NormPopupMenuPopup();
   EXPECT_TRUE(p.Removenorms->isVisible());
   EXPECT_TRUE(p.NormSeparator->isVisible());
+  // Nothing read, nothing to save: a message and no dialog.
+  form->Session().State.TotalWordsRead = 0;
+  const size_t shown = l.ui.shown.size();
+  form->SaveNormClick();
+  form->SaveFrequenciesClick();
+  EXPECT_EQ(Texts(l.ui.shown.begin() + static_cast<long>(shown), l.ui.shown.end()),
+            Texts(2, std::string("error: ") + kNothingCounted));
 }
 
 TEST(FrequenciesPage, NormFilesAreSavedAndCompared) {
@@ -476,9 +483,13 @@ TEST(FrequenciesPage, WordFrequenciesSavedWithTheirMessageAndScreenshot) {
   Launch l;
   auto form = Start(l);
   const fs::path file = l.dirs.root() / "words.wfreq";
+  // The dictionary's name is proposed, also from a path stored on Windows.
+  form->Session().Options.ChangeL = "C:\\Dict\\STUDY.CAT";
+  form->Session().Options.SubstitutionActive = false;
   l.ui.Queue(test::SavedAs{file, 1});
   form->SaveFrequenciesClick();
   EXPECT_EQ(l.ui.lastSaveChoice.filter, "Frequency List (*.wfreq)|*.wfreq");
+  EXPECT_EQ(l.ui.lastSaveChoice.initialName, "STUDY.wfreq");
   EXPECT_EQ(l.ui.shown.back(), "info: File " + file.string() + " saved!");
   l.ui.Queue(file);
   form->CompareFrequenciesClick();
