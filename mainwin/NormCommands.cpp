@@ -79,15 +79,22 @@ void NormCommands::ApplyNorms(bool showWarning) {
     st.WordGrid.SetAddedColumns(nullptr);
     return;
   }
+  bool sameLevel = true;
+  if (const ComparisonFile* file = LoadCompared(NormFile, kNormNotANumber, showWarning, sameLevel))
+    ApplyNormFile(st, *file, sameLevel, st.Dictionary);
+}
+
+const ComparisonFile* NormCommands::LoadCompared(const std::string& path, int64_t notANumber, bool showWarning,
+                                                 bool& sameLevel) {
   const ComparisonFile* file = nullptr;
   try {
-    file = &file_.Load(NormFile, kNormNotANumber);
+    file = &file_.Load(path, notANumber);
   } catch (const FileError& e) {
     s_.Ui.ShowError(e.what());
-    return;
+    return nullptr;
   }
-  const bool sameLevel = CompareDictionarySettings(file->SettingsLine, GetSettingString(s_.Options), showWarning, s_.Ui);
-  ApplyNormFile(st, *file, sameLevel, st.Dictionary);
+  sameLevel = CompareDictionarySettings(file->SettingsLine, GetSettingString(s_.Options), showWarning, s_.Ui);
+  return file;
 }
 
 TLemmatizer* NormCommands::FrequencyLemmatizer(CountOptionChanges& changes) {
@@ -109,15 +116,9 @@ TLemmatizer* NormCommands::FrequencyLemmatizer(CountOptionChanges& changes) {
 void NormCommands::ApplyFrequencies(bool showWarning, CountOptionChanges& changes) {
   if (FrequencyFile.empty()) return;
   TLemmatizer* lemmatizer = FrequencyLemmatizer(changes);
-  const ComparisonFile* file = nullptr;
-  try {
-    file = &file_.Load(FrequencyFile, kFrequencyNotANumber);
-  } catch (const FileError& e) {
-    s_.Ui.ShowError(e.what());
-    return;
-  }
-  CompareDictionarySettings(file->SettingsLine, GetSettingString(s_.Options), showWarning, s_.Ui);
-  ApplyFrequencyFile(s_.State, *file, s_.State.Dictionary, s_.Options, lemmatizer);
+  bool sameLevel = true;  // not used here
+  if (const ComparisonFile* file = LoadCompared(FrequencyFile, kFrequencyNotANumber, showWarning, sameLevel))
+    ApplyFrequencyFile(s_.State, *file, s_.State.Dictionary, s_.Options, lemmatizer);
 }
 
 void NormCommands::Reapply(CountOptionChanges& changes) {

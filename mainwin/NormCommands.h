@@ -65,6 +65,9 @@ class NormCommands {
   std::string ProposedName(std::string_view extension) const;
   std::optional<std::filesystem::path> Save(const TFileDialog& dialog, std::string_view extension, bool sortByName);
   TLemmatizer* FrequencyLemmatizer(CountOptionChanges& changes);
+  // The compared file read (or kept) and its settings compared with the
+  // current ones; nullptr after the error was shown.
+  const ComparisonFile* LoadCompared(const std::string& path, int64_t notANumber, bool showWarning, bool& sameLevel);
 
   MainSession& s_;
   ComparisonFileCache file_;

@@ -151,6 +151,13 @@ TEST(NormComparison, TheCacheReadsAChangedFileAgainAndNamesAnUnreadableOne) {
   EXPECT_EQ(cache.Load(file, kNormNotANumber).Find("A")->Value, 1);
   dirs.Write("a.wnorm", "S\r\nA\t22\r\n");
   EXPECT_EQ(cache.Load(file, kNormNotANumber).Find("A")->Value, 22);
+  // Same size and time: the kept file serves.
+  const auto time = fs::last_write_time(file);
+  dirs.Write("a.wnorm", "S\r\nA\t33\r\n");
+  fs::last_write_time(file, time);
+  EXPECT_EQ(cache.Load(file, kNormNotANumber).Find("A")->Value, 22);
+  // The other kind of file is parsed anew.
+  EXPECT_EQ(cache.Load(file, kFrequencyNotANumber).Find("A")->Value, 33);
   const fs::path gone = dirs.root() / "gone.wnorm";
   try {
     cache.Load(gone, kNormNotANumber);
@@ -291,6 +298,25 @@ TEST(NormComparison, FrequencyFileWordsGoToTheirCategoryRows) {
   EXPECT_EQ(c.Column(9)["ANIMAL"], "566.7%");
   // The count's matched words are untouched by the look-ups.
   EXPECT_EQ(c.dict.MatchedWords.Count(), 0);
+}
+
+TEST(NormComparison, FrequencyFileNamesAreLemmatizedWhenLemmatizationIsOn) {
+  // The small language of the lemmatizer's tests: CATS gives CAT.
+  test::TestFolders dirs;
+  const fs::path proof = dirs.folders.programFolder / "proof";
+  fs::create_directories(proof);
+  for (const char* f : {"mini.lem", "mini.lex", "lemmas.wl", "words.wl"})
+    fs::copy_file(test::Fixture(std::string("lemmatizer/") + f), proof / f);
+  const ComparisonFile f =
+      ParseComparisonFile(std::string(kSettings) + "\r\nCATS\t7000\r\nCAT\t3000\r\n", kFrequencyNotANumber);
+  for (bool lemmatize : {false, true}) {
+    SCOPED_TRACE(lemmatize);
+    Count c;
+    TLemmatizer lemmatizer(LanguageRuleFileName("mini"), dirs.folders.programFolder, c.ui);
+    ASSERT_TRUE(lemmatizer.Loaded);
+    ApplyFrequencyFile(c.s, f, c.dict, AnalysisOptions{}, lemmatize ? &lemmatizer : nullptr);
+    EXPECT_EQ(c.Column(8)["CAT"], lemmatize ? "1.0" : "0.3");
+  }
 }
 
 }  // namespace norm_comparison_test

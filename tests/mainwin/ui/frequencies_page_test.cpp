@@ -345,6 +345,16 @@ TEST(FrequenciesPage, StopIsCentredOverTheHiddenButtonPanel) {
   EXPECT_TRUE(stop.isHidden());
 }
 
+// A picture of the window in the build tree's screenshots folder.
+void SaveScreenshot(TForm1& form, const std::string& name) {
+  QCoreApplication::processEvents();
+  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  const fs::path file = shots / name;
+  ASSERT_TRUE(form.grab().save(QString::fromStdString(file.string())));
+  EXPECT_GT(fs::file_size(file), 1000u);
+}
+
 TEST(FrequenciesPage, ScreenshotAfterASortAndARemoval) {
   Launch l;
   auto form = Start(l);
@@ -352,12 +362,7 @@ TEST(FrequenciesPage, ScreenshotAfterASortAndARemoval) {
   form->WordGridClickSort(1);
   Select(*form->FreqPage->WordGrid, {"DOG"});
   form->Temporarilyremove1Click();
-  QCoreApplication::processEvents();
-  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
-  fs::create_directories(shots);
-  const fs::path file = shots / "main_page_2_frequencies.png";
-  ASSERT_TRUE(form->grab().save(QString::fromStdString(file.string())));
-  EXPECT_GT(fs::file_size(file), 1000u);
+  SaveScreenshot(*form, "main_page_2_frequencies.png");
 }
 
 // ---- Norms ----
@@ -496,12 +501,7 @@ TEST(FrequenciesPage, WordFrequenciesSavedWithTheirMessageAndScreenshot) {
   ASSERT_EQ(form->FreqPage->WordGrid->model()->columnCount(), 12);
   form->resize(1300, 600);
   form->FreqPage->WordGrid->scrollTo(form->FreqPage->WordGrid->model()->index(0, 11));
-  QCoreApplication::processEvents();
-  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
-  fs::create_directories(shots);
-  const fs::path shot = shots / "main_page_2_frequencies_norms.png";
-  ASSERT_TRUE(form->grab().save(QString::fromStdString(shot.string())));
-  EXPECT_GT(fs::file_size(shot), 1000u);
+  SaveScreenshot(*form, "main_page_2_frequencies_norms.png");
 }
 
 }  // namespace frequencies_page_test
