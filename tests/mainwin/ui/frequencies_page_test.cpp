@@ -484,6 +484,26 @@ TEST(FrequenciesPage, NormFilesAreSavedAndCompared) {
   EXPECT_EQ(grid.model()->columnCount(), 8);
 }
 
+TEST(FrequenciesPage, ALemmatizerThatCannotBeLoadedSwitchesLemmatizationOff) {
+  Launch l;
+  auto form = Start(l);
+  AnalysisOptions& o = form->Session().Options;
+  const fs::path file = l.dirs.Write("w.wfreq", GetSettingString(o) + "\r\nCAT\t1\r\n");
+  o.StemmingList = "Klingon";
+  QCheckBox* stemming = form->DictPage->findChild<QCheckBox*>("StemmingActive");
+  stemming->setChecked(true);
+  ASSERT_TRUE(o.StemmingActive);
+  l.ui.Queue(file);
+  form->CompareFrequenciesClick();
+  EXPECT_FALSE(o.StemmingActive);
+  EXPECT_FALSE(stemming->isChecked());
+  bool notFound = false;
+  for (const std::string& m : l.ui.shown) notFound |= m.starts_with("error: File ") && m.ends_with(" not found");
+  EXPECT_TRUE(notFound);
+  // The comparison goes on without it.
+  EXPECT_EQ(form->FreqPage->WordGrid->model()->columnCount(), 12);
+}
+
 TEST(FrequenciesPage, WordFrequenciesSavedWithTheirMessageAndScreenshot) {
   Launch l;
   auto form = Start(l);
