@@ -463,6 +463,9 @@ TEST(FrequenciesPage, NormFilesAreSavedAndCompared) {
                                                         "\r\nBIRD\t1000000\r\nCAT\t5555556\r\nDOG\t2222222\r\n");
   l.ui.Queue(freq);
   form->CompareFrequenciesClick();
+  // Choosing one file clears the other.
+  EXPECT_EQ(form->Norms().FrequencyFile, freq.string());
+  EXPECT_TRUE(form->Norms().NormFile.empty());
   p.SortWordList->setCurrentIndex(7);
   form->SortWordList2Click(7);
   EXPECT_EQ(Column(grid, 0), (Texts{"BIRD", "DOG", "CAT", "FISH"}));
@@ -471,6 +474,7 @@ TEST(FrequenciesPage, NormFilesAreSavedAndCompared) {
   // A file that cannot be read: a message naming it, the comparison stays.
   l.ui.Queue(out / "missing.wnorm");
   form->CompareNormClick();
+  EXPECT_TRUE(form->Norms().FrequencyFile.empty());
   EXPECT_NE(l.ui.shown.back().find("missing.wnorm"), std::string::npos) << l.ui.shown.back();
   EXPECT_EQ(Column(grid, 10), (Texts{"0.67", "0.00", "-1.01", ""}));
 
