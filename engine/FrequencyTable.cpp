@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/NumberFormat.h"
 #include "engine/RunState.h"
@@ -111,41 +112,87 @@ std::string WordGridCell(const RunState& state, int wordIndex, int column, doubl
   }
 }
 
+std::string_view FrequencyTable::Header(int column) const {
+  if (column >= 0 && column < kWordGridColumns) return WordGridHeaders[static_cast<size_t>(column)];
+  if (added_ && column >= kWordGridColumns && column < ColumnCount()) return added_->Header(column - kWordGridColumns);
+  return {};
+}
+
+void FrequencyTable::SetAddedColumns(std::shared_ptr<const AddedColumns> columns) {
+  added_ = std::move(columns);
+  ClearRowShares();
+}
+
+void FrequencyTable::ClearRowShares() { std::fill(shares_.begin(), shares_.end(), std::nan("")); }
+
 std::string FrequencyTable::Cell(const RunState& state, int row, int column) const {
-  return WordGridCell(state, WordIndex(row), column, shownTotal_);
+  if (column < kWordGridColumns) return WordGridCell(state, WordIndex(row), column, shownTotal_);
+  const double share = RowShare(row);
+  if (!added_ || column >= ColumnCount() || std::isnan(share) || WordIndex(row) == kEmptyRow) return {};
+  // The frequency as its column shows it.
+  const std::string shown = Cell(state, row, 1);
+  const double frequency = std::strtod(shown.c_str(), nullptr);
+  return added_->Cell(state, share, frequency, column - kWordGridColumns);
 }
 
 std::optional<double> FrequencyTable::Value(const RunState& state, int row, int column) const {
-  return WordGridValue(state, WordIndex(row), column, shownTotal_);
+  if (column < kWordGridColumns) return WordGridValue(state, WordIndex(row), column, shownTotal_);
+  // The number as shown, "%" removed.
+  std::string text = Cell(state, row, column);
+  std::erase(text, '%');
+  const char* begin = text.c_str();
+  while (*begin == ' ') ++begin;
+  if (*begin == '\0') return std::nullopt;
+  char* end = nullptr;
+  const double v = std::strtod(begin, &end);
+  if (end == begin) return std::nullopt;
+  return v;
+}
+
+void FrequencyTable::Reorder(const std::vector<size_t>& order) {
+  std::vector<int> rows(order.size());
+  std::vector<double> shares(order.size());
+  for (size_t i = 0; i < order.size(); ++i) {
+    rows[i] = rows_[order[i]];
+    shares[i] = shares_[order[i]];
+  }
+  rows_ = std::move(rows);
+  shares_ = std::move(shares);
 }
 
 void FrequencyTable::SortRowsByValue(const RunState& state, int column, bool ascending) {
-  // One look-up per row, then a stable sort of (value, row) pairs.
-  using Keyed = std::pair<std::optional<double>, int>;
+  // One look-up per row, then a stable sort of (value, position) pairs.
+  using Keyed = std::pair<std::optional<double>, size_t>;
   std::vector<Keyed> keyed;
   keyed.reserve(rows_.size());
-  for (int row : rows_) keyed.emplace_back(WordGridValue(state, row, column, shownTotal_), row);
+  for (size_t i = 0; i < rows_.size(); ++i) keyed.emplace_back(Value(state, static_cast<int>(i), column), i);
   std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
     if (!a.first || !b.first) return a.first.has_value() && !b.first.has_value();
     return ascending ? *a.first < *b.first : *a.first > *b.first;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
+  std::vector<size_t> order(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+  Reorder(order);
 }
 
 void FrequencyTable::SortRowsByWord(const RunState& state, bool ascending) {
-  // One collation key per row, then a stable sort of (key, row) pairs.
-  using Keyed = std::pair<std::optional<std::string>, int>;
+  // One collation key per row, then a stable sort of (key, position) pairs.
+  using Keyed = std::pair<std::optional<std::string>, size_t>;
   std::vector<Keyed> keyed;
   keyed.reserve(rows_.size());
-  for (int row : rows_)
+  for (size_t i = 0; i < rows_.size(); ++i) {
+    const int row = rows_[i];
     keyed.emplace_back(row == kEmptyRow ? std::nullopt
                                         : std::optional<std::string>(UserLocaleKey(state.WordFreqList.Strings(row))),
-                       row);
+                       i);
+  }
   std::stable_sort(keyed.begin(), keyed.end(), [ascending](const Keyed& a, const Keyed& b) {
     if (!a.first || !b.first) return a.first.has_value() && !b.first.has_value();
     return ascending ? *a.first < *b.first : *a.first > *b.first;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) rows_[i] = keyed[i].second;
+  std::vector<size_t> order(keyed.size());
+  for (size_t i = 0; i < keyed.size(); ++i) order[i] = keyed[i].second;
+  Reorder(order);
 }
 
 void FrequencyTable::RemoveRows(const std::vector<int>& rows) {
@@ -155,16 +202,19 @@ void FrequencyTable::RemoveRows(const std::vector<int>& rows) {
   size_t kept = 0;
   for (size_t i = 0; i < rows_.size(); ++i) {
     if (!gone[i]) {
+      shares_[kept] = shares_[i];
       rows_[kept++] = rows_[i];
     } else if (rows_[i] != kEmptyRow) {
       --wordsShown_;
     }
   }
   rows_.resize(kept);
+  shares_.resize(kept);
 }
 
 void FrequencyTable::Reset(ShowMode mode, double shownTotal) {
   rows_.clear();
+  shares_.clear();
   mode_ = mode;
   shownTotal_ = shownTotal;
   wordsShown_ = 0;
@@ -172,6 +222,7 @@ void FrequencyTable::Reset(ShowMode mode, double shownTotal) {
 
 void FrequencyTable::AddRow(int wordIndex) {
   rows_.push_back(wordIndex);
+  shares_.push_back(std::nan(""));
   if (wordIndex != kEmptyRow) ++wordsShown_;
 }
 

@@ -63,7 +63,7 @@ int WordSortColumn(int item) {
 void SortWordGrid(RunState& state, int column, bool ascending) {
   if (column == 0)
     state.WordGrid.SortRowsByWord(state, ascending);
-  else if (column > 0 && column < kWordGridColumns)
+  else if (column > 0 && column < state.WordGrid.ColumnCount())
     state.WordGrid.SortRowsByValue(state, column, ascending);
 }
 

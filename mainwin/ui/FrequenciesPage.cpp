@@ -43,7 +43,8 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   Button2 = new QPushButton("Add to / remove from a list", this);
   Button2->setObjectName("Button2");
   TreeButton = LaterButton(this, "Display dendrogram of keywords", "TreeButton");
-  SaveNormsBtn = LaterButton(this, "Norm creation or comparison", "SaveNormsBtn");
+  SaveNormsBtn = new QPushButton("Norm creation or comparison", this);
+  SaveNormsBtn->setObjectName("SaveNormsBtn");
   SpeedButton3 = LaterButton(this, "  &Go", "SpeedButton3");
   SpeedButton3->setToolTip("Keyword retrieval");
   FGrid = GuidelinesButton(this, "FGrid");
@@ -82,6 +83,22 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   Temporarilyremove1 = item("Remove temporarily", "Temporarilyremove1");
   NotAva = item("Key-Word-In-Context", "NotAva");
   Coderetrieval1 = item("Keyword retrieval...", "Coderetrieval1");
+
+  NormPopupMenu = new QMenu(this);
+  NormPopupMenu->setObjectName("NormPopupMenu");
+  auto normItem = [this](const char* caption, const char* name) {
+    QAction* a = NormPopupMenu->addAction(caption);
+    a->setObjectName(name);
+    return a;
+  };
+  SaveNorm = normItem("Save as a norm file...", "SaveNorm");
+  SaveFrequencies = normItem("Save as word frequencies...", "SaveFrequencies");
+  CompareNorm = normItem("Compare to norm file...", "CompareNorm");
+  CompareFrequencies = normItem("Compare to word frequencies...", "CompareFrequencies");
+  NormSeparator = NormPopupMenu->addSeparator();
+  Removenorms = normItem("Remove norm statistics", "Removenorms");
+  connect(SaveNormsBtn, &QPushButton::clicked, this, &FrequenciesPage::PopUpNormMenu);
+
   connect(Button2, &QPushButton::clicked, this,
           [this] { PopUpWordMenu(Button2->mapToGlobal(QPoint(0, Button2->height()))); });
   connect(WordGrid, &QWidget::customContextMenuRequested, this,
@@ -91,6 +108,11 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   QWidget* order[] = {Show, SortWordList, FGrid, ExportBtn, SaveWordBtn, PrintWordBtn,
                       Button2, TreeButton, SaveNormsBtn, SpeedButton3, WordGrid};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void FrequenciesPage::PopUpNormMenu() {
+  emit NormMenuOpening();
+  NormPopupMenu->popup(SaveNormsBtn->mapToGlobal(QPoint(0, SaveNormsBtn->height())));
 }
 
 void FrequenciesPage::PopUpWordMenu(const QPoint& at) {

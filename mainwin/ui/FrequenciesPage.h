@@ -41,16 +41,29 @@ class FrequenciesPage : public QWidget {
   QAction* NotAva = nullptr;              // "Key-Word-In-Context"
   QAction* Coderetrieval1 = nullptr;      // "Keyword retrieval..."
 
+  // The norm menu (`NormPopupMenu`), opened below SaveNormsBtn.
+  QMenu* NormPopupMenu = nullptr;
+  QAction* SaveNorm = nullptr;            // "Save as a norm file..."
+  QAction* SaveFrequencies = nullptr;     // "Save as word frequencies..."
+  QAction* CompareNorm = nullptr;         // "Compare to norm file..."
+  QAction* CompareFrequencies = nullptr;  // "Compare to word frequencies..."
+  QAction* NormSeparator = nullptr;       // before "Remove norm statistics"
+  QAction* Removenorms = nullptr;         // "Remove norm statistics"
+
  signals:
   // The word menu is about to open (from Button2 or the table): the
   // window sets its items (`PopupMenu1Popup`).
   void WordMenuOpening();
   // The sort box's list is opening (`SortWordListDropDown`).
   void SortWordListDropDown();
+  // The norm menu is about to open (`NormPopupMenuPopup`).
+  void NormMenuOpening();
 
  public:
   // Opens the word menu at a global position.
   void PopUpWordMenu(const QPoint& at);
+  // `TForm1.SaveNormsBtnClick`: the norm menu below its button.
+  void PopUpNormMenu();
 };
 
 }  // namespace lexi

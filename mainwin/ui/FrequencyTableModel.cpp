@@ -15,11 +15,11 @@ int FrequencyTableModel::rowCount(const QModelIndex& parent) const {
 }
 
 int FrequencyTableModel::columnCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : kWordGridColumns;
+  return parent.isValid() ? 0 : state_.WordGrid.ColumnCount();
 }
 
 QVariant FrequencyTableModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= state_.WordGrid.RowCount() || index.column() >= kWordGridColumns)
+  if (!index.isValid() || index.row() >= state_.WordGrid.RowCount() || index.column() >= state_.WordGrid.ColumnCount())
     return {};
   switch (role) {
     case Qt::DisplayRole:
@@ -41,8 +41,9 @@ QVariant FrequencyTableModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant FrequencyTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < kWordGridColumns)
-    return ToQString(WordGridHeaders[static_cast<size_t>(section)]);
+  if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 &&
+      section < state_.WordGrid.ColumnCount())
+    return ToQString(std::string(state_.WordGrid.Header(section)));
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 

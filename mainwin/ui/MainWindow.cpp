@@ -177,9 +177,11 @@ void TForm1::BuildPages() {
   binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
   binder_->ShowChanged = [this] { ShowChange(); };
 
+  norms_ = std::make_unique<NormCommands>(s);
   wordModel_ = new FrequencyTableModel(s.State, this);
   FreqPage->WordGrid->setModel(wordModel_);
   s.State.WordGridFilled = [this] {
+    ReapplyNorms();
     wordModel_->Refill();
     ShowFilledWordGrid(*FreqPage->WordGrid);
     CheckIfButtonsAvailable();

@@ -18,6 +18,7 @@
 #include "analysis/GridSaving.h"
 #include "mainwin/CrosstabPageRules.h"
 #include "mainwin/FrequencyPageRules.h"
+#include "mainwin/NormCommands.h"
 #include "mainwin/MainSession.h"
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
@@ -127,6 +128,13 @@ class TForm1 : public QMainWindow {
   void ToRemoveListClick();
   void Temporarilyremove1Click();
   void RemovenormsClick();
+  // The norm menu (`SaveNormsBtn`) and its commands.
+  void NormPopupMenuPopup();
+  void SaveNormClick();
+  void SaveFrequenciesClick();
+  void CompareNormClick();
+  void CompareFrequenciesClick();
+  NormCommands& Norms() { return *norms_; }
   void CrossGridKeyDown();  // Ctrl+Delete
   void PopupMenu2Popup();
   void Toexclusionlist1Click();
@@ -222,6 +230,12 @@ class TForm1 : public QMainWindow {
   // error shown, nothing changed) when the file cannot be used.
   bool AddToExclusionListBox(const std::vector<std::string>& words);
   void ShowWordGridRows();  // the table's rows changed in place
+  // After a comparison was applied or removed: the sort box gets the norm
+  // items while the table has their columns, and loses them with them.
+  void ShowNormColumns();
+  // The comparison in force applied again after the table was filled.
+  void ReapplyNorms();
+  std::unique_ptr<NormCommands> norms_;
   std::unique_ptr<TSaveInfoDlg> saveInfoDlg_;
   CategoryPaths categoryPaths_;  // rebuilt after each count
   int wordHeaderColumn_ = -1;    // the column of the last header click

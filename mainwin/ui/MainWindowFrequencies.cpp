@@ -50,6 +50,12 @@ void TForm1::WireFrequencyPage() {
   connect(p.ToRemoveList, &QAction::triggered, this, &TForm1::ToRemoveListClick);
   connect(p.Temporarilyremove1, &QAction::triggered, this, &TForm1::Temporarilyremove1Click);
   connect(p.SaveWordBtn, &QPushButton::clicked, this, &TForm1::SaveWordBtnClick);
+  connect(&p, &FrequenciesPage::NormMenuOpening, this, &TForm1::NormPopupMenuPopup);
+  connect(p.SaveNorm, &QAction::triggered, this, &TForm1::SaveNormClick);
+  connect(p.SaveFrequencies, &QAction::triggered, this, &TForm1::SaveFrequenciesClick);
+  connect(p.CompareNorm, &QAction::triggered, this, &TForm1::CompareNormClick);
+  connect(p.CompareFrequencies, &QAction::triggered, this, &TForm1::CompareFrequenciesClick);
+  connect(p.Removenorms, &QAction::triggered, this, &TForm1::RemovenormsClick);
   auto* wordDelete = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), p.WordGrid);
   wordDelete->setContext(Qt::WidgetShortcut);
   connect(wordDelete, &QShortcut::activated, this, &TForm1::WordGridKeyDown);
@@ -162,12 +168,66 @@ void TForm1::WordGridClickSort(int column) {
 }
 
 void TForm1::RemovenormsClick() {
+  norms_->RemoveNormStatistics();
   QComboBox* box = FreqPage->SortWordList;
   std::vector<std::string> items;
   for (int i = 0; i < box->count(); ++i) items.push_back(FromQString(box->itemText(i)));
   RemoveNormItems(items);
   const QSignalBlocker block(box);
   while (box->count() > static_cast<int>(items.size())) box->removeItem(box->count() - 1);
+  wordModel_->Refill();
+}
+
+// ---- Norms ----
+
+void TForm1::NormPopupMenuPopup() {
+  NormMenuState m;
+  m.CategorizationActive = session_->Options.SubstitutionActive;
+  m.GridColumns = session_->State.WordGrid.ColumnCount();
+  const NormMenuShown shown = NormMenuRules(m);
+  FrequenciesPage& p = *FreqPage;
+  p.SaveNorm->setEnabled(shown.SaveNorm);
+  p.SaveFrequencies->setEnabled(shown.SaveFrequencies);
+  p.CompareNorm->setEnabled(shown.CompareNorm);
+  p.CompareFrequencies->setEnabled(shown.CompareFrequencies);
+  p.NormSeparator->setVisible(shown.RemovenormsVisible);
+  p.Removenorms->setVisible(shown.RemovenormsVisible);
+}
+
+void TForm1::SaveNormClick() { norms_->SaveNormClick(); }
+
+void TForm1::SaveFrequenciesClick() { norms_->SaveFrequenciesClick(); }
+
+void TForm1::CompareNormClick() {
+  WaitCursor wait;
+  if (norms_->CompareNormClick()) ShowNormColumns();
+}
+
+void TForm1::CompareFrequenciesClick() {
+  WaitCursor wait;
+  CountOptionChanges changes;
+  const bool compared = norms_->CompareFrequenciesClick(changes);
+  if (changes.UncheckStemmingActive) binder_->ApplyCountChanges(changes);
+  if (compared) ShowNormColumns();
+}
+
+void TForm1::ReapplyNorms() {
+  CountOptionChanges changes;
+  norms_->Reapply(changes);
+  if (changes.UncheckStemmingActive) binder_->ApplyCountChanges(changes);
+  ShowNormColumns();
+}
+
+void TForm1::ShowNormColumns() {
+  QComboBox* box = FreqPage->SortWordList;
+  const QSignalBlocker block(box);
+  if (session_->State.WordGrid.ColumnCount() > kWordGridColumns) {
+    if (box->count() == 5)
+      for (std::string_view item : kNormSortItems) box->addItem(ToQString(std::string(item)));
+  } else {
+    while (box->count() > 5) box->removeItem(box->count() - 1);
+  }
+  wordModel_->Refill();
 }
 
 // ---- The word menu ----

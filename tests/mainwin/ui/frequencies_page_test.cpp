@@ -11,6 +11,7 @@
 #include "analysis/GridFile.h"
 #include "analysis/GridSaving.h"
 #include "engine/UiHelpers.h"
+#include "mainwin/SettingString.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
@@ -115,8 +116,8 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   EXPECT_TRUE(p.Button2->isEnabled());
   EXPECT_TRUE(p.SaveWordBtn->isEnabled());
   EXPECT_TRUE(p.PrintWordBtn->isEnabled());
-  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SaveNormsBtn, p.ExportBtn,
-                                                       p.SpeedButton3})
+  EXPECT_TRUE(p.SaveNormsBtn->isEnabled());
+  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.ExportBtn, p.SpeedButton3})
     EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
 
   p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(0, 0));
@@ -344,6 +345,16 @@ TEST(FrequenciesPage, StopIsCentredOverTheHiddenButtonPanel) {
   EXPECT_TRUE(stop.isHidden());
 }
 
+// A picture of the window in the build tree's screenshots folder.
+void SaveScreenshot(TForm1& form, const std::string& name) {
+  QCoreApplication::processEvents();
+  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
+  fs::create_directories(shots);
+  const fs::path file = shots / name;
+  ASSERT_TRUE(form.grab().save(QString::fromStdString(file.string())));
+  EXPECT_GT(fs::file_size(file), 1000u);
+}
+
 TEST(FrequenciesPage, ScreenshotAfterASortAndARemoval) {
   Launch l;
   auto form = Start(l);
@@ -351,12 +362,170 @@ TEST(FrequenciesPage, ScreenshotAfterASortAndARemoval) {
   form->WordGridClickSort(1);
   Select(*form->FreqPage->WordGrid, {"DOG"});
   form->Temporarilyremove1Click();
-  QCoreApplication::processEvents();
-  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
-  fs::create_directories(shots);
-  const fs::path file = shots / "main_page_2_frequencies.png";
-  ASSERT_TRUE(form->grab().save(QString::fromStdString(file.string())));
-  EXPECT_GT(fs::file_size(file), 1000u);
+  SaveScreenshot(*form, "main_page_2_frequencies.png");
+}
+
+// ---- Norms ----
+
+Texts SortItems(const FrequenciesPage& p) {
+  Texts out;
+  for (int i = 0; i < p.SortWordList->count(); ++i) out.push_back(FromQString(p.SortWordList->itemText(i)));
+  return out;
+}
+
+const Texts kFiveSortItems = {"Keyword", "Frequency", "Case occurrence", "Dictionary Order", "Keyword ending"};
+const Texts kNineSortItems = {"Keyword",         "Frequency",          "Case occurrence",
+                              "Dictionary Order", "Keyword ending",     "Expected frequency",
+                              "Deviation",        "Z value",            "P value"};
+
+TEST(FrequenciesPage, NormMenuFollowsCategorizationAndTheColumns) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  Texts items;
+  for (QAction* a : p.NormPopupMenu->actions())
+    if (!a->isSeparator()) items.push_back(a->text().toStdString());
+  EXPECT_EQ(items, (Texts{"Save as a norm file...", "Save as word frequencies...", "Compare to norm file...",
+                          "Compare to word frequencies...", "Remove norm statistics"}));
+  for (bool categorize : {true, false}) {
+    SCOPED_TRACE(categorize);
+    form->Session().Options.SubstitutionActive = categorize;
+    form->NormPopupMenuPopup();
+    EXPECT_EQ(p.SaveNorm->isEnabled(), categorize);
+    EXPECT_EQ(p.SaveFrequencies->isEnabled(), !categorize);
+    EXPECT_EQ(p.CompareNorm->isEnabled(), categorize);
+    EXPECT_TRUE(p.CompareFrequencies->isEnabled());
+    EXPECT_FALSE(p.Removenorms->isVisible());
+    EXPECT_FALSE(p.NormSeparator->isVisible());
+  }
+  // With the comparison's columns "Remove norm statistics" shows.
+  const fs::path file = l.dirs.Write("self.wfreq", GetSettingString(form->Session().Options) + "\r\nCAT\t1\r\n");
+  l.ui.Queue(file);
+  form->CompareFrequenciesClick();
+  form->NormPopupMenuPopup();
+  EXPECT_TRUE(p.Removenorms->isVisible());
+  EXPECT_TRUE(p.NormSeparator->isVisible());
+  // Nothing read, nothing to save: a message and no dialog.
+  form->Session().State.TotalWordsRead = 0;
+  const size_t shown = l.ui.shown.size();
+  form->SaveNormClick();
+  form->SaveFrequenciesClick();
+  EXPECT_EQ(Texts(l.ui.shown.begin() + static_cast<long>(shown), l.ui.shown.end()),
+            Texts(2, std::string("error: ") + kNothingCounted));
+}
+
+TEST(FrequenciesPage, NormFilesAreSavedAndCompared) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  QTableView& grid = *p.WordGrid;
+  const fs::path out = l.dirs.root() / "out";
+  fs::create_directories(out);
+
+  // A norm file of the count, then the count compared with it.
+  l.ui.Queue(test::SavedAs{out / "self.wnorm", 1});
+  form->SaveNormClick();
+  EXPECT_EQ(l.ui.lastSaveChoice.filter, "Word norms |*.wnorm");
+  EXPECT_EQ(l.ui.lastSaveChoice.initialFolder, form->Session().Settings.ModelsFolder);
+  // 9 words: BIRD 2, CAT 3, DOG 2, FISH 2.
+  EXPECT_EQ(test::ReadBytes(out / "self.wnorm"), GetSettingString(form->Session().Options) +
+                                                     "\r\nBIRD\t2222222\r\nCAT\t3333333\r\nDOG\t2222222\r\n"
+                                                     "FISH\t2222222\r\n");
+  const size_t shown = l.ui.shown.size();
+  l.ui.Queue(out / "self.wnorm");
+  form->CompareNormClick();
+  EXPECT_EQ(l.ui.shown.size(), shown + 1) << "no warning for the same settings";
+  ASSERT_EQ(grid.model()->columnCount(), 12);
+  EXPECT_EQ(FromQString(grid.model()->headerData(8, Qt::Horizontal).toString()), "Expected");
+  EXPECT_EQ(FromQString(grid.model()->headerData(11, Qt::Horizontal).toString()), "P (2-tails)");
+  const Texts items = SortItems(p);
+  ASSERT_EQ(items.size(), 9u);
+  EXPECT_EQ(Texts(items.begin() + 5, items.end()), Texts(kNineSortItems.begin() + 5, kNineSortItems.end()));
+  EXPECT_EQ(Column(grid, 8), (Texts{"2.0", "3.0", "2.0", "2.0"}));
+  EXPECT_EQ(Column(grid, 9), Texts(4, "0.0%"));
+  EXPECT_EQ(Column(grid, 10), Texts(4, "0.00"));
+  EXPECT_EQ(Column(grid, 11), Texts(4, "1.000"));
+
+  // "All" takes the norm columns and their sort items away; "Included"
+  // brings them back.
+  p.Show->setCurrentIndex(0);
+  EXPECT_EQ(grid.model()->columnCount(), 8);
+  EXPECT_EQ(SortItems(p), (Texts{"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending"}));
+  p.Show->setCurrentIndex(1);
+  EXPECT_EQ(grid.model()->columnCount(), 12);
+  EXPECT_EQ(SortItems(p), kNineSortItems);
+
+  // A word-frequency file with other values, sorted by "Z value": BIRD
+  // (0.6) / sqrt(9 x 0.1 x 0.9), DOG 0, CAT (3 + 0.5 - 5) / sqrt(9 x 5/9 x 4/9),
+  // FISH blank.
+  form->Session().Options.SubstitutionActive = false;
+  const fs::path freq = l.dirs.Write("other.wfreq", GetSettingString(form->Session().Options) +
+                                                        "\r\nBIRD\t1000000\r\nCAT\t5555556\r\nDOG\t2222222\r\n");
+  l.ui.Queue(freq);
+  form->CompareFrequenciesClick();
+  // Choosing one file clears the other.
+  EXPECT_EQ(form->Norms().FrequencyFile, freq.string());
+  EXPECT_TRUE(form->Norms().NormFile.empty());
+  p.SortWordList->setCurrentIndex(7);
+  form->SortWordList2Click(7);
+  EXPECT_EQ(Column(grid, 0), (Texts{"BIRD", "DOG", "CAT", "FISH"}));
+  EXPECT_EQ(Column(grid, 10), (Texts{"0.67", "0.00", "-1.01", ""}));
+
+  // A file that cannot be read: a message naming it, the comparison stays.
+  l.ui.Queue(out / "missing.wnorm");
+  form->CompareNormClick();
+  EXPECT_TRUE(form->Norms().FrequencyFile.empty());
+  EXPECT_NE(l.ui.shown.back().find("missing.wnorm"), std::string::npos) << l.ui.shown.back();
+  EXPECT_EQ(Column(grid, 10), (Texts{"0.67", "0.00", "-1.01", ""}));
+
+  // "Remove norm statistics": 8 columns, five sort items, and a new
+  // display does not bring them back.
+  form->RemovenormsClick();
+  EXPECT_EQ(grid.model()->columnCount(), 8);
+  EXPECT_EQ(SortItems(p), kFiveSortItems);
+  p.Show->setCurrentIndex(0);
+  p.Show->setCurrentIndex(1);
+  EXPECT_EQ(grid.model()->columnCount(), 8);
+}
+
+TEST(FrequenciesPage, ALemmatizerThatCannotBeLoadedSwitchesLemmatizationOff) {
+  Launch l;
+  auto form = Start(l);
+  AnalysisOptions& o = form->Session().Options;
+  const fs::path file = l.dirs.Write("w.wfreq", GetSettingString(o) + "\r\nCAT\t1\r\n");
+  o.StemmingList = "Klingon";
+  QCheckBox* stemming = form->DictPage->findChild<QCheckBox*>("StemmingActive");
+  stemming->setChecked(true);
+  ASSERT_TRUE(o.StemmingActive);
+  l.ui.Queue(file);
+  form->CompareFrequenciesClick();
+  EXPECT_FALSE(o.StemmingActive);
+  EXPECT_FALSE(stemming->isChecked());
+  bool notFound = false;
+  for (const std::string& m : l.ui.shown) notFound |= m.starts_with("error: File ") && m.ends_with(" not found");
+  EXPECT_TRUE(notFound);
+  // The comparison goes on without it.
+  EXPECT_EQ(form->FreqPage->WordGrid->model()->columnCount(), 12);
+}
+
+TEST(FrequenciesPage, WordFrequenciesSavedWithTheirMessageAndScreenshot) {
+  Launch l;
+  auto form = Start(l);
+  const fs::path file = l.dirs.root() / "words.wfreq";
+  // The dictionary's name is proposed, also from a path stored on Windows.
+  form->Session().Options.ChangeL = "C:\\Dict\\STUDY.CAT";
+  form->Session().Options.SubstitutionActive = false;
+  l.ui.Queue(test::SavedAs{file, 1});
+  form->SaveFrequenciesClick();
+  EXPECT_EQ(l.ui.lastSaveChoice.filter, "Frequency List (*.wfreq)|*.wfreq");
+  EXPECT_EQ(l.ui.lastSaveChoice.initialName, "STUDY.wfreq");
+  EXPECT_EQ(l.ui.shown.back(), "info: File " + file.string() + " saved!");
+  l.ui.Queue(file);
+  form->CompareFrequenciesClick();
+  ASSERT_EQ(form->FreqPage->WordGrid->model()->columnCount(), 12);
+  form->resize(1300, 600);
+  form->FreqPage->WordGrid->scrollTo(form->FreqPage->WordGrid->model()->index(0, 11));
+  SaveScreenshot(*form, "main_page_2_frequencies_norms.png");
 }
 
 }  // namespace frequencies_page_test
