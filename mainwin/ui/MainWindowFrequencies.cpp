@@ -14,6 +14,7 @@
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/ViewGridSource.h"
