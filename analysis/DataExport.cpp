@@ -59,7 +59,7 @@ DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::
               std::find(touched.begin(), touched.end(), static_cast<uint32_t>(col)) == touched.end())
             touched.push_back(static_cast<uint32_t>(col));
           double& v = dense[static_cast<size_t>(col)];
-          if (typeOfData == kCaseOccurrence)
+          if (typeOfData == kExportOccurrence)
             v = 1;
           else
             v += r.frequency;
@@ -70,7 +70,7 @@ DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::
         for (uint32_t col : touched) {
           double v = dense[col];
           dense[col] = 0.0;
-          if (typeOfData == kPercentOfWords) v = total > 0 ? v / total * 100.0 : 0.0;
+          if (typeOfData == kExportPercent) v = total > 0 ? v / total * 100.0 : 0.0;
           m.cells_.emplace_back(col, v);
           m.columnMax_[col] = std::max(m.columnMax_[col], v);
           ++row.count;
@@ -126,7 +126,7 @@ std::vector<ExportVariable> NewFileKeywordNames(std::span<const std::string> key
       v.name = name;
     } else {
       v.name = NextFreeName(std::string_view(name).substr(0, 8), 1, takenUpper);
-      v.type = choice.TypeOfData == kPercentOfWords ? 'B' : 'I';
+      v.type = choice.TypeOfData == kExportPercent ? 'B' : 'I';
     }
     takenUpper.push_back(cp1252::ToUpper(v.name));
     vars.push_back(std::move(v));
@@ -172,7 +172,7 @@ std::string KeywordLabel(int typeOfData, std::string_view keyword) {
 
 namespace dataexport_impl {
 std::string DefaultStrLine(std::string_view name, std::string_view label, int typeOfData, bool appendTabs) {
-  return typeOfData == kPercentOfWords ? StrPercentLine(name, label, appendTabs) : StrCountLine(name, label, appendTabs);
+  return typeOfData == kExportPercent ? StrPercentLine(name, label, appendTabs) : StrCountLine(name, label, appendTabs);
 }
 // The first line after line 0 that begins with name and a TAB.
 int FindStrLine(const std::vector<std::string>& lines, std::string_view name) {

@@ -42,12 +42,12 @@ inline constexpr size_t kMaxHostFileKeywords = 2020;
 // A data file holds at most this many fields after an append.
 inline constexpr size_t kMaxDataFileFields = 2000;
 
-enum ExportDataType : int { kWordFrequency = 0, kCaseOccurrence = 1, kPercentOfWords = 2 };
+enum ExportDataType : int { kExportFrequency = 0, kExportOccurrence = 1, kExportPercent = 2 };
 
 // What the export dialog leaves.
 struct ExportChoice {
   bool AppendTo = false;
-  int TypeOfData = kWordFrequency;
+  int TypeOfData = kExportFrequency;
   bool UsePrefix = true;
   std::string VarPrefix = "WORD";
 };

@@ -264,7 +264,7 @@ AppendPlan PlanAppend(const DataExportInput& in, const DataMatrix& m, const Expo
   std::vector<std::string> fields;
   for (const DbfField& f : data.Fields()) fields.push_back(f.name);
   p.names = AppendKeywordNames(in.Keywords, choice, fields);
-  const bool percent = choice.TypeOfData == kPercentOfWords;
+  const bool percent = choice.TypeOfData == kExportPercent;
   p.newType = percent ? 'B' : 'N';
   double largest = 0;
   for (size_t k = 0; k < m.KeywordCount(); ++k) largest = std::max(largest, m.ColumnMax(k));

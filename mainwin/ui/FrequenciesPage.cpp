@@ -47,7 +47,8 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   SpeedButton3 = LaterButton(this, "  &Go", "SpeedButton3");
   SpeedButton3->setToolTip("Keyword retrieval");
   FGrid = GuidelinesButton(this, "FGrid");
-  ExportBtn = LaterButton(this, "Export", "ExportBtn");
+  ExportBtn = new QPushButton("Export", this);
+  ExportBtn->setObjectName("ExportBtn");
   // Enabled by CheckIfButtonsAvailable once the table holds a word.
   SaveWordBtn = LaterButton(this, "Save", "SaveWordBtn");
   PrintWordBtn = LaterButton(this, "Print", "PrintWordBtn");
@@ -82,6 +83,12 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   Temporarilyremove1 = item("Remove temporarily", "Temporarilyremove1");
   NotAva = item("Key-Word-In-Context", "NotAva");
   Coderetrieval1 = item("Keyword retrieval...", "Coderetrieval1");
+  ExportMenu = new QMenu(this);
+  ExportMenu->setObjectName("ExportMenu");
+  ExportMatrix = ExportMenu->addAction("Export data matrix...");
+  ExportMatrix->setObjectName("ExportMatrix");
+  ExportModel = LaterAction(ExportMenu, "Export categorization model...", "ExportModel");
+  connect(ExportBtn, &QPushButton::clicked, this, &FrequenciesPage::PopUpExportMenu);
   connect(Button2, &QPushButton::clicked, this,
           [this] { PopUpWordMenu(Button2->mapToGlobal(QPoint(0, Button2->height()))); });
   connect(WordGrid, &QWidget::customContextMenuRequested, this,
@@ -91,6 +98,11 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   QWidget* order[] = {Show, SortWordList, FGrid, ExportBtn, SaveWordBtn, PrintWordBtn,
                       Button2, TreeButton, SaveNormsBtn, SpeedButton3, WordGrid};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+}
+
+void FrequenciesPage::PopUpExportMenu() {
+  const QSize size = ExportMenu->sizeHint();
+  ExportMenu->popup(ExportBtn->mapToGlobal(QPoint(ExportBtn->width() - size.width(), ExportBtn->height())));
 }
 
 void FrequenciesPage::PopUpWordMenu(const QPoint& at) {

@@ -26,7 +26,7 @@ class FrequenciesPage : public QWidget {
   QPushButton* SaveNormsBtn = nullptr;  // "Norm creation or comparison"
   QPushButton* SpeedButton3 = nullptr;  // keyword retrieval "  &Go"
   QToolButton* FGrid = nullptr;         // "Guidelines"
-  QPushButton* ExportBtn = nullptr;
+  QPushButton* ExportBtn = nullptr;     // "Export": opens ExportMenu
   QPushButton* SaveWordBtn = nullptr;
   QPushButton* PrintWordBtn = nullptr;
   QTableView* WordGrid = nullptr;
@@ -41,6 +41,11 @@ class FrequenciesPage : public QWidget {
   QAction* NotAva = nullptr;              // "Key-Word-In-Context"
   QAction* Coderetrieval1 = nullptr;      // "Keyword retrieval..."
 
+  // The export menu of ExportBtn.
+  QMenu* ExportMenu = nullptr;
+  QAction* ExportMatrix = nullptr;  // "Export data matrix..."
+  QAction* ExportModel = nullptr;   // "Export categorization model..."
+
  signals:
   // The word menu is about to open (from Button2 or the table): the
   // window sets its items (`PopupMenu1Popup`).
@@ -51,6 +56,8 @@ class FrequenciesPage : public QWidget {
  public:
   // Opens the word menu at a global position.
   void PopUpWordMenu(const QPoint& at);
+  // Opens the export menu below ExportBtn, at its right edge.
+  void PopUpExportMenu();
 };
 
 }  // namespace lexi

@@ -157,13 +157,13 @@ TEST(DataExport, NewHostDataFileReadBackByDbfreadWithItsStrIdenticalInBothModes)
   };
   const std::string kFieldsHead = "fields CASENO:N:6:0 GROUP:N:3:0 REGION:C:8:0 HAPPY:B:8:0 SAD:B:8:0 INTERNATIO:B:8:0 ";
   const Case cases[] = {
-      {kWordFrequency, "INTERNAT1:N:6:0 WORD5:B:8:0",
+      {kExportFrequency, "INTERNAT1:N:6:0 WORD5:B:8:0",
        {"[1, 1, \"North\", 2.0, 0.0, 1.0, 0, 1.0]", "[2, 1, \"\", 1.0, 0.25, 0.0, 0, 0.0]",
         "[3, 2, \"East\", 0.0, 0.0, 0.0, 0, 0.0]", "[5, 2, \"South\", 1.0, 2.0, 0.0, 3, 0.0]"}},
-      {kCaseOccurrence, "INTERNAT1:N:6:0 WORD5:B:8:0",
+      {kExportOccurrence, "INTERNAT1:N:6:0 WORD5:B:8:0",
        {"[1, 1, \"North\", 1.0, 0.0, 1.0, 0, 1.0]", "[2, 1, \"\", 1.0, 1.0, 0.0, 0, 0.0]",
         "[3, 2, \"East\", 0.0, 0.0, 0.0, 0, 0.0]", "[5, 2, \"South\", 1.0, 1.0, 0.0, 1, 0.0]"}},
-      {kPercentOfWords, "INTERNAT1:B:8:0 WORD5:B:8:0",
+      {kExportPercent, "INTERNAT1:B:8:0 WORD5:B:8:0",
        {"[1, 1, \"North\", 20.0, 0.0, 10.0, 0.0, 10.0]", "[2, 1, \"\", 50.0, 12.5, 0.0, 0.0, 0.0]",
         "[3, 2, \"East\", 0.0, 0.0, 0.0, 0.0, 0.0]", "[5, 2, \"South\", 12.5, 25.0, 0.0, 37.5, 0.0]"}},
   };
@@ -179,7 +179,7 @@ TEST(DataExport, NewHostDataFileReadBackByDbfreadWithItsStrIdenticalInBothModes)
       std::string expected = "version 03\n" + kFieldsHead + c.fields + "\n";
       for (const std::string& r : c.records) expected += r + "\n";
       EXPECT_EQ(test::DbfReadback(f.dirs.root() / "out/matrix.DBF"), expected);
-      const std::string line = c.type == kPercentOfWords ? "\t1\t0\t5\t2\t\t1\t\t1\t\t-1\t0\t0\t"
+      const std::string line = c.type == kExportPercent ? "\t1\t0\t5\t2\t\t1\t\t1\t\t-1\t0\t0\t"
                                                          : "\t1\t0\t2\t0\t\t1\t\t1\t\t-1\t0\t0\t";
       const std::string label = kLabels[c.type];
       EXPECT_EQ(test::ReadBytes(f.dirs.root() / "out/matrix.STR"),
@@ -223,7 +223,7 @@ TEST(DataExport, DelimitedFilesReadBackByCsvWithTheUsersDecimalSeparator) {
     SCOPED_TRACE(std::to_string(c.entry) + c.decimal);
     Fixture f;
     f.ui.decimalSeparator = c.decimal;
-    ExportNew(f, Choice(kPercentOfWords, c.usePrefix), "matrix", c.entry);
+    ExportNew(f, Choice(kExportPercent, c.usePrefix), "matrix", c.entry);
     const fs::path file = f.dirs.root() / (c.entry == 2 ? "out/matrix.TAB" : "out/matrix.CSV");
     std::string got = test::RunFixtureScript("export/read_delimited.py", {c.delimiter, file.string()});
     if (c.expected) {
@@ -238,13 +238,13 @@ TEST(DataExport, DelimitedFilesReadBackByCsvWithTheUsersDecimalSeparator) {
 
 TEST(DataExport, HtmlAndWorksheetThroughTheGridWriters) {
   Fixture f;
-  ExportNew(f, Choice(kWordFrequency, false), "page.htm", 4);
+  ExportNew(f, Choice(kExportFrequency, false), "page.htm", 4);
   EXPECT_EQ(test::GridReadback("html", f.dirs.root() / "out/page.htm"),
             "{\"charset\": \"windows-1252\", \"rows\": [[\"CASENO\", \"GROUP\", \"REGION\", \"HAPPY\", \"SAD\", "
             "\"INTERNATIONAL\", \"INTERNATIONALLY\", \"2ND\"], [\"1\", \"1\", \"North\", \"2\", \"0\", \"1\", \"0\", "
             "\"1\"], [\"2\", \"1\", \"\", \"1\", \"0.25\", \"0\", \"0\", \"0\"], [\"3\", \"2\", \"East\", \"0\", "
             "\"0\", \"0\", \"0\", \"0\"], [\"5\", \"2\", \"South\", \"1\", \"2\", \"0\", \"3\", \"0\"]]}\n");
-  ExportNew(f, Choice(kCaseOccurrence, true, "KW"), "sheet.xls", 5);
+  ExportNew(f, Choice(kExportOccurrence, true, "KW"), "sheet.xls", 5);
   const std::string xlsx = test::GridReadback("xlsx", f.dirs.root() / "out/sheet.XLSX");
   auto n = [](int v) { return "[" + std::to_string(v) + ", \"General\"]"; };
   auto row = [&](int rec, int group, const char* region, std::vector<int> v) {
@@ -257,7 +257,7 @@ TEST(DataExport, HtmlAndWorksheetThroughTheGridWriters) {
                       row(3, 2, "\"East\"", {0, 0, 0, 0, 0}) + ", " + row(5, 2, "\"South\"", {1, 1, 0, 1, 0}) +
                       "]\n");
   // Without an extension the HTML file gets ".HTML".
-  ExportNew(f, Choice(kCaseOccurrence, true), "page2", 4);
+  ExportNew(f, Choice(kExportOccurrence, true), "page2", 4);
   EXPECT_TRUE(fs::exists(f.dirs.root() / "out/page2.HTML"));
 }
 
@@ -284,13 +284,13 @@ TEST(DataExport, VariableNamesAndTheirEdgeCases) {
   // 1; a digit first gives the prefix name; a prefix name already taken
   // (by a keyword or a cross variable) gives the next free one.
   const Strings kw = {"INTERNATIONAL", "INTERNATIONALLY", "2ND", "WORD4", "3RD", "GROUP"};
-  auto vars = NewFileKeywordNames(kw, Choice(kWordFrequency, false), {"CASENO", "GROUP"});
+  auto vars = NewFileKeywordNames(kw, Choice(kExportFrequency, false), {"CASENO", "GROUP"});
   Strings names;
   std::string types;
   for (auto& v : vars) names.push_back(v.name), types += v.type;
   EXPECT_EQ(names, (Strings{"INTERNATIO", "INTERNAT1", "WORD3", "WORD4", "WORD5", "GROUP1"}));
   EXPECT_EQ(types, "BIBBBI");
-  vars = NewFileKeywordNames(kw, Choice(kPercentOfWords, true, "WORD"), {"CASENO", "WORD2"});
+  vars = NewFileKeywordNames(kw, Choice(kExportPercent, true, "WORD"), {"CASENO", "WORD2"});
   names.clear();
   for (auto& v : vars) names.push_back(v.name);
   EXPECT_EQ(names, (Strings{"WORD1", "WORD3", "WORD4", "WORD5", "WORD6", "WORD7"}));
@@ -299,7 +299,7 @@ TEST(DataExport, VariableNamesAndTheirEdgeCases) {
   // at most 10 characters.
   Strings many;
   for (int i = 0; i < 100; ++i) many.push_back("ABCDEFGHIJ" + std::to_string(i));
-  vars = NewFileKeywordNames(many, Choice(kWordFrequency, false), {"CASENO"});
+  vars = NewFileKeywordNames(many, Choice(kExportFrequency, false), {"CASENO"});
   std::set<std::string> distinct;
   for (auto& v : vars) {
     EXPECT_LE(v.name.size(), 10u);
@@ -316,9 +316,9 @@ TEST(DataExport, VariableNamesAndTheirEdgeCases) {
 
   // Appending: agreeing names give the prefix name, so do digits; an
   // existing field of the same name is replaced.
-  EXPECT_EQ(AppendKeywordNames(kw, Choice(kWordFrequency, false), {"NAME", "GROUP"}),
+  EXPECT_EQ(AppendKeywordNames(kw, Choice(kExportFrequency, false), {"NAME", "GROUP"}),
             (Strings{"INTERNATIO", "WORD2", "WORD3", "WORD4", "WORD5", "GROUP"}));
-  EXPECT_EQ(AppendKeywordNames(Strings{"A", "B"}, Choice(kWordFrequency, true, "KW"), {"KW1"}), (Strings{"KW1", "KW2"}));
+  EXPECT_EQ(AppendKeywordNames(Strings{"A", "B"}, Choice(kExportFrequency, true, "KW"), {"KW1"}), (Strings{"KW1", "KW2"}));
 }
 
 TEST(DataExport, RefusedNewFilesWriteNothing) {
@@ -356,7 +356,7 @@ TEST(DataExport, AppendWritesValuesAndMissingAndKeepsEveryOriginalField) {
   for (bool onDisk : {false, true}) {
     Fixture f(onDisk);
     f.ui.Queue(true);
-    ASSERT_TRUE(ExportAppend(f.Input(), Choice(kWordFrequency, true, "KW"), f.ui))
+    ASSERT_TRUE(ExportAppend(f.Input(), Choice(kExportFrequency, true, "KW"), f.ui))
         << testing::PrintToString(f.ui.shown);
     EXPECT_TRUE(f.ui.Saw("ask: Add 5 and replace 0 variables?"));
     EXPECT_EQ(f.filterRuns, 1);
@@ -380,7 +380,7 @@ TEST(DataExport, AppendWritesValuesAndMissingAndKeepsEveryOriginalField) {
     // Replacing the earlier export's variables, as percents in the N fields
     // (rounded there).
     f.ui.Queue(true);
-    ASSERT_TRUE(ExportAppend(f.Input(), Choice(kPercentOfWords, true, "KW"), f.ui));
+    ASSERT_TRUE(ExportAppend(f.Input(), Choice(kExportPercent, true, "KW"), f.ui));
     EXPECT_TRUE(f.ui.Saw("ask: Add 0 and replace 5 variables?"));
     const std::string back = test::DbfReadback(f.data);
     EXPECT_NE(back.find("\"North\", 1.0, 1, \"x\", 20, 0, 10, 0, 10]"), std::string::npos) << back;
@@ -400,16 +400,16 @@ TEST(DataExport, AppendRefusalsLeaveTheFilesByteForByte) {
     const char* message;
   };
   const Case cases[] = {
-      {"no", {"HAPPY"}, kWordFrequency, false, false, 0, false, nullptr},
-      {"protected", {"HAPPY", "REGION"}, kWordFrequency, false, false, 0, true,
+      {"no", {"HAPPY"}, kExportFrequency, false, false, 0, false, nullptr},
+      {"protected", {"HAPPY", "REGION"}, kExportFrequency, false, false, 0, true,
        "REGION is a text, cross-tabulation or weight"},
-      {"weight", {"WEIGHT"}, kWordFrequency, false, false, 0, true, "WEIGHT is a text, cross-tabulation or weight"},
-      {"text", {"TEXT"}, kWordFrequency, false, false, 0, true, "TEXT is a text, cross-tabulation or weight"},
-      {"non-numeric", {"NOTE"}, kWordFrequency, false, false, 0, true, "NOTE is not numeric"},
-      {"narrow", {"HAPPY"}, kPercentOfWords, false, false, 0, true, "HAPPY is too narrow"},
-      {"index", {"AGE"}, kWordFrequency, false, true, 0, true, "AGE cannot be written: the index SURVEY.IDX reads it"},
-      {"cdx", {"HAPPY"}, kWordFrequency, true, false, 0, true, "structural index (.CDX)"},
-      {"beyond", {"HAPPY"}, kWordFrequency, false, false, 9, true, "Please recount"},
+      {"weight", {"WEIGHT"}, kExportFrequency, false, false, 0, true, "WEIGHT is a text, cross-tabulation or weight"},
+      {"text", {"TEXT"}, kExportFrequency, false, false, 0, true, "TEXT is a text, cross-tabulation or weight"},
+      {"non-numeric", {"NOTE"}, kExportFrequency, false, false, 0, true, "NOTE is not numeric"},
+      {"narrow", {"HAPPY"}, kExportPercent, false, false, 0, true, "HAPPY is too narrow"},
+      {"index", {"AGE"}, kExportFrequency, false, true, 0, true, "AGE cannot be written: the index SURVEY.IDX reads it"},
+      {"cdx", {"HAPPY"}, kExportFrequency, true, false, 0, true, "structural index (.CDX)"},
+      {"beyond", {"HAPPY"}, kExportFrequency, false, false, 9, true, "Please recount"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

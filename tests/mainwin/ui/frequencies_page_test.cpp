@@ -115,8 +115,8 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   EXPECT_TRUE(p.Button2->isEnabled());
   EXPECT_TRUE(p.SaveWordBtn->isEnabled());
   EXPECT_TRUE(p.PrintWordBtn->isEnabled());
-  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SaveNormsBtn, p.ExportBtn,
-                                                       p.SpeedButton3})
+  EXPECT_TRUE(p.ExportBtn->isEnabled());
+  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SaveNormsBtn, p.SpeedButton3})
     EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
 
   p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(0, 0));
