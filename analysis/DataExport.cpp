@@ -49,15 +49,17 @@ DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::
   m.rows_.reserve(store.CaseCount());
   std::vector<double> dense(keywords.size(), 0.0);
   std::vector<uint32_t> touched;
+  std::vector<uint8_t> seen(keywords.size(), 0);
   store.ForEachCase(
       [&](uint32_t caseIndex, std::span<const KeywordRow> rows) {
         touched.clear();
         for (const KeywordRow& r : rows) {
           const int32_t col = r.keyword < columnOf.size() ? columnOf[r.keyword] : -1;
           if (col < 0) continue;
-          if (dense[static_cast<size_t>(col)] == 0.0 &&
-              std::find(touched.begin(), touched.end(), static_cast<uint32_t>(col)) == touched.end())
+          if (!seen[static_cast<size_t>(col)]) {
+            seen[static_cast<size_t>(col)] = 1;
             touched.push_back(static_cast<uint32_t>(col));
+          }
           double& v = dense[static_cast<size_t>(col)];
           if (typeOfData == kExportOccurrence)
             v = 1;
@@ -70,6 +72,7 @@ DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::
         for (uint32_t col : touched) {
           double v = dense[col];
           dense[col] = 0.0;
+          seen[col] = 0;
           if (typeOfData == kExportPercent) v = total > 0 ? v / total * 100.0 : 0.0;
           m.cells_.emplace_back(col, v);
           m.columnMax_[col] = std::max(m.columnMax_[col], v);

@@ -149,6 +149,8 @@ void WriteHostFile(const DataExportInput& in, const DataMatrix& m, const ExportC
       m.RowValues(r, values);
       for (size_t k = 0; k < values.size(); ++k) {
         const int field = 1 + crossCount + static_cast<int>(k);
+        // A new record's binary fields hold 0 already.
+        if (values[k] == 0.0 && table->Field(field).type == 'B') continue;
         table->SetNumber(field, HoldsIntegers(table->Field(field)) ? std::round(values[k]) : values[k]);
       }
       table->Post();
@@ -169,6 +171,14 @@ std::vector<std::string> Headings(const DataExportInput& in, const ExportChoice&
   return h;
 }
 
+// The matrix needs the per-case records of a count.
+bool HasRecords(const DataExportInput& in, UiServices& ui) {
+  if (in.Store) return true;
+  ui.ShowError("There are no per-case keyword records to export. Count the words first, with \"Disable "
+               "crosstab and cluster (faster)\" unchecked.");
+  return false;
+}
+
 // A name typed without an extension gets ext.
 fs::path WithDefaultExtension(fs::path p, std::string_view ext) {
   if (!p.has_extension()) p.replace_extension(ext);
@@ -181,6 +191,7 @@ bool ExportToNewFile(const DataExportInput& in, const ExportChoice& choice, cons
                      int entry, UiServices& ui) {
   using namespace dataexportfiles_impl;
   namespace fs = std::filesystem;
+  if (!HasRecords(in, ui)) return false;
   const ExportTarget target = static_cast<ExportTarget>(std::clamp(entry, 1, 5));
   fs::path file;
   switch (target) {
@@ -349,7 +360,7 @@ void WriteAppendedValues(TDM& dm, const AppendPlan& p, const DataMatrix& m, UiSe
 
 bool ExportAppend(const DataExportInput& in, const ExportChoice& choice, UiServices& ui) {
   using namespace dataexportfiles_impl;
-  if (!AppendToAllowed(in.DataFileName)) return false;
+  if (!AppendToAllowed(in.DataFileName) || !HasRecords(in, ui)) return false;
   TDM& dm = *in.DM;
   std::vector<std::string> protectedVars = in.TextVariables;
   protectedVars.insert(protectedVars.end(), in.CrossVariables.begin(), in.CrossVariables.end());
@@ -374,7 +385,9 @@ bool ExportAppend(const DataExportInput& in, const ExportChoice& choice, UiServi
     if (!plan.newNames.empty()) {
       ui.SetStatusText("Creating new variables");
       CloseTableIndexes(dm);
+      CaseRecordStore* wordTable = dm.Table2;  // CloseTables forgets it
       dm.CloseTables();
+      dm.Table2 = wordTable;
       AppendDbfFields(in.DataFileName, plan.newNames, plan.newType, 0,
                       plan.newType == 'B' ? 8 : plan.newWidth, ui);
       dm.OpenTable1(in.DataFileName, DbfTable::Mode::Write);
@@ -412,11 +425,7 @@ bool ExportAppend(const DataExportInput& in, const ExportChoice& choice, UiServi
 }
 
 bool SaveDataMatrix(const DataExportInput& in, const ExportChoice& choice, UiServices& ui) {
-  if (!in.Store) {
-    ui.ShowError("There are no per-case keyword records to export. Count the words first, with \"Disable "
-                 "crosstab and cluster (faster)\" unchecked.");
-    return false;
-  }
+  if (!dataexportfiles_impl::HasRecords(in, ui)) return false;
   if (choice.VarPrefix.empty() || !cp1252::IsLetter(static_cast<unsigned char>(choice.VarPrefix[0]))) {
     ui.ShowError("The variable prefix must begin with a letter.");
     return false;

@@ -731,6 +731,20 @@ void DbfTable::SetNumber(int field, double value) {
     case 'N':
     case 'F': {
       if (!std::isfinite(value)) FieldError(field, "the value does not fit");
+      if (f.decimals == 0 && std::fabs(value) < 1e15 && value == std::nearbyint(value)) {
+        // Whole numbers (most counts) without the formatter: the same text.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr;
+        const size_t len = static_cast<size_t>(end - digits);
+        if (len > static_cast<size_t>(f.width)) FieldError(field, "the value " + Shortest(value) + " does not fit");
+        char cell[256];
+        if (static_cast<size_t>(f.width) <= sizeof cell) {
+          std::memset(cell, ' ', static_cast<size_t>(f.width) - len);
+          std::memcpy(cell + f.width - len, digits, len);
+          PutField(field, std::string_view(cell, static_cast<size_t>(f.width)));
+          return;
+        }
+      }
       char buf[400];
       int n = std::snprintf(buf, sizeof buf, "%.*f", f.decimals, value);
       std::string text(buf, static_cast<size_t>(std::max(n, 0)));

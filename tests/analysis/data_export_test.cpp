@@ -396,24 +396,30 @@ TEST(DataExport, AppendRefusalsLeaveTheFilesByteForByte) {
     bool structuralIndex;
     bool index;
     uint32_t extraCase;  // a case beyond the data file's records
+    bool locked;         // another writer holds the data file
     bool answer;         // to the question, when it comes
     const char* message;
   };
   const Case cases[] = {
-      {"no", {"HAPPY"}, kExportFrequency, false, false, 0, false, nullptr},
-      {"protected", {"HAPPY", "REGION"}, kExportFrequency, false, false, 0, true,
+      {"no", {"HAPPY"}, kExportFrequency, false, false, 0, false, false, nullptr},
+      {"protected", {"HAPPY", "REGION"}, kExportFrequency, false, false, 0, false, true,
        "REGION is a text, cross-tabulation or weight"},
-      {"weight", {"WEIGHT"}, kExportFrequency, false, false, 0, true, "WEIGHT is a text, cross-tabulation or weight"},
-      {"text", {"TEXT"}, kExportFrequency, false, false, 0, true, "TEXT is a text, cross-tabulation or weight"},
-      {"non-numeric", {"NOTE"}, kExportFrequency, false, false, 0, true, "NOTE is not numeric"},
-      {"narrow", {"HAPPY"}, kExportPercent, false, false, 0, true, "HAPPY is too narrow"},
-      {"index", {"AGE"}, kExportFrequency, false, true, 0, true, "AGE cannot be written: the index SURVEY.IDX reads it"},
-      {"cdx", {"HAPPY"}, kExportFrequency, true, false, 0, true, "structural index (.CDX)"},
-      {"beyond", {"HAPPY"}, kExportFrequency, false, false, 9, true, "Please recount"},
+      {"weight", {"WEIGHT"}, kExportFrequency, false, false, 0, false, true,
+       "WEIGHT is a text, cross-tabulation or weight"},
+      {"text", {"TEXT"}, kExportFrequency, false, false, 0, false, true, "TEXT is a text, cross-tabulation or weight"},
+      {"non-numeric", {"NOTE"}, kExportFrequency, false, false, 0, false, true, "NOTE is not numeric"},
+      {"narrow", {"HAPPY"}, kExportPercent, false, false, 0, false, true, "HAPPY is too narrow"},
+      {"index", {"AGE"}, kExportFrequency, false, true, 0, false, true,
+       "AGE cannot be written: the index SURVEY.IDX reads it"},
+      {"cdx", {"HAPPY"}, kExportFrequency, true, false, 0, false, true, "structural index (.CDX)"},
+      {"beyond", {"HAPPY"}, kExportFrequency, false, false, 9, false, true, "Please recount"},
+      {"locked", {"HAPPY"}, kExportFrequency, false, false, 0, true, true, "cannot be written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     Fixture f;
+    std::unique_ptr<DbfTable> otherWriter;
+    if (c.locked) otherWriter = DbfTable::Open(f.data, DbfTable::Mode::Write);
     if (c.index) fs::copy_file(test::Fixture("idx/noncompact_for.idx"), f.dirs.root() / "data/SURVEY.IDX");
     if (c.structuralIndex) {
       f.dm.CloseTables();
@@ -427,7 +433,8 @@ TEST(DataExport, AppendRefusalsLeaveTheFilesByteForByte) {
       f.store = MakeStore(false, f.dirs.folders.tempFolder, c.extraCase);
     }
     const auto before = FolderBytes(f.dirs.root() / "data");
-    if (!c.message) f.ui.Queue(c.answer);
+    // Only a locked file is found after the question.
+    if (!c.message || c.locked) f.ui.Queue(c.answer);
     DataExportInput in = f.Input();
     in.Keywords = c.keywords;
     const ExportChoice choice = Choice(c.type, false);
