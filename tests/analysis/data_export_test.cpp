@@ -449,3 +449,49 @@ TEST(DataExport, AppendRefusalsLeaveTheFilesByteForByte) {
 }
 
 }  // namespace lexi
+
+namespace lexi {
+
+TEST(DataExport, NonNumericCrossVariablesKeepTheirKind) {
+  using namespace data_export_test;
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  const fs::path data = dirs.root() / "data/DATES.DBF";
+  fs::create_directories(data.parent_path());
+  {
+    auto t = DbfTable::Create(data, {{"TEXT", 'C', 20, 0}, {"WHEN", 'D', 8, 0}, {"OK", 'L', 1, 0}, {"TAG", 'C', 6, 0}});
+    for (int i = 0; i < 2; ++i) {
+      t->Append();
+      t->SetString(0, "text");
+      t->Post();
+    }
+  }
+  TDM dm(ui);
+  dm.OpenTable1(data);
+  CaseRecordStore::Layout layout;
+  layout.crossVarCount = 3;
+  CaseRecordStore store(layout, false);
+  store.BeginCase(1, {CrossValue::Txt("20240131"), CrossValue::Txt("T"), CrossValue::Txt("a,b")});
+  store.AddCount("CAT", 1, 1, 1);
+  store.EndCase(2);
+  store.BeginCase(2, {CrossValue::Empty(), CrossValue::Txt("F"), CrossValue::Empty()});
+  store.EndCase(1);
+  store.Finish();
+  DataExportInput in;
+  in.Store = &store;
+  in.Keywords = {"CAT"};
+  in.CrossVariables = {"WHEN", "OK", "TAG"};
+  in.TextVariables = {"TEXT"};
+  in.DataFileName = data;
+  in.DM = &dm;
+  ASSERT_TRUE(ExportToNewFile(in, Choice(kExportFrequency, true), dirs.root() / "kinds", 1, ui));
+  EXPECT_EQ(test::DbfReadback(dirs.root() / "kinds.DBF"),
+            "version 03\nfields CASENO:N:6:0 WHEN:D:8:0 OK:L:1:0 TAG:C:6:0 WORD1:B:8:0\n"
+            "[1, \"2024-01-31\", true, \"a,b\", 1.0]\n[2, null, false, \"\", 0.0]\n");
+  // In a delimited file: the texts, the one holding the delimiter quoted.
+  ASSERT_TRUE(ExportToNewFile(in, Choice(kExportFrequency, true), dirs.root() / "kinds.csv", 3, ui));
+  EXPECT_EQ(test::ReadBytes(dirs.root() / "kinds.csv"),
+            "CASENO,WHEN,OK,TAG,WORD1\r\n1,20240131,T,\"a,b\",1\r\n2,,F,,0\r\n");
+}
+
+}  // namespace lexi
