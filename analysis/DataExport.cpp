@@ -137,22 +137,14 @@ std::vector<ExportVariable> NewFileKeywordNames(std::span<const std::string> key
   return vars;
 }
 
-std::vector<std::string> AppendKeywordNames(std::span<const std::string> keywords, const ExportChoice& choice,
-                                            const std::vector<std::string>& existingFields) {
+std::vector<std::string> AppendKeywordNames(std::span<const std::string> keywords, const ExportChoice& choice) {
   std::vector<std::string> chosenUpper;  // names given to earlier keywords
   std::vector<std::string> names;
   for (size_t k = 0; k < keywords.size(); ++k) {
     std::string name = keywords[k];
     const bool valid = !choice.UsePrefix && MakeFieldName(name);
-    if (!valid || dataexport_impl::Taken(chosenUpper, name)) {
-      // A prefix name is never one of an earlier keyword, nor a field of
-      // the data file that the user did not mean (another keyword's field
-      // is found again by its own name).
-      std::vector<std::string> avoid = chosenUpper;
-      if (!choice.UsePrefix)
-        for (const std::string& f : existingFields) avoid.push_back(cp1252::ToUpper(f));
-      name = NextFreeName(choice.VarPrefix, static_cast<int>(k + 1), choice.UsePrefix ? chosenUpper : avoid);
-    }
+    if (!valid || dataexport_impl::Taken(chosenUpper, name))
+      name = NextFreeName(choice.VarPrefix, static_cast<int>(k + 1), chosenUpper);
     chosenUpper.push_back(cp1252::ToUpper(name));
     names.push_back(std::move(name));
   }

@@ -115,9 +115,9 @@ struct ExportVariable {
 // chosen before (CASENO and the cross variables), upper-case.
 std::vector<ExportVariable> NewFileKeywordNames(std::span<const std::string> keywords, const ExportChoice& choice,
                                                 std::vector<std::string> takenUpper);
-// The keyword variables when appending to a data file (names only).
-std::vector<std::string> AppendKeywordNames(std::span<const std::string> keywords, const ExportChoice& choice,
-                                            const std::vector<std::string>& existingFields);
+// The keyword variables when appending to a data file (names only); a
+// field of the data file with one of these names is replaced.
+std::vector<std::string> AppendKeywordNames(std::span<const std::string> keywords, const ExportChoice& choice);
 // The column names of the text, HTML and worksheet files: the prefix names,
 // or the keywords themselves.
 std::vector<std::string> TextFileKeywordNames(std::span<const std::string> keywords, const ExportChoice& choice);

@@ -274,7 +274,7 @@ AppendPlan PlanAppend(const DataExportInput& in, const DataMatrix& m, const Expo
   AppendPlan p;
   std::vector<std::string> fields;
   for (const DbfField& f : data.Fields()) fields.push_back(f.name);
-  p.names = AppendKeywordNames(in.Keywords, choice, fields);
+  p.names = AppendKeywordNames(in.Keywords, choice);
   const bool percent = choice.TypeOfData == kExportPercent;
   p.newType = percent ? 'B' : 'N';
   double largest = 0;

@@ -316,9 +316,9 @@ TEST(DataExport, VariableNamesAndTheirEdgeCases) {
 
   // Appending: agreeing names give the prefix name, so do digits; an
   // existing field of the same name is replaced.
-  EXPECT_EQ(AppendKeywordNames(kw, Choice(kExportFrequency, false), {"NAME", "GROUP"}),
+  EXPECT_EQ(AppendKeywordNames(kw, Choice(kExportFrequency, false)),
             (Strings{"INTERNATIO", "WORD2", "WORD3", "WORD4", "WORD5", "GROUP"}));
-  EXPECT_EQ(AppendKeywordNames(Strings{"A", "B"}, Choice(kExportFrequency, true, "KW"), {"KW1"}), (Strings{"KW1", "KW2"}));
+  EXPECT_EQ(AppendKeywordNames(Strings{"A", "B"}, Choice(kExportFrequency, true, "KW")), (Strings{"KW1", "KW2"}));
 }
 
 TEST(DataExport, RefusedNewFilesWriteNothing) {
