@@ -47,6 +47,7 @@ DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::
     return it == position.end() ? -1 : it->second;
   });
   m.rows_.reserve(store.CaseCount());
+  m.cells_.reserve(store.RowCount());  // at most one cell per keyword row
   std::vector<double> dense(keywords.size(), 0.0);
   std::vector<uint32_t> touched;
   std::vector<uint8_t> seen(keywords.size(), 0);

@@ -701,13 +701,17 @@ void DbfTable::Append() {
   RequireWrite();
   if (dirty_) Post();
   if (count_ == 0xFFFFFFFFu) throw DbfError(path_.string() + " is full");
-  record_.assign(recordLength_, ' ');
-  for (const auto& f : fields_) {
-    std::string blank = BlankBytes(f);
-    std::memcpy(record_.data() + f.offset, blank.data(), blank.size());
+  if (blankRecord_.empty()) {
+    // The fields of an open table never change: the blank record is made once.
+    blankRecord_.assign(recordLength_, ' ');
+    for (const auto& f : fields_) {
+      std::string blank = BlankBytes(f);
+      std::memcpy(blankRecord_.data() + f.offset, blank.data(), blank.size());
+    }
+    if (nullFlagsOffset_ >= 0)
+      std::memset(blankRecord_.data() + nullFlagsOffset_, 0, static_cast<size_t>(nullFlagsWidth_));
   }
-  if (nullFlagsOffset_ >= 0)
-    std::memset(record_.data() + nullFlagsOffset_, 0, static_cast<size_t>(nullFlagsWidth_));
+  record_ = blankRecord_;
   recno_ = count_ + 1;
   appending_ = true;
   dirty_ = true;
