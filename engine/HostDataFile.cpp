@@ -1,7 +1,11 @@
 #include "engine/HostDataFile.h"
 
 #include "engine/UiServices.h"
+#include "engine/CaseRecords.h"
+#include "engine/DataModule.h"
 #include "platform/DbfTable.h"
+
+#include <optional>
 
 namespace lexi {
 
@@ -33,6 +37,50 @@ void WriteIntegerToFields(DbfTable& table, const std::vector<std::string>& field
   } catch (...) {
     table.Cancel();
     throw;
+  }
+}
+
+}  // namespace lexi
+
+namespace lexi {
+
+std::unique_ptr<DbfTable> CreateTableFromSpec(FieldSpec& spec, const std::filesystem::path& fileName) {
+  std::vector<DbfFieldSpec> fields;
+  std::string_view text = spec.Text;
+  while (!text.empty()) {
+    size_t end = text.find(';');
+    std::string_view item = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
+    if (item.empty()) continue;
+    std::vector<std::string> parts;
+    size_t at = 0;
+    while (true) {
+      size_t comma = item.find(',', at);
+      parts.emplace_back(item.substr(at, comma == std::string_view::npos ? comma : comma - at));
+      if (comma == std::string_view::npos) break;
+      at = comma + 1;
+    }
+    std::optional<char> type = parts.size() == 4 ? DbfTypeFromName(parts[1]) : std::nullopt;
+    std::optional<int> width, decimals;
+    if (type) {
+      try {
+        width = std::stoi(parts[2]);
+        decimals = std::stoi(parts[3]);
+      } catch (const std::exception&) {
+      }
+    }
+    if (!type || !width || !decimals) throw DbfError("cannot read the field specification \"" + std::string(item) + "\"");
+    fields.push_back(DbfFieldSpec{parts[0], *type, *width, *decimals});
+  }
+  auto table = DbfTable::Create(fileName, fields);
+  spec.ClearFieldSpec();
+  return table;
+}
+
+void CloseTableIndexes(TDM& dm) {
+  try {
+    if (dm.Table1Active()) dm.SetTable1Order(nullptr);
+  } catch (...) {
   }
 }
 

@@ -3,6 +3,7 @@
 // variables, and writing integers into fields of the current record.
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,5 +28,22 @@ void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector
 // the record. A field that does not exist or cannot hold the value throws
 // DbfError and leaves the record unchanged.
 void WriteIntegerToFields(DbfTable& table, const std::vector<std::string>& fieldNames, int64_t value);
+
+}  // namespace lexi
+
+namespace lexi {
+
+struct FieldSpec;
+class TDM;
+
+// Creates a table (replacing one of that name) with the fields of spec
+// ("name,type,width,decimals;" per field, type a letter or a type name),
+// opens it for writing and clears spec. Throws DbfError for a spec that
+// cannot be read or a table that cannot be made.
+std::unique_ptr<DbfTable> CreateTableFromSpec(FieldSpec& spec, const std::filesystem::path& fileName);
+
+// Closes the data file's indexes: its records are read in their natural
+// order again. Errors are ignored.
+void CloseTableIndexes(TDM& dm);
 
 }  // namespace lexi

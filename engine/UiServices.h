@@ -94,6 +94,10 @@ class UiServices {
   virtual void ProcessEvents() = 0;
   // The system's beep (a request refused while another one runs).
   virtual void Beep() {}
+  // The user's decimal separator (one cp1252 character). Only the delimited
+  // export of the data matrix writes numbers with it; everything else
+  // writes ".".
+  virtual char DecimalSeparator() { return '.'; }
 
   // The stop flag: set by the Stop button, cleared by each long operation
   // when it starts.

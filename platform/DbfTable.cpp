@@ -701,13 +701,17 @@ void DbfTable::Append() {
   RequireWrite();
   if (dirty_) Post();
   if (count_ == 0xFFFFFFFFu) throw DbfError(path_.string() + " is full");
-  record_.assign(recordLength_, ' ');
-  for (const auto& f : fields_) {
-    std::string blank = BlankBytes(f);
-    std::memcpy(record_.data() + f.offset, blank.data(), blank.size());
+  if (blankRecord_.empty()) {
+    // The fields of an open table never change: the blank record is made once.
+    blankRecord_.assign(recordLength_, ' ');
+    for (const auto& f : fields_) {
+      std::string blank = BlankBytes(f);
+      std::memcpy(blankRecord_.data() + f.offset, blank.data(), blank.size());
+    }
+    if (nullFlagsOffset_ >= 0)
+      std::memset(blankRecord_.data() + nullFlagsOffset_, 0, static_cast<size_t>(nullFlagsWidth_));
   }
-  if (nullFlagsOffset_ >= 0)
-    std::memset(record_.data() + nullFlagsOffset_, 0, static_cast<size_t>(nullFlagsWidth_));
+  record_ = blankRecord_;
   recno_ = count_ + 1;
   appending_ = true;
   dirty_ = true;
@@ -731,6 +735,20 @@ void DbfTable::SetNumber(int field, double value) {
     case 'N':
     case 'F': {
       if (!std::isfinite(value)) FieldError(field, "the value does not fit");
+      if (f.decimals == 0 && std::fabs(value) < 1e15 && value == std::nearbyint(value)) {
+        // Whole numbers (most counts) without the formatter: the same text.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr;
+        const size_t len = static_cast<size_t>(end - digits);
+        if (len > static_cast<size_t>(f.width)) FieldError(field, "the value " + Shortest(value) + " does not fit");
+        char cell[256];
+        if (static_cast<size_t>(f.width) <= sizeof cell) {
+          std::memset(cell, ' ', static_cast<size_t>(f.width) - len);
+          std::memcpy(cell + f.width - len, digits, len);
+          PutField(field, std::string_view(cell, static_cast<size_t>(f.width)));
+          return;
+        }
+      }
       char buf[400];
       int n = std::snprintf(buf, sizeof buf, "%.*f", f.decimals, value);
       std::string text(buf, static_cast<size_t>(std::max(n, 0)));

@@ -192,6 +192,7 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   // The positioned record and a read-ahead cache of neighbouring records.
   uint32_t recno_ = 0;
   std::string record_;
+  std::string blankRecord_;  // a new record's bytes, made on the first Append
   bool dirty_ = false;
   bool appending_ = false;
   std::vector<char> cache_;

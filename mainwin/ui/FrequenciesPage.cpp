@@ -48,7 +48,8 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   SpeedButton3 = LaterButton(this, "  &Go", "SpeedButton3");
   SpeedButton3->setToolTip("Keyword retrieval");
   FGrid = GuidelinesButton(this, "FGrid");
-  ExportBtn = LaterButton(this, "Export", "ExportBtn");
+  ExportBtn = new QPushButton("Export", this);
+  ExportBtn->setObjectName("ExportBtn");
   // Enabled by CheckIfButtonsAvailable once the table holds a word.
   SaveWordBtn = LaterButton(this, "Save", "SaveWordBtn");
   PrintWordBtn = LaterButton(this, "Print", "PrintWordBtn");
@@ -99,6 +100,12 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
   Removenorms = normItem("Remove norm statistics", "Removenorms");
   connect(SaveNormsBtn, &QPushButton::clicked, this, &FrequenciesPage::PopUpNormMenu);
 
+  ExportMenu = new QMenu(this);
+  ExportMenu->setObjectName("ExportMenu");
+  ExportMatrix = ExportMenu->addAction("Export data matrix...");
+  ExportMatrix->setObjectName("ExportMatrix");
+  ExportModel = LaterAction(ExportMenu, "Export categorization model...", "ExportModel");
+  connect(ExportBtn, &QPushButton::clicked, this, &FrequenciesPage::PopUpExportMenu);
   connect(Button2, &QPushButton::clicked, this,
           [this] { PopUpWordMenu(Button2->mapToGlobal(QPoint(0, Button2->height()))); });
   connect(WordGrid, &QWidget::customContextMenuRequested, this,
@@ -113,6 +120,11 @@ FrequenciesPage::FrequenciesPage(QWidget* parent) : QWidget(parent) {
 void FrequenciesPage::PopUpNormMenu() {
   emit NormMenuOpening();
   NormPopupMenu->popup(SaveNormsBtn->mapToGlobal(QPoint(0, SaveNormsBtn->height())));
+}
+
+void FrequenciesPage::PopUpExportMenu() {
+  const QSize size = ExportMenu->sizeHint();
+  ExportMenu->popup(ExportBtn->mapToGlobal(QPoint(ExportBtn->width() - size.width(), ExportBtn->height())));
 }
 
 void FrequenciesPage::PopUpWordMenu(const QPoint& at) {

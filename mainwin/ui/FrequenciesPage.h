@@ -26,7 +26,7 @@ class FrequenciesPage : public QWidget {
   QPushButton* SaveNormsBtn = nullptr;  // "Norm creation or comparison"
   QPushButton* SpeedButton3 = nullptr;  // keyword retrieval "  &Go"
   QToolButton* FGrid = nullptr;         // "Guidelines"
-  QPushButton* ExportBtn = nullptr;
+  QPushButton* ExportBtn = nullptr;     // "Export": opens ExportMenu
   QPushButton* SaveWordBtn = nullptr;
   QPushButton* PrintWordBtn = nullptr;
   QTableView* WordGrid = nullptr;
@@ -49,6 +49,10 @@ class FrequenciesPage : public QWidget {
   QAction* CompareFrequencies = nullptr;  // "Compare to word frequencies..."
   QAction* NormSeparator = nullptr;       // before "Remove norm statistics"
   QAction* Removenorms = nullptr;         // "Remove norm statistics"
+  // The export menu of ExportBtn.
+  QMenu* ExportMenu = nullptr;
+  QAction* ExportMatrix = nullptr;  // "Export data matrix..."
+  QAction* ExportModel = nullptr;   // "Export categorization model..."
 
  signals:
   // The word menu is about to open (from Button2 or the table): the
@@ -64,6 +68,8 @@ class FrequenciesPage : public QWidget {
   void PopUpWordMenu(const QPoint& at);
   // `TForm1.SaveNormsBtnClick`: the norm menu below its button.
   void PopUpNormMenu();
+  // Opens the export menu below ExportBtn, at its right edge.
+  void PopUpExportMenu();
 };
 
 }  // namespace lexi

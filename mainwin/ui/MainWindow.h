@@ -141,6 +141,11 @@ class TForm1 : public QMainWindow {
   void RemovefromInclusionlist1Click();
   void RemoveTempClick();
   void SaveWordBtnClick();
+  // "Export data matrix...": the export dialog, then the export of the
+  // last count's keyword-by-case matrix.
+  void SaveBtnClick();
+  // The export after the dialog was confirmed, with the session's options.
+  void SaveDataMatrix();
   void SaveCrossBtnClick();
   // The save buttons follow their grids: enabled while the first data
   // cell is not empty. Runs after every page change and grid fill.

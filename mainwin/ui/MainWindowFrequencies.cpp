@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <exception>
 
+#include "analysis/DataExport.h"
 #include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
 #include "mainwin/ui/CrosstabTableModel.h"
@@ -17,6 +18,7 @@
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/SaveInfoDialog.h"
 #include "mainwin/ui/ViewGridSource.h"
 #include "mainwin/ui/WaitCursor.h"
 
@@ -57,6 +59,7 @@ void TForm1::WireFrequencyPage() {
   connect(p.CompareNorm, &QAction::triggered, this, &TForm1::CompareNormClick);
   connect(p.CompareFrequencies, &QAction::triggered, this, &TForm1::CompareFrequenciesClick);
   connect(p.Removenorms, &QAction::triggered, this, &TForm1::RemovenormsClick);
+  connect(p.ExportMatrix, &QAction::triggered, this, &TForm1::SaveBtnClick);
   auto* wordDelete = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), p.WordGrid);
   wordDelete->setContext(Qt::WidgetShortcut);
   connect(wordDelete, &QShortcut::activated, this, &TForm1::WordGridKeyDown);
@@ -354,6 +357,31 @@ void TForm1::RemoveTempClick() {
 void TForm1::SaveWordBtnClick() {
   const ViewGridSource grid(*FreqPage->WordGrid);
   saveInfoDlg_->SaveTableToDisk(true, "Save Word count table", grid);
+}
+
+void TForm1::SaveBtnClick() {
+  MainSession& s = *session_;
+  SaveInfoDialog dlg(s.Options, s.DataFileName, this);
+  if (dlg.exec() != QDialog::Accepted) return;
+  SaveDataMatrix();
+}
+
+void TForm1::SaveDataMatrix() {
+  MainSession& s = *session_;
+  DataExportInput in;
+  if (s.State.CaseRecords && s.State.CaseRecordsCompile != 0) in.Store = s.State.CaseRecords.get();
+  const FastStringList& keywords = s.State.KeywordFreqList;
+  for (int i = 0; i < keywords.Count(); ++i) in.Keywords.push_back(keywords.Strings(i));
+  in.CrossVariables = s.Command.CrossVariables;
+  in.TextVariables = s.Command.TextVariables;
+  in.WeightVariable = s.Options.WeightVariable;
+  in.DataFileName = s.DataFileName;
+  in.IndexFileName = s.IndexFileName;
+  in.DM = &s.DM;
+  in.ApplyCategoryFilter = [&s] { s.ApplyCategoryFilter(); };
+  const ExportChoice choice{s.Options.AppendTo, s.Options.TypeOfData, s.Options.UsePrefix, s.Options.VarPrefix};
+  WaitCursor wait;
+  lexi::SaveDataMatrix(in, choice, s.Ui);
 }
 
 void TForm1::SaveCrossBtnClick() {

@@ -1,5 +1,8 @@
 #include "mainwin/ui/QtUiServices.h"
 
+#include <QLocale>
+#include "platform/Cp1252.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +62,14 @@ void QtUiServices::ShowError(const std::string& text) {
 }
 
 void QtUiServices::Beep() { QApplication::beep(); }
+
+char QtUiServices::DecimalSeparator() {
+  const QString sep = QLocale::system().decimalPoint();
+  if (sep.size() != 1) return '.';
+  bool ok = false;
+  const unsigned char c = cp1252::FromUnicode(sep.at(0).unicode(), &ok);
+  return ok && c != 0 ? static_cast<char>(c) : '.';
+}
 
 void QtUiServices::ShowInformation(const std::string& text) {
   QMessageBox::information(parent_, AppTitle(), ToQString(text));

@@ -26,6 +26,8 @@ class QtUiServices : public UiServices {
 
   void ShowError(const std::string& text) override;
   void Beep() override;
+  // The system locale's separator; "." when it is not one cp1252 character.
+  char DecimalSeparator() override;
   void ShowInformation(const std::string& text) override;
   void ShowWarning(const std::string& text) override;
   bool AskYesNo(const std::string& text) override;

@@ -10,6 +10,7 @@
 
 #include "engine/NumberFormat.h"
 #include "engine/Sampling.h"
+#include "engine/UiHelpers.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"

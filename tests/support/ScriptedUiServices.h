@@ -47,6 +47,8 @@ class ScriptedUiServices : public UiServices {
   Clock::time_point fakeSteadyNow{};
   std::chrono::system_clock::time_point fakeWallNow{};
   uint32_t fixedSeed = 12345;
+  // The user's decimal separator that DecimalSeparator answers.
+  char decimalSeparator = '.';
   bool useFakeClock = true;
 
   // True when some recorded text contains `fragment`.
@@ -78,6 +80,7 @@ class ScriptedUiServices : public UiServices {
   Clock::time_point SteadyNow() override;
   std::chrono::system_clock::time_point WallNow() override;
   uint32_t RandomSeed() override { return fixedSeed; }
+  char DecimalSeparator() override { return decimalSeparator; }
 
   // Moves the fake steady clock on.
   void Advance(std::chrono::milliseconds ms) { fakeSteadyNow += ms; }

@@ -117,7 +117,8 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   EXPECT_TRUE(p.SaveWordBtn->isEnabled());
   EXPECT_TRUE(p.PrintWordBtn->isEnabled());
   EXPECT_TRUE(p.SaveNormsBtn->isEnabled());
-  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.ExportBtn, p.SpeedButton3})
+  EXPECT_TRUE(p.ExportBtn->isEnabled());
+  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SpeedButton3})
     EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
 
   p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(0, 0));
