@@ -80,8 +80,11 @@ void PageFlow::PageChanged(int page) {
       }
       break;
     case kKwicPage: {
-      pageflow_impl::NotebookDisabled busy(window_);
-      if (state_.RecountNeeded) RunCount();
+      {
+        pageflow_impl::NotebookDisabled busy(window_);
+        if (state_.RecountNeeded) RunCount();
+      }
+      Call(window_.RefreshKwicList);
       break;
     }
     case kDictionariesPage:

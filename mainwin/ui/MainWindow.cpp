@@ -14,6 +14,7 @@
 
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
+#include "analysis/ui/KwicDialog.h"
 #include "mainwin/ui/CaseFilterDialog.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
@@ -83,6 +84,8 @@ TForm1::~TForm1() {
   // the widgets do: the views let go of them first.
   FreqPage->WordGrid->setModel(nullptr);
   CrossPage->CrossGrid->setModel(nullptr);
+  // A floating dialog has no parent to take it along.
+  if (KwicDlg && !KwicDlg->parent()) delete KwicDlg;
 }
 
 void TForm1::BuildWindow() {
@@ -224,6 +227,9 @@ void TForm1::BuildPages() {
   w.PrepareCrosstabPage = [this] { PrepareCrosstabPage(); };
   w.AdjustCrosstabSortItems = [this] { SetSortTableItems(); };
   w.SortTableListChange = [this] { SortTableListChange(); };
+  w.RefreshKwicList = [this] {
+    if (KwicDlg) KwicDlg->KWICListChange();
+  };
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
     // No count while a crosstab pass reads the records it would replace.
     if (!counter_ || Crosstab.CrosstabBusy) return;
@@ -235,6 +241,7 @@ void TForm1::BuildPages() {
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
   WireFrequencyPage();
+  WireKwic();
 
   // The dictionary page: its tree view, file commands and locks.
   DictionariesPage::Hooks dictHooks;
@@ -326,6 +333,7 @@ void TForm1::Start() {
       SetSortTableItems();
       ApplyCrosstabVisibility();
       OpFilter = new TOpFilter(s, ui_, this);
+      FirstKwicActivation();
     }
   }
   ShowSessionState();
@@ -415,6 +423,7 @@ void TForm1::CloseNow() {
   session_->Extras.CrosstabReady = Crosstab.CrosstabReady && !Crosstab.CrosstabBusy;
   session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
   session_->DisplayStatText = FromQString(CrossPage->DisplayStat->currentText());
+  KwicReportExtras();
   if (!session_->Launched() || !session_->CloseClicked()) return;
   close();
 }
