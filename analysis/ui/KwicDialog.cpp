@@ -92,6 +92,16 @@ void MarkSpans(QTextEdit& view, QChar open, QChar close, const QTextCharFormat& 
   }
 }
 
+// The field's own plain text of the row's record and text variable (the
+// only one, or the row's "VARIABLE"), as the main window's rich-text field
+// shows it: no coded-segment filter, no preprocessing. Empty when there is
+// nothing to read; throws when the record cannot be read.
+std::string RowCaseText(const TextSearchInput& in, const KwicRow& row) {
+  if (!in.Table || in.TextVariables.empty() || row.RecNo == 0) return {};
+  const std::string variable = in.TextVariables.size() == 1 ? in.TextVariables[0] : row.Variable;
+  return GetCaseText(in.Table->GoTo(row.RecNo), variable, CodeFilterOptions{}, nullptr);
+}
+
 }  // namespace kwicdialog_impl
 
 TKwicDlg::TKwicDlg(QWidget* parent) : QWidget(parent) {
@@ -447,14 +457,7 @@ void TKwicDlg::ShowCaseText(const KwicRow& row) {
   using namespace kwicdialog_impl;
   if (!host_.SearchInput) return;
   try {
-    // The field's own plain text, as the main window's rich-text field
-    // shows it: no coded-segment filter, no preprocessing.
-    const TextSearchInput in = host_.SearchInput();
-    if (!in.Table || in.TextVariables.empty() || row.RecNo == 0) return;
-    const std::string variable = in.TextVariables.size() == 1 ? in.TextVariables[0] : row.Variable;
-    const XbaseRecord& record = in.Table->GoTo(row.RecNo);
-    const std::string text = GetCaseText(record, variable, CodeFilterOptions{}, nullptr);
-    KwicMemo->setPlainText(ToQString(text));
+    KwicMemo->setPlainText(ToQString(RowCaseText(host_.SearchInput(), row)));
     QTextCharFormat bracket;
     bracket.setForeground(ToQColor(kBracketTextColor));
     MarkSpans(*KwicMemo, '[', ']', bracket);
@@ -543,9 +546,7 @@ void TKwicDlg::ReportBTNClick() {
   r.WordChars = &words.WordCharSet;
   r.CaseText = [&in](const KwicRow& row) -> std::string {
     try {
-      if (!in.Table || in.TextVariables.empty()) return {};
-      const std::string variable = in.TextVariables.size() == 1 ? in.TextVariables[0] : row.Variable;
-      return GetCaseText(in.Table->GoTo(row.RecNo), variable, CodeFilterOptions{}, nullptr);
+      return kwicdialog_impl::RowCaseText(in, row);
     } catch (const std::exception&) {
       return {};
     }
@@ -557,7 +558,10 @@ void TKwicDlg::ReportBTNClick() {
   ShowProgress(ui, 0);
   report_->LoadEditor();
   QApplication::restoreOverrideCursor();
-  if (ShowReportModally) report_->exec();
+  if (!ShowReportModally) return;
+  report_->exec();
+  delete report_;
+  report_ = nullptr;
 }
 
 // ---- Docked and floating ----

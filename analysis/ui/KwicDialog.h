@@ -112,8 +112,9 @@ class TKwicDlg : public QWidget {
   // The listing's title: "Key-Word-in-context for " + the term + " sorted
   // by " + the sort item in lower case.
   std::string KwicTitle() const;
-  // The report window of the last report (kept until the next one; shown
-  // modally unless a test asks otherwise).
+  // The report window: shown modally and freed when it closes; a test that
+  // reads it leaves ShowReportModally off and finds it here until the next
+  // report.
   TReportDlg* LastReport() const { return report_; }
   bool ShowReportModally = true;
   // The key-word-in-context row of `CheckIfButtonsAvailable`: column 0 of

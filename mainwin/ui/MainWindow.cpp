@@ -475,6 +475,8 @@ void TForm1::Finish(int exitCode) {
   finished_ = true;
   exitCode_ = exitCode;
   hide();
+  // A floating key-word-in-context window goes with the main window.
+  if (KwicDlg && KwicDlg->isWindow()) KwicDlg->hide();
   emit Ended(exitCode);
 }
 

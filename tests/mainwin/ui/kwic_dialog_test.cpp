@@ -184,6 +184,30 @@ TEST(KwicDialog, GoListsTheRowsAndLeftoverOnlyUncountedWords) {
   EXPECT_NE(written.find("RECNO"), std::string::npos) << written;
 }
 
+TEST(KwicDialog, PrintingProposesTheTitleAndPrintsTheGrid) {
+  Launch l;
+  auto form = Start(l);
+  form->Notebook->setCurrentIndex(kKwicPage);
+  TKwicDlg& d = *form->KwicDlg;
+  d.KWICSort->setCurrentIndex(1);
+  Search(d, 0, "WEATHER");
+  ASSERT_TRUE(d.PrintKwicBtn->isEnabled());
+  const fs::path pdf = l.dirs.root() / "kwic.pdf";
+  l.ui.Queue(std::string("Weather words"));
+  PrintTarget target;
+  target.pdfFile = pdf;
+  l.ui.Queue(target);
+  QTest::mouseClick(d.PrintKwicBtn, Qt::LeftButton);
+  // The proposed title names the term and the sort item in lower case.
+  EXPECT_EQ(d.KwicTitle(), "Key-Word-in-context for WEATHER sorted by keyword & before");
+  EXPECT_EQ(form->PrintTitle, "Weather words");
+  const std::string text = test::RunCommand("pdftotext " + pdf.string() + " -");
+  EXPECT_NE(text.find("Weather words"), std::string::npos) << text;
+  EXPECT_NE(text.find("RECNO"), std::string::npos) << text;
+  EXPECT_NE(text.find("snow"), std::string::npos) << text;
+  EXPECT_TRUE(l.ui.AllAnswersUsed());
+}
+
 TEST(KwicDialog, DetachedThenClosedDocksIntoPage4) {
   Launch l;
   auto form = Start(l);
