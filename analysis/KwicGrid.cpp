@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 
 #include "engine/HostVariables.h"
 #include "engine/WordLists.h"
@@ -17,7 +18,21 @@ inline constexpr int kVariableWidth = 57;
 
 // Typed keys are byte strings whose byte order is the order wanted: each
 // part is self-delimiting, so a key made of parts compares part by part.
-void AppendText(std::string& key, std::string_view text) { key += UserLocaleKey(text); }
+void AppendText(std::string& key, std::string_view text) { AppendCollationKey(key, text); }
+
+// The keys of the texts that repeat from row to row (keywords, values,
+// variables), made once each.
+class RepeatedKeys {
+ public:
+  const std::string& Of(const std::string& text) {
+    auto [it, added] = keys_.try_emplace(text);
+    if (added) AppendCollationKey(it->second, text);
+    return it->second;
+  }
+
+ private:
+  std::unordered_map<std::string, std::string> keys_;
+};
 
 // A number as 8 bytes whose unsigned order is the numeric order (negative
 // numbers first, fractions kept).
@@ -32,7 +47,7 @@ void AppendNumber(std::string& key, double v) {
 // The value of a cross variable's cell: without value labels a number sorts
 // by its value before every cell that is not a number, which sorts by its
 // text; with value labels (and "VARIABLE") the cell sorts as text.
-void AppendValue(std::string& key, const std::string& cell, bool numeric) {
+void AppendValue(std::string& key, const std::string& cell, bool numeric, RepeatedKeys& repeated) {
   if (numeric) {
     if (std::optional<double> v = ParseHostNumber(cell)) {
       key += '\x01';
@@ -41,7 +56,7 @@ void AppendValue(std::string& key, const std::string& cell, bool numeric) {
     }
   }
   key += '\x02';
-  AppendText(key, cell);
+  key += repeated.Of(cell);
 }
 
 enum class SortKind { CaseNumber, Before, After, KeywordThenValue, ValueThenKeyword };
@@ -70,33 +85,33 @@ SortItem DescribeItem(int item, const KwicGridShape& shape) {
   return {kind, 4 + j, numeric};
 }
 
-std::string RowKey(const KwicRow& row, const SortItem& item, const KwicGridShape& shape, const Tokenizer& words) {
-  std::string key;
+// Appends the row's key to key.
+void AppendRowKey(std::string& key, const KwicRow& row, const SortItem& item, const KwicGridShape& shape,
+                  const Tokenizer& words, RepeatedKeys& repeated) {
   switch (item.kind) {
     case SortKind::CaseNumber:
       AppendNumber(key, row.RecNo);
-      AppendText(key, row.Keyword);
+      key += repeated.Of(row.Keyword);
       break;
     case SortKind::Before:
-      AppendText(key, row.Keyword);
+      key += repeated.Of(row.Keyword);
       AppendText(key, words.GetReversedLastWords(row.Left));
       break;
     case SortKind::After:
-      AppendText(key, row.Keyword);
+      key += repeated.Of(row.Keyword);
       AppendText(key, row.Right);
       break;
     case SortKind::KeywordThenValue:
-      AppendText(key, row.Keyword);
-      AppendValue(key, KwicCellText(row, item.column, shape), item.numeric);
+      key += repeated.Of(row.Keyword);
+      AppendValue(key, KwicCellText(row, item.column, shape), item.numeric, repeated);
       AppendText(key, row.Right);
       break;
     case SortKind::ValueThenKeyword:
-      AppendValue(key, KwicCellText(row, item.column, shape), item.numeric);
-      AppendText(key, row.Keyword);
+      AppendValue(key, KwicCellText(row, item.column, shape), item.numeric, repeated);
+      key += repeated.Of(row.Keyword);
       AppendText(key, row.Right);
       break;
   }
-  return key;
 }
 
 }  // namespace kwicgrid_impl
@@ -146,9 +161,36 @@ std::vector<size_t> KwicSortOrder(const std::vector<KwicRow>& rows, int item, co
   std::iota(order.begin(), order.end(), size_t{0});
   if (rows.size() < 2) return order;
   const SortItem what = DescribeItem(item, shape);
-  std::vector<std::string> keys(rows.size());
-  for (size_t i = 0; i < rows.size(); ++i) keys[i] = RowKey(rows[i], what, shape, words);
-  std::stable_sort(order.begin(), order.end(), [&keys](size_t a, size_t b) { return keys[a] < keys[b]; });
+  // The keys one after another in one string (no allocation per row).
+  std::string keys;
+  std::vector<size_t> starts(rows.size() + 1, 0);
+  RepeatedKeys repeated;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    AppendRowKey(keys, rows[i], what, shape, words, repeated);
+    starts[i + 1] = keys.size();
+  }
+  auto keyOf = [&](size_t row) { return std::string_view(keys).substr(starts[row], starts[row + 1] - starts[row]); };
+  // Most comparisons end within the first 16 bytes of the keys, held beside
+  // the row so that the sort seldom reads the keys themselves; equal keys
+  // keep the search's order.
+  struct Entry {
+    uint64_t high, low;
+    size_t row;
+  };
+  auto prefix = [](std::string_view key, size_t from) {
+    uint64_t p = 0;
+    for (size_t b = from; b < from + 8; ++b) p = (p << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    return p;
+  };
+  std::vector<Entry> entries(rows.size());
+  for (size_t i = 0; i < rows.size(); ++i) entries[i] = {prefix(keyOf(i), 0), prefix(keyOf(i), 8), i};
+  std::sort(entries.begin(), entries.end(), [&keyOf](const Entry& a, const Entry& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    if (const int c = keyOf(a.row).compare(keyOf(b.row)); c != 0) return c < 0;
+    return a.row < b.row;
+  });
+  for (size_t i = 0; i < entries.size(); ++i) order[i] = entries[i].row;
   return order;
 }
 

@@ -74,8 +74,9 @@ int main(int argc, char** argv) {
   std::printf("sorting %zu rows (one core as given by taskset)\n", n);
   for (size_t item = 0; item < items.size(); ++item) {
     const auto start = Clock::now();
+    const double cpu = lexi::bench::CpuSeconds();
     const std::vector<size_t> order = lexi::KwicSortOrder(rows, static_cast<int>(item), shape, words);
-    std::printf("  %-22s %6.3f s (first row %zu)\n", items[item].c_str(), Seconds(start), order.front());
+    std::printf("  %-22s %6.3f s, CPU %6.3f s (first row %zu)\n", items[item].c_str(), Seconds(start), lexi::bench::CpuSeconds() - cpu, order.front());
   }
 
   lexi::PrivateTempFolder temp;
