@@ -84,7 +84,8 @@ void PageFlow::PageChanged(int page) {
         pageflow_impl::NotebookDisabled busy(window_);
         if (state_.RecountNeeded) RunCount();
       }
-      Call(window_.RefreshKwicList);
+      // Not while a count fills the lists the refresh reads.
+      if (!counting_) Call(window_.RefreshKwicList);
       break;
     }
     case kDictionariesPage:
