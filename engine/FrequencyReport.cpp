@@ -156,13 +156,18 @@ void WriteHostOutputFile(const fs::path& file, const std::vector<std::string>& l
   }
 }
 
-void AppendGridToOutput(const fs::path& file, const ReportGrid& grid, const std::string& title,
-                        const std::string& subtitle) {
+void AppendLinesToOutput(const fs::path& file, std::vector<std::string> added) {
   std::vector<std::string> lines = freqreport_impl::ExistingLines(file);
   std::error_code ec;
   if (fs::exists(file, ec)) lines.push_back("");
-  for (auto& l : GridOutputLines(grid, title, subtitle)) lines.push_back(std::move(l));
+  lines.reserve(lines.size() + added.size());
+  for (auto& l : added) lines.push_back(std::move(l));
   WriteHostOutputFile(file, lines);
+}
+
+void AppendGridToOutput(const fs::path& file, const ReportGrid& grid, const std::string& title,
+                        const std::string& subtitle) {
+  AppendLinesToOutput(file, GridOutputLines(grid, title, subtitle));
 }
 
 std::vector<CheckChoice> FrequencyReportChoices(const ReportCaptions& c, const ReportExtras& extras) {

@@ -60,6 +60,10 @@ std::vector<std::string> GridOutputLines(const ReportGrid& grid, const std::stri
 // Writes the lines as the report file, replacing what it held. Throws
 // FileError with a message that names the file when it cannot be written.
 void WriteHostOutputFile(const std::filesystem::path& file, const std::vector<std::string>& lines);
+// Appends lines to the report file, after an empty line when the file
+// exists (the file is read and written anew, whole or not at all). Throws
+// FileError like WriteHostOutputFile.
+void AppendLinesToOutput(const std::filesystem::path& file, std::vector<std::string> lines);
 // Appends a grid to the report file: its lines, after an empty line when the
 // file exists. Throws FileError like WriteHostOutputFile.
 void AppendGridToOutput(const std::filesystem::path& file, const ReportGrid& grid, const std::string& title,

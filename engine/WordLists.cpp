@@ -132,6 +132,8 @@ std::string UserLocaleKey(std::string_view text) {
   return key;
 }
 
+void AppendCollationKey(std::string& key, std::string_view text) { wordlists_detail::AppendCollationKey(key, text); }
+
 int CompareUserLocale(std::string_view a, std::string_view b) {
   return wordlists_detail::Sign(UserLocaleKey(a).compare(UserLocaleKey(b)));
 }

@@ -72,6 +72,10 @@ std::string ReverseString(std::string_view text);
 // whose byte order is that order (equal keys = equal texts by that order).
 int CompareUserLocale(std::string_view a, std::string_view b);
 std::string UserLocaleKey(std::string_view text);
+// Appends the fixed collation's own sort key of text (root rules, tertiary
+// strength, punctuation not ignored, no phrase rule); it ends with its only
+// 0 byte, so keys appended one after another compare part by part.
+void AppendCollationKey(std::string& key, std::string_view text);
 
 // The common list. Not used directly: FastStringList and TS_StringList fix
 // its order.

@@ -240,7 +240,8 @@ FrequencyReportInput MainSession::ReportInput() const {
   auto& c = in.Captions;
   c.Show = ShowCaption(Options.Show);
   c.SortWordList = SortWordListCaption(Options.SortWordList, Options.Show);
-  c.KwicWord = Options.KwicUserWord;
+  c.KwicWord = KwicWord;
+  c.KwicOrder = KwicOrder;
   c.CrossValue = Options.Lexitune == 1 ? "Case occurrence" : "Keyword frequency";
   if (CrossWithIndex >= 0 && CrossWithIndex < static_cast<int>(CrossWith.size())) c.CrossWith = CrossWith[CrossWithIndex];
   c.SortTableList = SortTableListText;

@@ -149,6 +149,10 @@ class MainSession {
   // The crosstab's sort and display choices as their boxes show them (the
   // report's title of the crosstab).
   std::string SortTableListText = "Keyword";
+  // The key-word-in-context listing's word and sort order, as the report's
+  // output dialog names them (set by the window when a listing exists).
+  std::string KwicWord;
+  std::string KwicOrder;
   std::string DisplayStatText = "Count";
   std::vector<std::string> WeightVarList;        // "<none>", integer and floating-point fields
 

@@ -80,8 +80,12 @@ void PageFlow::PageChanged(int page) {
       }
       break;
     case kKwicPage: {
-      pageflow_impl::NotebookDisabled busy(window_);
-      if (state_.RecountNeeded) RunCount();
+      {
+        pageflow_impl::NotebookDisabled busy(window_);
+        if (state_.RecountNeeded) RunCount();
+      }
+      // Not while a count fills the lists the refresh reads.
+      if (!counting_) Call(window_.RefreshKwicList);
       break;
     }
     case kDictionariesPage:

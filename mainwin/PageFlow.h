@@ -49,6 +49,9 @@ class PageFlow {
     std::function<void()> AdjustCrosstabSortItems;
     // The table rebuilt in the order of its sort box (Recount on the page).
     std::function<void()> SortTableListChange;
+    // Page 4 after its count: the key-word-in-context dialog's word list
+    // refreshed.
+    std::function<void()> RefreshKwicList;
     // Pages 0 and 1 with a recount pending: the dictionary viewer's set-up.
     std::function<void()> RefreshDictionaryViewer;
     // Page 1: its "Analysis" sub-page is shown.

@@ -35,13 +35,18 @@ int HexValue(unsigned char c) {
   return -1;
 }
 
-enum class Dest : uint8_t { Body, Skip, BookmarkStart, BookmarkEnd };
+enum class Dest : uint8_t { Body, Skip, BookmarkStart, BookmarkEnd, FontTable, ColorTable };
 
 struct Group {
   Dest dest = Dest::Body;
   int uc = 1;              // fallback characters after \uN
   size_t open = 0;         // offset of the group's "{"
   bool ownsDest = false;   // this group started a bookmark destination
+  // The character attributes in force (font and colour by table number).
+  int font = 0;
+  int halfPoints = 24;
+  int color = 0;
+  bool bold = false, italic = false, underline = false;
 };
 
 class Reader {
@@ -52,7 +57,9 @@ class Reader {
     out_.isRtf = true;
     out_.rtfBodyEnd = in_.size();
     out_.text.reserve(in_.size() / 2);
+    out_.document.paragraphs.emplace_back();
     while (pos_ < in_.size() && !done_) Step();
+    out_.document.paragraphs.back().format = para_;
     for (auto& b : out_.bookmarks)
       if (!b.closed) {
         b.length = out_.text.size() - b.start;
@@ -75,17 +82,112 @@ class Reader {
         ++last.textLength;
         ++last.rtfLength;
         out_.text.push_back(static_cast<char>(c));
+        Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
         return;
       }
     }
     out_.spans.push_back({out_.text.size(), 1, at, 1, true});
     out_.text.push_back(static_cast<char>(c));
+    Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
   }
 
   void EmitToken(std::string_view s, size_t from, size_t to) {
     if (s.empty()) return;
     out_.spans.push_back({out_.text.size(), s.size(), from, to - from, false});
     out_.text.append(s);
+    if (s == "\r\n") {
+      // A paragraph ends with the properties in force.
+      out_.document.paragraphs.back().format = para_;
+      out_.document.paragraphs.emplace_back();
+    } else {
+      Styled(s);
+    }
+  }
+
+  // Text of the body added to the current paragraph in the current
+  // character attributes (a run continues while they stay the same).
+  void Styled(std::string_view s) {
+    const Group& g = Top();
+    RtfCharFormat f;
+    if (auto it = std::find(fontIds_.begin(), fontIds_.end(), g.font); it != fontIds_.end())
+      f.font = fontNames_[static_cast<size_t>(it - fontIds_.begin())];
+    else
+      f.font.clear();
+    f.halfPoints = g.halfPoints;
+    f.color = g.color > 0 && static_cast<size_t>(g.color) < colors_.size() ? colors_[static_cast<size_t>(g.color)] : 0;
+    f.bold = g.bold;
+    f.italic = g.italic;
+    f.underline = g.underline;
+    std::vector<RtfRun>& runs = out_.document.paragraphs.back().runs;
+    if (runs.empty() || !(runs.back().format == f)) runs.push_back(RtfRun{"", std::move(f)});
+    runs.back().text.append(s);
+  }
+
+  // Text inside the font and colour tables: ";" ends an entry.
+  bool TableCharacter(unsigned char c) {
+    const Dest d = Top().dest;
+    if (overflowSkipAt_ != 0 || (d != Dest::FontTable && d != Dest::ColorTable)) return false;
+    if (d == Dest::FontTable) {
+      if (c == ';') {
+        fontIds_.push_back(tableFont_);
+        fontNames_.push_back(fontName_);
+        fontName_.clear();
+      } else {
+        fontName_.push_back(static_cast<char>(c));
+      }
+    } else if (c == ';') {
+      colors_.push_back(colorEntry_);
+      colorEntry_ = 0;
+    }
+    return true;
+  }
+
+  // The control words of the character, paragraph and page properties;
+  // false for any other word.
+  bool PropertyWord(std::string_view w, bool hasParam, int32_t param) {
+    if (overflow_ > 0) return false;
+    Group& g = Top();
+    const int32_t value = hasParam ? param : 0;
+    const bool on = !hasParam || param != 0;
+    if (g.dest == Dest::FontTable && w == "f") {
+      tableFont_ = value;
+      fontName_.clear();
+      return true;
+    }
+    if (g.dest == Dest::ColorTable) {
+      const uint32_t v = static_cast<uint32_t>(std::clamp<int32_t>(value, 0, 255));
+      if (w == "red") colorEntry_ = (colorEntry_ & 0xFFFF00u) | v;
+      else if (w == "green") colorEntry_ = (colorEntry_ & 0xFF00FFu) | (v << 8);
+      else if (w == "blue") colorEntry_ = (colorEntry_ & 0x00FFFFu) | (v << 16);
+      else return false;
+      return true;
+    }
+    if (w == "plain") {
+      g.font = 0, g.halfPoints = 24, g.color = 0, g.bold = g.italic = g.underline = false;
+    } else if (w == "f") g.font = value;
+    else if (w == "fs") g.halfPoints = value;
+    else if (w == "cf") g.color = value;
+    else if (w == "b") g.bold = on;
+    else if (w == "i") g.italic = on;
+    else if (w == "ul") g.underline = on;
+    else if (w == "ulnone") g.underline = false;
+    else if (w == "pard") para_ = RtfParagraphFormat{};
+    else if (w == "li") para_.leftIndent = value;
+    else if (w == "fi") para_.firstIndent = value;
+    else if (w == "ri") para_.rightIndent = value;
+    else if (w == "sb") para_.spaceBefore = value;
+    else if (w == "sa") para_.spaceAfter = value;
+    else if (w == "sl") para_.lineSpacing = value;
+    else if (w == "ql") para_.alignment = RtfAlignment::Left;
+    else if (w == "qc") para_.alignment = RtfAlignment::Center;
+    else if (w == "qr") para_.alignment = RtfAlignment::Right;
+    else if (w == "qj") para_.alignment = RtfAlignment::Justify;
+    else if (w == "margl") out_.document.margins.left = value;
+    else if (w == "margr") out_.document.margins.right = value;
+    else if (w == "margt") out_.document.margins.top = value;
+    else if (w == "margb") out_.document.margins.bottom = value;
+    else return false;
+    return true;
   }
 
   // A character of text (literal byte, escape or special character) at the
@@ -96,6 +198,7 @@ class Reader {
       name_.push_back(static_cast<char>(c));
       return;
     }
+    if (TableCharacter(c)) return;
     if (!Emitting()) return;
     if (literal)
       EmitLiteral(c, from);
@@ -314,6 +417,15 @@ class Reader {
       SetDestination(Dest::BookmarkEnd);
       return;
     }
+    if (word == "fonttbl" && !starred) {
+      SetDestination(Dest::FontTable);
+      return;
+    }
+    if (word == "colortbl" && !starred) {
+      SetDestination(Dest::ColorTable);
+      colorEntry_ = 0;
+      return;
+    }
     if (IsSkippedDestination(word) || starred) {
       SetDestination(Dest::Skip);
       return;
@@ -322,6 +434,7 @@ class Reader {
       if (overflow_ == 0) Top().uc = hasParam ? std::clamp<int32_t>(param, 0, 16) : 1;
       return;
     }
+    if (PropertyWord(word, hasParam, param)) return;
     if (!Emitting()) return;
     std::string_view text;
     if (word == "par" || word == "sect" || word == "line" || word == "row" || word == "page" ||
@@ -385,6 +498,14 @@ class Reader {
   std::string name_;
   int fallbackLeft_ = 0;
   size_t fallbackSpan_ = SIZE_MAX;
+  // The document's tables and the paragraph properties in force.
+  std::vector<int32_t> fontIds_;
+  std::vector<std::string> fontNames_;
+  int32_t tableFont_ = 0;
+  std::string fontName_;
+  std::vector<uint32_t> colors_;
+  uint32_t colorEntry_ = 0;
+  RtfParagraphFormat para_;
 };
 
 bool LooksLikeRtf(std::string_view bytes) {
@@ -399,6 +520,17 @@ RtfText ReadRtf(std::string_view rtf) {
   if (!LooksLikeRtf(rtf)) {
     RtfText plain;
     plain.text.assign(rtf);
+    // One paragraph per CR LF line, in the default attributes.
+    size_t from = 0;
+    for (;;) {
+      const size_t end = rtf.find("\r\n", from);
+      RtfParagraph p;
+      const std::string_view line = rtf.substr(from, end == std::string_view::npos ? std::string_view::npos : end - from);
+      if (!line.empty()) p.runs.push_back(RtfRun{std::string(line), RtfCharFormat{}});
+      plain.document.paragraphs.push_back(std::move(p));
+      if (end == std::string_view::npos) break;
+      from = end + 2;
+    }
     if (!rtf.empty()) plain.spans.push_back({0, rtf.size(), 0, rtf.size(), true});
     plain.rtfBodyEnd = rtf.size();
     return plain;

@@ -9,11 +9,20 @@
 // escapes, a \binN larger than the document, nesting deeper than
 // kRtfMaxDepth) gives the best plain text it can. Bytes that do not begin
 // with "{\rtf" read as plain text, one to one.
+//
+// The reader also reports the text as a document of paragraphs and runs
+// (RtfDocument.h): the fonts, sizes, colours, bold, italic and underline of
+// the runs, the indents, spacing and alignment of the paragraphs and the
+// page margins, as the report window writes them. Paragraphs end at \par
+// (and the other line breaks of the text), so their texts joined by CR LF
+// are the plain text.
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
+
+#include "platform/RtfDocument.h"
 
 namespace lexi {
 
@@ -46,6 +55,7 @@ struct RtfText {
   std::vector<RtfSourceSpan> spans;     // ordered by text (and by rtf)
   size_t rtfBodyEnd = 0;                // RTF offset where the body text ends (before the root's "}")
   bool isRtf = false;                   // false: the bytes were taken as plain text
+  RtfDocument document;                 // the text as paragraphs and runs
 
   // The RTF bytes [first, second) that produced the plain text [begin, end).
   // For begin == end: the insertion point before the character at begin (at

@@ -15,6 +15,7 @@
 
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
+#include "analysis/ui/KwicDialog.h"
 #include "mainwin/ui/CaseFilterDialog.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
@@ -84,6 +85,8 @@ TForm1::~TForm1() {
   // the widgets do: the views let go of them first.
   FreqPage->WordGrid->setModel(nullptr);
   CrossPage->CrossGrid->setModel(nullptr);
+  // A floating dialog has no parent to take it along.
+  if (KwicDlg && !KwicDlg->parent()) delete KwicDlg;
 }
 
 void TForm1::BuildWindow() {
@@ -228,6 +231,9 @@ void TForm1::BuildPages() {
   w.PrepareCrosstabPage = [this] { PrepareCrosstabPage(); };
   w.AdjustCrosstabSortItems = [this] { SetSortTableItems(); };
   w.SortTableListChange = [this] { SortTableListChange(); };
+  w.RefreshKwicList = [this] {
+    if (KwicDlg) KwicDlg->KWICListChange();
+  };
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
     // No count while a crosstab pass reads the records it would replace.
     if (!counter_ || Crosstab.CrosstabBusy) return;
@@ -239,6 +245,7 @@ void TForm1::BuildPages() {
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
   WireFrequencyPage();
+  WireKwic();
 
   // The dictionary page: its tree view, file commands and locks.
   DictionariesPage::Hooks dictHooks;
@@ -331,6 +338,7 @@ void TForm1::Start() {
       SetSortTableItems();
       ApplyCrosstabVisibility();
       OpFilter = new TOpFilter(s, ui_, this);
+      FirstKwicActivation();
     }
   }
   ShowSessionState();
@@ -420,6 +428,7 @@ void TForm1::CloseNow() {
   session_->Extras.CrosstabReady = Crosstab.CrosstabReady && !Crosstab.CrosstabBusy;
   session_->SortTableListText = FromQString(CrossPage->SortTableList->currentText());
   session_->DisplayStatText = FromQString(CrossPage->DisplayStat->currentText());
+  KwicReportExtras();
   if (!session_->Launched() || !session_->CloseClicked()) return;
   close();
 }
@@ -471,6 +480,8 @@ void TForm1::Finish(int exitCode) {
   finished_ = true;
   exitCode_ = exitCode;
   hide();
+  // A floating key-word-in-context window goes with the main window.
+  if (KwicDlg && KwicDlg->isWindow()) KwicDlg->hide();
   emit Ended(exitCode);
 }
 

@@ -28,6 +28,7 @@ namespace lexi {
 
 class OptionsBinder;
 class TExtRoutineDlg;
+class TKwicDlg;
 class TOpFilter;
 class FrequencyTableModel;
 class CrosstabTableModel;
@@ -152,6 +153,13 @@ class TForm1 : public QMainWindow {
   void CheckIfButtonsAvailable();
   // The one grid saving dialog of every window.
   TSaveInfoDlg& SaveInfoDlg() { return *saveInfoDlg_; }
+  // ---- The key-word-in-context dialog (mainwin/ui/MainWindowKwic.cpp) ----
+  // Created with the window, docked into page 4 by the first activation.
+  TKwicDlg* KwicDlg = nullptr;
+  // The frequency page's word menu and the crosstab menu's
+  // "Key-Word-In-Context".
+  void NotAva();
+  void KeyWordInContect1Click();
   // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
   // The title last entered for a printout.
   std::string PrintTitle;
@@ -201,6 +209,12 @@ class TForm1 : public QMainWindow {
   void BuildPages();
   // The grids' colours and alignment, and the print buttons.
   void WirePrinting();
+  // The key-word-in-context dialog: its host, then (first activation) its
+  // columns, options and docking.
+  void WireKwic();
+  void FirstKwicActivation();
+  // What the report at Close offers of the listing.
+  void KwicReportExtras();
   void CloseNow();
   void CancelNow();
   void ShowLists();

@@ -251,10 +251,11 @@ void TForm1::PopupMenu1Popup() {
   const WordMenuEnabled e = WordMenuRules(m);
   FreqPage->ToRemoveList->setEnabled(e.ToRemoveList);
   FreqPage->Temporarilyremove1->setEnabled(e.Temporarilyremove1);
+  FreqPage->NotAva->setEnabled(e.NotAva);
   // "To categorization dictionary...", "Drag && drop editor...", "Remove
-  // from categorization list", "Key-Word-In-Context" and "Keyword
-  // retrieval..." open windows that are not part of the program yet: they
-  // stay disabled whatever the rules say.
+  // from categorization list" and "Keyword retrieval..." open windows that
+  // are not part of the program yet: they stay disabled whatever the rules
+  // say.
 }
 
 void TForm1::WordGridKeyDown() {
@@ -313,9 +314,10 @@ void TForm1::PopupMenu2Popup() {
   c.Toexclusionlist1->setEnabled(shown.Toexclusionlist1);
   c.RemovefromInclusionlist1->setEnabled(shown.RemovefromInclusionlist1);
   c.RemoveTemp->setEnabled(true);
+  c.KeyWordInContect1->setEnabled(true);
   // "Add to categorization dictionary...", "Drag and drop editor...",
-  // "Key-Word-In-Context", "Keyword retrieval..." and "Chart selected rows"
-  // come with their windows: they stay disabled.
+  // "Keyword retrieval..." and "Chart selected rows" come with their
+  // windows: they stay disabled.
 }
 
 void TForm1::Toexclusionlist1Click() {
@@ -397,6 +399,8 @@ void TForm1::CheckIfButtonsAvailable() {
   FreqPage->PrintWordBtn->setEnabled(wordsShown);
   CrossPage->SaveCrossBtn->setEnabled(crosstabShown);
   CrossPage->PrintCrossBtn->setEnabled(crosstabShown);
+  // The key-word-in-context row: column 0 of row 1 not empty.
+  if (KwicDlg) KwicDlg->SetResultButtons(KwicDlg->FirstRowFilled());
 }
 
 }  // namespace lexi

@@ -1,9 +1,9 @@
 // Fuzz target: the RTF reader on arbitrary bytes. Every input must give a
-// plain text whose source spans and bookmarks are consistent with it;
-// nothing may crash, overread or hang.
+// plain text whose source spans, bookmarks and paragraphs are consistent
+// with it; nothing may crash, overread or hang.
 //
 // libFuzzer run (outside CI), from the checkout:
-//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/Cp1252.cpp
+//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/RtfDocument.cpp platform/Cp1252.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -29,6 +29,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto range = r.RtfRange(b.start, b.start + b.length);
     if (range.first > range.second || range.second > size) std::abort();
   }
+  // The paragraphs hold the plain text: joined by CR LF they give it back.
+  if (r.document.paragraphs.empty() || r.document.PlainText() != r.text) std::abort();
   auto all = r.RtfRange(0, r.text.size());
   if (all.first > all.second || all.second > size) std::abort();
   return 0;

@@ -34,6 +34,7 @@ struct FlowFixture : ::testing::Test {
     w.AdjustCrosstabSortItems = [this] { log.push_back("sort items"); };
     w.SortTableListChange = [this] { log.push_back("sorted crosstab"); };
     w.RefreshDictionaryViewer = [this] { log.push_back("viewer"); };
+    w.RefreshKwicList = [this] { log.push_back("kwic list"); };
     w.ShowAnalysisPage = [this] { log.push_back("analysis"); };
     w.Defer = [this](std::function<void()> f) { deferred.push_back(std::move(f)); };
     w.Close = [this] { log.push_back("close"); };
@@ -58,6 +59,16 @@ TEST_F(FlowFixture, FrequenciesCountsOnlyWhenNeeded) {
   EXPECT_TRUE(log.empty());
   EXPECT_EQ(ui.statusTexts, (std::vector<std::string>{"Shown: 1"}));
   EXPECT_EQ(flow.CountsRun(), 1);
+}
+
+TEST_F(FlowFixture, KeyWordInContextPageCountsThenRefreshesItsList) {
+  PageFlow flow = MakeFlow();
+  state.RecountNeeded = true;
+  flow.PageChanged(kKwicPage);
+  EXPECT_EQ(log, (std::vector<std::string>{"disable", "count", "enable", "kwic list"}));
+  log.clear();
+  flow.PageChanged(kKwicPage);
+  EXPECT_EQ(log, (std::vector<std::string>{"disable", "enable", "kwic list"}));
 }
 
 TEST_F(FlowFixture, RecountActsOnFrequenciesAndCrosstabOnly) {

@@ -1,0 +1,35 @@
+#pragma once
+// The keyword-in-context grid `KwicGrid` as a table model over the
+// search's rows in the order of the last sort: no widget or string per
+// cell, each cell's text made when it is shown.
+#include <QAbstractTableModel>
+#include <vector>
+
+#include "analysis/KwicGrid.h"
+
+namespace lexi {
+
+class KwicTableModel : public QAbstractTableModel {
+  Q_OBJECT
+ public:
+  KwicTableModel(const std::vector<KwicRow>& rows, const std::vector<size_t>& order, const KwicGridShape& shape,
+                 QObject* parent = nullptr);
+  // The rows, their order or the columns changed.
+  void Refill();
+  // Column 0 of this row is drawn in the highlight-text colour (-1: none).
+  void SetSelectedRow(int row);
+
+  int rowCount(const QModelIndex& parent = {}) const override;
+  int columnCount(const QModelIndex& parent = {}) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+
+ private:
+  const std::vector<KwicRow>& rows_;
+  const std::vector<size_t>& order_;
+  const KwicGridShape& shape_;
+  std::vector<std::string> headings_;
+  int selectedRow_ = -1;
+};
+
+}  // namespace lexi
