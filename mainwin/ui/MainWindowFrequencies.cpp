@@ -10,6 +10,7 @@
 #include <exception>
 
 #include "analysis/DataExport.h"
+#include "analysis/ui/KwicDialog.h"
 #include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
 #include "mainwin/ui/CrosstabTableModel.h"
