@@ -292,6 +292,605 @@ std::string StatusText(double totalWordsRead, uint32_t keyNo) {
   return "Words processed: " + FormatGeneral(std::round(totalWordsRead)) + "  Case #" + std::to_string(keyNo) + " ";
 }
 
+
+// One analysis run, in the order of its steps: set-up and checks, the
+// record loop with its per-case work, the passes after the loop and the
+// end of the run.
+class CountRun {
+ public:
+  CountRun(RunState& state, const AnalysisOptions& options, const WordCountInput& input)
+      : state_(state), ui_(*state.Ui), run_(options), input_(input), dict_(state.Dictionary),
+        preprocess_(input.Folders, ui_) {}
+
+  WordCountResult Run() {
+    if (!LoadPreprocessing()) return result_;
+    CheckDictionaryFiles();
+    PrepareLemmatizer();
+    ResetCounters();
+    PrepareStoreAndLists();
+    Compile();
+    pump_.emplace(ui_);
+    const bool stopped = ui_.StopRequested();
+    if (!stopped) FindFields();
+    if (!stopped && result_.Error.empty()) RunRecordLoop();
+    PassesAfterLoop();
+    EndRun();
+    return result_;
+  }
+
+ private:
+  // 1. The preprocessing routine: a routine whose settings cannot be
+  // loaded ends the run before anything is reset.
+  bool LoadPreprocessing() {
+    if (!preprocess_.LoadPreprocessInfo(run_)) {
+      result_.UncheckPreprocessing = true;
+      return false;
+    }
+    result_.Ran = true;
+    return true;
+  }
+
+  // 2. Categorization and exclusion without their files; the unit of the
+  // per-case records.
+  void CheckDictionaryFiles() {
+    if (run_.SubstitutionActive && !FindDictionaryFile(run_.ChangeL)) {
+      run_.SubstitutionActive = false;
+      result_.UncheckSubstitutionActive = true;
+    }
+    if (run_.ExclusionActive && !FindDictionaryFile(run_.ExclusionL)) {
+      run_.ExclusionActive = false;
+      result_.UncheckExclusionActive = true;
+    }
+    const OccurrenceUnit chosen = OccurrenceUnitFromItem(run_.OccIndicator);
+    unit_ = chosen == OccurrenceUnit::None ? OccurrenceUnit::SameCase : chosen;
+  }
+
+  // 3. The tokenizer; the lemmatizer lives during the run only.
+  void PrepareLemmatizer() {
+    lemmatization_ = PrepareTokenizer(tok_, run_, input_.Folders.programFolder, dict_.ExclusionList,
+                                      run_.isMonitorCB ? &state_.LemmaMonitor : nullptr, ui_);
+    if (lemmatization_.UncheckStemmingActive) {
+      result_.UrlToOpen = lemmatization_.UrlToOpen;
+      run_.StemmingActive = false;
+      result_.UncheckStemmingActive = true;
+    }
+  }
+
+  // 4. Reset.
+  void ResetCounters() {
+    ShowStopButton(ui_);
+    ui_.SetStopRequested(false);
+    state_.TotalWordsRead = 0;
+    state_.ValidCaseCount = 0;
+    state_.ExcludedCases = 0;
+    state_.WordsProcessed = 0;
+    state_.CategorizedCount = 0;
+    state_.ExcludedWordsCount = 0;
+    result_.ResetStatType = true;
+  }
+
+  // 5-6. The per-case store and the lists.
+  void PrepareStoreAndLists() {
+    layout_.textVarCount = std::max(1, static_cast<int>(input_.TextVariables.size()));
+    layout_.crossVarCount = static_cast<int>(input_.CrossVariables.size());
+    layout_.unit = unit_;
+    state_.CaseRecords.reset();
+    state_.CaseRecords = std::make_unique<CaseRecordStore>(layout_, run_.WorkOnDisk, input_.Folders.tempFolder);
+    store_ = run_.CrossInfo ? nullptr : state_.CaseRecords.get();
+    state_.WordFreqList.ClearStats();
+    state_.WordFreqList.SetSorted(true);
+    state_.MonitorSubstitutions = run_.isMonitorCB;
+    state_.LemmaMonitor.ClearStats();
+    state_.LemmaMonitor.SetSorted(true);
+  }
+
+  // 7. The compile.
+  void Compile() {
+    state_.CountStartTime = ui_.SteadyNow();
+    endTime_.emplace(state_, ui_);
+    const CompileResult compiled =
+        dict_.CompileDictionaries(run_, input_.Tree, input_.Hooks, tok_, state_.KeywordFreqList, ui_);
+    state_.CaseRecordsCompile = store_ ? dict_.CompileSerial : 0;
+    if (compiled.UncheckSubstitutionActive) {
+      run_.SubstitutionActive = false;
+      result_.UncheckSubstitutionActive = true;
+    }
+    if (compiled.UncheckExclusionActive) {
+      run_.ExclusionActive = false;
+      result_.UncheckExclusionActive = true;
+    }
+    result_.CheckOverlap = compiled.CheckOverlap;
+    result_.ShowFirstPage = compiled.ShowFirstPage;
+    if (compiled.CheckOverlap) run_.Overlap = true;
+    state_.KeywordFreqList.SetSorted(true);
+    state_.AllWordsAreKeywords = state_.KeywordFreqList.Empty() || run_.ForceInclude;
+    catOn_ = run_.SubstitutionActive;
+    exclOn_ = run_.ExclusionActive;
+  }
+
+  // 8. Every text and cross-tabulation variable (and the weighting
+  // variable) must be a field of the data file.
+  void FindFields() {
+    fields_ = FindCountFields(input_.Table->FieldRecord(), input_.TextVariables, input_.CrossVariables,
+                              run_.WeightVariable, input_.Variables);
+    if (!fields_.Error.empty()) {
+      result_.Error = fields_.Error;
+      ShowErrorBox(ui_, result_.Error);
+    }
+  }
+
+  // 9-11. The match lists, the first record and the record loop. An error
+  // inside the loop ends it: the end of the run still runs, the passes
+  // after the loop do not.
+  void RunRecordLoop() {
+    loopRan_ = true;
+    dict_.PrepareInclusionMatchLists();
+    dict_.PrepareExclusionMatchLists();
+    dict_.Words = &tok_;
+    RecordCursor& cursor = *input_.Cursor;
+
+    // 10. Rules, progress, the sample's seed.
+    rulesExist_ = catOn_ && !dict_.RuleList.empty();
+    const size_t recordCount = cursor.OrderCount();
+    step_ = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
+    state_.SampleSeed = ui_.RandomSeed();
+    CaseSampler sampler(state_.SampleSeed);
+    state_.ZeroKeywords.ClearStats();
+
+    counter_.emplace(state_, run_, tok_, store_, unit_);
+    textVarTotals_.assign(static_cast<size_t>(layout_.textVarCount), 0.0);
+    caseTexts_.assign(fields_.Text.size(), std::string());
+    codeFilter_ = CodeFilterOptions{run_.CodeFilterActive, run_.CodeFilterInclude, run_.CodeFilterList};
+    pre_ = preprocess_.PreprocessInfo.Active ? &preprocess_ : nullptr;
+    lemmasOn_ = tok_.Lemmas.On;
+    // Words are read in batches; with the lemma monitor one at a time, so
+    // that a Stop leaves no word read ahead in the monitor.
+    batchSize_ = state_.MonitorSubstitutions ? 1 : 256;
+    batch_.reserve(batchSize_);
+
+    state_.WordFreqList.BeginCounting();
+    state_.KeywordFreqList.BeginCounting();
+    dict_.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
+    state_.LemmaMonitor.BeginCounting();
+
+    bool atRecord = cursor.First();
+    if (atRecord && run_.SampleOnly) atRecord = sampler.Skip(cursor, run_.SkipSize);
+    const VariableInfoList noVariables;
+    const VariableInfoList& variables = input_.Variables ? *input_.Variables : noVariables;
+    std::optional<CrossValueCheck> check;
+    if (atRecord) check.emplace(cursor.Record(), variables, input_.CrossVariables, run_.IncludeMissing);
+
+    try {
+      while (atRecord && !ui_.StopRequested()) {
+        if (ReadCase(cursor.Record(), *check, variables))
+          CountCase(cursor);
+        else
+          state_.ExcludedCases += 1;
+        // h. The next record: skip first with sampling, never past the end.
+        atRecord = cursor.Next();
+        if (atRecord && run_.SampleOnly) atRecord = sampler.Skip(cursor, run_.SkipSize);
+      }
+    } catch (const std::exception& e) {
+      if (store_) store_->AbandonCase();
+      result_.Error = e.what();
+      ShowErrorBox(ui_, result_.Error);
+      loopRan_ = false;
+    }
+    counter_->FlushCounts();
+    state_.WordFreqList.EndCounting();
+    state_.KeywordFreqList.EndCounting();
+    dict_.MatchedWords.EndCounting();
+    state_.LemmaMonitor.EndCounting();
+  }
+
+  // 11a-b. The cross values, the weight and the texts of the record
+  // reached; false leaves the record out of the count. A record whose text
+  // cannot be read is left out, and the count goes on.
+  bool ReadCase(const XbaseRecord& record, const CrossValueCheck& check, const VariableInfoList& variables) {
+    bool valid = check.CaseHasValidCrossValues();
+    counter_->CaseWeight = 1;
+    if (valid && fields_.Weight) {
+      const auto w = CaseWeightOf(record, fields_, variables);
+      if (!w)
+        valid = false;  // a case without a weight cannot be counted
+      else
+        counter_->CaseWeight = *w;
+    }
+    if (!valid) return false;
+    try {
+      for (size_t t = 0; t < fields_.Text.size(); ++t)
+        caseTexts_[t] = GetCaseText(record, fields_.Text[t], codeFilter_, pre_);
+    } catch (const DbfError& e) {
+      damaged_.Add(record.RecNo(), e.what());
+      return false;
+    }
+    return true;
+  }
+
+  // 11c-g. One case: its case row, its text variables, its rules and its
+  // rows in the store.
+  void CountCase(RecordCursor& cursor) {
+    const XbaseRecord& record = cursor.Record();
+    keyNo_ = cursor.KeyNo();
+    counter_->RecordNumber = record.RecNo();
+    if (store_) {
+      crossValues_.clear();
+      for (int f : fields_.Cross)
+        crossValues_.push_back(f >= 0 ? CrossValue::FromXValue(record.FieldValue(f)) : CrossValue::Empty());
+      store_->BeginCase(counter_->RecordNumber, crossValues_);
+    }
+    counter_->WordNumber = 0;
+    tok_.StartCase();
+    caseWordTotal_ = 0;
+    std::fill(textVarTotals_.begin(), textVarTotals_.end(), 0.0);
+    termRows_.clear();
+    if (keyNo_ % 10 == 0) pump_->Point([this] { ShowStatus(); });
+    state_.ValidCaseCount += 1;
+
+    for (int t = 0; t < static_cast<int>(fields_.Text.size()) && !ui_.StopRequested(); ++t) CountText(t);
+    // f. Rules over the case's terms.
+    if (rulesExist_ && !termRows_.empty()) {
+      dict_.ApplyRulesToCase(termRows_, [&](int inclusionIndex) {
+        counter_->EntryWeight = dict_.InclusionList.GetValue(inclusionIndex, 1);
+        counter_->CountCategory(dict_, inclusionIndex);
+      });
+    }
+    if (store_) store_->EndCase(caseWordTotal_, textVarTotals_);
+  }
+
+  // 11e. One text variable, read in batches of words.
+  void CountText(int t) {
+    counter_->TextVarNo = t + 1;
+    text_ = std::move(caseTexts_[static_cast<size_t>(t)]);
+    if (tok_.Options.UpperCaseWords) text_ = tok_.NormalizeCase(text_);
+    TextCursor cur(text_);
+    int pendingSkip = 0;  // words of a matched phrase still to pass over
+    while (!cur.Empty() && !ui_.StopRequested()) {
+      ReadBatch(cur);
+      const ReaderState after = ReaderState::Of(tok_);
+      for (size_t j = 0; j < batch_.size() && !ui_.StopRequested(); ++j) {
+        // Three stages: the slot, then the entry it names, then the
+        // counted item of that entry.
+        if (j + 3 * kPrefetchStep < batch_.size()) counter_->PrefetchSlot(batch_[j + 3 * kPrefetchStep].hash);
+        if (j + 2 * kPrefetchStep < batch_.size()) counter_->PrefetchEntry(batch_[j + 2 * kPrefetchStep].hash);
+        if (j + kPrefetchStep < batch_.size()) counter_->PrefetchTarget(batch_[j + kPrefetchStep].hash);
+        if (pendingSkip > 0) {
+          --pendingSkip;
+          continue;
+        }
+        CountToken(batch_[j], t, pendingSkip);
+      }
+      after.Restore(tok_);
+    }
+  }
+
+  // Cuts a batch of words ahead, each with the reader's state after it, so
+  // the look-ups of the next words can be fetched early.
+  void ReadBatch(TextCursor& cur) {
+    batch_.clear();
+    arena_.clear();
+    while (batch_.size() < batchSize_ && !cur.Empty()) {
+      tok_.GetNextWord(cur, word_);
+      if (word_.empty()) continue;
+      PendingToken p;
+      p.offset = static_cast<uint32_t>(arena_.size());
+      p.length = static_cast<uint32_t>(word_.size());
+      arena_ += word_;
+      if (lemmasOn_) {
+        p.rawOffset = static_cast<uint32_t>(arena_.size());
+        p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
+        arena_ += tok_.LastRawWord;
+      }
+      p.hash = HashWord(word_);
+      p.end = cur.Position();
+      p.paragraph = tok_.ParagraphNumber;
+      p.sentence = tok_.SentenceNumber;
+      p.section = tok_.SectionNumber;
+      p.insideBrackets = tok_.InsideBrackets;
+      p.insideBraces = tok_.InsideBraces;
+      batch_.push_back(p);
+    }
+  }
+
+  // 11e 1-5. One token: the counters, then its exclusion, category and
+  // overlaps.
+  void CountToken(const PendingToken& p, int t, int& pendingSkip) {
+    WordCounter& counter = *counter_;
+    word_.assign(arena_, p.offset, p.length);
+    tok_.ParagraphNumber = p.paragraph;
+    tok_.SentenceNumber = p.sentence;
+    tok_.SectionNumber = p.section;
+    counter.WordNumber += 1;
+    caseWordTotal_ += counter.CaseWeight;
+    textVarTotals_[static_cast<size_t>(t)] += counter.CaseWeight;
+    state_.WordsProcessed += 1;
+    state_.TotalWordsRead += counter.CaseWeight;
+    if (++tokenTick_ == 100) {
+      tokenTick_ = 0;
+      pump_->Point([this] { ShowStatus(); });
+    }
+    counter.EntryWeight = 1;
+    TokenEntry& te = counter.Token(word_, p.hash);
+    if (!te.resolved) Resolve(te);
+    if (te.phraseHead) {
+      CountPhraseHead(p, te, pendingSkip);
+      return;
+    }
+    // The usual token: everything known from its first reading.
+    if (te.excluded) {
+      state_.ExcludedWordsCount += counter.CaseWeight;
+      return;
+    }
+    if (te.inclusion >= 0) {
+      state_.CategorizedCount += 1;
+      counter.EntryWeight = te.entryWeight;
+      if (lemmasOn_ && p.rawLength > 0 && std::string_view(arena_).substr(p.rawOffset, p.rawLength) != word_)
+        dict_.MatchedWords.Add(arena_.substr(p.rawOffset, p.rawLength));
+      if (te.hasTerms) AddTerms(te.inclusion);
+    }
+    if (te.target >= 0) counter.CountTarget(te.target);
+    CountOverlaps(te.overlaps);
+  }
+
+  // A possible phrase: the look-ups read the words after it, from where
+  // the reader stood after this word.
+  void CountPhraseHead(const PendingToken& p, TokenEntry& te, int& pendingSkip) {
+    WordCounter& counter = *counter_;
+    dict_.PhraseText = TextCursor(text_);
+    dict_.PhraseText.SetPosition(p.end);
+    tok_.InsideBrackets = p.insideBrackets;
+    tok_.InsideBraces = p.insideBraces;
+    if (lemmasOn_)
+      tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
+    else
+      tok_.LastRawWord = word_;
+    if (exclOn_ && dict_.FindExclusion(word_) >= 0) {
+      state_.ExcludedWordsCount += counter.CaseWeight;
+      pendingSkip = dict_.PhraseWordCount - 1;
+      return;
+    }
+    int found = -1;
+    if (catOn_) {
+      found = dict_.FindInclusion(word_);
+      if (found >= 0) {
+        state_.CategorizedCount += 1;
+        counter.EntryWeight = dict_.InclusionList.GetValue(found, 1);
+        if (rulesExist_) AddTerms(found);
+        pendingSkip = dict_.PhraseWordCount - 1;
+      }
+    }
+    if (found >= 0) {
+      counter.CountCategory(dict_, found);
+    } else if (!(catOn_ && run_.UncodedInfo)) {
+      if (te.target < 0) te.target = counter.TargetFor(word_, false);
+      counter.CountTarget(te.target);
+    }
+    if (run_.Overlap && !dict_.OverlapList.empty()) CountOverlaps(dict_.OverlapList);
+    dict_.OverlapList.clear();
+  }
+
+  // The further categories of an overlapping entry.
+  void CountOverlaps(const std::vector<int>& overlaps) {
+    for (const int o : overlaps) {
+      counter_->EntryWeight = dict_.InclusionList.GetValue(o, 1);
+      counter_->CountCategory(dict_, o);
+      if (rulesExist_) AddTerms(o);
+    }
+  }
+
+  // The first reading of a distinct token: its look-ups, kept.
+  void Resolve(TokenEntry& te) {
+    te.resolved = true;
+    const std::string& w = te.word;
+    if (exclOn_ && dict_.ExclusionHasPhrases()) {
+      dict_.Exclusion.PhraseCandidates(w, candidates_);
+      te.phraseHead = !candidates_.empty();
+    }
+    if (!te.phraseHead && catOn_ && dict_.InclusionHasPhrases()) {
+      candidates_.clear();
+      dict_.Inclusion.PhraseCandidates(w, candidates_);
+      te.phraseHead = !candidates_.empty();
+    }
+    candidates_.clear();
+    if (te.phraseHead) return;
+    // This token's results are kept here: the matcher need not keep them
+    // too (its cache serves the phrase heads).
+    struct NoCache {
+      CompiledDictionary& d;
+      explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
+      ~NoCache() { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = true; }
+    } noCache(dict_);
+    te.excluded = exclOn_ && dict_.FindExclusion(w) >= 0;
+    dict_.OverlapList.clear();
+    if (te.excluded) return;
+    if (catOn_) {
+      te.inclusion = dict_.FindInclusion(w);
+      if (te.inclusion >= 0) {
+        te.entryWeight = dict_.InclusionList.GetValue(te.inclusion, 1);
+        if (run_.Overlap) te.overlaps = dict_.OverlapList;
+        if (rulesExist_) {
+          terms_.clear();
+          dict_.RuleTermsOf(dict_.InclusionList.Strings(te.inclusion), terms_);
+          te.hasTerms = !terms_.empty();
+        }
+        te.target = counter_->TargetFor(dict_.InclusionList.GetItemText(te.inclusion), true);
+      }
+      dict_.OverlapList.clear();
+    }
+    if (te.inclusion < 0 && !(catOn_ && run_.UncodedInfo)) te.target = counter_->TargetFor(w, false);
+  }
+
+  // The rule terms of an inclusion entry, at the reader's position.
+  void AddTerms(int inclusionIndex) {
+    terms_.clear();
+    dict_.RuleTermsOf(dict_.InclusionList.Strings(inclusionIndex), terms_);
+    for (std::string& term : terms_)
+      termRows_.push_back(
+          TermRow{std::move(term), counter_->TextVarNo, tok_.ParagraphNumber, tok_.SentenceNumber, counter_->WordNumber});
+  }
+
+  void ShowStatus() {
+    SetInfoText(ui_, StatusText(state_.TotalWordsRead, keyNo_));
+    ShowProgress(ui_, keyNo_ * step_);
+  }
+
+  // 12. The passes after the record loop; a Stop skips all but the
+  // never-counted categories.
+  void PassesAfterLoop() {
+    const bool stopped = ui_.StopRequested();
+    result_.Stopped = stopped;
+    if (!loopRan_) return;
+    if (!stopped && (!run_.SubstitutionActive || run_.ForceInclude)) AdjustWordList();
+    if (!stopped) RemoveWords();
+    LeaveCategoriesZero();
+    result_.SortWordList = run_.SortWordList;
+    if (!stopped) {
+      SortWordList();
+      state_.RecountNeeded = false;
+    }
+    if (!stopped && state_.AllWordsAreKeywords && store_) {
+      SetInfoText(ui_, kCleaningWordList);
+      FastStringList& keywords = state_.KeywordFreqList;
+      store_->CleanWordList([&](std::string_view k) { return keywords.IndexOf(k) >= 0; });
+      pump_->Pump();
+    }
+  }
+
+  // 12a. "Add words with:" threshold; the categories of the dictionary stay.
+  void AdjustWordList() {
+    SetInfoText(ui_, kAdjustingWordList);
+    FastStringList& keywords = state_.KeywordFreqList;
+    std::unordered_set<std::string> categoryKeys;
+    for (int i = 0; i < dict_.InclusionList.Count(); ++i) categoryKeys.insert(dict_.InclusionList.GetItemText(i));
+    KeepItems(keywords, [&](int i) {
+      return FilterValue(keywords, i, run_.MinStatF) >= run_.MinStat || categoryKeys.count(keywords.Strings(i)) != 0;
+    });
+  }
+
+  // 12b. "Remove items occuring in more than", "Remove items with:", else
+  // the never-counted keywords aside.
+  void RemoveWords() {
+    SetInfoText(ui_, kRemovingWords);
+    FastStringList& keywords = state_.KeywordFreqList;
+    if (run_.ForceExclude2 && state_.ValidCaseCount > 0) {
+      const double cases = static_cast<double>(state_.ValidCaseCount);
+      KeepItems(keywords, [&](int i) { return keywords.GetValue(i, 2) / cases * 100.0 <= run_.MaxPct; });
+    }
+    if (run_.ForceExclude) {
+      KeepItems(keywords, [&](int i) { return FilterValue(keywords, i, run_.MinStatF2) >= run_.MinStat2; });
+      return;
+    }
+    FastStringList& zero = state_.ZeroKeywords;
+    zero.BeginCounting();
+    KeepItems(keywords, [&](int i) {
+      if (keywords.GetValue(i, 1) != 0) return true;
+      zero.Add(keywords.Strings(i));
+      return false;
+    });
+    zero.EndCounting();
+  }
+
+  // 12c. Never-counted categories (also after a stop).
+  void LeaveCategoriesZero() {
+    SetInfoText(ui_, kLeaveCategoriesZero);
+    FastStringList& zero = state_.ZeroKeywords;
+    if (!run_.LeaveZero) {
+      zero.ClearStats();
+      return;
+    }
+    if (zero.Empty()) return;
+    FastStringList& words = state_.WordFreqList;
+    words.BeginCounting();
+    for (int i = 0; i < zero.Count(); ++i) {
+      const int w = words.AddCount(zero.Strings(i), -1, 0);
+      words.SetValue(w, 2, 0);
+    }
+    words.EndCounting();
+  }
+
+  // 12d. The order of the word list.
+  void SortWordList() {
+    SetInfoText(ui_, kSortingWordList);
+    FastStringList& words = state_.WordFreqList;
+    const FastStringList& keywords = state_.KeywordFreqList;
+    if (run_.SortWordList == 3) {
+      // By position in the keyword list; other words last.
+      words.SetSorted(false);
+      for (int i = 0; i < words.Count(); ++i) {
+        const int k = keywords.IndexOf(words.Strings(i));
+        words.SetValue(i, 5, k >= 0 ? k : keywords.Count());
+      }
+      words.SortByValue(5, true);
+    } else if (run_.SortWordList == 4) {
+      // Words that end alike stand together, ordered by their endings.
+      words.SetSorted(false);
+      for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
+      words.SetSorted(true);
+      words.SetSorted(false);
+      for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
+    }
+  }
+
+  // 13. The end of the run (also after an error in the loop).
+  void EndRun() {
+    if (state_.CaseRecords) state_.CaseRecords->Finish();
+    if (state_.MonitorSubstitutions) {
+      try {
+        result_.LemmaReviewEnabled = WriteLemmaMonitor(state_.LemmaMonitor, input_.Folders.tempFolder);
+      } catch (const FileError& e) {
+        ShowErrorBox(ui_, e.what());
+      }
+    }
+    result_.TreeButtonEnabled =
+        !(state_.ValidCaseCount >= kTreeButtonLimit && state_.KeywordFreqList.Count() >= kTreeButtonLimit);
+    endTime_->Set();
+    ShowProgress(ui_, 0);
+    FillWordGrid(state_);
+    HideStopButton(ui_);
+    if (!damaged_.Empty()) ui_.ShowWarning(damaged_.Message());
+    dict_.Words = nullptr;
+    tok_.Lemmas = TokenizerLemmas{};
+    ui_.ProcessEvents();
+  }
+
+  RunState& state_;
+  UiServices& ui_;
+  AnalysisOptions run_;  // the options as this run uses them
+  const WordCountInput& input_;
+  CompiledDictionary& dict_;
+  WordCountResult result_;
+  Tokenizer tok_;
+  TokenizerLemmatization lemmatization_;  // read by tok_ until the end of the run
+  Preprocessor preprocess_;
+  OccurrenceUnit unit_ = OccurrenceUnit::SameCase;
+  CaseRecordStore::Layout layout_;
+  CaseRecordStore* store_ = nullptr;
+  std::optional<CountEndTimeGuard> endTime_;
+  std::optional<EventPump> pump_;
+  DamagedRecords damaged_;
+  CountFields fields_;
+  bool catOn_ = false, exclOn_ = false, rulesExist_ = false, lemmasOn_ = false;
+  bool loopRan_ = false;
+  double step_ = 100;
+
+  // The record loop's working state.
+  std::optional<WordCounter> counter_;
+  CodeFilterOptions codeFilter_;
+  Preprocessor* pre_ = nullptr;
+  std::vector<std::string> caseTexts_;
+  std::vector<CrossValue> crossValues_;
+  std::vector<TermRow> termRows_;
+  std::vector<std::string> terms_;
+  std::vector<double> textVarTotals_;
+  double caseWordTotal_ = 0;
+  uint32_t keyNo_ = 0;
+  int tokenTick_ = 0;
+  size_t batchSize_ = 256;
+  std::vector<PendingToken> batch_;
+  std::string arena_, word_, text_;
+  std::vector<int> candidates_;
+};
+
 }  // namespace wordcount_impl
 
 CountFields FindCountFields(const XbaseRecord& fields, const std::vector<std::string>& textVariables,
@@ -369,514 +968,7 @@ void ClearLemmaMonitor(FastStringList& monitor, const std::filesystem::path& tem
 }
 
 WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input) {
-  using namespace wordcount_impl;
-  UiServices& ui = *state.Ui;
-  WordCountResult result;
-  AnalysisOptions run = options;  // the options as this run uses them
-
-  // 1. The preprocessing routine.
-  Tokenizer tok;
-  Preprocessor preprocess(input.Folders, ui);
-  if (!preprocess.LoadPreprocessInfo(run)) {
-    result.UncheckPreprocessing = true;
-    return result;
-  }
-  result.Ran = true;
-
-  // 2. Categorization and exclusion without their files.
-  if (run.SubstitutionActive && !FindDictionaryFile(run.ChangeL)) {
-    run.SubstitutionActive = false;
-    result.UncheckSubstitutionActive = true;
-  }
-  if (run.ExclusionActive && !FindDictionaryFile(run.ExclusionL)) {
-    run.ExclusionActive = false;
-    result.UncheckExclusionActive = true;
-  }
-  const OccurrenceUnit unit =
-      OccurrenceUnitFromItem(run.OccIndicator) == OccurrenceUnit::None ? OccurrenceUnit::SameCase
-                                                                       : OccurrenceUnitFromItem(run.OccIndicator);
-
-  // 3. The tokenizer; the lemmatizer lives during the run only.
-  CompiledDictionary& dict = state.Dictionary;
-  const TokenizerLemmatization lemmatization =
-      PrepareTokenizer(tok, run, input.Folders.programFolder, dict.ExclusionList,
-                       run.isMonitorCB ? &state.LemmaMonitor : nullptr, ui);
-  if (lemmatization.UncheckStemmingActive) {
-    result.UrlToOpen = lemmatization.UrlToOpen;
-    run.StemmingActive = false;
-    result.UncheckStemmingActive = true;
-  }
-
-  // 4. Reset.
-  ShowStopButton(ui);
-  ui.SetStopRequested(false);
-  state.TotalWordsRead = 0;
-  state.ValidCaseCount = 0;
-  state.ExcludedCases = 0;
-  state.WordsProcessed = 0;
-  state.CategorizedCount = 0;
-  state.ExcludedWordsCount = 0;
-  result.ResetStatType = true;
-
-  // 5-6. The per-case store and the lists.
-  const int tvc = static_cast<int>(input.TextVariables.size());
-  const int cvc = static_cast<int>(input.CrossVariables.size());
-  CaseRecordStore::Layout layout;
-  layout.textVarCount = std::max(1, tvc);
-  layout.crossVarCount = cvc;
-  layout.unit = unit;
-  state.CaseRecords.reset();
-  state.CaseRecords = std::make_unique<CaseRecordStore>(layout, run.WorkOnDisk, input.Folders.tempFolder);
-  CaseRecordStore* store = run.CrossInfo ? nullptr : state.CaseRecords.get();
-  state.WordFreqList.ClearStats();
-  state.WordFreqList.SetSorted(true);
-  state.MonitorSubstitutions = run.isMonitorCB;
-  state.LemmaMonitor.ClearStats();
-  state.LemmaMonitor.SetSorted(true);
-
-  // 7. The compile.
-  state.CountStartTime = ui.SteadyNow();
-  CountEndTimeGuard endTime{state, ui};
-  DamagedRecords damaged;
-  const CompileResult compiled =
-      dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
-  state.CaseRecordsCompile = store ? dict.CompileSerial : 0;
-  if (compiled.UncheckSubstitutionActive) {
-    run.SubstitutionActive = false;
-    result.UncheckSubstitutionActive = true;
-  }
-  if (compiled.UncheckExclusionActive) {
-    run.ExclusionActive = false;
-    result.UncheckExclusionActive = true;
-  }
-  result.CheckOverlap = compiled.CheckOverlap;
-  result.ShowFirstPage = compiled.ShowFirstPage;
-  if (compiled.CheckOverlap) run.Overlap = true;
-  state.KeywordFreqList.SetSorted(true);
-  state.AllWordsAreKeywords = state.KeywordFreqList.Empty() || run.ForceInclude;
-  const bool catOn = run.SubstitutionActive;
-  const bool exclOn = run.ExclusionActive;
-
-  EventPump pump(ui);
-  bool stopped = ui.StopRequested();
-  bool loopRan = false;
-
-  // 8. Every text and cross-tabulation variable (and the weighting
-  // variable) must be a field of the data file.
-  CountFields fieldsOf;
-  if (!stopped) {
-    fieldsOf = FindCountFields(input.Table->FieldRecord(), input.TextVariables, input.CrossVariables,
-                               run.WeightVariable, input.Variables);
-    if (!fieldsOf.Error.empty()) {
-      result.Error = fieldsOf.Error;
-      ShowErrorBox(ui, result.Error);
-    }
-  }
-  const std::vector<int>& textFields = fieldsOf.Text;
-  const std::vector<int>& crossFields = fieldsOf.Cross;
-  const std::optional<int>& weightField = fieldsOf.Weight;
-
-  if (!stopped && result.Error.empty()) {
-    loopRan = true;
-    // 9. Match lists; the first record.
-    dict.PrepareInclusionMatchLists();
-    dict.PrepareExclusionMatchLists();
-    dict.Words = &tok;
-    RecordCursor& cursor = *input.Cursor;
-
-    // 10. Rules, progress, the sample's seed.
-    const bool rulesExist = catOn && !dict.RuleList.empty();
-    const size_t recordCount = cursor.OrderCount();
-    const double step = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
-    state.SampleSeed = ui.RandomSeed();
-    CaseSampler sampler(state.SampleSeed);
-    state.ZeroKeywords.ClearStats();
-
-    WordCounter counter(state, run, tok, store, unit);
-    std::vector<TermRow> termRows;
-    std::vector<std::string> terms;
-    std::vector<double> textVarTotals(static_cast<size_t>(layout.textVarCount), 0.0);
-    std::vector<CrossValue> crossValues;
-    const CodeFilterOptions codeFilter{run.CodeFilterActive, run.CodeFilterInclude, run.CodeFilterList};
-    Preprocessor* pre = preprocess.PreprocessInfo.Active ? &preprocess : nullptr;
-    std::optional<CrossValueCheck> check;
-    std::string word, text;
-    std::vector<std::string> caseTexts(textFields.size());
-    uint32_t keyNo = 0;
-    int tokenTick = 0;
-
-    state.WordFreqList.BeginCounting();
-    state.KeywordFreqList.BeginCounting();
-    dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
-    state.LemmaMonitor.BeginCounting();
-
-    auto showStatus = [&] {
-      SetInfoText(ui, StatusText(state.TotalWordsRead, keyNo));
-      ShowProgress(ui, keyNo * step);
-    };
-    // Reads n further words of a matched phrase without counting them.
-    auto addTerms = [&](int inclusionIndex) {
-      terms.clear();
-      dict.RuleTermsOf(dict.InclusionList.Strings(inclusionIndex), terms);
-      for (std::string& term : terms)
-        termRows.push_back(TermRow{std::move(term), counter.TextVarNo, tok.ParagraphNumber, tok.SentenceNumber,
-                                   counter.WordNumber});
-    };
-
-    const bool lemmasOn = tok.Lemmas.On;
-    // Words are read in batches; with the lemma monitor one at a time, so
-    // that a Stop leaves no word read ahead in the monitor.
-    const size_t batchSize = state.MonitorSubstitutions ? 1 : 256;
-    std::vector<PendingToken> batch;
-    batch.reserve(batchSize);
-    std::string arena;
-    // The first reading of a distinct token: its look-ups, kept.
-    std::vector<int> candidates;
-    auto resolve = [&](TokenEntry& te) {
-      te.resolved = true;
-      const std::string& w = te.word;
-      if (exclOn && dict.ExclusionHasPhrases()) {
-        dict.Exclusion.PhraseCandidates(w, candidates);
-        te.phraseHead = !candidates.empty();
-      }
-      if (!te.phraseHead && catOn && dict.InclusionHasPhrases()) {
-        candidates.clear();
-        dict.Inclusion.PhraseCandidates(w, candidates);
-        te.phraseHead = !candidates.empty();
-      }
-      candidates.clear();
-      if (te.phraseHead) return;
-      // This token's results are kept here: the matcher need not keep them
-      // too (its cache serves the phrase heads).
-      struct NoCache {
-        CompiledDictionary& d;
-        explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
-        ~NoCache() { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = true; }
-      } noCache(dict);
-      te.excluded = exclOn && dict.FindExclusion(w) >= 0;
-      dict.OverlapList.clear();
-      if (te.excluded) return;
-      if (catOn) {
-        te.inclusion = dict.FindInclusion(w);
-        if (te.inclusion >= 0) {
-          te.entryWeight = dict.InclusionList.GetValue(te.inclusion, 1);
-          if (run.Overlap) te.overlaps = dict.OverlapList;
-          if (rulesExist) {
-            terms.clear();
-            dict.RuleTermsOf(dict.InclusionList.Strings(te.inclusion), terms);
-            te.hasTerms = !terms.empty();
-          }
-          te.target = counter.TargetFor(dict.InclusionList.GetItemText(te.inclusion), true);
-        }
-        dict.OverlapList.clear();
-      }
-      if (te.inclusion < 0 && !(catOn && run.UncodedInfo)) te.target = counter.TargetFor(w, false);
-    };
-
-    bool atRecord = cursor.First();
-    if (atRecord && run.SampleOnly) atRecord = sampler.Skip(cursor, run.SkipSize);
-    const VariableInfoList noVariables;
-    const VariableInfoList& variables = input.Variables ? *input.Variables : noVariables;
-    if (atRecord) check.emplace(cursor.Record(), variables, input.CrossVariables, run.IncludeMissing);
-
-    try {
-      // 11. The record loop.
-      while (atRecord && !ui.StopRequested()) {
-        const XbaseRecord& record = cursor.Record();
-        // a. Cross values and weight of the record reached.
-        bool valid = check->CaseHasValidCrossValues();
-        counter.CaseWeight = 1;
-        if (valid && weightField) {
-          const auto w = CaseWeightOf(record, fieldsOf, variables);
-          if (!w)
-            valid = false;  // a case without a weight cannot be counted
-          else
-            counter.CaseWeight = *w;
-        }
-        // b. The texts of the case: a record whose text cannot be read is
-        // left out, and the count goes on.
-        if (valid) {
-          try {
-            for (size_t t = 0; t < textFields.size(); ++t)
-              caseTexts[t] = GetCaseText(record, textFields[t], codeFilter, pre);
-          } catch (const DbfError& e) {
-            damaged.Add(record.RecNo(), e.what());
-            valid = false;
-          }
-        }
-        if (!valid) {
-          state.ExcludedCases += 1;
-        } else {
-          // c. The case row.
-          keyNo = cursor.KeyNo();
-          counter.RecordNumber = record.RecNo();
-          if (store) {
-            crossValues.clear();
-            for (int f : crossFields)
-              crossValues.push_back(f >= 0 ? CrossValue::FromXValue(record.FieldValue(f)) : CrossValue::Empty());
-            store->BeginCase(counter.RecordNumber, crossValues);
-          }
-          // d. Start of the case.
-          counter.WordNumber = 0;
-          tok.StartCase();
-          double caseWordTotal = 0;
-          std::fill(textVarTotals.begin(), textVarTotals.end(), 0.0);
-          termRows.clear();
-          if (keyNo % 10 == 0) pump.Point(showStatus);
-          state.ValidCaseCount += 1;
-
-          // e. The text variables.
-          for (int t = 0; t < static_cast<int>(textFields.size()) && !ui.StopRequested(); ++t) {
-            counter.TextVarNo = t + 1;
-            text = std::move(caseTexts[static_cast<size_t>(t)]);
-            if (tok.Options.UpperCaseWords) text = tok.NormalizeCase(text);
-            TextCursor cur(text);
-            int pendingSkip = 0;  // words of a matched phrase still to pass over
-            while (!cur.Empty() && !ui.StopRequested()) {
-              // Cut a batch of words ahead, each with the reader's state after
-              // it, so the look-ups of the next words can be fetched early.
-              batch.clear();
-              arena.clear();
-              while (batch.size() < batchSize && !cur.Empty()) {
-                tok.GetNextWord(cur, word);
-                if (word.empty()) continue;
-                PendingToken p;
-                p.offset = static_cast<uint32_t>(arena.size());
-                p.length = static_cast<uint32_t>(word.size());
-                arena += word;
-                if (lemmasOn) {
-                  p.rawOffset = static_cast<uint32_t>(arena.size());
-                  p.rawLength = static_cast<uint32_t>(tok.LastRawWord.size());
-                  arena += tok.LastRawWord;
-                }
-                p.hash = HashWord(word);
-                p.end = cur.Position();
-                p.paragraph = tok.ParagraphNumber;
-                p.sentence = tok.SentenceNumber;
-                p.section = tok.SectionNumber;
-                p.insideBrackets = tok.InsideBrackets;
-                p.insideBraces = tok.InsideBraces;
-                batch.push_back(p);
-              }
-              const ReaderState after = ReaderState::Of(tok);
-              for (size_t j = 0; j < batch.size() && !ui.StopRequested(); ++j) {
-                // Three stages: the slot, then the entry it names, then the
-                // counted item of that entry.
-                if (j + 3 * kPrefetchStep < batch.size()) counter.PrefetchSlot(batch[j + 3 * kPrefetchStep].hash);
-                if (j + 2 * kPrefetchStep < batch.size()) counter.PrefetchEntry(batch[j + 2 * kPrefetchStep].hash);
-                if (j + kPrefetchStep < batch.size()) counter.PrefetchTarget(batch[j + kPrefetchStep].hash);
-                const PendingToken& p = batch[j];
-                if (pendingSkip > 0) {
-                  --pendingSkip;
-                  continue;
-                }
-                word.assign(arena, p.offset, p.length);
-                tok.ParagraphNumber = p.paragraph;
-                tok.SentenceNumber = p.sentence;
-                tok.SectionNumber = p.section;
-                counter.WordNumber += 1;
-                caseWordTotal += counter.CaseWeight;
-                textVarTotals[static_cast<size_t>(t)] += counter.CaseWeight;
-                state.WordsProcessed += 1;
-                state.TotalWordsRead += counter.CaseWeight;
-                if (++tokenTick == 100) {
-                  tokenTick = 0;
-                  pump.Point(showStatus);
-                }
-                counter.EntryWeight = 1;
-                TokenEntry& te = counter.Token(word, p.hash);
-                if (!te.resolved) resolve(te);
-                if (!te.phraseHead) {
-                  // The usual token: everything known from its first reading.
-                  if (te.excluded) {
-                    state.ExcludedWordsCount += counter.CaseWeight;
-                    continue;
-                  }
-                  if (te.inclusion >= 0) {
-                    state.CategorizedCount += 1;
-                    counter.EntryWeight = te.entryWeight;
-                    if (lemmasOn && p.rawLength > 0 &&
-                        std::string_view(arena).substr(p.rawOffset, p.rawLength) != word)
-                      dict.MatchedWords.Add(arena.substr(p.rawOffset, p.rawLength));
-                    if (te.hasTerms) addTerms(te.inclusion);
-                  }
-                  if (te.target >= 0) counter.CountTarget(te.target);
-                  for (const int o : te.overlaps) {
-                    counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                    counter.CountCategory(dict, o);
-                    if (rulesExist) addTerms(o);
-                  }
-                  continue;
-                }
-                // A possible phrase: the look-ups read the words after it,
-                // from where the reader stood after this word.
-                dict.PhraseText = TextCursor(text);
-                dict.PhraseText.SetPosition(p.end);
-                tok.InsideBrackets = p.insideBrackets;
-                tok.InsideBraces = p.insideBraces;
-                if (lemmasOn)
-                  tok.LastRawWord.assign(arena, p.rawOffset, p.rawLength);
-                else
-                  tok.LastRawWord = word;
-                if (exclOn && dict.FindExclusion(word) >= 0) {
-                  state.ExcludedWordsCount += counter.CaseWeight;
-                  pendingSkip = dict.PhraseWordCount - 1;
-                  continue;
-                }
-                int found = -1;
-                if (catOn) {
-                  found = dict.FindInclusion(word);
-                  if (found >= 0) {
-                    state.CategorizedCount += 1;
-                    counter.EntryWeight = dict.InclusionList.GetValue(found, 1);
-                    if (rulesExist) addTerms(found);
-                    pendingSkip = dict.PhraseWordCount - 1;
-                  }
-                }
-                if (found >= 0) {
-                  counter.CountCategory(dict, found);
-                } else if (!(catOn && run.UncodedInfo)) {
-                  if (te.target < 0) te.target = counter.TargetFor(word, false);
-                  counter.CountTarget(te.target);
-                }
-                if (run.Overlap && !dict.OverlapList.empty()) {
-                  for (const int o : dict.OverlapList) {
-                    counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                    counter.CountCategory(dict, o);
-                    if (rulesExist) addTerms(o);
-                  }
-                }
-                dict.OverlapList.clear();
-              }
-              after.Restore(tok);
-            }
-          }
-          // f. Rules over the case's terms.
-          if (rulesExist && !termRows.empty()) {
-            dict.ApplyRulesToCase(termRows, [&](int inclusionIndex) {
-              counter.EntryWeight = dict.InclusionList.GetValue(inclusionIndex, 1);
-              counter.CountCategory(dict, inclusionIndex);
-            });
-          }
-          // g. The case's rows.
-          if (store) store->EndCase(caseWordTotal, textVarTotals);
-        }
-        // h. The next record: skip first with sampling, never past the end.
-        atRecord = cursor.Next();
-        if (atRecord && run.SampleOnly) atRecord = sampler.Skip(cursor, run.SkipSize);
-      }
-    } catch (const std::exception& e) {
-      // The end of the run below still runs; the passes after the loop do not.
-      if (store) store->AbandonCase();
-      result.Error = e.what();
-      ShowErrorBox(ui, result.Error);
-      loopRan = false;
-    }
-    counter.FlushCounts();
-    state.WordFreqList.EndCounting();
-    state.KeywordFreqList.EndCounting();
-    dict.MatchedWords.EndCounting();
-    state.LemmaMonitor.EndCounting();
-  }
-
-  stopped = ui.StopRequested();
-  result.Stopped = stopped;
-  FastStringList& keywords = state.KeywordFreqList;
-  FastStringList& zero = state.ZeroKeywords;
-
-  // 12. The passes after the record loop.
-  if (loopRan) {
-    // a. "Add words with:" threshold; the categories of the dictionary stay.
-    if (!stopped && (!run.SubstitutionActive || run.ForceInclude)) {
-      SetInfoText(ui, kAdjustingWordList);
-      std::unordered_set<std::string> categoryKeys;
-      for (int i = 0; i < dict.InclusionList.Count(); ++i) categoryKeys.insert(dict.InclusionList.GetItemText(i));
-      KeepItems(keywords, [&](int i) {
-        return FilterValue(keywords, i, run.MinStatF) >= run.MinStat || categoryKeys.count(keywords.Strings(i)) != 0;
-      });
-    }
-    // b. Removing words.
-    if (!stopped) {
-      SetInfoText(ui, kRemovingWords);
-      if (run.ForceExclude2 && state.ValidCaseCount > 0) {
-        const double cases = static_cast<double>(state.ValidCaseCount);
-        KeepItems(keywords, [&](int i) { return keywords.GetValue(i, 2) / cases * 100.0 <= run.MaxPct; });
-      }
-      if (run.ForceExclude) {
-        KeepItems(keywords, [&](int i) { return FilterValue(keywords, i, run.MinStatF2) >= run.MinStat2; });
-      } else {
-        zero.BeginCounting();
-        KeepItems(keywords, [&](int i) {
-          if (keywords.GetValue(i, 1) != 0) return true;
-          zero.Add(keywords.Strings(i));
-          return false;
-        });
-        zero.EndCounting();
-      }
-    }
-    // c. Never-counted categories (also after a stop).
-    SetInfoText(ui, kLeaveCategoriesZero);
-    if (!run.LeaveZero) {
-      zero.ClearStats();
-    } else if (!zero.Empty()) {
-      FastStringList& words = state.WordFreqList;
-      words.BeginCounting();
-      for (int i = 0; i < zero.Count(); ++i) {
-        const int w = words.AddCount(zero.Strings(i), -1, 0);
-        words.SetValue(w, 2, 0);
-      }
-      words.EndCounting();
-    }
-    // d. The order of the word list.
-    result.SortWordList = run.SortWordList;
-    if (!stopped) {
-      SetInfoText(ui, kSortingWordList);
-      FastStringList& words = state.WordFreqList;
-      if (run.SortWordList == 3) {
-        // By position in the keyword list; other words last.
-        words.SetSorted(false);
-        for (int i = 0; i < words.Count(); ++i) {
-          const int k = keywords.IndexOf(words.Strings(i));
-          words.SetValue(i, 5, k >= 0 ? k : keywords.Count());
-        }
-        words.SortByValue(5, true);
-      } else if (run.SortWordList == 4) {
-        // Words that end alike stand together, ordered by their endings.
-        words.SetSorted(false);
-        for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
-        words.SetSorted(true);
-        words.SetSorted(false);
-        for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
-      }
-      state.RecountNeeded = false;
-    }
-    // e. The per-case rows of removed keywords.
-    if (!stopped && state.AllWordsAreKeywords && store) {
-      SetInfoText(ui, kCleaningWordList);
-      store->CleanWordList([&](std::string_view k) { return keywords.IndexOf(k) >= 0; });
-      pump.Pump();
-    }
-  }
-
-  // 13. The end of the run.
-  if (state.CaseRecords) state.CaseRecords->Finish();
-  if (state.MonitorSubstitutions) {
-    try {
-      result.LemmaReviewEnabled = WriteLemmaMonitor(state.LemmaMonitor, input.Folders.tempFolder);
-    } catch (const FileError& e) {
-      ShowErrorBox(ui, e.what());
-    }
-  }
-  result.TreeButtonEnabled = !(state.ValidCaseCount >= kTreeButtonLimit && keywords.Count() >= kTreeButtonLimit);
-  endTime.Set();
-  ShowProgress(ui, 0);
-  FillWordGrid(state);
-  HideStopButton(ui);
-  if (!damaged.Empty()) ui.ShowWarning(damaged.Message());
-  dict.Words = nullptr;
-  tok.Lemmas = TokenizerLemmas{};
-  ui.ProcessEvents();
-  return result;
+  return wordcount_impl::CountRun(state, options, input).Run();
 }
 
 }  // namespace lexi
