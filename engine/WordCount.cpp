@@ -1,12 +1,21 @@
 #include "engine/WordCount.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_set>
 
+#include "engine/CaseCounter.h"
 #include "engine/CaseText.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/EventPump.h"
@@ -64,28 +73,11 @@ std::optional<double> NumberOf(const XValue& v) {
   }
 }
 
-// What a token resolves to, found once per distinct token (after
-// lemmatization and case normalisation). A token that may start a phrase
-// of either list is looked up in full every time (the words after it
-// decide).
-struct TokenEntry {
-  std::string word;
-  uint64_t hash = 0;
-  bool resolved = false;
-  bool phraseHead = false;
-  bool excluded = false;
-  int inclusion = -1;     // InclusionList index, -1 not found
-  double entryWeight = 1;
-  bool hasTerms = false;  // the entry stands for rule terms
-  std::vector<int> overlaps;
-  int target = -1;        // what is counted; -1 nothing (uncoded words not processed)
-};
-
-// One counted item. Its counts gather here during the record loop and
-// enter the word lists when the loop ends (FlushCounts), in the order of
-// first appearance, exactly as counting them in the lists one by one would
-// leave them; the item's keyword-list position is fixed at creation
-// (the list only grows at the flush).
+// One counted item of the run. Its counts gather here, case by case in the
+// order of the cases, and enter the word lists when the loop ends
+// (FlushCounts), in the order of first appearance, exactly as counting them
+// in the lists one by one would leave them; the item's keyword-list
+// position is fixed at creation (the list only grows at the flush).
 struct TargetEntry {
   std::string word;
   uint64_t hash = 0;
@@ -97,158 +89,102 @@ struct TargetEntry {
   int64_t storeId = -1;
 };
 
-// A word read ahead: where it stands in the batch's arena, and the reader's
-// state after it.
-struct PendingToken {
-  uint32_t offset = 0, length = 0;
-  uint32_t rawOffset = 0, rawLength = 0;  // the word before lemmatization
-  uint64_t hash = 0;
-  size_t end = 0;  // position in the text after the word
-  int64_t paragraph = 1, sentence = 1, section = 1;
-  bool insideBrackets = false, insideBraces = false;
-};
-// How many words apart the stages of fetching the look-ups are.
-inline constexpr size_t kPrefetchStep = 4;
-
-// What the tokenizer knows after a word (restored after a batch).
-struct ReaderState {
-  int64_t paragraph, sentence, section;
-  bool insideBrackets, insideBraces;
-  std::string lastRawWord;
-  static ReaderState Of(const Tokenizer& t) {
-    return {t.ParagraphNumber, t.SentenceNumber, t.SectionNumber, t.InsideBrackets, t.InsideBraces, t.LastRawWord};
-  }
-  void Restore(Tokenizer& t) const {
-    t.ParagraphNumber = paragraph;
-    t.SentenceNumber = sentence;
-    t.SectionNumber = section;
-    t.InsideBrackets = insideBrackets;
-    t.InsideBraces = insideBraces;
-    t.LastRawWord = lastRawWord;
-  }
+// A block of consecutive cases, counted by one worker.
+struct CaseBlock {
+  std::vector<CaseJob> jobs;
+  int worker = -1;
+  bool done = false;  // guarded by the pool's mutex
+  std::exception_ptr error;
 };
 
-// The state of one run of the record loop.
-class WordCounter {
+// A worker's own reader, dictionary look-up state and keyword list (a copy
+// of the run's), and its counter.
+struct CountWorker {
+  Tokenizer tok;
+  CompiledDictionary dict;
+  FastStringList keywords;
+  TokenizerLemmatization lemmas;
+  std::unique_ptr<CaseCounter> counter;
+};
+
+// The worker threads. Blocks are handed out in order; a worker counts one
+// block at a time, so each worker meets its blocks in the order of the
+// cases. Stop: the workers poll stop (between words) and leave the rest.
+class CountThreads {
  public:
-  WordCounter(RunState& state, const AnalysisOptions& run, Tokenizer& tok, CaseRecordStore* store,
-              OccurrenceUnit unit)
-      : state_(state), run_(run), tok_(tok), store_(store), unit_(unit) {}
-
-  // The per-token counting step: word is a plain word or a category key;
-  // found tells that the token was found in the inclusion list.
-  void CountCaseWord(const std::string& word, bool found) { CountTarget(TargetFor(word, found)); }
-  // The same for the category of an inclusion entry (overlaps, rules,
-  // phrases): its target is found once per entry.
-  void CountCategory(const CompiledDictionary& dict, int inclusionIndex) {
-    if (categoryTargets_.empty()) categoryTargets_.assign(static_cast<size_t>(dict.InclusionList.Count()), -1);
-    int& target = categoryTargets_[static_cast<size_t>(inclusionIndex)];
-    if (target < 0) target = TargetFor(dict.InclusionList.GetItemText(inclusionIndex), true);
-    CountTarget(target);
+  CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop)
+      : workers_(workers), stop_(stop) {
+    for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
   }
-
-  // The cached resolution of a token.
-  TokenEntry& Token(const std::string& word, uint64_t h) {
-    int i = tokens_.Find(word, h);
-    if (i < 0) i = tokens_.Add(word, h);
-    return tokens_[i];
-  }
-  // The target of a word: "_" + word for a plain word equal to a keyword
-  // (with "Exclude words equal to category names").
-  int TargetFor(const std::string& word, bool found) {
-    const std::string* w = &word;
-    if (run_.ExcludeCName && !found && !state_.AllWordsAreKeywords && state_.KeywordFreqList.IndexOf(word) >= 0) {
-      prefixed_.assign(1, '_');
-      prefixed_ += word;
-      w = &prefixed_;
+  ~CountThreads() {
+    stop_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
     }
-    const uint64_t h = HashWord(*w);
-    int i = targets_.Find(*w, h);
-    if (i < 0) {
-      i = targets_.Add(*w, h);
-      targets_[i].keywordIndex = state_.KeywordFreqList.IndexOf(*w);
-    }
-    return i;
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
   }
-  // Start fetching what the look-up of a word with hash h will read.
-  void PrefetchSlot(uint64_t h) const { tokens_.PrefetchSlot(h); }
-  void PrefetchEntry(uint64_t h) const { tokens_.PrefetchEntry(h); }
-  void PrefetchTarget(uint64_t h) {
-    if (const TokenEntry* e = tokens_.FirstCandidate(h); e && e->target >= 0) targets_.PrefetchAt(e->target);
-  }
-
-  void CountTarget(int target) {
-    TargetEntry& t = targets_[target];
-    const double weight = EntryWeight * CaseWeight;
-    const int64_t r = RecordNumber;
-    if (!t.counted) {
-      t.counted = true;
-      t.cases = 1;
-      t.lastCase = r;
-      order_.push_back(target);
-    } else if (t.lastCase != r) {
-      t.cases += 1;
-      t.lastCase = r;
+  void Submit(CaseBlock* block) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(block);
     }
-    t.frequency += weight;
-    if (!state_.AllWordsAreKeywords && t.keywordIndex < 0) return;
-    if (store_) {
-      if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
-      UnitCounters counters;
-      counters.paragraph = static_cast<uint32_t>(tok_.ParagraphNumber);
-      counters.sentence = static_cast<uint32_t>(tok_.SentenceNumber);
-      counters.section = static_cast<uint32_t>(tok_.SectionNumber);
-      counters.word = static_cast<uint32_t>(WordNumber);
-      store_->AddCountById(static_cast<uint32_t>(t.storeId), TextVarNo, UnitNumber(unit_, counters), weight);
-    }
+    work_.notify_one();
   }
-  // Puts the gathered counts into WordFreqList and KeywordFreqList (both
-  // counting) and forgets them.
-  void FlushCounts() {
-    FastStringList& words = state_.WordFreqList;
-    FastStringList& keywords = state_.KeywordFreqList;
-    auto put = [](FastStringList& list, int index, const TargetEntry& t) {
-      if (index < 0) {
-        list.AppendWithValue(t.word, t.lastCase, t.frequency);
-        index = list.Count() - 1;
-        list.SetValue(index, 2, t.cases);
-      } else {
-        // A keyword of the compile: as if counted there one by one.
-        list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
-        list.SetValue(index, 2, list.GetValue(index, 2) + t.cases);
-        list.SetValue(index, 3, static_cast<double>(t.lastCase));
-      }
-    };
-    for (const int ti : order_) {
-      TargetEntry& t = targets_[ti];
-      put(words, words.IndexOf(t.word), t);
-      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
-      t.frequency = 0;
-      t.cases = 0;
-      t.lastCase = 0;
-      t.counted = false;
-    }
-    order_.clear();
+  // Waits at most timeout for block to be counted.
+  bool WaitDone(CaseBlock& block, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return done_.wait_for(lock, timeout, [&] { return block.done; });
   }
-
-  double CaseWeight = 1;
-  double EntryWeight = 1;
-  uint32_t RecordNumber = 0;
-  int TextVarNo = 1;
-  int64_t WordNumber = 0;
 
  private:
-  RunState& state_;
-  const AnalysisOptions& run_;
-  Tokenizer& tok_;
-  CaseRecordStore* store_;
-  OccurrenceUnit unit_;
-  std::string prefixed_;
-  WordMap<TokenEntry> tokens_;
-  WordMap<TargetEntry> targets_;
-  std::vector<int> order_;  // targets in the order of their first count
-  std::vector<int> categoryTargets_;  // by InclusionList index
+  void Work(int w) {
+    CaseCounter& counter = *workers_[static_cast<size_t>(w)]->counter;
+    for (;;) {
+      CaseBlock* block = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+        if (closing_) return;
+        block = queue_.front();
+        queue_.pop_front();
+      }
+      try {
+        for (CaseJob& job : block->jobs) {
+          if (stop_.load(std::memory_order_relaxed)) break;
+          if (job.valid) counter.Count(job);
+        }
+      } catch (...) {
+        block->error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        block->worker = w;
+        block->done = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::vector<std::unique_ptr<CountWorker>>& workers_;
+  std::atomic<bool>& stop_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<CaseBlock*> queue_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
 };
+
+// The cores this process may run on (taskset is honoured), at most
+// kMaxCountThreads.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = 1;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) n = CPU_COUNT(&set);
+  return std::clamp(n, 1, kMaxCountThreads);
+}
 
 // Records whose text could not be read (a memo pointer past the end of the
 // memo file, a read error): they are left out of the count like a case
@@ -419,9 +355,11 @@ class CountRun {
     }
   }
 
-  // 9-11. The match lists, the first record and the record loop. An error
-  // inside the loop ends it: the end of the run still runs, the passes
-  // after the loop do not.
+  // 9-11. The match lists, the first record and the record loop. The cases
+  // are read and sampled here, in the order of the active index; their
+  // words are counted by one CaseCounter here or by several workers, and
+  // merged here in the order of the cases. An error inside the loop ends
+  // it: the end of the run still runs, the passes after the loop do not.
   void RunRecordLoop() {
     loopRan_ = true;
     dict_.PrepareInclusionMatchLists();
@@ -430,303 +368,276 @@ class CountRun {
     RecordCursor& cursor = *input_.Cursor;
 
     // 10. Rules, progress, the sample's seed.
-    rulesExist_ = catOn_ && !dict_.RuleList.empty();
     const size_t recordCount = cursor.OrderCount();
     step_ = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
     state_.SampleSeed = ui_.RandomSeed();
-    CaseSampler sampler(state_.SampleSeed);
+    sampler_.emplace(state_.SampleSeed);
     state_.ZeroKeywords.ClearStats();
 
-    counter_.emplace(state_, run_, tok_, store_, unit_);
-    textVarTotals_.assign(static_cast<size_t>(layout_.textVarCount), 0.0);
-    caseTexts_.assign(fields_.Text.size(), std::string());
-    codeFilter_ = CodeFilterOptions{run_.CodeFilterActive, run_.CodeFilterInclude, run_.CodeFilterList};
-    pre_ = preprocess_.PreprocessInfo.Active ? &preprocess_ : nullptr;
-    lemmasOn_ = tok_.Lemmas.On;
+    setup_.run = &run_;
+    setup_.catOn = catOn_;
+    setup_.exclOn = exclOn_;
+    setup_.rulesExist = catOn_ && !dict_.RuleList.empty();
+    setup_.allWordsAreKeywords = state_.AllWordsAreKeywords;
+    setup_.keepRows = store_ != nullptr;
+    setup_.unit = unit_;
+    setup_.textVarCount = layout_.textVarCount;
     // Words are read in batches; with the lemma monitor one at a time, so
     // that a Stop leaves no word read ahead in the monitor.
-    batchSize_ = state_.MonitorSubstitutions ? 1 : 256;
-    batch_.reserve(batchSize_);
+    setup_.batchSize = state_.MonitorSubstitutions ? 1 : 256;
+    codeFilter_ = CodeFilterOptions{run_.CodeFilterActive, run_.CodeFilterInclude, run_.CodeFilterList};
+    pre_ = preprocess_.PreprocessInfo.Active ? &preprocess_ : nullptr;
+    const int threads = ThreadCount(recordCount);
+    std::vector<std::unique_ptr<CountWorker>> workers;
+    if (threads > 1) workers = MakeWorkers(threads);
 
     state_.WordFreqList.BeginCounting();
     state_.KeywordFreqList.BeginCounting();
     dict_.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
     state_.LemmaMonitor.BeginCounting();
 
-    bool atRecord = cursor.First();
-    if (atRecord && run_.SampleOnly) atRecord = sampler.Skip(cursor, run_.SkipSize);
-    const VariableInfoList noVariables;
-    const VariableInfoList& variables = input_.Variables ? *input_.Variables : noVariables;
-    std::optional<CrossValueCheck> check;
-    if (atRecord) check.emplace(cursor.Record(), variables, input_.CrossVariables, run_.IncludeMissing);
+    atRecord_ = cursor.First();
+    if (atRecord_ && run_.SampleOnly) atRecord_ = sampler_->Skip(cursor, run_.SkipSize);
+    static const VariableInfoList noVariables;
+    variables_ = input_.Variables ? input_.Variables : &noVariables;
+    if (atRecord_) check_.emplace(cursor.Record(), *variables_, input_.CrossVariables, run_.IncludeMissing);
 
     try {
-      while (atRecord && !ui_.StopRequested()) {
-        if (ReadCase(cursor.Record(), *check, variables))
-          CountCase(cursor);
-        else
-          state_.ExcludedCases += 1;
-        // h. The next record: skip first with sampling, never past the end.
-        atRecord = cursor.Next();
-        if (atRecord && run_.SampleOnly) atRecord = sampler.Skip(cursor, run_.SkipSize);
-      }
+      if (workers.empty())
+        CountOnThisThread(cursor);
+      else
+        CountOnWorkers(cursor, workers);
     } catch (const std::exception& e) {
       if (store_) store_->AbandonCase();
       result_.Error = e.what();
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    counter_->FlushCounts();
+    // The raw forms the workers matched (a sorted set: the order of adding
+    // does not matter).
+    for (const auto& w : workers)
+      for (int i = 0; i < w->dict.MatchedWords.Count(); ++i) dict_.MatchedWords.Add(w->dict.MatchedWords.Strings(i));
+    FlushCounts();
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
     dict_.MatchedWords.EndCounting();
     state_.LemmaMonitor.EndCounting();
   }
 
-  // 11a-b. The cross values, the weight and the texts of the record
-  // reached; false leaves the record out of the count. A record whose text
-  // cannot be read is left out, and the count goes on.
-  bool ReadCase(const XbaseRecord& record, const CrossValueCheck& check, const VariableInfoList& variables) {
-    bool valid = check.CaseHasValidCrossValues();
-    counter_->CaseWeight = 1;
-    if (valid && fields_.Weight) {
-      const auto w = CaseWeightOf(record, fields_, variables);
-      if (!w)
-        valid = false;  // a case without a weight cannot be counted
-      else
-        counter_->CaseWeight = *w;
+  // The number of workers: the usable cores, or one for a small count or
+  // with the lemma monitor (whose file lists the words in reading order).
+  int ThreadCount(size_t recordCount) const {
+    if (state_.MonitorSubstitutions) return 1;
+    if (input_.Threading.Threads > 0) return std::min(input_.Threading.Threads, kMaxCountThreads);
+    if (recordCount < kThreadedCountMinimumCases) return 1;
+    return UsableCores();
+  }
+
+  // Each worker's own copies of what the look-ups change or build lazily.
+  std::vector<std::unique_ptr<CountWorker>> MakeWorkers(int threads) {
+    std::vector<std::unique_ptr<CountWorker>> workers;
+    for (int i = 0; i < threads; ++i) {
+      auto w = std::make_unique<CountWorker>();
+      w->tok = tok_;
+      w->dict = dict_;
+      w->keywords = state_.KeywordFreqList;
+      if (tok_.Lemmas.On) {
+        Tokenizer scratch;
+        w->lemmas = PrepareTokenizer(scratch, run_, input_.Folders.programFolder, w->dict.ExclusionList, nullptr, ui_);
+        w->tok.Lemmas = scratch.Lemmas;
+      }
+      w->counter = std::make_unique<CaseCounter>(setup_, w->tok, w->dict, w->keywords, stopWork_);
+      workers.push_back(std::move(w));
     }
-    if (!valid) return false;
+    itemsOf_.assign(workers.size(), {});
+    return workers;
+  }
+
+  // One counter on the driving thread: a case is read, counted and merged
+  // before the next is read. Stop is looked at every 100 words and between
+  // cases; a case that Stop interrupted is not kept.
+  void CountOnThisThread(RecordCursor& cursor) {
+    itemsOf_.assign(1, {});
+    CaseCounter counter(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
+      pump_->Point([this] { ShowStatus(); });
+      if (ui_.StopRequested()) stopWork_ = true;
+    });
+    CaseJob job;
+    while (atRecord_ && !ui_.StopRequested()) {
+      ReadJob(cursor, job);
+      if (job.valid) {
+        if (job.keyNo % 10 == 0) PumpAt(job.keyNo);
+        if (ui_.StopRequested()) break;
+        counter.Count(job);
+        if (!job.complete) break;
+      }
+      MergeCase(job, 0);
+      NextRecord(cursor);
+    }
+  }
+
+  // N workers count blocks of a fixed number of cases; this thread reads
+  // ahead, merges the blocks in order and keeps the window alive meanwhile.
+  void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
+    const size_t blockSize =
+        input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
+    const size_t ahead = 2 * workers.size();
+    std::deque<std::unique_ptr<CaseBlock>> blocks;  // outlives the threads
+    CountThreads threads(workers, stopWork_);
+    bool stopped = false;
+    while (!stopped) {
+      while (blocks.size() < ahead && atRecord_) {
+        auto block = std::make_unique<CaseBlock>();
+        block->jobs.resize(blockSize);
+        size_t n = 0;
+        for (; n < blockSize && atRecord_; ++n) {
+          ReadJob(cursor, block->jobs[n]);
+          NextRecord(cursor);
+        }
+        block->jobs.resize(n);
+        threads.Submit(block.get());
+        blocks.push_back(std::move(block));
+      }
+      if (blocks.empty()) break;
+      CaseBlock& block = *blocks.front();
+      while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
+        pump_->Point([this] { ShowStatus(); });
+        if ((stopped = ui_.StopRequested())) break;
+      }
+      if (stopped) break;
+      if (block.error) std::rethrow_exception(block.error);
+      for (CaseJob& job : block.jobs) {
+        if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
+        if ((stopped = ui_.StopRequested() || (job.valid && !job.complete))) break;
+        MergeCase(job, block.worker);
+      }
+      blocks.pop_front();
+    }
+    stopWork_ = true;
+  }
+
+  // 11a-b. The record reached: its cross values, weight and texts; a
+  // record whose text cannot be read is left out, and the count goes on.
+  void ReadJob(RecordCursor& cursor, CaseJob& job) {
+    const XbaseRecord& record = cursor.Record();
+    job.valid = check_->CaseHasValidCrossValues();
+    job.damage.clear();
+    job.weight = 1;
+    job.recordNumber = record.RecNo();
+    if (job.valid && fields_.Weight) {
+      const auto w = CaseWeightOf(record, fields_, *variables_);
+      if (!w)
+        job.valid = false;  // a case without a weight cannot be counted
+      else
+        job.weight = *w;
+    }
+    if (!job.valid) return;
+    job.texts.resize(fields_.Text.size());
     try {
       for (size_t t = 0; t < fields_.Text.size(); ++t)
-        caseTexts_[t] = GetCaseText(record, fields_.Text[t], codeFilter_, pre_);
+        job.texts[t] = GetCaseText(record, fields_.Text[t], codeFilter_, pre_);
     } catch (const DbfError& e) {
-      damaged_.Add(record.RecNo(), e.what());
-      return false;
+      job.damage = e.what();
+      job.valid = false;
+      return;
     }
-    return true;
-  }
-
-  // 11c-g. One case: its case row, its text variables, its rules and its
-  // rows in the store.
-  void CountCase(RecordCursor& cursor) {
-    const XbaseRecord& record = cursor.Record();
-    keyNo_ = cursor.KeyNo();
-    counter_->RecordNumber = record.RecNo();
-    if (store_) {
-      crossValues_.clear();
+    job.keyNo = cursor.KeyNo();
+    job.cross.clear();
+    if (store_)
       for (int f : fields_.Cross)
-        crossValues_.push_back(f >= 0 ? CrossValue::FromXValue(record.FieldValue(f)) : CrossValue::Empty());
-      store_->BeginCase(counter_->RecordNumber, crossValues_);
+        job.cross.push_back(f >= 0 ? CrossValue::FromXValue(record.FieldValue(f)) : CrossValue::Empty());
+  }
+
+  // 11h. The next record: skip first with sampling, never past the end.
+  void NextRecord(RecordCursor& cursor) {
+    atRecord_ = cursor.Next();
+    if (atRecord_ && run_.SampleOnly) atRecord_ = sampler_->Skip(cursor, run_.SkipSize);
+  }
+
+  // 11c-g. A counted case enters the totals, the items and the store, in
+  // the order of the cases; its sums are added per case.
+  void MergeCase(CaseJob& job, int worker) {
+    if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
+    if (!job.valid) {
+      state_.ExcludedCases += 1;
+      return;
     }
-    counter_->WordNumber = 0;
-    tok_.StartCase();
-    caseWordTotal_ = 0;
-    std::fill(textVarTotals_.begin(), textVarTotals_.end(), 0.0);
-    termRows_.clear();
-    if (keyNo_ % 10 == 0) pump_->Point([this] { ShowStatus(); });
+    std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
+    for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
+    keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
-
-    for (int t = 0; t < static_cast<int>(fields_.Text.size()) && !ui_.StopRequested(); ++t) CountText(t);
-    // f. Rules over the case's terms.
-    if (rulesExist_ && !termRows_.empty()) {
-      dict_.ApplyRulesToCase(termRows_, [&](int inclusionIndex) {
-        counter_->EntryWeight = dict_.InclusionList.GetValue(inclusionIndex, 1);
-        counter_->CountCategory(dict_, inclusionIndex);
-      });
-    }
-    if (store_) store_->EndCase(caseWordTotal_, textVarTotals_);
-  }
-
-  // 11e. One text variable, read in batches of words.
-  void CountText(int t) {
-    counter_->TextVarNo = t + 1;
-    text_ = std::move(caseTexts_[static_cast<size_t>(t)]);
-    if (tok_.Options.UpperCaseWords) text_ = tok_.NormalizeCase(text_);
-    TextCursor cur(text_);
-    int pendingSkip = 0;  // words of a matched phrase still to pass over
-    while (!cur.Empty() && !ui_.StopRequested()) {
-      ReadBatch(cur);
-      const ReaderState after = ReaderState::Of(tok_);
-      for (size_t j = 0; j < batch_.size() && !ui_.StopRequested(); ++j) {
-        // Three stages: the slot, then the entry it names, then the
-        // counted item of that entry.
-        if (j + 3 * kPrefetchStep < batch_.size()) counter_->PrefetchSlot(batch_[j + 3 * kPrefetchStep].hash);
-        if (j + 2 * kPrefetchStep < batch_.size()) counter_->PrefetchEntry(batch_[j + 2 * kPrefetchStep].hash);
-        if (j + kPrefetchStep < batch_.size()) counter_->PrefetchTarget(batch_[j + kPrefetchStep].hash);
-        if (pendingSkip > 0) {
-          --pendingSkip;
-          continue;
-        }
-        CountToken(batch_[j], t, pendingSkip);
+    state_.WordsProcessed += job.words;
+    state_.TotalWordsRead += job.wordTotal;
+    state_.CategorizedCount += job.categorized;
+    state_.ExcludedWordsCount += job.excludedWeight;
+    const int64_t r = job.recordNumber;
+    if (store_) {
+      store_->BeginCase(job.recordNumber, std::move(job.cross));
+      for (const CaseRowCount& row : job.rows) {
+        TargetEntry& t = targets_[items[static_cast<size_t>(row.item)]];
+        if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
+        store_->AddCountById(static_cast<uint32_t>(t.storeId), row.textVar, row.unit, row.frequency);
       }
-      after.Restore(tok_);
+      store_->EndCase(job.wordTotal, job.textVarTotals);
     }
-  }
-
-  // Cuts a batch of words ahead, each with the reader's state after it, so
-  // the look-ups of the next words can be fetched early.
-  void ReadBatch(TextCursor& cur) {
-    batch_.clear();
-    arena_.clear();
-    while (batch_.size() < batchSize_ && !cur.Empty()) {
-      tok_.GetNextWord(cur, word_);
-      if (word_.empty()) continue;
-      PendingToken p;
-      p.offset = static_cast<uint32_t>(arena_.size());
-      p.length = static_cast<uint32_t>(word_.size());
-      arena_ += word_;
-      if (lemmasOn_) {
-        p.rawOffset = static_cast<uint32_t>(arena_.size());
-        p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
-        arena_ += tok_.LastRawWord;
+    for (const CaseItemCount& c : job.items) {
+      const int ti = items[static_cast<size_t>(c.item)];
+      TargetEntry& t = targets_[ti];
+      if (!t.counted) {
+        t.counted = true;
+        t.cases = 1;
+        t.lastCase = r;
+        order_.push_back(ti);
+      } else if (t.lastCase != r) {
+        t.cases += 1;
+        t.lastCase = r;
       }
-      p.hash = HashWord(word_);
-      p.end = cur.Position();
-      p.paragraph = tok_.ParagraphNumber;
-      p.sentence = tok_.SentenceNumber;
-      p.section = tok_.SectionNumber;
-      p.insideBrackets = tok_.InsideBrackets;
-      p.insideBraces = tok_.InsideBraces;
-      batch_.push_back(p);
+      t.frequency += c.frequency;
     }
+    if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
+    if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
   }
 
-  // 11e 1-5. One token: the counters, then its exclusion, category and
-  // overlaps.
-  void CountToken(const PendingToken& p, int t, int& pendingSkip) {
-    WordCounter& counter = *counter_;
-    word_.assign(arena_, p.offset, p.length);
-    tok_.ParagraphNumber = p.paragraph;
-    tok_.SentenceNumber = p.sentence;
-    tok_.SectionNumber = p.section;
-    counter.WordNumber += 1;
-    caseWordTotal_ += counter.CaseWeight;
-    textVarTotals_[static_cast<size_t>(t)] += counter.CaseWeight;
-    state_.WordsProcessed += 1;
-    state_.TotalWordsRead += counter.CaseWeight;
-    if (++tokenTick_ == 100) {
-      tokenTick_ = 0;
-      pump_->Point([this] { ShowStatus(); });
-    }
-    counter.EntryWeight = 1;
-    TokenEntry& te = counter.Token(word_, p.hash);
-    if (!te.resolved) Resolve(te);
-    if (te.phraseHead) {
-      CountPhraseHead(p, te, pendingSkip);
-      return;
-    }
-    // The usual token: everything known from its first reading.
-    if (te.excluded) {
-      state_.ExcludedWordsCount += counter.CaseWeight;
-      return;
-    }
-    if (te.inclusion >= 0) {
-      state_.CategorizedCount += 1;
-      counter.EntryWeight = te.entryWeight;
-      if (lemmasOn_ && p.rawLength > 0 && std::string_view(arena_).substr(p.rawOffset, p.rawLength) != word_)
-        dict_.MatchedWords.Add(arena_.substr(p.rawOffset, p.rawLength));
-      if (te.hasTerms) AddTerms(te.inclusion);
-    }
-    if (te.target >= 0) counter.CountTarget(te.target);
-    CountOverlaps(te.overlaps);
+  void PumpAt(uint32_t keyNo) {
+    keyNo_ = keyNo;
+    pumpedWords_ = state_.WordsProcessed;
+    pump_->Point([this] { ShowStatus(); });
   }
 
-  // A possible phrase: the look-ups read the words after it, from where
-  // the reader stood after this word.
-  void CountPhraseHead(const PendingToken& p, TokenEntry& te, int& pendingSkip) {
-    WordCounter& counter = *counter_;
-    dict_.PhraseText = TextCursor(text_);
-    dict_.PhraseText.SetPosition(p.end);
-    tok_.InsideBrackets = p.insideBrackets;
-    tok_.InsideBraces = p.insideBraces;
-    if (lemmasOn_)
-      tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
-    else
-      tok_.LastRawWord = word_;
-    if (exclOn_ && dict_.FindExclusion(word_) >= 0) {
-      state_.ExcludedWordsCount += counter.CaseWeight;
-      pendingSkip = dict_.PhraseWordCount - 1;
-      return;
+  // The merged item of a word.
+  int TargetFor(const std::string& word) {
+    const uint64_t h = HashWord(word);
+    int i = targets_.Find(word, h);
+    if (i < 0) {
+      i = targets_.Add(word, h);
+      targets_[i].keywordIndex = state_.KeywordFreqList.IndexOf(word);
     }
-    int found = -1;
-    if (catOn_) {
-      found = dict_.FindInclusion(word_);
-      if (found >= 0) {
-        state_.CategorizedCount += 1;
-        counter.EntryWeight = dict_.InclusionList.GetValue(found, 1);
-        if (rulesExist_) AddTerms(found);
-        pendingSkip = dict_.PhraseWordCount - 1;
+    return i;
+  }
+
+  // Puts the gathered counts into WordFreqList and KeywordFreqList (both
+  // counting).
+  void FlushCounts() {
+    FastStringList& words = state_.WordFreqList;
+    FastStringList& keywords = state_.KeywordFreqList;
+    auto put = [](FastStringList& list, int index, const TargetEntry& t) {
+      if (index < 0) {
+        list.AppendWithValue(t.word, t.lastCase, t.frequency);
+        index = list.Count() - 1;
+        list.SetValue(index, 2, t.cases);
+      } else {
+        // A keyword of the compile: as if counted there one by one.
+        list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
+        list.SetValue(index, 2, list.GetValue(index, 2) + t.cases);
+        list.SetValue(index, 3, static_cast<double>(t.lastCase));
       }
+    };
+    for (const int ti : order_) {
+      const TargetEntry& t = targets_[ti];
+      put(words, words.IndexOf(t.word), t);
+      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
     }
-    if (found >= 0) {
-      counter.CountCategory(dict_, found);
-    } else if (!(catOn_ && run_.UncodedInfo)) {
-      if (te.target < 0) te.target = counter.TargetFor(word_, false);
-      counter.CountTarget(te.target);
-    }
-    if (run_.Overlap && !dict_.OverlapList.empty()) CountOverlaps(dict_.OverlapList);
-    dict_.OverlapList.clear();
-  }
-
-  // The further categories of an overlapping entry.
-  void CountOverlaps(const std::vector<int>& overlaps) {
-    for (const int o : overlaps) {
-      counter_->EntryWeight = dict_.InclusionList.GetValue(o, 1);
-      counter_->CountCategory(dict_, o);
-      if (rulesExist_) AddTerms(o);
-    }
-  }
-
-  // The first reading of a distinct token: its look-ups, kept.
-  void Resolve(TokenEntry& te) {
-    te.resolved = true;
-    const std::string& w = te.word;
-    if (exclOn_ && dict_.ExclusionHasPhrases()) {
-      dict_.Exclusion.PhraseCandidates(w, candidates_);
-      te.phraseHead = !candidates_.empty();
-    }
-    if (!te.phraseHead && catOn_ && dict_.InclusionHasPhrases()) {
-      candidates_.clear();
-      dict_.Inclusion.PhraseCandidates(w, candidates_);
-      te.phraseHead = !candidates_.empty();
-    }
-    candidates_.clear();
-    if (te.phraseHead) return;
-    // This token's results are kept here: the matcher need not keep them
-    // too (its cache serves the phrase heads).
-    struct NoCache {
-      CompiledDictionary& d;
-      explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
-      ~NoCache() { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = true; }
-    } noCache(dict_);
-    te.excluded = exclOn_ && dict_.FindExclusion(w) >= 0;
-    dict_.OverlapList.clear();
-    if (te.excluded) return;
-    if (catOn_) {
-      te.inclusion = dict_.FindInclusion(w);
-      if (te.inclusion >= 0) {
-        te.entryWeight = dict_.InclusionList.GetValue(te.inclusion, 1);
-        if (run_.Overlap) te.overlaps = dict_.OverlapList;
-        if (rulesExist_) {
-          terms_.clear();
-          dict_.RuleTermsOf(dict_.InclusionList.Strings(te.inclusion), terms_);
-          te.hasTerms = !terms_.empty();
-        }
-        te.target = counter_->TargetFor(dict_.InclusionList.GetItemText(te.inclusion), true);
-      }
-      dict_.OverlapList.clear();
-    }
-    if (te.inclusion < 0 && !(catOn_ && run_.UncodedInfo)) te.target = counter_->TargetFor(w, false);
-  }
-
-  // The rule terms of an inclusion entry, at the reader's position.
-  void AddTerms(int inclusionIndex) {
-    terms_.clear();
-    dict_.RuleTermsOf(dict_.InclusionList.Strings(inclusionIndex), terms_);
-    for (std::string& term : terms_)
-      termRows_.push_back(
-          TermRow{std::move(term), counter_->TextVarNo, tok_.ParagraphNumber, tok_.SentenceNumber, counter_->WordNumber});
+    order_.clear();
   }
 
   void ShowStatus() {
@@ -869,26 +780,25 @@ class CountRun {
   std::optional<EventPump> pump_;
   DamagedRecords damaged_;
   CountFields fields_;
-  bool catOn_ = false, exclOn_ = false, rulesExist_ = false, lemmasOn_ = false;
+  bool catOn_ = false, exclOn_ = false;
   bool loopRan_ = false;
   double step_ = 100;
 
   // The record loop's working state.
-  std::optional<WordCounter> counter_;
+  CaseCounterSetup setup_;
   CodeFilterOptions codeFilter_;
   Preprocessor* pre_ = nullptr;
-  std::vector<std::string> caseTexts_;
-  std::vector<CrossValue> crossValues_;
-  std::vector<TermRow> termRows_;
-  std::vector<std::string> terms_;
-  std::vector<double> textVarTotals_;
-  double caseWordTotal_ = 0;
+  std::optional<CrossValueCheck> check_;
+  const VariableInfoList* variables_ = nullptr;
+  std::optional<CaseSampler> sampler_;
+  bool atRecord_ = false;
   uint32_t keyNo_ = 0;
-  int tokenTick_ = 0;
-  size_t batchSize_ = 256;
-  std::vector<PendingToken> batch_;
-  std::string arena_, word_, text_;
-  std::vector<int> candidates_;
+  int64_t pumpedWords_ = 0;
+  std::atomic<bool> stopWork_{false};
+  // The merged items, and for each counter its item numbers in them.
+  WordMap<TargetEntry> targets_;
+  std::vector<int> order_;  // items in the order of their first count
+  std::vector<std::vector<int>> itemsOf_;
 };
 
 }  // namespace wordcount_impl
