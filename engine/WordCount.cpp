@@ -440,6 +440,11 @@ class CountRun {
       auto w = std::make_unique<CountWorker>();
       w->tok = tok_;
       w->dict = dict_;
+      // The match lists again, from the copy's own lists: their per-word
+      // cache belongs to the list it was built for.
+      w->dict.PrepareInclusionMatchLists();
+      w->dict.PrepareExclusionMatchLists();
+      w->dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
       w->keywords = state_.KeywordFreqList;
       if (tok_.Lemmas.On) {
         Tokenizer scratch;
