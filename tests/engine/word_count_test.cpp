@@ -654,16 +654,22 @@ TEST(WordCount, CaseRowStaysFirst) {
 namespace lexi {
 namespace word_count_test {
 
+// The same scenario with the lemma monitor off.
+Scenario WithoutMonitor(const Scenario& sc) {
+  Scenario plain = sc;
+  plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
+    set(o);
+    o.isMonitorCB = false;
+  };
+  return plain;
+}
+
 // With lemmas and no monitor, words are read in batches with their raw
 // forms: the counts are those of the monitored run.
 TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
   for (const Scenario& sc : Scenarios()) {
     if (!sc.withLemmas) continue;
-    Scenario plain = sc;
-    plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
-      set(o);
-      o.isMonitorCB = false;
-    };
+    const Scenario plain = WithoutMonitor(sc);
     const std::string monitored = RunScenario(sc, false).dump;
     const std::string batched = RunScenario(plain, false).dump;
     const size_t cut = monitored.find("[lemm.tmp]");
@@ -738,15 +744,8 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   std::vector<Scenario> all = Scenarios();
   all.push_back(WeightedScenario());
   // Lemmas without the monitor: every worker lemmatizes with its own cache.
-  for (const Scenario& sc : Scenarios()) {
-    if (!sc.withLemmas) continue;
-    Scenario plain = sc;
-    plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
-      set(o);
-      o.isMonitorCB = false;
-    };
-    all.push_back(plain);
-  }
+  for (const Scenario& sc : Scenarios())
+    if (sc.withLemmas) all.push_back(WithoutMonitor(sc));
   const CountThreading kSplits[] = {{2, 1, nullptr}, {3, 2, nullptr}, {8, 3, nullptr}};
   for (const Scenario& sc : all) {
     for (const bool disk : {false, true}) {
