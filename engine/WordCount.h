@@ -54,11 +54,12 @@ inline constexpr const char* kLemmaMonitorFile = "lemm.tmp";
 // The enabled state of the tree button: both counts at least this.
 inline constexpr int64_t kTreeButtonLimit = 10000;
 // The count's workers: at most this many; a count of fewer records runs on
-// one (threads would not make it faster); cases go to the workers in blocks
-// of this many (whatever the number of workers, so the order of the sums
-// never depends on it).
+// one (on the benchmark corpus with the large dictionary, three workers
+// were slower than one at 2,000 cases and about even at 8,000); cases go to
+// the workers in blocks of this many (whatever the number of workers, so
+// the order of the sums never depends on it).
 inline constexpr int kMaxCountThreads = 16;
-inline constexpr size_t kThreadedCountMinimumCases = 2000;
+inline constexpr size_t kThreadedCountMinimumCases = 10000;
 inline constexpr size_t kCountBlockCases = 64;
 
 // How the count spreads its work: by default over the cores the process
