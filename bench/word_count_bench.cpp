@@ -2,7 +2,7 @@
 // run the main window calls, next to a bare floor on the same texts.
 //
 //   word_count_bench DIR [--dict none|D1|D2] [--disk] [--lemma LANGUAGE]
-//                        [--program FOLDER] [--no-crosstab]
+//                        [--program FOLDER] [--no-crosstab] [--threads N]
 //   word_count_bench DIR --floor        read + tokenize + hash count only
 //   word_count_bench DIR --tokenize-only   read + tokenize only
 //   word_count_bench DIR --dump FILE    write every text to FILE (for wc -w)
@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
   std::string dict = "D2", lemma, dump;
   fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
   bool disk = false, floor = false, noCrosstab = false, noHash = false;
+  int threads = 0;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--dict") && i + 1 < argc) dict = argv[++i];
     else if (!std::strcmp(argv[i], "--disk")) disk = true;
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--lemma") && i + 1 < argc) lemma = argv[++i];
     else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
     else if (!std::strcmp(argv[i], "--dump") && i + 1 < argc) dump = argv[++i];
+    else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::atoi(argv[++i]);
   }
 
   auto table = DbfTable::Open(dir / "BENCH.DBF");
@@ -139,15 +141,16 @@ int main(int argc, char** argv) {
   RunState state(ui);
   state.Show = ShowMode::Included;
   bench::CorpusCount setup(dir, std::move(table), dict, disk, noCrosstab, lemma, program);
+  setup.input.Threading.Threads = threads;
   const AnalysisOptions& options = setup.options;
   const WordCountInput& input = setup.input;
 
   const auto start = Clock::now();
   const WordCountResult result = CountWords(state, options, input);
   const double s = Seconds(start);
-  std::printf("count (dict %s, %s%s%s): %.2f s, %.1f MB/s, %.0f cases/s, peak %.0f MiB (%.2f x the text)\n",
+  std::printf("count (dict %s, %s%s%s, %d workers): %.2f s, %.1f MB/s, %.0f cases/s, peak %.0f MiB (%.2f x the text)\n",
               dict.c_str(), disk ? "disk" : "memory", lemma.empty() ? "" : ", lemmas", noCrosstab ? ", no crosstab" : "",
-              s, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
+              threads, s, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d, per-case rows %llu, store %.0f MiB%s%s\n",
               static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),

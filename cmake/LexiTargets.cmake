@@ -5,8 +5,13 @@
 add_library(lexi_warnings INTERFACE)
 target_compile_options(lexi_warnings INTERFACE -Wall -Wextra -Wno-unused-parameter)
 
+# LEXI_SANITIZE=ON: address and undefined-behaviour checks;
+# LEXI_SANITIZE=thread: data-race checks (the count's workers).
 add_library(lexi_sanitize INTERFACE)
-if(LEXI_SANITIZE)
+if(LEXI_SANITIZE STREQUAL "thread")
+  target_compile_options(lexi_sanitize INTERFACE -fsanitize=thread -fno-omit-frame-pointer -O1 -g1)
+  target_link_options(lexi_sanitize INTERFACE -fsanitize=thread)
+elseif(LEXI_SANITIZE)
   target_compile_options(lexi_sanitize INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer -O0 -g1)

@@ -1,12 +1,21 @@
 #include "engine/WordCount.h"
 
+#include <sched.h>
+
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
 #include <unordered_set>
 
+#include "engine/CaseCounter.h"
 #include "engine/CaseText.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/EventPump.h"
@@ -64,28 +73,11 @@ std::optional<double> NumberOf(const XValue& v) {
   }
 }
 
-// What a token resolves to, found once per distinct token (after
-// lemmatization and case normalisation). A token that may start a phrase
-// of either list is looked up in full every time (the words after it
-// decide).
-struct TokenEntry {
-  std::string word;
-  uint64_t hash = 0;
-  bool resolved = false;
-  bool phraseHead = false;
-  bool excluded = false;
-  int inclusion = -1;     // InclusionList index, -1 not found
-  double entryWeight = 1;
-  bool hasTerms = false;  // the entry stands for rule terms
-  std::vector<int> overlaps;
-  int target = -1;        // what is counted; -1 nothing (uncoded words not processed)
-};
-
-// One counted item. Its counts gather here during the record loop and
-// enter the word lists when the loop ends (FlushCounts), in the order of
-// first appearance, exactly as counting them in the lists one by one would
-// leave them; the item's keyword-list position is fixed at creation
-// (the list only grows at the flush).
+// One counted item of the run. Its counts gather here, case by case in the
+// order of the cases, and enter the word lists when the loop ends
+// (FlushCounts), in the order of first appearance, exactly as counting them
+// in the lists one by one would leave them; the item's keyword-list
+// position is fixed at creation (the list only grows at the flush).
 struct TargetEntry {
   std::string word;
   uint64_t hash = 0;
@@ -97,158 +89,102 @@ struct TargetEntry {
   int64_t storeId = -1;
 };
 
-// A word read ahead: where it stands in the batch's arena, and the reader's
-// state after it.
-struct PendingToken {
-  uint32_t offset = 0, length = 0;
-  uint32_t rawOffset = 0, rawLength = 0;  // the word before lemmatization
-  uint64_t hash = 0;
-  size_t end = 0;  // position in the text after the word
-  int64_t paragraph = 1, sentence = 1, section = 1;
-  bool insideBrackets = false, insideBraces = false;
-};
-// How many words apart the stages of fetching the look-ups are.
-inline constexpr size_t kPrefetchStep = 4;
-
-// What the tokenizer knows after a word (restored after a batch).
-struct ReaderState {
-  int64_t paragraph, sentence, section;
-  bool insideBrackets, insideBraces;
-  std::string lastRawWord;
-  static ReaderState Of(const Tokenizer& t) {
-    return {t.ParagraphNumber, t.SentenceNumber, t.SectionNumber, t.InsideBrackets, t.InsideBraces, t.LastRawWord};
-  }
-  void Restore(Tokenizer& t) const {
-    t.ParagraphNumber = paragraph;
-    t.SentenceNumber = sentence;
-    t.SectionNumber = section;
-    t.InsideBrackets = insideBrackets;
-    t.InsideBraces = insideBraces;
-    t.LastRawWord = lastRawWord;
-  }
+// A block of consecutive cases, counted by one worker.
+struct CaseBlock {
+  std::vector<CaseJob> jobs;
+  int worker = -1;
+  bool done = false;  // guarded by the pool's mutex
+  std::exception_ptr error;
 };
 
-// The state of one run of the record loop.
-class WordCounter {
+// A worker's own reader, dictionary look-up state and keyword list (a copy
+// of the run's), and its counter.
+struct CountWorker {
+  Tokenizer tok;
+  CompiledDictionary dict;
+  FastStringList keywords;
+  TokenizerLemmatization lemmas;
+  std::unique_ptr<CaseCounter> counter;
+};
+
+// The worker threads. Blocks are handed out in order; a worker counts one
+// block at a time, so each worker meets its blocks in the order of the
+// cases. Stop: the workers poll stop (between words) and leave the rest.
+class CountThreads {
  public:
-  WordCounter(RunState& state, const AnalysisOptions& run, Tokenizer& tok, CaseRecordStore* store,
-              OccurrenceUnit unit)
-      : state_(state), run_(run), tok_(tok), store_(store), unit_(unit) {}
-
-  // The per-token counting step: word is a plain word or a category key;
-  // found tells that the token was found in the inclusion list.
-  void CountCaseWord(const std::string& word, bool found) { CountTarget(TargetFor(word, found)); }
-  // The same for the category of an inclusion entry (overlaps, rules,
-  // phrases): its target is found once per entry.
-  void CountCategory(const CompiledDictionary& dict, int inclusionIndex) {
-    if (categoryTargets_.empty()) categoryTargets_.assign(static_cast<size_t>(dict.InclusionList.Count()), -1);
-    int& target = categoryTargets_[static_cast<size_t>(inclusionIndex)];
-    if (target < 0) target = TargetFor(dict.InclusionList.GetItemText(inclusionIndex), true);
-    CountTarget(target);
+  CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop)
+      : workers_(workers), stop_(stop) {
+    for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
   }
-
-  // The cached resolution of a token.
-  TokenEntry& Token(const std::string& word, uint64_t h) {
-    int i = tokens_.Find(word, h);
-    if (i < 0) i = tokens_.Add(word, h);
-    return tokens_[i];
-  }
-  // The target of a word: "_" + word for a plain word equal to a keyword
-  // (with "Exclude words equal to category names").
-  int TargetFor(const std::string& word, bool found) {
-    const std::string* w = &word;
-    if (run_.ExcludeCName && !found && !state_.AllWordsAreKeywords && state_.KeywordFreqList.IndexOf(word) >= 0) {
-      prefixed_.assign(1, '_');
-      prefixed_ += word;
-      w = &prefixed_;
+  ~CountThreads() {
+    stop_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
     }
-    const uint64_t h = HashWord(*w);
-    int i = targets_.Find(*w, h);
-    if (i < 0) {
-      i = targets_.Add(*w, h);
-      targets_[i].keywordIndex = state_.KeywordFreqList.IndexOf(*w);
-    }
-    return i;
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
   }
-  // Start fetching what the look-up of a word with hash h will read.
-  void PrefetchSlot(uint64_t h) const { tokens_.PrefetchSlot(h); }
-  void PrefetchEntry(uint64_t h) const { tokens_.PrefetchEntry(h); }
-  void PrefetchTarget(uint64_t h) {
-    if (const TokenEntry* e = tokens_.FirstCandidate(h); e && e->target >= 0) targets_.PrefetchAt(e->target);
-  }
-
-  void CountTarget(int target) {
-    TargetEntry& t = targets_[target];
-    const double weight = EntryWeight * CaseWeight;
-    const int64_t r = RecordNumber;
-    if (!t.counted) {
-      t.counted = true;
-      t.cases = 1;
-      t.lastCase = r;
-      order_.push_back(target);
-    } else if (t.lastCase != r) {
-      t.cases += 1;
-      t.lastCase = r;
+  void Submit(CaseBlock* block) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(block);
     }
-    t.frequency += weight;
-    if (!state_.AllWordsAreKeywords && t.keywordIndex < 0) return;
-    if (store_) {
-      if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
-      UnitCounters counters;
-      counters.paragraph = static_cast<uint32_t>(tok_.ParagraphNumber);
-      counters.sentence = static_cast<uint32_t>(tok_.SentenceNumber);
-      counters.section = static_cast<uint32_t>(tok_.SectionNumber);
-      counters.word = static_cast<uint32_t>(WordNumber);
-      store_->AddCountById(static_cast<uint32_t>(t.storeId), TextVarNo, UnitNumber(unit_, counters), weight);
-    }
+    work_.notify_one();
   }
-  // Puts the gathered counts into WordFreqList and KeywordFreqList (both
-  // counting) and forgets them.
-  void FlushCounts() {
-    FastStringList& words = state_.WordFreqList;
-    FastStringList& keywords = state_.KeywordFreqList;
-    auto put = [](FastStringList& list, int index, const TargetEntry& t) {
-      if (index < 0) {
-        list.AppendWithValue(t.word, t.lastCase, t.frequency);
-        index = list.Count() - 1;
-        list.SetValue(index, 2, t.cases);
-      } else {
-        // A keyword of the compile: as if counted there one by one.
-        list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
-        list.SetValue(index, 2, list.GetValue(index, 2) + t.cases);
-        list.SetValue(index, 3, static_cast<double>(t.lastCase));
-      }
-    };
-    for (const int ti : order_) {
-      TargetEntry& t = targets_[ti];
-      put(words, words.IndexOf(t.word), t);
-      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
-      t.frequency = 0;
-      t.cases = 0;
-      t.lastCase = 0;
-      t.counted = false;
-    }
-    order_.clear();
+  // Waits at most timeout for block to be counted.
+  bool WaitDone(CaseBlock& block, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return done_.wait_for(lock, timeout, [&] { return block.done; });
   }
-
-  double CaseWeight = 1;
-  double EntryWeight = 1;
-  uint32_t RecordNumber = 0;
-  int TextVarNo = 1;
-  int64_t WordNumber = 0;
 
  private:
-  RunState& state_;
-  const AnalysisOptions& run_;
-  Tokenizer& tok_;
-  CaseRecordStore* store_;
-  OccurrenceUnit unit_;
-  std::string prefixed_;
-  WordMap<TokenEntry> tokens_;
-  WordMap<TargetEntry> targets_;
-  std::vector<int> order_;  // targets in the order of their first count
-  std::vector<int> categoryTargets_;  // by InclusionList index
+  void Work(int w) {
+    CaseCounter& counter = *workers_[static_cast<size_t>(w)]->counter;
+    for (;;) {
+      CaseBlock* block = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [&] { return closing_ || !queue_.empty(); });
+        if (closing_) return;
+        block = queue_.front();
+        queue_.pop_front();
+      }
+      try {
+        for (CaseJob& job : block->jobs) {
+          if (stop_.load(std::memory_order_relaxed)) break;
+          if (job.valid) counter.Count(job);
+        }
+      } catch (...) {
+        block->error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        block->worker = w;
+        block->done = true;
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::vector<std::unique_ptr<CountWorker>>& workers_;
+  std::atomic<bool>& stop_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<CaseBlock*> queue_;
+  bool closing_ = false;
+  std::vector<std::thread> threads_;
 };
+
+// The cores this process may run on (taskset is honoured), at most
+// kMaxCountThreads.
+int UsableCores() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  int n = 1;
+  if (sched_getaffinity(0, sizeof(set), &set) == 0) n = CPU_COUNT(&set);
+  return std::clamp(n, 1, kMaxCountThreads);
+}
 
 // Records whose text could not be read (a memo pointer past the end of the
 // memo file, a read error): they are left out of the count like a case
@@ -291,6 +227,584 @@ struct CountEndTimeGuard {
 std::string StatusText(double totalWordsRead, uint32_t keyNo) {
   return "Words processed: " + FormatGeneral(std::round(totalWordsRead)) + "  Case #" + std::to_string(keyNo) + " ";
 }
+
+
+// One analysis run, in the order of its steps: set-up and checks, the
+// record loop with its per-case work, the passes after the loop and the
+// end of the run.
+class CountRun {
+ public:
+  CountRun(RunState& state, const AnalysisOptions& options, const WordCountInput& input)
+      : state_(state), ui_(*state.Ui), run_(options), input_(input), dict_(state.Dictionary),
+        preprocess_(input.Folders, ui_) {}
+
+  WordCountResult Run() {
+    if (!LoadPreprocessing()) return result_;
+    CheckDictionaryFiles();
+    PrepareLemmatizer();
+    ResetCounters();
+    PrepareStoreAndLists();
+    Compile();
+    pump_.emplace(ui_);
+    const bool stopped = ui_.StopRequested();
+    if (!stopped) FindFields();
+    if (!stopped && result_.Error.empty()) RunRecordLoop();
+    PassesAfterLoop();
+    EndRun();
+    return result_;
+  }
+
+ private:
+  // 1. The preprocessing routine: a routine whose settings cannot be
+  // loaded ends the run before anything is reset.
+  bool LoadPreprocessing() {
+    if (!preprocess_.LoadPreprocessInfo(run_)) {
+      result_.UncheckPreprocessing = true;
+      return false;
+    }
+    result_.Ran = true;
+    return true;
+  }
+
+  // 2. Categorization and exclusion without their files; the unit of the
+  // per-case records.
+  void CheckDictionaryFiles() {
+    if (run_.SubstitutionActive && !FindDictionaryFile(run_.ChangeL)) {
+      run_.SubstitutionActive = false;
+      result_.UncheckSubstitutionActive = true;
+    }
+    if (run_.ExclusionActive && !FindDictionaryFile(run_.ExclusionL)) {
+      run_.ExclusionActive = false;
+      result_.UncheckExclusionActive = true;
+    }
+    const OccurrenceUnit chosen = OccurrenceUnitFromItem(run_.OccIndicator);
+    unit_ = chosen == OccurrenceUnit::None ? OccurrenceUnit::SameCase : chosen;
+  }
+
+  // 3. The tokenizer; the lemmatizer lives during the run only.
+  void PrepareLemmatizer() {
+    lemmatization_ = PrepareTokenizer(tok_, run_, input_.Folders.programFolder, dict_.ExclusionList,
+                                      run_.isMonitorCB ? &state_.LemmaMonitor : nullptr, ui_);
+    if (lemmatization_.UncheckStemmingActive) {
+      result_.UrlToOpen = lemmatization_.UrlToOpen;
+      run_.StemmingActive = false;
+      result_.UncheckStemmingActive = true;
+    }
+  }
+
+  // 4. Reset.
+  void ResetCounters() {
+    ShowStopButton(ui_);
+    ui_.SetStopRequested(false);
+    state_.TotalWordsRead = 0;
+    state_.ValidCaseCount = 0;
+    state_.ExcludedCases = 0;
+    state_.WordsProcessed = 0;
+    state_.CategorizedCount = 0;
+    state_.ExcludedWordsCount = 0;
+    result_.ResetStatType = true;
+  }
+
+  // 5-6. The per-case store and the lists.
+  void PrepareStoreAndLists() {
+    layout_.textVarCount = std::max(1, static_cast<int>(input_.TextVariables.size()));
+    layout_.crossVarCount = static_cast<int>(input_.CrossVariables.size());
+    layout_.unit = unit_;
+    state_.CaseRecords.reset();
+    state_.CaseRecords = std::make_unique<CaseRecordStore>(layout_, run_.WorkOnDisk, input_.Folders.tempFolder);
+    store_ = run_.CrossInfo ? nullptr : state_.CaseRecords.get();
+    state_.WordFreqList.ClearStats();
+    state_.WordFreqList.SetSorted(true);
+    state_.MonitorSubstitutions = run_.isMonitorCB;
+    state_.LemmaMonitor.ClearStats();
+    state_.LemmaMonitor.SetSorted(true);
+  }
+
+  // 7. The compile.
+  void Compile() {
+    state_.CountStartTime = ui_.SteadyNow();
+    endTime_.emplace(state_, ui_);
+    const CompileResult compiled =
+        dict_.CompileDictionaries(run_, input_.Tree, input_.Hooks, tok_, state_.KeywordFreqList, ui_);
+    state_.CaseRecordsCompile = store_ ? dict_.CompileSerial : 0;
+    if (compiled.UncheckSubstitutionActive) {
+      run_.SubstitutionActive = false;
+      result_.UncheckSubstitutionActive = true;
+    }
+    if (compiled.UncheckExclusionActive) {
+      run_.ExclusionActive = false;
+      result_.UncheckExclusionActive = true;
+    }
+    result_.CheckOverlap = compiled.CheckOverlap;
+    result_.ShowFirstPage = compiled.ShowFirstPage;
+    if (compiled.CheckOverlap) run_.Overlap = true;
+    state_.KeywordFreqList.SetSorted(true);
+    state_.AllWordsAreKeywords = state_.KeywordFreqList.Empty() || run_.ForceInclude;
+    catOn_ = run_.SubstitutionActive;
+    exclOn_ = run_.ExclusionActive;
+  }
+
+  // 8. Every text and cross-tabulation variable (and the weighting
+  // variable) must be a field of the data file.
+  void FindFields() {
+    fields_ = FindCountFields(input_.Table->FieldRecord(), input_.TextVariables, input_.CrossVariables,
+                              run_.WeightVariable, input_.Variables);
+    if (!fields_.Error.empty()) {
+      result_.Error = fields_.Error;
+      ShowErrorBox(ui_, result_.Error);
+    }
+  }
+
+  // 9-11. The match lists, the first record and the record loop. The cases
+  // are read and sampled here, in the order of the active index; their
+  // words are counted by one CaseCounter here or by several workers, and
+  // merged here in the order of the cases. An error inside the loop ends
+  // it: the end of the run still runs, the passes after the loop do not.
+  void RunRecordLoop() {
+    loopRan_ = true;
+    dict_.PrepareInclusionMatchLists();
+    dict_.PrepareExclusionMatchLists();
+    dict_.Words = &tok_;
+    RecordCursor& cursor = *input_.Cursor;
+
+    // 10. Rules, progress, the sample's seed.
+    const size_t recordCount = cursor.OrderCount();
+    step_ = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
+    state_.SampleSeed = ui_.RandomSeed();
+    sampler_.emplace(state_.SampleSeed);
+    state_.ZeroKeywords.ClearStats();
+
+    setup_.run = &run_;
+    setup_.catOn = catOn_;
+    setup_.exclOn = exclOn_;
+    setup_.rulesExist = catOn_ && !dict_.RuleList.empty();
+    setup_.allWordsAreKeywords = state_.AllWordsAreKeywords;
+    setup_.keepRows = store_ != nullptr;
+    setup_.unit = unit_;
+    setup_.textVarCount = layout_.textVarCount;
+    // Words are read in batches; with the lemma monitor one at a time, so
+    // that a Stop leaves no word read ahead in the monitor.
+    setup_.batchSize = state_.MonitorSubstitutions ? 1 : 256;
+    codeFilter_ = CodeFilterOptions{run_.CodeFilterActive, run_.CodeFilterInclude, run_.CodeFilterList};
+    pre_ = preprocess_.PreprocessInfo.Active ? &preprocess_ : nullptr;
+    const int threads = ThreadCount(recordCount);
+    std::vector<std::unique_ptr<CountWorker>> workers;
+    if (threads > 1) workers = MakeWorkers(threads);
+
+    state_.WordFreqList.BeginCounting();
+    state_.KeywordFreqList.BeginCounting();
+    dict_.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
+    state_.LemmaMonitor.BeginCounting();
+
+    atRecord_ = cursor.First();
+    if (atRecord_ && run_.SampleOnly) atRecord_ = sampler_->Skip(cursor, run_.SkipSize);
+    static const VariableInfoList noVariables;
+    variables_ = input_.Variables ? input_.Variables : &noVariables;
+    if (atRecord_) check_.emplace(cursor.Record(), *variables_, input_.CrossVariables, run_.IncludeMissing);
+
+    try {
+      if (workers.empty())
+        CountOnThisThread(cursor);
+      else
+        CountOnWorkers(cursor, workers);
+    } catch (const std::exception& e) {
+      if (store_) store_->AbandonCase();
+      result_.Error = e.what();
+      ShowErrorBox(ui_, result_.Error);
+      loopRan_ = false;
+    }
+    // The raw forms the workers matched (a sorted set: the order of adding
+    // does not matter).
+    for (const auto& w : workers)
+      for (int i = 0; i < w->dict.MatchedWords.Count(); ++i) dict_.MatchedWords.Add(w->dict.MatchedWords.Strings(i));
+    FlushCounts();
+    state_.WordFreqList.EndCounting();
+    state_.KeywordFreqList.EndCounting();
+    dict_.MatchedWords.EndCounting();
+    state_.LemmaMonitor.EndCounting();
+  }
+
+  // The number of workers: the usable cores, or one for a small count or
+  // with the lemma monitor (whose file lists the words in reading order).
+  int ThreadCount(size_t recordCount) const {
+    if (state_.MonitorSubstitutions) return 1;
+    if (input_.Threading.Threads > 0) return std::min(input_.Threading.Threads, kMaxCountThreads);
+    if (recordCount < kThreadedCountMinimumCases) return 1;
+    return UsableCores();
+  }
+
+  // Each worker's own copies of what the look-ups change or build lazily.
+  std::vector<std::unique_ptr<CountWorker>> MakeWorkers(int threads) {
+    std::vector<std::unique_ptr<CountWorker>> workers;
+    for (int i = 0; i < threads; ++i) {
+      auto w = std::make_unique<CountWorker>();
+      w->tok = tok_;
+      w->dict = dict_;
+      // The match lists again, from the copy's own lists: their per-word
+      // cache belongs to the list it was built for.
+      w->dict.PrepareInclusionMatchLists();
+      w->dict.PrepareExclusionMatchLists();
+      w->dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
+      w->keywords = state_.KeywordFreqList;
+      if (tok_.Lemmas.On) {
+        Tokenizer scratch;
+        w->lemmas = PrepareTokenizer(scratch, run_, input_.Folders.programFolder, w->dict.ExclusionList, nullptr, ui_);
+        w->tok.Lemmas = scratch.Lemmas;
+      }
+      w->counter = std::make_unique<CaseCounter>(setup_, w->tok, w->dict, w->keywords, stopWork_);
+      workers.push_back(std::move(w));
+    }
+    itemsOf_.assign(workers.size(), {});
+    return workers;
+  }
+
+  // One counter on the driving thread: a case is read, counted and merged
+  // before the next is read. Stop is looked at every 100 words and between
+  // cases; a case that Stop interrupted is not kept.
+  void CountOnThisThread(RecordCursor& cursor) {
+    itemsOf_.assign(1, {});
+    CaseCounter counter(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
+      pump_->Point([this] { ShowStatus(); });
+      if (ui_.StopRequested()) stopWork_ = true;
+    });
+    CaseJob job;
+    while (atRecord_ && !ui_.StopRequested()) {
+      ReadJob(cursor, job);
+      if (job.valid) {
+        if (job.keyNo % 10 == 0) PumpAt(job.keyNo);
+        if (ui_.StopRequested()) break;
+        counter.Count(job);
+        if (!job.complete) break;
+      }
+      MergeCase(job, 0);
+      NextRecord(cursor);
+    }
+  }
+
+  // N workers count blocks of a fixed number of cases; this thread reads
+  // ahead, merges the blocks in order and keeps the window alive meanwhile.
+  void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
+    const size_t blockSize =
+        input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
+    const size_t ahead = 2 * workers.size();
+    std::deque<std::unique_ptr<CaseBlock>> blocks;  // outlives the threads
+    CountThreads threads(workers, stopWork_);
+    bool stopped = false;
+    while (!stopped) {
+      while (blocks.size() < ahead && atRecord_) {
+        auto block = std::make_unique<CaseBlock>();
+        block->jobs.resize(blockSize);
+        size_t n = 0;
+        for (; n < blockSize && atRecord_; ++n) {
+          ReadJob(cursor, block->jobs[n]);
+          NextRecord(cursor);
+        }
+        block->jobs.resize(n);
+        threads.Submit(block.get());
+        blocks.push_back(std::move(block));
+      }
+      if (blocks.empty()) break;
+      CaseBlock& block = *blocks.front();
+      while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
+        pump_->Point([this] { ShowStatus(); });
+        if ((stopped = ui_.StopRequested())) break;
+      }
+      if (stopped) break;
+      if (block.error) std::rethrow_exception(block.error);
+      for (CaseJob& job : block.jobs) {
+        if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
+        if ((stopped = ui_.StopRequested() || (job.valid && !job.complete))) break;
+        MergeCase(job, block.worker);
+      }
+      blocks.pop_front();
+    }
+    stopWork_ = true;
+  }
+
+  // 11a-b. The record reached: its cross values, weight and texts; a
+  // record whose text cannot be read is left out, and the count goes on.
+  void ReadJob(RecordCursor& cursor, CaseJob& job) {
+    const XbaseRecord& record = cursor.Record();
+    job.valid = check_->CaseHasValidCrossValues();
+    job.damage.clear();
+    job.weight = 1;
+    job.recordNumber = record.RecNo();
+    if (job.valid && fields_.Weight) {
+      const auto w = CaseWeightOf(record, fields_, *variables_);
+      if (!w)
+        job.valid = false;  // a case without a weight cannot be counted
+      else
+        job.weight = *w;
+    }
+    if (!job.valid) return;
+    job.texts.resize(fields_.Text.size());
+    try {
+      for (size_t t = 0; t < fields_.Text.size(); ++t)
+        job.texts[t] = GetCaseText(record, fields_.Text[t], codeFilter_, pre_);
+    } catch (const DbfError& e) {
+      job.damage = e.what();
+      job.valid = false;
+      return;
+    }
+    job.keyNo = cursor.KeyNo();
+    job.cross.clear();
+    if (store_)
+      for (int f : fields_.Cross)
+        job.cross.push_back(f >= 0 ? CrossValue::FromXValue(record.FieldValue(f)) : CrossValue::Empty());
+  }
+
+  // 11h. The next record: skip first with sampling, never past the end.
+  void NextRecord(RecordCursor& cursor) {
+    atRecord_ = cursor.Next();
+    if (atRecord_ && run_.SampleOnly) atRecord_ = sampler_->Skip(cursor, run_.SkipSize);
+  }
+
+  // 11c-g. A counted case enters the totals, the items and the store, in
+  // the order of the cases; its sums are added per case.
+  void MergeCase(CaseJob& job, int worker) {
+    if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
+    if (!job.valid) {
+      state_.ExcludedCases += 1;
+      return;
+    }
+    std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
+    for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
+    keyNo_ = job.keyNo;
+    state_.ValidCaseCount += 1;
+    state_.WordsProcessed += job.words;
+    state_.TotalWordsRead += job.wordTotal;
+    state_.CategorizedCount += job.categorized;
+    state_.ExcludedWordsCount += job.excludedWeight;
+    const int64_t r = job.recordNumber;
+    if (store_) {
+      store_->BeginCase(job.recordNumber, std::move(job.cross));
+      for (const CaseRowCount& row : job.rows) {
+        TargetEntry& t = targets_[items[static_cast<size_t>(row.item)]];
+        if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
+        store_->AddCountById(static_cast<uint32_t>(t.storeId), row.textVar, row.unit, row.frequency);
+      }
+      store_->EndCase(job.wordTotal, job.textVarTotals);
+    }
+    for (const CaseItemCount& c : job.items) {
+      const int ti = items[static_cast<size_t>(c.item)];
+      TargetEntry& t = targets_[ti];
+      if (!t.counted) {
+        t.counted = true;
+        t.cases = 1;
+        t.lastCase = r;
+        order_.push_back(ti);
+      } else if (t.lastCase != r) {
+        t.cases += 1;
+        t.lastCase = r;
+      }
+      t.frequency += c.frequency;
+    }
+    if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
+    if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+  }
+
+  void PumpAt(uint32_t keyNo) {
+    keyNo_ = keyNo;
+    pumpedWords_ = state_.WordsProcessed;
+    pump_->Point([this] { ShowStatus(); });
+  }
+
+  // The merged item of a word.
+  int TargetFor(const std::string& word) {
+    const uint64_t h = HashWord(word);
+    int i = targets_.Find(word, h);
+    if (i < 0) {
+      i = targets_.Add(word, h);
+      targets_[i].keywordIndex = state_.KeywordFreqList.IndexOf(word);
+    }
+    return i;
+  }
+
+  // Puts the gathered counts into WordFreqList and KeywordFreqList (both
+  // counting).
+  void FlushCounts() {
+    FastStringList& words = state_.WordFreqList;
+    FastStringList& keywords = state_.KeywordFreqList;
+    auto put = [](FastStringList& list, int index, const TargetEntry& t) {
+      if (index < 0) {
+        list.AppendWithValue(t.word, t.lastCase, t.frequency);
+        index = list.Count() - 1;
+        list.SetValue(index, 2, t.cases);
+      } else {
+        // A keyword of the compile: as if counted there one by one.
+        list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
+        list.SetValue(index, 2, list.GetValue(index, 2) + t.cases);
+        list.SetValue(index, 3, static_cast<double>(t.lastCase));
+      }
+    };
+    for (const int ti : order_) {
+      const TargetEntry& t = targets_[ti];
+      put(words, words.IndexOf(t.word), t);
+      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
+    }
+    order_.clear();
+  }
+
+  void ShowStatus() {
+    SetInfoText(ui_, StatusText(state_.TotalWordsRead, keyNo_));
+    ShowProgress(ui_, keyNo_ * step_);
+  }
+
+  // 12. The passes after the record loop; a Stop skips all but the
+  // never-counted categories.
+  void PassesAfterLoop() {
+    const bool stopped = ui_.StopRequested();
+    result_.Stopped = stopped;
+    if (!loopRan_) return;
+    if (!stopped && (!run_.SubstitutionActive || run_.ForceInclude)) AdjustWordList();
+    if (!stopped) RemoveWords();
+    LeaveCategoriesZero();
+    result_.SortWordList = run_.SortWordList;
+    if (!stopped) {
+      SortWordList();
+      state_.RecountNeeded = false;
+    }
+    if (!stopped && state_.AllWordsAreKeywords && store_) {
+      SetInfoText(ui_, kCleaningWordList);
+      FastStringList& keywords = state_.KeywordFreqList;
+      store_->CleanWordList([&](std::string_view k) { return keywords.IndexOf(k) >= 0; });
+      pump_->Pump();
+    }
+  }
+
+  // 12a. "Add words with:" threshold; the categories of the dictionary stay.
+  void AdjustWordList() {
+    SetInfoText(ui_, kAdjustingWordList);
+    FastStringList& keywords = state_.KeywordFreqList;
+    std::unordered_set<std::string> categoryKeys;
+    for (int i = 0; i < dict_.InclusionList.Count(); ++i) categoryKeys.insert(dict_.InclusionList.GetItemText(i));
+    KeepItems(keywords, [&](int i) {
+      return FilterValue(keywords, i, run_.MinStatF) >= run_.MinStat || categoryKeys.count(keywords.Strings(i)) != 0;
+    });
+  }
+
+  // 12b. "Remove items occuring in more than", "Remove items with:", else
+  // the never-counted keywords aside.
+  void RemoveWords() {
+    SetInfoText(ui_, kRemovingWords);
+    FastStringList& keywords = state_.KeywordFreqList;
+    if (run_.ForceExclude2 && state_.ValidCaseCount > 0) {
+      const double cases = static_cast<double>(state_.ValidCaseCount);
+      KeepItems(keywords, [&](int i) { return keywords.GetValue(i, 2) / cases * 100.0 <= run_.MaxPct; });
+    }
+    if (run_.ForceExclude) {
+      KeepItems(keywords, [&](int i) { return FilterValue(keywords, i, run_.MinStatF2) >= run_.MinStat2; });
+      return;
+    }
+    FastStringList& zero = state_.ZeroKeywords;
+    zero.BeginCounting();
+    KeepItems(keywords, [&](int i) {
+      if (keywords.GetValue(i, 1) != 0) return true;
+      zero.Add(keywords.Strings(i));
+      return false;
+    });
+    zero.EndCounting();
+  }
+
+  // 12c. Never-counted categories (also after a stop).
+  void LeaveCategoriesZero() {
+    SetInfoText(ui_, kLeaveCategoriesZero);
+    FastStringList& zero = state_.ZeroKeywords;
+    if (!run_.LeaveZero) {
+      zero.ClearStats();
+      return;
+    }
+    if (zero.Empty()) return;
+    FastStringList& words = state_.WordFreqList;
+    words.BeginCounting();
+    for (int i = 0; i < zero.Count(); ++i) {
+      const int w = words.AddCount(zero.Strings(i), -1, 0);
+      words.SetValue(w, 2, 0);
+    }
+    words.EndCounting();
+  }
+
+  // 12d. The order of the word list.
+  void SortWordList() {
+    SetInfoText(ui_, kSortingWordList);
+    FastStringList& words = state_.WordFreqList;
+    const FastStringList& keywords = state_.KeywordFreqList;
+    if (run_.SortWordList == 3) {
+      // By position in the keyword list; other words last.
+      words.SetSorted(false);
+      for (int i = 0; i < words.Count(); ++i) {
+        const int k = keywords.IndexOf(words.Strings(i));
+        words.SetValue(i, 5, k >= 0 ? k : keywords.Count());
+      }
+      words.SortByValue(5, true);
+    } else if (run_.SortWordList == 4) {
+      // Words that end alike stand together, ordered by their endings.
+      words.SetSorted(false);
+      for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
+      words.SetSorted(true);
+      words.SetSorted(false);
+      for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
+    }
+  }
+
+  // 13. The end of the run (also after an error in the loop).
+  void EndRun() {
+    if (state_.CaseRecords) state_.CaseRecords->Finish();
+    if (state_.MonitorSubstitutions) {
+      try {
+        result_.LemmaReviewEnabled = WriteLemmaMonitor(state_.LemmaMonitor, input_.Folders.tempFolder);
+      } catch (const FileError& e) {
+        ShowErrorBox(ui_, e.what());
+      }
+    }
+    result_.TreeButtonEnabled =
+        !(state_.ValidCaseCount >= kTreeButtonLimit && state_.KeywordFreqList.Count() >= kTreeButtonLimit);
+    endTime_->Set();
+    ShowProgress(ui_, 0);
+    FillWordGrid(state_);
+    HideStopButton(ui_);
+    if (!damaged_.Empty()) ui_.ShowWarning(damaged_.Message());
+    dict_.Words = nullptr;
+    tok_.Lemmas = TokenizerLemmas{};
+    ui_.ProcessEvents();
+  }
+
+  RunState& state_;
+  UiServices& ui_;
+  AnalysisOptions run_;  // the options as this run uses them
+  const WordCountInput& input_;
+  CompiledDictionary& dict_;
+  WordCountResult result_;
+  Tokenizer tok_;
+  TokenizerLemmatization lemmatization_;  // read by tok_ until the end of the run
+  Preprocessor preprocess_;
+  OccurrenceUnit unit_ = OccurrenceUnit::SameCase;
+  CaseRecordStore::Layout layout_;
+  CaseRecordStore* store_ = nullptr;
+  std::optional<CountEndTimeGuard> endTime_;
+  std::optional<EventPump> pump_;
+  DamagedRecords damaged_;
+  CountFields fields_;
+  bool catOn_ = false, exclOn_ = false;
+  bool loopRan_ = false;
+  double step_ = 100;
+
+  // The record loop's working state.
+  CaseCounterSetup setup_;
+  CodeFilterOptions codeFilter_;
+  Preprocessor* pre_ = nullptr;
+  std::optional<CrossValueCheck> check_;
+  const VariableInfoList* variables_ = nullptr;
+  std::optional<CaseSampler> sampler_;
+  bool atRecord_ = false;
+  uint32_t keyNo_ = 0;
+  int64_t pumpedWords_ = 0;
+  std::atomic<bool> stopWork_{false};
+  // The merged items, and for each counter its item numbers in them.
+  WordMap<TargetEntry> targets_;
+  std::vector<int> order_;  // items in the order of their first count
+  std::vector<std::vector<int>> itemsOf_;
+};
 
 }  // namespace wordcount_impl
 
@@ -369,514 +883,7 @@ void ClearLemmaMonitor(FastStringList& monitor, const std::filesystem::path& tem
 }
 
 WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input) {
-  using namespace wordcount_impl;
-  UiServices& ui = *state.Ui;
-  WordCountResult result;
-  AnalysisOptions run = options;  // the options as this run uses them
-
-  // 1. The preprocessing routine.
-  Tokenizer tok;
-  Preprocessor preprocess(input.Folders, ui);
-  if (!preprocess.LoadPreprocessInfo(run)) {
-    result.UncheckPreprocessing = true;
-    return result;
-  }
-  result.Ran = true;
-
-  // 2. Categorization and exclusion without their files.
-  if (run.SubstitutionActive && !FindDictionaryFile(run.ChangeL)) {
-    run.SubstitutionActive = false;
-    result.UncheckSubstitutionActive = true;
-  }
-  if (run.ExclusionActive && !FindDictionaryFile(run.ExclusionL)) {
-    run.ExclusionActive = false;
-    result.UncheckExclusionActive = true;
-  }
-  const OccurrenceUnit unit =
-      OccurrenceUnitFromItem(run.OccIndicator) == OccurrenceUnit::None ? OccurrenceUnit::SameCase
-                                                                       : OccurrenceUnitFromItem(run.OccIndicator);
-
-  // 3. The tokenizer; the lemmatizer lives during the run only.
-  CompiledDictionary& dict = state.Dictionary;
-  const TokenizerLemmatization lemmatization =
-      PrepareTokenizer(tok, run, input.Folders.programFolder, dict.ExclusionList,
-                       run.isMonitorCB ? &state.LemmaMonitor : nullptr, ui);
-  if (lemmatization.UncheckStemmingActive) {
-    result.UrlToOpen = lemmatization.UrlToOpen;
-    run.StemmingActive = false;
-    result.UncheckStemmingActive = true;
-  }
-
-  // 4. Reset.
-  ShowStopButton(ui);
-  ui.SetStopRequested(false);
-  state.TotalWordsRead = 0;
-  state.ValidCaseCount = 0;
-  state.ExcludedCases = 0;
-  state.WordsProcessed = 0;
-  state.CategorizedCount = 0;
-  state.ExcludedWordsCount = 0;
-  result.ResetStatType = true;
-
-  // 5-6. The per-case store and the lists.
-  const int tvc = static_cast<int>(input.TextVariables.size());
-  const int cvc = static_cast<int>(input.CrossVariables.size());
-  CaseRecordStore::Layout layout;
-  layout.textVarCount = std::max(1, tvc);
-  layout.crossVarCount = cvc;
-  layout.unit = unit;
-  state.CaseRecords.reset();
-  state.CaseRecords = std::make_unique<CaseRecordStore>(layout, run.WorkOnDisk, input.Folders.tempFolder);
-  CaseRecordStore* store = run.CrossInfo ? nullptr : state.CaseRecords.get();
-  state.WordFreqList.ClearStats();
-  state.WordFreqList.SetSorted(true);
-  state.MonitorSubstitutions = run.isMonitorCB;
-  state.LemmaMonitor.ClearStats();
-  state.LemmaMonitor.SetSorted(true);
-
-  // 7. The compile.
-  state.CountStartTime = ui.SteadyNow();
-  CountEndTimeGuard endTime{state, ui};
-  DamagedRecords damaged;
-  const CompileResult compiled =
-      dict.CompileDictionaries(run, input.Tree, input.Hooks, tok, state.KeywordFreqList, ui);
-  state.CaseRecordsCompile = store ? dict.CompileSerial : 0;
-  if (compiled.UncheckSubstitutionActive) {
-    run.SubstitutionActive = false;
-    result.UncheckSubstitutionActive = true;
-  }
-  if (compiled.UncheckExclusionActive) {
-    run.ExclusionActive = false;
-    result.UncheckExclusionActive = true;
-  }
-  result.CheckOverlap = compiled.CheckOverlap;
-  result.ShowFirstPage = compiled.ShowFirstPage;
-  if (compiled.CheckOverlap) run.Overlap = true;
-  state.KeywordFreqList.SetSorted(true);
-  state.AllWordsAreKeywords = state.KeywordFreqList.Empty() || run.ForceInclude;
-  const bool catOn = run.SubstitutionActive;
-  const bool exclOn = run.ExclusionActive;
-
-  EventPump pump(ui);
-  bool stopped = ui.StopRequested();
-  bool loopRan = false;
-
-  // 8. Every text and cross-tabulation variable (and the weighting
-  // variable) must be a field of the data file.
-  CountFields fieldsOf;
-  if (!stopped) {
-    fieldsOf = FindCountFields(input.Table->FieldRecord(), input.TextVariables, input.CrossVariables,
-                               run.WeightVariable, input.Variables);
-    if (!fieldsOf.Error.empty()) {
-      result.Error = fieldsOf.Error;
-      ShowErrorBox(ui, result.Error);
-    }
-  }
-  const std::vector<int>& textFields = fieldsOf.Text;
-  const std::vector<int>& crossFields = fieldsOf.Cross;
-  const std::optional<int>& weightField = fieldsOf.Weight;
-
-  if (!stopped && result.Error.empty()) {
-    loopRan = true;
-    // 9. Match lists; the first record.
-    dict.PrepareInclusionMatchLists();
-    dict.PrepareExclusionMatchLists();
-    dict.Words = &tok;
-    RecordCursor& cursor = *input.Cursor;
-
-    // 10. Rules, progress, the sample's seed.
-    const bool rulesExist = catOn && !dict.RuleList.empty();
-    const size_t recordCount = cursor.OrderCount();
-    const double step = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
-    state.SampleSeed = ui.RandomSeed();
-    CaseSampler sampler(state.SampleSeed);
-    state.ZeroKeywords.ClearStats();
-
-    WordCounter counter(state, run, tok, store, unit);
-    std::vector<TermRow> termRows;
-    std::vector<std::string> terms;
-    std::vector<double> textVarTotals(static_cast<size_t>(layout.textVarCount), 0.0);
-    std::vector<CrossValue> crossValues;
-    const CodeFilterOptions codeFilter{run.CodeFilterActive, run.CodeFilterInclude, run.CodeFilterList};
-    Preprocessor* pre = preprocess.PreprocessInfo.Active ? &preprocess : nullptr;
-    std::optional<CrossValueCheck> check;
-    std::string word, text;
-    std::vector<std::string> caseTexts(textFields.size());
-    uint32_t keyNo = 0;
-    int tokenTick = 0;
-
-    state.WordFreqList.BeginCounting();
-    state.KeywordFreqList.BeginCounting();
-    dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
-    state.LemmaMonitor.BeginCounting();
-
-    auto showStatus = [&] {
-      SetInfoText(ui, StatusText(state.TotalWordsRead, keyNo));
-      ShowProgress(ui, keyNo * step);
-    };
-    // Reads n further words of a matched phrase without counting them.
-    auto addTerms = [&](int inclusionIndex) {
-      terms.clear();
-      dict.RuleTermsOf(dict.InclusionList.Strings(inclusionIndex), terms);
-      for (std::string& term : terms)
-        termRows.push_back(TermRow{std::move(term), counter.TextVarNo, tok.ParagraphNumber, tok.SentenceNumber,
-                                   counter.WordNumber});
-    };
-
-    const bool lemmasOn = tok.Lemmas.On;
-    // Words are read in batches; with the lemma monitor one at a time, so
-    // that a Stop leaves no word read ahead in the monitor.
-    const size_t batchSize = state.MonitorSubstitutions ? 1 : 256;
-    std::vector<PendingToken> batch;
-    batch.reserve(batchSize);
-    std::string arena;
-    // The first reading of a distinct token: its look-ups, kept.
-    std::vector<int> candidates;
-    auto resolve = [&](TokenEntry& te) {
-      te.resolved = true;
-      const std::string& w = te.word;
-      if (exclOn && dict.ExclusionHasPhrases()) {
-        dict.Exclusion.PhraseCandidates(w, candidates);
-        te.phraseHead = !candidates.empty();
-      }
-      if (!te.phraseHead && catOn && dict.InclusionHasPhrases()) {
-        candidates.clear();
-        dict.Inclusion.PhraseCandidates(w, candidates);
-        te.phraseHead = !candidates.empty();
-      }
-      candidates.clear();
-      if (te.phraseHead) return;
-      // This token's results are kept here: the matcher need not keep them
-      // too (its cache serves the phrase heads).
-      struct NoCache {
-        CompiledDictionary& d;
-        explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
-        ~NoCache() { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = true; }
-      } noCache(dict);
-      te.excluded = exclOn && dict.FindExclusion(w) >= 0;
-      dict.OverlapList.clear();
-      if (te.excluded) return;
-      if (catOn) {
-        te.inclusion = dict.FindInclusion(w);
-        if (te.inclusion >= 0) {
-          te.entryWeight = dict.InclusionList.GetValue(te.inclusion, 1);
-          if (run.Overlap) te.overlaps = dict.OverlapList;
-          if (rulesExist) {
-            terms.clear();
-            dict.RuleTermsOf(dict.InclusionList.Strings(te.inclusion), terms);
-            te.hasTerms = !terms.empty();
-          }
-          te.target = counter.TargetFor(dict.InclusionList.GetItemText(te.inclusion), true);
-        }
-        dict.OverlapList.clear();
-      }
-      if (te.inclusion < 0 && !(catOn && run.UncodedInfo)) te.target = counter.TargetFor(w, false);
-    };
-
-    bool atRecord = cursor.First();
-    if (atRecord && run.SampleOnly) atRecord = sampler.Skip(cursor, run.SkipSize);
-    const VariableInfoList noVariables;
-    const VariableInfoList& variables = input.Variables ? *input.Variables : noVariables;
-    if (atRecord) check.emplace(cursor.Record(), variables, input.CrossVariables, run.IncludeMissing);
-
-    try {
-      // 11. The record loop.
-      while (atRecord && !ui.StopRequested()) {
-        const XbaseRecord& record = cursor.Record();
-        // a. Cross values and weight of the record reached.
-        bool valid = check->CaseHasValidCrossValues();
-        counter.CaseWeight = 1;
-        if (valid && weightField) {
-          const auto w = CaseWeightOf(record, fieldsOf, variables);
-          if (!w)
-            valid = false;  // a case without a weight cannot be counted
-          else
-            counter.CaseWeight = *w;
-        }
-        // b. The texts of the case: a record whose text cannot be read is
-        // left out, and the count goes on.
-        if (valid) {
-          try {
-            for (size_t t = 0; t < textFields.size(); ++t)
-              caseTexts[t] = GetCaseText(record, textFields[t], codeFilter, pre);
-          } catch (const DbfError& e) {
-            damaged.Add(record.RecNo(), e.what());
-            valid = false;
-          }
-        }
-        if (!valid) {
-          state.ExcludedCases += 1;
-        } else {
-          // c. The case row.
-          keyNo = cursor.KeyNo();
-          counter.RecordNumber = record.RecNo();
-          if (store) {
-            crossValues.clear();
-            for (int f : crossFields)
-              crossValues.push_back(f >= 0 ? CrossValue::FromXValue(record.FieldValue(f)) : CrossValue::Empty());
-            store->BeginCase(counter.RecordNumber, crossValues);
-          }
-          // d. Start of the case.
-          counter.WordNumber = 0;
-          tok.StartCase();
-          double caseWordTotal = 0;
-          std::fill(textVarTotals.begin(), textVarTotals.end(), 0.0);
-          termRows.clear();
-          if (keyNo % 10 == 0) pump.Point(showStatus);
-          state.ValidCaseCount += 1;
-
-          // e. The text variables.
-          for (int t = 0; t < static_cast<int>(textFields.size()) && !ui.StopRequested(); ++t) {
-            counter.TextVarNo = t + 1;
-            text = std::move(caseTexts[static_cast<size_t>(t)]);
-            if (tok.Options.UpperCaseWords) text = tok.NormalizeCase(text);
-            TextCursor cur(text);
-            int pendingSkip = 0;  // words of a matched phrase still to pass over
-            while (!cur.Empty() && !ui.StopRequested()) {
-              // Cut a batch of words ahead, each with the reader's state after
-              // it, so the look-ups of the next words can be fetched early.
-              batch.clear();
-              arena.clear();
-              while (batch.size() < batchSize && !cur.Empty()) {
-                tok.GetNextWord(cur, word);
-                if (word.empty()) continue;
-                PendingToken p;
-                p.offset = static_cast<uint32_t>(arena.size());
-                p.length = static_cast<uint32_t>(word.size());
-                arena += word;
-                if (lemmasOn) {
-                  p.rawOffset = static_cast<uint32_t>(arena.size());
-                  p.rawLength = static_cast<uint32_t>(tok.LastRawWord.size());
-                  arena += tok.LastRawWord;
-                }
-                p.hash = HashWord(word);
-                p.end = cur.Position();
-                p.paragraph = tok.ParagraphNumber;
-                p.sentence = tok.SentenceNumber;
-                p.section = tok.SectionNumber;
-                p.insideBrackets = tok.InsideBrackets;
-                p.insideBraces = tok.InsideBraces;
-                batch.push_back(p);
-              }
-              const ReaderState after = ReaderState::Of(tok);
-              for (size_t j = 0; j < batch.size() && !ui.StopRequested(); ++j) {
-                // Three stages: the slot, then the entry it names, then the
-                // counted item of that entry.
-                if (j + 3 * kPrefetchStep < batch.size()) counter.PrefetchSlot(batch[j + 3 * kPrefetchStep].hash);
-                if (j + 2 * kPrefetchStep < batch.size()) counter.PrefetchEntry(batch[j + 2 * kPrefetchStep].hash);
-                if (j + kPrefetchStep < batch.size()) counter.PrefetchTarget(batch[j + kPrefetchStep].hash);
-                const PendingToken& p = batch[j];
-                if (pendingSkip > 0) {
-                  --pendingSkip;
-                  continue;
-                }
-                word.assign(arena, p.offset, p.length);
-                tok.ParagraphNumber = p.paragraph;
-                tok.SentenceNumber = p.sentence;
-                tok.SectionNumber = p.section;
-                counter.WordNumber += 1;
-                caseWordTotal += counter.CaseWeight;
-                textVarTotals[static_cast<size_t>(t)] += counter.CaseWeight;
-                state.WordsProcessed += 1;
-                state.TotalWordsRead += counter.CaseWeight;
-                if (++tokenTick == 100) {
-                  tokenTick = 0;
-                  pump.Point(showStatus);
-                }
-                counter.EntryWeight = 1;
-                TokenEntry& te = counter.Token(word, p.hash);
-                if (!te.resolved) resolve(te);
-                if (!te.phraseHead) {
-                  // The usual token: everything known from its first reading.
-                  if (te.excluded) {
-                    state.ExcludedWordsCount += counter.CaseWeight;
-                    continue;
-                  }
-                  if (te.inclusion >= 0) {
-                    state.CategorizedCount += 1;
-                    counter.EntryWeight = te.entryWeight;
-                    if (lemmasOn && p.rawLength > 0 &&
-                        std::string_view(arena).substr(p.rawOffset, p.rawLength) != word)
-                      dict.MatchedWords.Add(arena.substr(p.rawOffset, p.rawLength));
-                    if (te.hasTerms) addTerms(te.inclusion);
-                  }
-                  if (te.target >= 0) counter.CountTarget(te.target);
-                  for (const int o : te.overlaps) {
-                    counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                    counter.CountCategory(dict, o);
-                    if (rulesExist) addTerms(o);
-                  }
-                  continue;
-                }
-                // A possible phrase: the look-ups read the words after it,
-                // from where the reader stood after this word.
-                dict.PhraseText = TextCursor(text);
-                dict.PhraseText.SetPosition(p.end);
-                tok.InsideBrackets = p.insideBrackets;
-                tok.InsideBraces = p.insideBraces;
-                if (lemmasOn)
-                  tok.LastRawWord.assign(arena, p.rawOffset, p.rawLength);
-                else
-                  tok.LastRawWord = word;
-                if (exclOn && dict.FindExclusion(word) >= 0) {
-                  state.ExcludedWordsCount += counter.CaseWeight;
-                  pendingSkip = dict.PhraseWordCount - 1;
-                  continue;
-                }
-                int found = -1;
-                if (catOn) {
-                  found = dict.FindInclusion(word);
-                  if (found >= 0) {
-                    state.CategorizedCount += 1;
-                    counter.EntryWeight = dict.InclusionList.GetValue(found, 1);
-                    if (rulesExist) addTerms(found);
-                    pendingSkip = dict.PhraseWordCount - 1;
-                  }
-                }
-                if (found >= 0) {
-                  counter.CountCategory(dict, found);
-                } else if (!(catOn && run.UncodedInfo)) {
-                  if (te.target < 0) te.target = counter.TargetFor(word, false);
-                  counter.CountTarget(te.target);
-                }
-                if (run.Overlap && !dict.OverlapList.empty()) {
-                  for (const int o : dict.OverlapList) {
-                    counter.EntryWeight = dict.InclusionList.GetValue(o, 1);
-                    counter.CountCategory(dict, o);
-                    if (rulesExist) addTerms(o);
-                  }
-                }
-                dict.OverlapList.clear();
-              }
-              after.Restore(tok);
-            }
-          }
-          // f. Rules over the case's terms.
-          if (rulesExist && !termRows.empty()) {
-            dict.ApplyRulesToCase(termRows, [&](int inclusionIndex) {
-              counter.EntryWeight = dict.InclusionList.GetValue(inclusionIndex, 1);
-              counter.CountCategory(dict, inclusionIndex);
-            });
-          }
-          // g. The case's rows.
-          if (store) store->EndCase(caseWordTotal, textVarTotals);
-        }
-        // h. The next record: skip first with sampling, never past the end.
-        atRecord = cursor.Next();
-        if (atRecord && run.SampleOnly) atRecord = sampler.Skip(cursor, run.SkipSize);
-      }
-    } catch (const std::exception& e) {
-      // The end of the run below still runs; the passes after the loop do not.
-      if (store) store->AbandonCase();
-      result.Error = e.what();
-      ShowErrorBox(ui, result.Error);
-      loopRan = false;
-    }
-    counter.FlushCounts();
-    state.WordFreqList.EndCounting();
-    state.KeywordFreqList.EndCounting();
-    dict.MatchedWords.EndCounting();
-    state.LemmaMonitor.EndCounting();
-  }
-
-  stopped = ui.StopRequested();
-  result.Stopped = stopped;
-  FastStringList& keywords = state.KeywordFreqList;
-  FastStringList& zero = state.ZeroKeywords;
-
-  // 12. The passes after the record loop.
-  if (loopRan) {
-    // a. "Add words with:" threshold; the categories of the dictionary stay.
-    if (!stopped && (!run.SubstitutionActive || run.ForceInclude)) {
-      SetInfoText(ui, kAdjustingWordList);
-      std::unordered_set<std::string> categoryKeys;
-      for (int i = 0; i < dict.InclusionList.Count(); ++i) categoryKeys.insert(dict.InclusionList.GetItemText(i));
-      KeepItems(keywords, [&](int i) {
-        return FilterValue(keywords, i, run.MinStatF) >= run.MinStat || categoryKeys.count(keywords.Strings(i)) != 0;
-      });
-    }
-    // b. Removing words.
-    if (!stopped) {
-      SetInfoText(ui, kRemovingWords);
-      if (run.ForceExclude2 && state.ValidCaseCount > 0) {
-        const double cases = static_cast<double>(state.ValidCaseCount);
-        KeepItems(keywords, [&](int i) { return keywords.GetValue(i, 2) / cases * 100.0 <= run.MaxPct; });
-      }
-      if (run.ForceExclude) {
-        KeepItems(keywords, [&](int i) { return FilterValue(keywords, i, run.MinStatF2) >= run.MinStat2; });
-      } else {
-        zero.BeginCounting();
-        KeepItems(keywords, [&](int i) {
-          if (keywords.GetValue(i, 1) != 0) return true;
-          zero.Add(keywords.Strings(i));
-          return false;
-        });
-        zero.EndCounting();
-      }
-    }
-    // c. Never-counted categories (also after a stop).
-    SetInfoText(ui, kLeaveCategoriesZero);
-    if (!run.LeaveZero) {
-      zero.ClearStats();
-    } else if (!zero.Empty()) {
-      FastStringList& words = state.WordFreqList;
-      words.BeginCounting();
-      for (int i = 0; i < zero.Count(); ++i) {
-        const int w = words.AddCount(zero.Strings(i), -1, 0);
-        words.SetValue(w, 2, 0);
-      }
-      words.EndCounting();
-    }
-    // d. The order of the word list.
-    result.SortWordList = run.SortWordList;
-    if (!stopped) {
-      SetInfoText(ui, kSortingWordList);
-      FastStringList& words = state.WordFreqList;
-      if (run.SortWordList == 3) {
-        // By position in the keyword list; other words last.
-        words.SetSorted(false);
-        for (int i = 0; i < words.Count(); ++i) {
-          const int k = keywords.IndexOf(words.Strings(i));
-          words.SetValue(i, 5, k >= 0 ? k : keywords.Count());
-        }
-        words.SortByValue(5, true);
-      } else if (run.SortWordList == 4) {
-        // Words that end alike stand together, ordered by their endings.
-        words.SetSorted(false);
-        for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
-        words.SetSorted(true);
-        words.SetSorted(false);
-        for (int i = 0; i < words.Count(); ++i) words.SetString(i, ReverseString(words.Strings(i)));
-      }
-      state.RecountNeeded = false;
-    }
-    // e. The per-case rows of removed keywords.
-    if (!stopped && state.AllWordsAreKeywords && store) {
-      SetInfoText(ui, kCleaningWordList);
-      store->CleanWordList([&](std::string_view k) { return keywords.IndexOf(k) >= 0; });
-      pump.Pump();
-    }
-  }
-
-  // 13. The end of the run.
-  if (state.CaseRecords) state.CaseRecords->Finish();
-  if (state.MonitorSubstitutions) {
-    try {
-      result.LemmaReviewEnabled = WriteLemmaMonitor(state.LemmaMonitor, input.Folders.tempFolder);
-    } catch (const FileError& e) {
-      ShowErrorBox(ui, e.what());
-    }
-  }
-  result.TreeButtonEnabled = !(state.ValidCaseCount >= kTreeButtonLimit && keywords.Count() >= kTreeButtonLimit);
-  endTime.Set();
-  ShowProgress(ui, 0);
-  FillWordGrid(state);
-  HideStopButton(ui);
-  if (!damaged.Empty()) ui.ShowWarning(damaged.Message());
-  dict.Words = nullptr;
-  tok.Lemmas = TokenizerLemmas{};
-  ui.ProcessEvents();
-  return result;
+  return wordcount_impl::CountRun(state, options, input).Run();
 }
 
 }  // namespace lexi

@@ -12,6 +12,11 @@
 // Stop button go through the run's UiServices, and the option changes it
 // makes are returned in WordCountResult for the window to apply.
 //
+// Threads. The driving thread reads the cases in index order and hands
+// them in blocks to workers that count them; the driving thread merges the
+// blocks in case order, so every list, total and per-case record is the
+// same for any number of workers. Stop takes effect at a case boundary.
+//
 // Speed. A text is read through a cursor (never shortened from its front),
 // the word lists grow through their hash indexes and are sorted once at the
 // end of the record loop, the dictionary look-ups and lemmas are cached per
@@ -20,6 +25,7 @@
 // and event pumping are throttled by time (EventPump).
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -47,6 +53,24 @@ inline constexpr const char* kCleaningWordList = "Cleaning word list";
 inline constexpr const char* kLemmaMonitorFile = "lemm.tmp";
 // The enabled state of the tree button: both counts at least this.
 inline constexpr int64_t kTreeButtonLimit = 10000;
+// The count's workers: at most this many; a count of fewer records runs on
+// one (on the benchmark corpus with the large dictionary, three workers
+// were slower than one at 2,000 cases and about even at 8,000); cases go to
+// the workers in blocks of this many (whatever the number of workers, so
+// the order of the sums never depends on it).
+inline constexpr int kMaxCountThreads = 16;
+inline constexpr size_t kThreadedCountMinimumCases = 10000;
+inline constexpr size_t kCountBlockCases = 64;
+
+// How the count spreads its work: by default over the cores the process
+// may use. Benchmarks and tests choose the workers and the block size, and
+// tests may look at each case as it is merged (AfterCase, on the driving
+// thread, with the record number; it may press Stop).
+struct CountThreading {
+  int Threads = 0;    // 0: the usable cores (one below kThreadedCountMinimumCases)
+  int BlockSize = 0;  // 0: kCountBlockCases
+  std::function<void(uint32_t recordNumber)> AfterCase;
+};
 
 // What the count reads besides the options.
 struct WordCountInput {
@@ -66,6 +90,7 @@ struct WordCountInput {
   // Program folder (the "Proof" folder), temporary folder (the lemma
   // monitor, the word table).
   RunFolders Folders;
+  CountThreading Threading;
 };
 
 // What the window applies after the count.

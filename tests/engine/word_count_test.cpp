@@ -77,6 +77,8 @@ struct Scenario {
   std::string dictionary = kDictionary;
   // Changes the written data file before the count (a damaged record).
   std::function<void(const fs::path&)> damage = nullptr;
+  // Stop is pressed once the case of this record has been counted.
+  uint32_t stopAfterRecord = 0;
 };
 
 AnalysisOptions BaseOptions(const test::TestFolders& f) {
@@ -105,7 +107,7 @@ struct Outcome {
   std::vector<std::string> shown;
 };
 
-Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false) {
+Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false, CountThreading threading = {}) {
   test::TestFolders f;
   f.Write("dict.CAT", sc.dictionary);
   f.Write("excl.EXC", kExclusion);
@@ -161,6 +163,11 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   input.Variables = &variables;
   input.Tree = test::DictionaryTreeOf(sc.dictionary);
   input.Folders = f.folders;
+  input.Threading = threading;
+  if (sc.stopAfterRecord > 0)
+    input.Threading.AfterCase = [&ui, stopAt = sc.stopAfterRecord](uint32_t recNo) {
+      if (recNo == stopAt) ui.SetStopRequested(true);
+    };
 
   Outcome out;
   out.result = CountWords(state, options, input);
@@ -328,7 +335,8 @@ std::vector<Scenario> Scenarios() {
                  o.SampleOnly = true;
                  o.SkipSize = 3;
                }});
-  s.push_back({"stop_in_the_middle", ManyRecords(40), [](AnalysisOptions& o) { o.LeaveZero = true; }, 6});
+  s.push_back({"stop_in_the_middle", ManyRecords(40), [](AnalysisOptions& o) { o.LeaveZero = true; }});
+  s.back().stopAfterRecord = 19;
   s.push_back({"lemmatization_monitor",
                {{"Cats and kittens; cities, boxes and the hopping mice.", "", "1", "NORTH", "1"},
                 {"children stopped hoping", "", "2", "NORTH", "1"}},
@@ -647,16 +655,22 @@ TEST(WordCount, CaseRowStaysFirst) {
 namespace lexi {
 namespace word_count_test {
 
+// The same scenario with the lemma monitor off.
+Scenario WithoutMonitor(const Scenario& sc) {
+  Scenario plain = sc;
+  plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
+    set(o);
+    o.isMonitorCB = false;
+  };
+  return plain;
+}
+
 // With lemmas and no monitor, words are read in batches with their raw
 // forms: the counts are those of the monitored run.
 TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
   for (const Scenario& sc : Scenarios()) {
     if (!sc.withLemmas) continue;
-    Scenario plain = sc;
-    plain.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
-      set(o);
-      o.isMonitorCB = false;
-    };
+    const Scenario plain = WithoutMonitor(sc);
     const std::string monitored = RunScenario(sc, false).dump;
     const std::string batched = RunScenario(plain, false).dump;
     const size_t cut = monitored.find("[lemm.tmp]");
@@ -679,6 +693,85 @@ TEST(WordCount, SortCaptionsFollowTheShowBox) {
   UpdateWordSortCaptions(items, ShowMode::Leftover);
   EXPECT_EQ(items[0], "Word");
   EXPECT_EQ(items[4], "Word ending");
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+// A few hundred cases whose weights do not add exactly: case weights 0.1,
+// 0.33 and 2.7, entry weights 0.1, 1/3 and 2.7; some records without a
+// cross value; phrases, wildcards, the rule and overlaps.
+Scenario WeightedScenario() {
+  static const char* const kWords[] = {"cat", "dog",    "ice", "age",  "kitten", "frost", "snow", "the",
+                                       "of",  "the",    "day", "lion", "tiger",  "one",   "third", "lots",
+                                       "sun", "frosty", "hot", "a",    "end",    "near",  "weather"};
+  std::vector<Rec> recs;
+  uint64_t x = 88172645463325252ULL;
+  for (int i = 0; i < 300; ++i) {
+    Rec r;
+    x ^= x << 13;
+    x ^= x >> 7;
+    x ^= x << 17;
+    const int n = 3 + static_cast<int>(x % 14);
+    for (int k = 0; k < n; ++k) {
+      x ^= x << 13;
+      x ^= x >> 7;
+      x ^= x << 17;
+      r.text1 += std::string(kWords[x % std::size(kWords)]) + (x % 9 == 0 ? ". " : " ");
+    }
+    r.text2 = i % 5 == 0 ? "lots of words" + std::to_string(i % 7) : "";
+    r.group = i % 29 == 0 ? "" : std::to_string(i % 4 + 1);
+    r.weight = i % 3 == 0 ? "0.10" : i % 3 == 1 ? "0.33" : "2.70";
+    recs.push_back(r);
+  }
+  Scenario sc{"weighted_few_hundred", recs, [](AnalysisOptions& o) {
+                o.WeightVariable = "WEIGHT";
+                o.Overlap = true;
+                o.OccIndicator = 2;
+              }};
+  sc.textVariables = 2;
+  sc.dictionary = std::string(kDictionary) + "NUMBERS\n\tONE (0.1)\n\tTHIRD (0.3333333333333333)\n\tLOTS (2.7)\n" +
+                  "WINTER\n\tSEASON\n\t\tSNOW (0.1)\n";
+  return sc;
+}
+
+// Every result of the count is the same for one worker and for several,
+// whatever the size of the blocks: each golden scenario and the weighted
+// cases, in memory and on disk.
+TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
+  std::vector<Scenario> all = Scenarios();
+  all.push_back(WeightedScenario());
+  // Lemmas without the monitor: every worker lemmatizes with its own cache.
+  for (const Scenario& sc : Scenarios())
+    if (sc.withLemmas) all.push_back(WithoutMonitor(sc));
+  const CountThreading kSplits[] = {{2, 1, nullptr}, {3, 2, nullptr}, {8, 3, nullptr}};
+  for (const Scenario& sc : all) {
+    for (const bool disk : {false, true}) {
+      const std::string one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr}).dump;
+      for (const CountThreading& split : kSplits)
+        EXPECT_EQ(one, RunScenario(sc, disk, false, split).dump)
+            << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads << " workers, blocks of "
+            << split.BlockSize;
+    }
+  }
+}
+
+// Stop comes at a case boundary: four workers stopped at a case keep
+// exactly what one worker stopped there keeps, every record up to it.
+TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
+  Scenario sc = WeightedScenario();
+  sc.stopAfterRecord = 137;
+  for (const bool disk : {false, true}) {
+    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr});
+    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 2, nullptr});
+    EXPECT_TRUE(one.result.Stopped);
+    EXPECT_TRUE(four.result.Stopped);
+    EXPECT_EQ(one.validCases + one.excludedCases, 137);
+    EXPECT_EQ(one.dump, four.dump);
+  }
 }
 
 }  // namespace word_count_test

@@ -1,0 +1,406 @@
+#include "engine/CaseCounter.h"
+
+#include <algorithm>
+
+namespace lexi {
+
+// What a token resolves to, found once per distinct token (after
+// lemmatization and case normalisation). A token that may start a phrase
+// of either list is looked up in full every time (the words after it
+// decide).
+struct CaseCounter::TokenEntry {
+  std::string word;
+  uint64_t hash = 0;
+  bool resolved = false;
+  bool phraseHead = false;
+  bool excluded = false;
+  int inclusion = -1;  // InclusionList index, -1 not found
+  double entryWeight = 1;
+  bool hasTerms = false;  // the entry stands for rule terms
+  std::vector<int> overlaps;
+  int item = -1;  // what is counted; -1 nothing (uncoded words not processed)
+};
+
+// A counted item, numbered in the order this counter met it.
+struct CaseCounter::ItemEntry {
+  std::string word;
+  uint64_t hash = 0;
+  bool keyword = false;      // counted in KeywordFreqList and the per-case rows
+  uint64_t caseSerial = 0;   // the last case that counted it
+  size_t caseSlot = 0;       // its place in that case's items
+};
+
+// A word read ahead: where it stands in the batch's arena, and the reader's
+// state after it.
+struct CaseCounter::PendingToken {
+  uint32_t offset = 0, length = 0;
+  uint32_t rawOffset = 0, rawLength = 0;  // the word before lemmatization
+  uint64_t hash = 0;
+  size_t end = 0;  // position in the text after the word
+  int64_t paragraph = 1, sentence = 1, section = 1;
+  bool insideBrackets = false, insideBraces = false;
+};
+
+struct CaseCounter::Tables {
+  WordMap<TokenEntry> tokens;
+  WordMap<ItemEntry> items;
+  std::vector<int> categoryItems;  // by InclusionList index
+  std::vector<PendingToken> batch;
+};
+
+namespace casecounter {
+
+// How many words apart the stages of fetching the look-ups are.
+inline constexpr size_t kPrefetchStep = 4;
+
+// What the tokenizer knows after a word (restored after a batch).
+struct ReaderState {
+  int64_t paragraph, sentence, section;
+  bool insideBrackets, insideBraces;
+  std::string lastRawWord;
+  static ReaderState Of(const Tokenizer& t) {
+    return {t.ParagraphNumber, t.SentenceNumber, t.SectionNumber, t.InsideBrackets, t.InsideBraces, t.LastRawWord};
+  }
+  void Restore(Tokenizer& t) const {
+    t.ParagraphNumber = paragraph;
+    t.SentenceNumber = sentence;
+    t.SectionNumber = section;
+    t.InsideBrackets = insideBrackets;
+    t.InsideBraces = insideBraces;
+    t.LastRawWord = lastRawWord;
+  }
+};
+
+uint64_t RowHash(int item, int textVar, uint32_t unit) {
+  uint64_t h = (static_cast<uint64_t>(static_cast<uint32_t>(item)) << 32) ^ (static_cast<uint64_t>(unit) << 8) ^
+               static_cast<uint64_t>(textVar);
+  h ^= h >> 33;
+  h *= 0xFF51AFD7ED558CCDULL;
+  h ^= h >> 33;
+  return h;
+}
+
+}  // namespace casecounter
+
+void CaseJob::ClearCounts() {
+  complete = false;
+  words = 0;
+  categorized = 0;
+  wordTotal = 0;
+  excludedWeight = 0;
+  items.clear();
+  rows.clear();
+  newItems.clear();
+}
+
+CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, CompiledDictionary& dict,
+                         const FastStringList& keywords, const std::atomic<bool>& stop, std::function<void()> tick)
+    : setup_(setup), tok_(tok), dict_(dict), keywords_(keywords), stop_(stop), tick_(std::move(tick)),
+      tables_(std::make_unique<Tables>()) {
+  dict_.Words = &tok_;
+  tables_->batch.reserve(setup_.batchSize);
+}
+
+CaseCounter::~CaseCounter() = default;
+
+void CaseCounter::Count(CaseJob& job) {
+  job.ClearCounts();
+  job.firstNewItem = static_cast<int>(tables_->items.size());
+  job.textVarTotals.assign(static_cast<size_t>(setup_.textVarCount), 0.0);
+  ++caseSerial_;
+  wordNumber_ = 0;
+  tok_.StartCase();
+  termRows_.clear();
+  for (int t = 0; t < static_cast<int>(job.texts.size()); ++t) {
+    if (Stopped()) return;
+    CountText(job, t);
+  }
+  if (Stopped()) return;
+  // The rules over the case's terms.
+  if (setup_.rulesExist && !termRows_.empty()) {
+    dict_.ApplyRulesToCase(termRows_, [&](int inclusionIndex) {
+      entryWeight_ = dict_.InclusionList.GetValue(inclusionIndex, 1);
+      CountCategory(job, inclusionIndex);
+    });
+  }
+  for (const size_t s : usedSlots_) rowSlots_[s] = -1;
+  usedSlots_.clear();
+  job.complete = true;
+}
+
+// One text variable, read in batches of words.
+void CaseCounter::CountText(CaseJob& job, int t) {
+  std::vector<PendingToken>& batch = tables_->batch;
+  textVarNo_ = t + 1;
+  text_ = std::move(job.texts[static_cast<size_t>(t)]);
+  if (tok_.Options.UpperCaseWords) text_ = tok_.NormalizeCase(text_);
+  TextCursor cur(text_);
+  int pendingSkip = 0;  // words of a matched phrase still to pass over
+  while (!cur.Empty() && !Stopped()) {
+    ReadBatch(cur);
+    const casecounter::ReaderState after = casecounter::ReaderState::Of(tok_);
+    for (size_t j = 0; j < batch.size() && !Stopped(); ++j) {
+      // Three stages: the slot, then the entry it names, then the counted
+      // item of that entry.
+      const size_t k = casecounter::kPrefetchStep;
+      if (j + 3 * k < batch.size()) tables_->tokens.PrefetchSlot(batch[j + 3 * k].hash);
+      if (j + 2 * k < batch.size()) tables_->tokens.PrefetchEntry(batch[j + 2 * k].hash);
+      if (j + k < batch.size()) {
+        const TokenEntry* e = tables_->tokens.FirstCandidate(batch[j + k].hash);
+        if (e && e->item >= 0) tables_->items.PrefetchAt(e->item);
+      }
+      if (pendingSkip > 0) {
+        --pendingSkip;
+        continue;
+      }
+      CountToken(job, batch[j], t, pendingSkip);
+    }
+    after.Restore(tok_);
+  }
+  job.texts[static_cast<size_t>(t)].clear();
+}
+
+// Cuts a batch of words ahead, each with the reader's state after it, so
+// the look-ups of the next words can be fetched early.
+void CaseCounter::ReadBatch(TextCursor& cur) {
+  std::vector<PendingToken>& batch = tables_->batch;
+  const bool lemmasOn = tok_.Lemmas.On;
+  batch.clear();
+  arena_.clear();
+  while (batch.size() < setup_.batchSize && !cur.Empty()) {
+    tok_.GetNextWord(cur, word_);
+    if (word_.empty()) continue;
+    PendingToken p;
+    p.offset = static_cast<uint32_t>(arena_.size());
+    p.length = static_cast<uint32_t>(word_.size());
+    arena_ += word_;
+    if (lemmasOn) {
+      p.rawOffset = static_cast<uint32_t>(arena_.size());
+      p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
+      arena_ += tok_.LastRawWord;
+    }
+    p.hash = HashWord(word_);
+    p.end = cur.Position();
+    p.paragraph = tok_.ParagraphNumber;
+    p.sentence = tok_.SentenceNumber;
+    p.section = tok_.SectionNumber;
+    p.insideBrackets = tok_.InsideBrackets;
+    p.insideBraces = tok_.InsideBraces;
+    batch.push_back(p);
+  }
+}
+
+// One token: the counters, then its exclusion, category and overlaps.
+void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip) {
+  word_.assign(arena_, p.offset, p.length);
+  tok_.ParagraphNumber = p.paragraph;
+  tok_.SentenceNumber = p.sentence;
+  tok_.SectionNumber = p.section;
+  wordNumber_ += 1;
+  job.wordTotal += job.weight;
+  job.textVarTotals[static_cast<size_t>(t)] += job.weight;
+  job.words += 1;
+  if (tick_ && ++tokenTick_ == 100) {
+    tokenTick_ = 0;
+    tick_();
+  }
+  entryWeight_ = 1;
+  WordMap<TokenEntry>& tokens = tables_->tokens;
+  int ti = tokens.Find(word_, p.hash);
+  if (ti < 0) ti = tokens.Add(word_, p.hash);
+  TokenEntry& te = tokens[ti];
+  if (!te.resolved) Resolve(job, te);
+  if (te.phraseHead) {
+    CountPhraseHead(job, p, te, pendingSkip);
+    return;
+  }
+  // The usual token: everything known from its first reading.
+  if (te.excluded) {
+    job.excludedWeight += job.weight;
+    return;
+  }
+  if (te.inclusion >= 0) {
+    job.categorized += 1;
+    entryWeight_ = te.entryWeight;
+    if (tok_.Lemmas.On && p.rawLength > 0 && std::string_view(arena_).substr(p.rawOffset, p.rawLength) != word_)
+      dict_.MatchedWords.Add(arena_.substr(p.rawOffset, p.rawLength));
+    if (te.hasTerms) AddTerms(te.inclusion);
+  }
+  if (te.item >= 0) CountItem(job, te.item);
+  CountOverlaps(job, te.overlaps);
+}
+
+// A possible phrase: the look-ups read the words after it, from where the
+// reader stood after this word.
+void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, int& pendingSkip) {
+  dict_.PhraseText = TextCursor(text_);
+  dict_.PhraseText.SetPosition(p.end);
+  tok_.InsideBrackets = p.insideBrackets;
+  tok_.InsideBraces = p.insideBraces;
+  if (tok_.Lemmas.On)
+    tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
+  else
+    tok_.LastRawWord = word_;
+  if (setup_.exclOn && dict_.FindExclusion(word_) >= 0) {
+    job.excludedWeight += job.weight;
+    pendingSkip = dict_.PhraseWordCount - 1;
+    return;
+  }
+  int found = -1;
+  if (setup_.catOn) {
+    found = dict_.FindInclusion(word_);
+    if (found >= 0) {
+      job.categorized += 1;
+      entryWeight_ = dict_.InclusionList.GetValue(found, 1);
+      if (setup_.rulesExist) AddTerms(found);
+      pendingSkip = dict_.PhraseWordCount - 1;
+    }
+  }
+  if (found >= 0) {
+    CountCategory(job, found);
+  } else if (!(setup_.catOn && setup_.run->UncodedInfo)) {
+    if (te.item < 0) te.item = ItemFor(job, word_, false);
+    CountItem(job, te.item);
+  }
+  if (setup_.run->Overlap && !dict_.OverlapList.empty()) {
+    const std::vector<int> overlaps = dict_.OverlapList;
+    CountOverlaps(job, overlaps);
+  }
+  dict_.OverlapList.clear();
+}
+
+// The further categories of an overlapping entry.
+void CaseCounter::CountOverlaps(CaseJob& job, const std::vector<int>& overlaps) {
+  for (const int o : overlaps) {
+    entryWeight_ = dict_.InclusionList.GetValue(o, 1);
+    CountCategory(job, o);
+    if (setup_.rulesExist) AddTerms(o);
+  }
+}
+
+// The first reading of a distinct token: its look-ups, kept.
+void CaseCounter::Resolve(CaseJob& job, TokenEntry& te) {
+  te.resolved = true;
+  const std::string w = te.word;
+  if (setup_.exclOn && dict_.ExclusionHasPhrases()) {
+    dict_.Exclusion.PhraseCandidates(w, candidates_);
+    te.phraseHead = !candidates_.empty();
+  }
+  if (!te.phraseHead && setup_.catOn && dict_.InclusionHasPhrases()) {
+    candidates_.clear();
+    dict_.Inclusion.PhraseCandidates(w, candidates_);
+    te.phraseHead = !candidates_.empty();
+  }
+  candidates_.clear();
+  if (te.phraseHead) return;
+  // This token's results are kept here: the matcher need not keep them too
+  // (its cache serves the phrase heads).
+  struct NoCache {
+    CompiledDictionary& d;
+    explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
+    ~NoCache() { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = true; }
+  } noCache(dict_);
+  te.excluded = setup_.exclOn && dict_.FindExclusion(w) >= 0;
+  dict_.OverlapList.clear();
+  if (te.excluded) return;
+  if (setup_.catOn) {
+    te.inclusion = dict_.FindInclusion(w);
+    if (te.inclusion >= 0) {
+      te.entryWeight = dict_.InclusionList.GetValue(te.inclusion, 1);
+      if (setup_.run->Overlap) te.overlaps = dict_.OverlapList;
+      if (setup_.rulesExist) {
+        terms_.clear();
+        dict_.RuleTermsOf(dict_.InclusionList.Strings(te.inclusion), terms_);
+        te.hasTerms = !terms_.empty();
+      }
+      te.item = ItemFor(job, dict_.InclusionList.GetItemText(te.inclusion), true);
+    }
+    dict_.OverlapList.clear();
+  }
+  if (te.inclusion < 0 && !(setup_.catOn && setup_.run->UncodedInfo)) te.item = ItemFor(job, w, false);
+}
+
+// The item of a word: "_" + word for a plain word equal to a keyword (with
+// "Exclude words equal to category names"). found tells that the token was
+// found in the inclusion list.
+int CaseCounter::ItemFor(CaseJob& job, const std::string& word, bool found) {
+  const std::string* w = &word;
+  if (setup_.run->ExcludeCName && !found && !setup_.allWordsAreKeywords && keywords_.IndexOf(word) >= 0) {
+    prefixed_.assign(1, '_');
+    prefixed_ += word;
+    w = &prefixed_;
+  }
+  WordMap<ItemEntry>& items = tables_->items;
+  const uint64_t h = HashWord(*w);
+  int i = items.Find(*w, h);
+  if (i < 0) {
+    i = items.Add(*w, h);
+    items[i].keyword = setup_.allWordsAreKeywords || keywords_.IndexOf(*w) >= 0;
+    job.newItems.push_back(*w);
+  }
+  return i;
+}
+
+// The category of an inclusion entry (overlaps, rules, phrases): its item
+// is found once per entry.
+void CaseCounter::CountCategory(CaseJob& job, int inclusionIndex) {
+  std::vector<int>& items = tables_->categoryItems;
+  if (items.empty()) items.assign(static_cast<size_t>(dict_.InclusionList.Count()), -1);
+  int& item = items[static_cast<size_t>(inclusionIndex)];
+  if (item < 0) item = ItemFor(job, dict_.InclusionList.GetItemText(inclusionIndex), true);
+  CountItem(job, item);
+}
+
+void CaseCounter::CountItem(CaseJob& job, int item) {
+  ItemEntry& e = tables_->items[item];
+  const double weight = entryWeight_ * job.weight;
+  if (e.caseSerial != caseSerial_) {
+    e.caseSerial = caseSerial_;
+    e.caseSlot = job.items.size();
+    job.items.push_back(CaseItemCount{item, 0.0});
+  }
+  job.items[e.caseSlot].frequency += weight;
+  if (!e.keyword || !setup_.keepRows) return;
+  UnitCounters counters;
+  counters.paragraph = static_cast<uint32_t>(tok_.ParagraphNumber);
+  counters.sentence = static_cast<uint32_t>(tok_.SentenceNumber);
+  counters.section = static_cast<uint32_t>(tok_.SectionNumber);
+  counters.word = static_cast<uint32_t>(wordNumber_);
+  const uint32_t unit = UnitNumber(setup_.unit, counters);
+  // The case's row of (item, text variable, unit), by open addressing.
+  if (rowSlots_.size() < 2 * (job.rows.size() + 1)) {
+    rowSlots_.assign(std::max<size_t>(64, rowSlots_.size() * 2), -1);
+    usedSlots_.clear();
+    const size_t mask = rowSlots_.size() - 1;
+    for (size_t r = 0; r < job.rows.size(); ++r) {
+      const CaseRowCount& row = job.rows[r];
+      size_t s = casecounter::RowHash(row.item, row.textVar, row.unit) & mask;
+      while (rowSlots_[s] >= 0) s = (s + 1) & mask;
+      rowSlots_[s] = static_cast<int32_t>(r);
+      usedSlots_.push_back(s);
+    }
+  }
+  const size_t mask = rowSlots_.size() - 1;
+  size_t s = casecounter::RowHash(item, textVarNo_, unit) & mask;
+  while (rowSlots_[s] >= 0) {
+    CaseRowCount& row = job.rows[static_cast<size_t>(rowSlots_[s])];
+    if (row.item == item && row.textVar == textVarNo_ && row.unit == unit) {
+      row.frequency += weight;
+      return;
+    }
+    s = (s + 1) & mask;
+  }
+  rowSlots_[s] = static_cast<int32_t>(job.rows.size());
+  usedSlots_.push_back(s);
+  job.rows.push_back(CaseRowCount{item, textVarNo_, unit, weight});
+}
+
+// The rule terms of an inclusion entry, at the reader's position.
+void CaseCounter::AddTerms(int inclusionIndex) {
+  terms_.clear();
+  dict_.RuleTermsOf(dict_.InclusionList.Strings(inclusionIndex), terms_);
+  for (std::string& term : terms_)
+    termRows_.push_back(TermRow{std::move(term), textVarNo_, tok_.ParagraphNumber, tok_.SentenceNumber, wordNumber_});
+}
+
+}  // namespace lexi

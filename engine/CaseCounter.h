@@ -1,0 +1,138 @@
+#pragma once
+// The per-case work of the word count: one case's texts cut into words,
+// each word matched (exclusion, categories, phrases, wildcards, rules,
+// lemmas) and counted into the case's own totals and rows. A CaseCounter
+// belongs to one thread, with its own tokenizer, dictionary look-up state
+// and caches; the count's driving thread reads the cases and merges what
+// the counters leave, case by case in the order of the cases, so the lists
+// and the per-case records never depend on which thread counted a case.
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/AnalysisOptions.h"
+#include "engine/CaseRecords.h"
+#include "engine/CompiledDictionary.h"
+#include "engine/Tokenizer.h"
+#include "engine/WordLists.h"
+#include "engine/WordMap.h"
+
+namespace lexi {
+
+// A counted item of one case: the counter's item number and its weighted
+// frequency in the case (added token by token).
+struct CaseItemCount {
+  int item = 0;
+  double frequency = 0;
+};
+// A per-case row: item, text variable, unit and weighted frequency.
+struct CaseRowCount {
+  int item = 0;
+  int textVar = 1;
+  uint32_t unit = 1;
+  double frequency = 0;
+};
+
+// One case: read from the data file by the driving thread, counted by a
+// CaseCounter, merged by the driving thread.
+struct CaseJob {
+  // Read from the data file.
+  bool valid = false;   // false: excluded (cross values, weight, or damage)
+  std::string damage;   // why the text could not be read, if it could not
+  uint32_t recordNumber = 0;
+  uint32_t keyNo = 0;
+  double weight = 1;
+  std::vector<CrossValue> cross;
+  std::vector<std::string> texts;
+  // Counted.
+  bool complete = false;  // false: Stop came inside the case
+  int64_t words = 0;
+  int64_t categorized = 0;
+  double wordTotal = 0;  // weighted tokens, excluded ones too
+  double excludedWeight = 0;
+  std::vector<double> textVarTotals;
+  std::vector<CaseItemCount> items;  // in the order of their first count in the case
+  std::vector<CaseRowCount> rows;    // in the order of their first count in the case
+  // The items the counter met for the first time in this case: item
+  // numbers firstNewItem, firstNewItem + 1, ...
+  int firstNewItem = 0;
+  std::vector<std::string> newItems;
+
+  void ClearCounts();
+};
+
+// What every counter of a run shares (read only).
+struct CaseCounterSetup {
+  const AnalysisOptions* run = nullptr;
+  bool catOn = false;
+  bool exclOn = false;
+  bool rulesExist = false;
+  bool allWordsAreKeywords = false;
+  bool keepRows = false;  // per-case rows are stored
+  OccurrenceUnit unit = OccurrenceUnit::SameCase;
+  int textVarCount = 1;
+  size_t batchSize = 256;  // words read ahead
+};
+
+class CaseCounter {
+ public:
+  // tok and dict belong to this counter (dict.Words is set to tok);
+  // keywords is KeywordFreqList as the compile left it (read only). stop
+  // is polled between words; tick, when given, is called every 100 words.
+  CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, CompiledDictionary& dict,
+              const FastStringList& keywords, const std::atomic<bool>& stop, std::function<void()> tick = {});
+  ~CaseCounter();
+  CaseCounter(const CaseCounter&) = delete;
+  CaseCounter& operator=(const CaseCounter&) = delete;
+
+  // Counts job's texts into job (its counts are cleared first). Leaves
+  // job.complete false when stop was set before the case ended.
+  void Count(CaseJob& job);
+
+ private:
+  struct TokenEntry;
+  struct ItemEntry;
+  struct PendingToken;
+  void CountText(CaseJob& job, int t);
+  void ReadBatch(TextCursor& cur);
+  void CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip);
+  void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, int& pendingSkip);
+  void CountOverlaps(CaseJob& job, const std::vector<int>& overlaps);
+  void Resolve(CaseJob& job, TokenEntry& te);
+  int ItemFor(CaseJob& job, const std::string& word, bool found);
+  void CountCategory(CaseJob& job, int inclusionIndex);
+  void CountItem(CaseJob& job, int item);
+  void AddTerms(int inclusionIndex);
+  bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+  const CaseCounterSetup& setup_;
+  Tokenizer& tok_;
+  CompiledDictionary& dict_;
+  const FastStringList& keywords_;
+  const std::atomic<bool>& stop_;
+  std::function<void()> tick_;
+  int tokenTick_ = 0;
+
+  // Per case.
+  double entryWeight_ = 1;
+  int textVarNo_ = 1;
+  int64_t wordNumber_ = 0;
+  uint64_t caseSerial_ = 0;
+  std::vector<TermRow> termRows_;
+  std::vector<int32_t> rowSlots_;  // open addressing over job.rows
+  std::vector<size_t> usedSlots_;
+
+  // Per distinct word and item, for the whole run.
+  struct Tables;
+  std::unique_ptr<Tables> tables_;
+
+  // Scratch.
+  std::string arena_, word_, text_, prefixed_;
+  std::vector<std::string> terms_;
+  std::vector<int> candidates_;
+};
+
+}  // namespace lexi
