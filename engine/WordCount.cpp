@@ -424,12 +424,13 @@ class CountRun {
     state_.LemmaMonitor.EndCounting();
   }
 
-  // The number of workers: the usable cores, or one for a small count or
-  // with the lemma monitor (whose file lists the words in reading order).
+  // The number of workers: the caller's, else one (see
+  // kCountOnAllCoresByDefault), always one with the lemma monitor (whose
+  // file lists the words in reading order).
   int ThreadCount(size_t recordCount) const {
     if (state_.MonitorSubstitutions) return 1;
     if (input_.Threading.Threads > 0) return std::min(input_.Threading.Threads, kMaxCountThreads);
-    if (recordCount < kThreadedCountMinimumCases) return 1;
+    if (!kCountOnAllCoresByDefault || recordCount < kThreadedCountMinimumCases) return 1;
     return UsableCores();
   }
 

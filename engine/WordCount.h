@@ -61,13 +61,18 @@ inline constexpr int64_t kTreeButtonLimit = 10000;
 inline constexpr int kMaxCountThreads = 16;
 inline constexpr size_t kThreadedCountMinimumCases = 10000;
 inline constexpr size_t kCountBlockCases = 64;
+// Until the merge on the driving thread is cheaper, a count runs on one
+// worker unless its caller asks for more: two workers were a third faster
+// for half again the memory (2.6 x the text against 1.7 x).
+inline constexpr bool kCountOnAllCoresByDefault = false;
 
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
 // tests may look at each case as it is merged (AfterCase, on the driving
 // thread, with the record number; it may press Stop).
 struct CountThreading {
-  int Threads = 0;    // 0: the usable cores (one below kThreadedCountMinimumCases)
+  int Threads = 0;    // 0: one, or with kCountOnAllCoresByDefault the usable cores
+                      // (one below kThreadedCountMinimumCases)
   int BlockSize = 0;  // 0: kCountBlockCases
   std::function<void(uint32_t recordNumber)> AfterCase;
 };
