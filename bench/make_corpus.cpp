@@ -1,6 +1,6 @@
 // Synthetic host data files for the word-count benchmark.
 //
-//   make_corpus OUTDIR [--mb SIZE] [--cases N] [--seed S]
+//   make_corpus OUTDIR [--mb SIZE] [--cases N] [--seed S] [--classes K]
 //
 // Writes into OUTDIR:
 //   BENCH.DBF/.FPT  N cases: TEXT (memo, about SIZE MB in all), GROUP (N 4,
@@ -13,7 +13,10 @@
 //   EXCL.EXC        500 words
 // Texts are cp1252 words drawn from a Zipf vocabulary of 200,000 made-up
 // words, with typos (about 2% of the tokens), numbers (about 1%),
-// sentences and paragraphs (CRLF).
+// sentences and paragraphs (CRLF). With --classes K the table also has
+// CLASS (N 2, 1..K, drawn uniformly), and about one word in ten of a text
+// comes from a share of the vocabulary of its own class (500 words a
+// class, from rank 1,000 on), so that a classifier has something to learn.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -88,13 +91,28 @@ class Zipf {
   std::vector<double> cdf_;
 };
 
-void AppendText(std::string& text, size_t bytes, const std::vector<std::string>& vocab, const Zipf& zipf, Rng& rng) {
+// The class-specific share of the vocabulary: cls 1..K, 0 for none.
+struct ClassWords {
+  uint32_t cls = 0;
+  Rng* rng = nullptr;
+  static constexpr uint32_t kFirst = 1000, kPerClass = 500;
+  // A word of the class's own share in place of about one word in ten.
+  bool Draw(const std::vector<std::string>& vocab, std::string& w) const {
+    if (cls == 0 || rng->Below(10) != 0) return false;
+    w = vocab[kFirst + (cls - 1) * kPerClass + rng->Below(kPerClass)];
+    return true;
+  }
+};
+
+void AppendText(std::string& text, size_t bytes, const std::vector<std::string>& vocab, const Zipf& zipf, Rng& rng,
+                const ClassWords& classWords = {}) {
   int inSentence = 0, sentences = 0;
   bool capital = true;
   while (text.size() < bytes) {
     const uint32_t roll = rng.Below(1000);
     std::string w;
-    if (roll < 10) {
+    if (classWords.Draw(vocab, w)) {
+    } else if (roll < 10) {
       w = std::to_string(rng.Below(100000));
     } else {
       w = vocab[std::min<uint32_t>(zipf.Draw(rng), kVocabulary - 1)];
@@ -127,17 +145,19 @@ std::string Upper(std::string s) {
 int main(int argc, char** argv) {
   using namespace lexi;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: make_corpus OUTDIR [--mb SIZE] [--cases N] [--seed S]\n");
+    std::fprintf(stderr, "usage: make_corpus OUTDIR [--mb SIZE] [--cases N] [--seed S] [--classes K]\n");
     return 2;
   }
   const fs::path out = argv[1];
   double mb = 100;
   uint32_t cases = 100000;
   uint64_t seed = 1;
+  uint32_t classes = 0;
   for (int i = 2; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--mb")) mb = std::atof(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--cases")) cases = static_cast<uint32_t>(std::atol(argv[i + 1]));
     else if (!std::strcmp(argv[i], "--seed")) seed = static_cast<uint64_t>(std::atoll(argv[i + 1]));
+    else if (!std::strcmp(argv[i], "--classes")) classes = static_cast<uint32_t>(std::atol(argv[i + 1]));
   }
   fs::create_directories(out);
   const auto start = std::chrono::steady_clock::now();
@@ -224,9 +244,13 @@ int main(int argc, char** argv) {
   const uint32_t bigTexts = total >= 1e8 ? static_cast<uint32_t>(std::max(1.0, total / 2e8)) : 0;
   const double mean = std::max(20.0, (total - bigTexts * 1e6) / std::max<uint32_t>(1, cases));
   static const char* const kRegions[] = {"NORTH", "SOUTH", "EAST", "WEST"};
-  auto table = DbfTable::Create(out / "BENCH.DBF",
-                                {{"TEXT", 'M', 10, 0}, {"GROUP", 'N', 4, 0}, {"REGION", 'C', 10, 0},
-                                 {"WEIGHT", 'N', 6, 2}});
+  std::vector<DbfFieldSpec> fields{{"TEXT", 'M', 10, 0}, {"GROUP", 'N', 4, 0}, {"REGION", 'C', 10, 0},
+                                   {"WEIGHT", 'N', 6, 2}};
+  if (classes > 0) fields.push_back({"CLASS", 'N', 2, 0});
+  auto table = DbfTable::Create(out / "BENCH.DBF", fields);
+  // The classes draw from a generator of their own: without --classes the
+  // corpus is the same as ever.
+  Rng classRng(seed + 7);
   std::string text;
   double written = 0;
   for (uint32_t i = 0; i < cases; ++i) {
@@ -234,13 +258,15 @@ int main(int argc, char** argv) {
     const bool big = bigTexts > 0 && i % std::max<uint32_t>(1, cases / bigTexts) == cases / bigTexts / 2;
     // Lengths: exponential around the mean (a few long, many short).
     const size_t bytes = big ? 1000000 : static_cast<size_t>(std::max(8.0, -std::log(1 - rng.Unit()) * mean));
-    AppendText(text, bytes, vocab, zipf, rng);
+    const ClassWords classWords{classes > 0 ? 1 + classRng.Below(classes) : 0, &classRng};
+    AppendText(text, bytes, vocab, zipf, rng, classWords);
     written += static_cast<double>(text.size());
     table->Append();
     table->SetMemo(0, text);
     if (rng.Below(100) != 0) table->SetNumber(1, 1 + rng.Below(5));  // 1% blank groups
     table->SetString(2, kRegions[rng.Below(4)]);
     table->SetNumber(3, 0.5 + 0.25 * rng.Below(7));
+    if (classes > 0) table->SetNumber(4, classWords.cls);
     table->Post();
   }
   table->Close();
