@@ -40,7 +40,7 @@ namespace lexi {
 class CaseRecordStore;
 class CompiledDictionary;
 class Preprocessor;
-class StringList;
+class FastStringList;
 class UiServices;
 struct AnalysisOptions;
 
@@ -103,7 +103,7 @@ struct ExternalTestSource {
 // What a pass reads from the run and the features page.
 struct LearnInput {
   const CaseRecordStore* Store = nullptr;
-  const StringList* KeywordFreqList = nullptr;
+  const FastStringList* KeywordFreqList = nullptr;
   int ClassVariable = 0;                // 0-based cross variable of the store
   double ValidCases = 0;                // N
   std::vector<double> FeatureWeights;   // by feature, for weightings 2 and 3

@@ -64,7 +64,7 @@ TEST(CountTextKeywords, CountsAsTheWordCountCountsACase) {
                                                            state.Dictionary.ExclusionList, nullptr, f.Ui);
     ASSERT_FALSE(lemmas.UncheckStemmingActive);
     TextKeywordCounter counter(state.Dictionary, tok, state.KeywordFreqList, f.Options, state.AllWordsAreKeywords);
-    const std::string text = tok.Options.UpperCaseWords ? tok.NormalizeCase(kText) : std::string(kText);
+    const std::string text = kText;
     const TextKeywordCounts counts = counter.CountTextKeywords(text);
     EXPECT_EQ(counts.Counts, expected) << everyWord;
     EXPECT_EQ(counts.Words, state.TotalWordsRead);
