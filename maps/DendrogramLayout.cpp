@@ -237,7 +237,7 @@ Rgb ClusterColor(double clusterNumber) {
       {189, 2, 72},   {159, 88, 180}, {255, 179, 102}, {255, 128, 255}, {0, 0, 0},
   }};
   const double whole = std::trunc(clusterNumber);
-  if (!(whole > 0)) return kColors[0];  // negative, zero or not a number
+  if (!(whole > 0) || !std::isfinite(whole)) return kColors[0];  // negative, zero or not a number
   return kColors[static_cast<size_t>(std::fmod(whole, 20.0))];
 }
 

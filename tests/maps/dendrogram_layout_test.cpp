@@ -5,13 +5,20 @@
 // tall trees, click rows, the colour table and damaged input.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "maps/DendrogramLayout.h"
 #include "tests/maps/DendrogramFixtures.h"
 
 namespace lexi {
 namespace dendrogram_layout_test {
 
-using namespace dendrogram_fixtures;
+using dendrogram_fixtures::Clustering;
+using dendrogram_fixtures::FakeMeasurer;
+using dendrogram_fixtures::Layout;
+using dendrogram_fixtures::Row;
+using dendrogram_fixtures::ThreeItems;
+using dendrogram_fixtures::TwelveItems;
 
 constexpr Rgb kRed{255, 0, 0}, kBlue{0, 0, 255}, kGreen{0, 128, 0}, kBlack{0, 0, 0}, kSilver{192, 192, 192};
 
@@ -216,6 +223,7 @@ TEST(DendrogramLayout, ClusterColoursByNumberModTwenty) {
   } cases[] = {
       {-3, {0, 183, 183}}, {0, {0, 183, 183}},     {20.7, {0, 183, 183}}, {39, {0, 0, 0}}, {1, kRed},
       {21.9, kRed},        {14, {245, 105, 75}},   {18, {255, 128, 255}}, {3, kGreen},    {-0.5, {0, 183, 183}},
+      {std::numeric_limits<double>::infinity(), {0, 183, 183}},
   };
   for (const auto& c : cases) EXPECT_EQ(ClusterColor(c.number), c.colour) << c.number;
 }
