@@ -30,17 +30,6 @@ namespace ui_dendrogram_bench {
 
 namespace fs = std::filesystem;
 
-double MedianCpuMs(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = lexi::bench::CpuSeconds();
-    run();
-    times.push_back((lexi::bench::CpuSeconds() - t0) * 1000);
-  }
-  std::sort(times.begin(), times.end());
-  return times[2];
-}
-
 std::vector<std::string> ReadLines(const fs::path& file) {
   std::ifstream in(file);
   std::vector<std::string> lines;
@@ -84,7 +73,7 @@ int main(int argc, char** argv) {
   const lexi::QtTextMeasurer arial;
   std::string error;
   std::optional<lexi::DendrogramLayout> layout;
-  const double layoutMs = MedianCpuMs([&] {
+  const double layoutMs = lexi::bench::MedianCpuMs([&] {
     layout = lexi::LayoutDendrogram(clusterFile, steps, clusters, options, arial, error);
   });
   if (!layout) {
@@ -92,13 +81,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   options.bySimilarity = true;
-  const double similarityMs = MedianCpuMs([&] {
+  const double similarityMs = lexi::bench::MedianCpuMs([&] {
     lexi::LayoutDendrogram(clusterFile, steps, clusters, options, arial, error);
   });
 
   QImage band(800, 600, QImage::Format_RGB32);
   const int top = layout->height / 2;
-  const double paintMs = MedianCpuMs([&] {
+  const double paintMs = lexi::bench::MedianCpuMs([&] {
     QPainter p(&band);
     p.translate(0, -top);
     lexi::PaintDendrogram(p, *layout, QRect(0, top, 800, 600));

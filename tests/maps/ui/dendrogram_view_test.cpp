@@ -72,12 +72,17 @@ TEST(ImageZoom, StartsSmallAtZoom100WithoutBarsAndShowsASmallPictureTopLeft) {
   EXPECT_NE(clear.pixelColor(5, 5), QColor(Qt::white));
 }
 
-TEST(ImageZoom, ATallPictureScrollsByLineHalfPageAndToItsLastRow) {
-  TImageZoom view;
+// A 200 x 150 control on screen with its scroll bars on, showing a picture.
+void ShowWithBars(TImageZoom& view, QtPicture picture) {
   view.resize(200, 150);
   view.show();
   view.SetScrollBar(true);
-  view.SetPicture(RowPicture(150, 1000));
+  view.SetPicture(std::move(picture));
+}
+
+TEST(ImageZoom, ATallPictureScrollsByLineHalfPageAndToItsLastRow) {
+  TImageZoom view;
+  ShowWithBars(view, RowPicture(150, 1000));
   QScrollBar* bar = view.verticalScrollBar();
   const int visible = view.viewport()->height();
   EXPECT_EQ(view.Geometry().mode, ZoomScrollMode::Vertical);
@@ -105,10 +110,7 @@ TEST(ImageZoom, ATallPictureScrollsByLineHalfPageAndToItsLastRow) {
 
 TEST(ImageZoom, ZoomMapsClientRowsAndAutoFitChoosesTheZoom) {
   TImageZoom view;
-  view.resize(200, 150);
-  view.show();
-  view.SetScrollBar(true);
-  view.SetPicture(RowPicture(1000, 1000));
+  ShowWithBars(view, RowPicture(1000, 1000));
   view.SetZoom(200);
   view.ScrollTo(0, 100);
   EXPECT_EQ(view.ClientToPictureY(50), 125);
