@@ -5,6 +5,9 @@
 // drawn in "Arial" and probed on a bracket and a silver link, the visible
 // band painted exactly as the whole picture, bad lines that leave the view
 // as it was; and the track bar committing a change on release only.
+// The 50-leaf tree in tests/fixtures/maps/dendrogram50 is scipy's average
+// linkage, written by
+//   tools/make_dendrogram_tree.py 50 3000 3 7 tests/fixtures/maps/dendrogram50
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QImage>
