@@ -91,7 +91,12 @@ TKeywordRetrieveDlg::TKeywordRetrieveDlg(QWidget* parent) : QDialog(parent) {
   resize(760, 560);
 }
 
-TKeywordRetrieveDlg::~TKeywordRetrieveDlg() { delete report_; }
+TKeywordRetrieveDlg::~TKeywordRetrieveDlg() {
+  // The grid lets go of the model before the hits it shows are freed.
+  HitGrid->setModel(nullptr);
+  delete model_;
+  delete report_;
+}
 
 void TKeywordRetrieveDlg::SetHost(Host host) { host_ = std::move(host); }
 
@@ -318,8 +323,8 @@ void TKeywordRetrieveDlg::GetCodes() {
 }
 
 void TKeywordRetrieveDlg::FillVariableBoxes() {
-  if (!host_.Table) return;
-  const std::vector<std::string> fields = RetrievalVariables(*host_.Table);
+  if (!Table()) return;
+  const std::vector<std::string> fields = RetrievalVariables(*Table());
   const std::vector<std::string> reported = VarList->CheckedItems();
   const bool was = filling_;
   filling_ = true;
@@ -395,9 +400,10 @@ void TKeywordRetrieveDlg::done(int result) {
 // ---- Criteria ----
 
 CriterionFieldKind TKeywordRetrieveDlg::KindOf(const std::string& variable) const {
-  if (!host_.Table) return CriterionFieldKind::Other;
-  for (int i = 0; i < host_.Table->FieldCount(); ++i)
-    if (host_.Table->Field(i).name == variable) return CriterionFieldKindOf(host_.Table->FieldClass(i));
+  const DbfTable* table = Table();
+  if (!table) return CriterionFieldKind::Other;
+  for (int i = 0; i < table->FieldCount(); ++i)
+    if (table->Field(i).name == variable) return CriterionFieldKindOf(table->FieldClass(i));
   return CriterionFieldKind::Other;
 }
 

@@ -47,7 +47,8 @@ class TKeywordRetrieveDlg : public QDialog {
   struct Host {
     RunState* State = nullptr;
     AnalysisOptions* Options = nullptr;
-    const DbfTable* Table = nullptr;
+    // The data file (open once the window has started).
+    std::function<const DbfTable*()> DataTable;
     const VariableInfoList* Variables = nullptr;
     const DictionaryLocks* Locks = nullptr;
     // The arguments of the command line (1..n) and the text variables.
@@ -163,6 +164,7 @@ class TKeywordRetrieveDlg : public QDialog {
   void FillVariableBoxes();
   void ApplyFilterPreset(const FilterPreset& preset);
   FilterCriterion CriterionOf(int criterion) const;
+  const DbfTable* Table() const { return host_.DataTable ? host_.DataTable() : nullptr; }
   CriterionFieldKind KindOf(const std::string& variable) const;
   bool HasLabels(const std::string& variable) const;
   std::vector<std::string> LabelLines(const std::string& variable) const;

@@ -25,7 +25,9 @@ void TForm1::WireRetrieval() {
   TKeywordRetrieveDlg::Host host;
   host.State = &s.State;
   host.Options = &s.Options;
-  host.Table = &s.DM.Table1();
+  host.DataTable = [this]() -> const DbfTable* {
+    return session_->DM.Table1Active() ? &session_->DM.Table1() : nullptr;
+  };
   host.Variables = &s.Variables;
   host.Locks = &s.DictInfo.Locks;
   host.Args = s.Args;
@@ -49,10 +51,7 @@ void TForm1::WireRetrieval() {
   };
   host.CompileDictionaries = [this] { CompileTreeForCommand(); };
   host.AddToExclusionList = [this](const std::string& word) { AddWordsThroughNewWord(word); };
-  host.KeywordInContext = [this](const std::string& word) {
-    if (KwicDlg->KwicAttached) Notebook->setCurrentIndex(kKwicPage);
-    KwicDlg->SearchFor(2, word);
-  };
+  host.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
   KeywordRetrieveDlg->SetHost(std::move(host));
   FreqPage->SpeedButton3->setEnabled(true);
   connect(FreqPage->SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
