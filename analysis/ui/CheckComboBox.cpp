@@ -67,13 +67,14 @@ QString CheckComboBox::CheckedText() const {
   return "[" + checked.join(",") + "]";
 }
 
-void CheckComboBox::SetDropDown(int width, int rowHeight) {
-  dropWidth_ = width;
+void CheckComboBox::SetDropDown(int widthLess, int rowHeight) {
+  widthLess_ = widthLess;
   rowHeight_ = rowHeight;
 }
 
 void CheckComboBox::showPopup() {
-  view()->setMinimumWidth(dropWidth_ > 0 ? dropWidth_ : width());
+  view()->setMinimumWidth(width() - widthLess_);
+  view()->setMaximumWidth(width() - widthLess_);
   if (rowHeight_ > 0) {
     setMaxVisibleItems(std::max(1, count()));
     for (int r = 0; r < count(); ++r) model_->item(r)->setSizeHint(QSize(0, rowHeight_));

@@ -23,9 +23,9 @@ class CheckComboBox : public QComboBox {
   std::vector<std::string> CheckedItems() const;
   // "[" + the checked items joined by "," + "]".
   QString CheckedText() const;
-  // The list drops down this wide, one row per item of this height (0:
-  // the style's own).
-  void SetDropDown(int width, int rowHeight);
+  // The list drops down at the box's width less widthLess, with one row
+  // per item of rowHeight (0: as many rows and as high as the style's own).
+  void SetDropDown(int widthLess, int rowHeight);
 
   void showPopup() override;
 
@@ -38,7 +38,7 @@ class CheckComboBox : public QComboBox {
  private:
   void ShowText();
   QStandardItemModel* model_;
-  int dropWidth_ = 0;
+  int widthLess_ = 0;
   int rowHeight_ = 0;
 };
 

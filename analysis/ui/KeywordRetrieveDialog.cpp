@@ -344,10 +344,9 @@ void TKeywordRetrieveDlg::FillVariableBoxes() {
 
 void TKeywordRetrieveDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  // The drop-downs as wide as their boxes.
-  for (CheckComboBox* list : {KeywordList, CodeList2, VarList}) list->SetDropDown(list->width(), 0);
   FormActivate();
 }
+
 
 void TKeywordRetrieveDlg::FormActivate() {
   if (Module.PendingRetrieval) {
@@ -437,7 +436,7 @@ void TKeywordRetrieveDlg::Var1Change(int criterion) {
         for (const std::string& line : lines) captions.push_back(ValueLabelCaption(line));
         k.ValueList->SetItems(captions);
         const int rowHeight = QFontMetrics(k.ValueList->font()).height() + 1;
-        k.ValueList->SetDropDown(k.ValueList->width() - 2, rowHeight);
+        k.ValueList->SetDropDown(2, rowHeight);
       }
     }
     k.Operator->setCurrentIndex(-1);

@@ -134,6 +134,9 @@ class TKeywordRetrieveDlg : public QDialog {
   void ToKwicClick();
   // The selected hit row (0-based data row), -1 for none.
   int SelectedRow() const;
+  // The grid shows Result: columns and rows fitted, the first hit selected
+  // and shown (the search's end steps of the window).
+  void ShowResults();
   // The filter of the two variable criteria; empty (the message shown)
   // when a value cannot be written into it.
   bool BuildVariableFilter(std::string& filter);
@@ -171,7 +174,6 @@ class TKeywordRetrieveDlg : public QDialog {
   void ShowEditors(int criterion, ValueEditor editor);
   void OperatorChange(int criterion);
   RetrievalRequest Request() const;
-  void ShowResults();
   void FitColumns();
   void FitRows();
   // The hit's text with its matched words highlighted (documents: the

@@ -408,6 +408,23 @@ TEST(KeywordRetrieveDialog, FrequencyPageCommandsAndGetCodesCompile) {
   EXPECT_EQ(d.Result.Hits, 3);
   d.reject();
 
+  // The crosstab menu's command: the selected row's keyword.
+  d.KeywordList->SetChecked(0, false);
+  d.KeywordList->SetChecked(1, false);
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  QTableView& cross = *form->CrossPage->CrossGrid;
+  ASSERT_GT(cross.model()->rowCount(), 1);
+  cross.setCurrentIndex(cross.model()->index(1, 0));
+  const std::string keyword = FromQString(cross.model()->index(1, 0).data().toString());
+  form->PopupMenu2Popup();
+  ASSERT_TRUE(form->CrossPage->Coderetrieval2->isEnabled());
+  form->CrossPage->Coderetrieval2->trigger();
+  EXPECT_EQ(d.KeywordList->CheckedItems(), (Texts{keyword}));
+  d.reject();
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
+  d.KeywordList->SetChecked(0, true);
+  d.KeywordList->SetChecked(1, true);
+
   // A recount pending: GetCodes compiles the dictionaries, and the
   // crosstab built on the old keyword list is no longer ready.
   form->Crosstab.CrosstabReady = true;
