@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/Crosstab.h"
+#include "engine/TextSearch.h"
 #include "analysis/GridSaving.h"
 #include "mainwin/CrosstabPageRules.h"
 #include "mainwin/FrequencyPageRules.h"
@@ -239,6 +240,10 @@ class TForm1 : public QMainWindow {
   // The key-word-in-context dialog: its host, then (first activation) its
   // columns, options and docking.
   void WireKwic();
+  // What the searches over the case texts read of the session, and their
+  // option changes applied as after a count.
+  TextSearchInput SearchInput();
+  void ApplySearchChanges(const TextSearchChanges& c);
   void WireRetrieval();
   void FirstKwicActivation();
   // What the report at Close offers of the listing.

@@ -32,23 +32,8 @@ void TForm1::WireRetrieval() {
   host.Locks = &s.DictInfo.Locks;
   host.Args = s.Args;
   host.TextVariables = s.Command.TextVariables;
-  host.SearchInput = [this] {
-    MainSession& m = *session_;
-    TextSearchInput in;
-    in.Table = &m.DM.Table1();
-    in.Cursor = &m.DM.Table1Cursor();
-    in.TextVariables = m.Command.TextVariables;
-    in.CrossVariables = m.Command.CrossVariables;
-    in.Variables = &m.Variables;
-    in.Folders = {m.Settings.ProgramFolder, m.Settings.TempFolder, m.Settings.SettingsFolder};
-    return in;
-  };
-  host.ApplyChanges = [this](const TextSearchChanges& c) {
-    CountOptionChanges changes;
-    changes.UncheckStemmingActive = c.UncheckStemmingActive;
-    changes.UrlToOpen = c.UrlToOpen;
-    binder_->ApplyCountChanges(changes);
-  };
+  host.SearchInput = [this] { return SearchInput(); };
+  host.ApplyChanges = [this](const TextSearchChanges& c) { ApplySearchChanges(c); };
   host.CompileDictionaries = [this] { CompileTreeForCommand(); };
   host.AddToExclusionList = [this](const std::string& word) { AddWordsThroughNewWord(word); };
   host.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
