@@ -12,16 +12,6 @@
 
 namespace lexi {
 
-namespace classification_rules_impl {
-
-std::string AsciiLower(std::string s) {
-  for (char& c : s)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return s;
-}
-
-}  // namespace classification_rules_impl
-
 bool SaveClassKeyAccepted(char c) {
   const auto u = static_cast<unsigned char>(c);
   return c == '\b' || c == '_' || (u < 128 && std::isalnum(u));
@@ -73,12 +63,12 @@ const std::vector<std::string>& FileListMasks() {
 }
 
 bool FileMatchesMask(const std::string& fileName, const std::string& mask) {
-  const std::string name = classification_rules_impl::AsciiLower(fileName);
+  const std::string name = cp1252::ToUpper(fileName);
   size_t from = 0;
   while (from <= mask.size()) {
     size_t to = mask.find(';', from);
     if (to == std::string::npos) to = mask.size();
-    std::string pattern = classification_rules_impl::AsciiLower(mask.substr(from, to - from));
+    std::string pattern = cp1252::ToUpper(mask.substr(from, to - from));
     // "*.*" takes names without an extension too.
     if (pattern == "*.*") pattern = "*";
     if (!pattern.empty() && WildcardMatch(pattern, name)) return true;

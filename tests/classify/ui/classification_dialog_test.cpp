@@ -41,12 +41,6 @@
 namespace lexi {
 namespace classification_dialog_test {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
 
 std::string KeywordName(int f) { return (f < 10 ? "k0" : "k") + std::to_string(f); }
 
@@ -67,8 +61,8 @@ struct LearnData {
       Case c{static_cast<uint32_t>(std::stoul(row[0])), row[1], std::stoi(row[3]), {}};
       store->BeginCase(c.recno, {CrossValue::Txt(c.cls)});
       if (row.size() > 4)
-        for (const std::string& r : Split(row[4], ';')) {
-          const std::vector<std::string> f = Split(r, ':');
+        for (const std::string& r : test::SplitFields(row[4], ';')) {
+          const std::vector<std::string> f = test::SplitFields(r, ':');
           store->AddCount(KeywordName(std::stoi(f[0])), std::stoi(f[1]), 1, std::stod(f[2]));
           c.features.insert(std::stoi(f[0]));
         }
@@ -242,7 +236,9 @@ TEST_F(ClassificationDialog, HandSelectionFilterAndTheBarChart) {
   ASSERT_GT(m.rowCount(), 0);
   for (int r = 0; r < m.rowCount(); ++r) {
     EXPECT_NE(Cell(m, r, 7).find('C'), std::string::npos) << Cell(m, r, 1);
-    if (r > 0) EXPECT_GE(std::stod(Cell(m, r - 1, 4)), std::stod(Cell(m, r, 4)));
+    if (r > 0) {
+      EXPECT_GE(std::stod(Cell(m, r - 1, 4)), std::stod(Cell(m, r, 4)));
+    }
   }
   // "Select all" from the menu marks the hidden rows too.
   page.ClassList->setCurrentIndex(0);
@@ -265,7 +261,9 @@ TEST_F(ClassificationDialog, HandSelectionFilterAndTheBarChart) {
     const ChartPoint& p = bars.points[i];
     const double expected = 100.0 * data->occurrence[{20, p.label}] / data->classCases[p.label];
     EXPECT_NEAR(p.y, expected, 1e-9) << p.label;
-    if (i > 0) EXPECT_LE(bars.points[i - 1].y, p.y);
+    if (i > 0) {
+      EXPECT_LE(bars.points[i - 1].y, p.y);
+    }
     const bool predicted = p.label == "A" || p.label == "C";
     EXPECT_EQ(p.color, predicted ? PlatformColor{0x000000FF} : PlatformColor{0x00FF0000}) << p.label;
   }
@@ -375,7 +373,7 @@ TEST_F(ClassificationDialog, RunWithNaiveBayesAndTenFoldsGivesTheReferenceTallie
     EXPECT_EQ(r.Correct, std::stoi(row[1]));
     EXPECT_EQ(r.Incorrect, std::stoi(row[2]));
     std::vector<std::pair<std::string, int>> pairs;
-    for (const std::string& pair : Split(row[3], ';')) {
+    for (const std::string& pair : test::SplitFields(row[3], ';')) {
       const size_t gt = pair.find('>'), colon = pair.rfind(':');
       pairs.emplace_back(pair.substr(0, gt) + "\t" + pair.substr(gt + 1, colon - gt - 1),
                          std::stoi(pair.substr(colon + 1)));
