@@ -21,6 +21,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <utility>
 #include <sstream>
 
 #include "analysis/GridSaving.h"
@@ -43,6 +44,21 @@ namespace classification_dialog_test {
 
 
 std::string KeywordName(int f) { return (f < 10 ? "k0" : "k") + std::to_string(f); }
+
+// Scripted services that run `duringPass` once from the event pump of a
+// pass, as a click arriving while the pass runs would.
+struct PassServices : test::ScriptedUiServices {
+  std::function<void()> duringPass;
+  // Time runs on between pump points, so that every point pumps.
+  Clock::time_point SteadyNow() override {
+    Advance(std::chrono::milliseconds(500));
+    return test::ScriptedUiServices::SteadyNow();
+  }
+  void ProcessEvents() override {
+    test::ScriptedUiServices::ProcessEvents();
+    if (duringPass) std::exchange(duringPass, nullptr)();
+  }
+};
 
 // The learning fixture as a count leaves it, with the crosstab by CLASS.
 struct LearnData {
@@ -111,7 +127,7 @@ struct LearnData {
   }
 
   test::TestFolders folders;
-  test::ScriptedUiServices ui;
+  PassServices ui;
   TSaveInfoDlg saveInfo{ui};
   std::unique_ptr<CaseRecordStore> store;
   FastStringList list;
@@ -386,6 +402,46 @@ TEST_F(ClassificationDialog, RunWithNaiveBayesAndTenFoldsGivesTheReferenceTallie
   EXPECT_TRUE(Page().SelectBtn->isEnabled());
   EXPECT_FALSE(p.StatusText->text().isEmpty());
   EXPECT_TRUE(data->ui.statusTexts.empty());
+}
+
+TEST_F(ClassificationDialog, ClicksDuringARunNeitherReenterNorClose) {
+  Open();
+  LearnTestPage& p = *dialog->LearnPage;
+  dialog->PageControl->setCurrentIndex(1);
+  bool ran = false;
+  data->ui.duringPass = [&] {
+    ran = true;
+    EXPECT_FALSE(p.SettingsPanel->isEnabled());
+    EXPECT_FALSE(Page().SelectBtn->isEnabled());
+    p.RunBtn->click();  // refused with a beep
+    dialog->reject();   // the Close button and Escape
+    dialog->close();    // the close box
+    EXPECT_TRUE(dialog->isVisible());
+  };
+  p.RunBtn->click();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(data->ui.beeps, 1);
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_TRUE(dialog->LastResult().has_value());
+  EXPECT_EQ(dialog->LastResult()->Correct + dialog->LastResult()->Incorrect, data->caseCount);
+  EXPECT_TRUE(p.SettingsPanel->isEnabled());
+  // Once the pass is over, the dialog closes.
+  dialog->reject();
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(ClassificationDialog, SavePredictorsTableWritesTheGridAsShown) {
+  Open();
+  const std::filesystem::path out = data->folders.root() / "predictors.csv";
+  data->ui.Queue(test::SavedAs{out, 3});
+  Page().SavePredictorsBtn->click();
+  ASSERT_TRUE(data->ui.AllAnswersUsed());
+  EXPECT_EQ(data->ui.lastSaveChoice.caption, "Save predictors table");
+  const std::vector<std::string> lines = test::SplitFields(test::ReadBytes(data->folders.root() / "predictors.CSV"), '\n');
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[0].rfind(",Name,Global Chi\xB2,P,Max Chi\xB2,P,Biserial,Predict", 0), 0u) << lines[0];
+  const auto reference = test::ReadFixtureCsv("classify/dialog_feature_rows.csv");
+  EXPECT_EQ(lines[1].rfind("Y," + reference[0][0] + "," + reference[0][1] + ",", 0), 0u) << lines[1];
 }
 
 TEST_F(ClassificationDialog, ExternalDataKeepsThePreviousChoiceWhenCancelled) {
