@@ -256,6 +256,11 @@ void TClassificationDlg::reject() {
   QDialog::reject();
 }
 
+bool TClassificationDlg::event(QEvent* event) {
+  if (event->type() == QEvent::WindowActivate && !running_) learner_.RequestRetrain();
+  return QDialog::event(event);
+}
+
 void TClassificationDlg::closeEvent(QCloseEvent* event) {
   if (running_ || learner_.Busy) {
     event->ignore();

@@ -68,6 +68,8 @@ class TClassificationDlg : public QDialog {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // Each activation (a sub-dialog closing among them) asks for relearning.
+  bool event(QEvent* event) override;
 
  private:
   void BuildWindow();
