@@ -209,7 +209,7 @@ std::string SelectionLabelFor(const SelectionCriteria& criteria) {
   using Mode = SelectionCriteria::Mode;
   if (criteria.How == Mode::All) return "All";
   if (criteria.How == Mode::None) return "None";
-  static const char* const kNames[] = {"Chi\xC2\xB2", "Max Chi\xC2\xB2", "Biserial"};
+  static const char* const kNames[] = {"Chi\xB2", "Max Chi\xB2", "Biserial"};
   std::string label = kNames[static_cast<int>(criteria.By)];
   if (criteria.CycleThroughClasses) label += "-c";
   if (criteria.Optimization) label += " opt";

@@ -194,6 +194,10 @@ class TForm1 : public QMainWindow {
   // "Correspondence plot": the correspondence-analysis window on the
   // crosstab, shown modally and freed, also when it fails.
   void PCOChartClick();
+  // "Classification": the classification dialog on the crosstab's class
+  // variable, shown modally and freed, also when it fails. A Stop while
+  // its matrix is built ends the opening without showing it.
+  void ClassificationBtnClick();
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 

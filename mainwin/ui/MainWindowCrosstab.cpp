@@ -94,11 +94,12 @@ void TForm1::ApplyCrosstabVisibility() {
 }
 
 void TForm1::ApplyCrosstabButtons() {
-  // The row chart, heat map and classification open windows that are not
-  // part of the program yet: their buttons stay disabled.
+  // The row chart and heat map open windows that are not part of the
+  // program yet: their buttons stay disabled.
   const CrosstabButtonGates gates =
       CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
   CrossPage->PCOChart->setEnabled(gates.PCOChart);
+  CrossPage->ClassificationBtn->setEnabled(gates.ClassificationBtn);
 }
 
 void TForm1::PCOChartClick() {

@@ -195,7 +195,9 @@ void DrawAxes2D(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool 
   p.restore();
 }
 
-void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool horizontal) {
+// The bars (inside the plot's clip), or the categories' texts beside the
+// axis (outside it, in the margin the layout keeps for them).
+void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool horizontal, bool categoryTexts) {
   std::vector<const ChartSeries*> bars;
   for (const ChartSeries& s : chart.series)
     if (s.visible && (s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal)) bars.push_back(&s);
@@ -209,9 +211,12 @@ void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool ho
       const double c0 = static_cast<double>(i) - 0.4 + slot * static_cast<double>(k), c1 = c0 + slot;
       const QPointF a = horizontal ? f.Map(0, c0) : f.Map(c0, 0);
       const QPointF b = horizontal ? f.Map(pt.y, c1) : f.Map(c1, pt.y);
-      p.setPen(QPen(Qt::black, 1));
-      p.setBrush(PointColor(s, pt));
-      p.drawRect(QRectF(a, b).normalized());
+      if (!categoryTexts) {
+        p.setPen(QPen(Qt::black, 1));
+        p.setBrush(PointColor(s, pt));
+        p.drawRect(QRectF(a, b).normalized());
+        continue;
+      }
       if (k != 0 || Blank(pt.label)) continue;
       // The category's text beside its place on the axis.
       p.setFont(font);
@@ -412,10 +417,11 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
       before(painter, f);
       painter.restore();
     }
-    if (bars) DrawBars(painter, f, chart, horizontal);
+    if (bars) DrawBars(painter, f, chart, horizontal, false);
     for (const ChartSeries& s : chart.series)
       if (s.visible && s.kind != SeriesKind::BarsVertical && s.kind != SeriesKind::BarsHorizontal) DrawPoints2D(painter, f, s);
     painter.restore();
+    if (bars) DrawBars(painter, f, chart, horizontal, true);
   }
   DrawLegend(painter, area, chart);
   painter.restore();

@@ -132,15 +132,15 @@ TEST(FeatureSelection, SelectionCommands) {
   const std::vector<Case> cases{
       {Mode::All, Stat::GlobalChi2, 3, false, {0, 1, 2, 3, 4, 5, 6}, "All"},
       {Mode::None, Stat::GlobalChi2, 3, false, {}, "None"},
-      {Mode::Select, Stat::GlobalChi2, 3, false, {0, 1, 6}, "Chi\xC2\xB2"},
+      {Mode::Select, Stat::GlobalChi2, 3, false, {0, 1, 6}, "Chi\xB2"},
       // 30/0 and 0/30 tie on the value: the Predict text "c1" ranks above "c0".
-      {Mode::Select, Stat::MaxChi2, 2, false, {0, 6}, "Max Chi\xC2\xB2"},
+      {Mode::Select, Stat::MaxChi2, 2, false, {0, 6}, "Max Chi\xB2"},
       {Mode::Select, Stat::Biserial, 1, false, {0}, "Biserial"},
-      {Mode::Select, Stat::MaxChi2, 7, false, {0, 1, 2, 3, 4, 5, 6}, "Max Chi\xC2\xB2"},
-      {Mode::Select, Stat::MaxChi2, 70, true, {0, 1, 2, 3, 4, 5, 6}, "Max Chi\xC2\xB2 opt"},
+      {Mode::Select, Stat::MaxChi2, 7, false, {0, 1, 2, 3, 4, 5, 6}, "Max Chi\xB2"},
+      {Mode::Select, Stat::MaxChi2, 70, true, {0, 1, 2, 3, 4, 5, 6}, "Max Chi\xB2 opt"},
       // Balanced: c0 takes 40/0, c1 0/30, c0 30/0, c1 0/25.
-      {Mode::Select, Stat::GlobalChi2, 4, true, {0, 6, 1, 4}, "Chi\xC2\xB2 opt"},
-      {Mode::Select, Stat::GlobalChi2, 5, true, {0, 6, 1, 4, 2}, "Chi\xC2\xB2 opt"},
+      {Mode::Select, Stat::GlobalChi2, 4, true, {0, 6, 1, 4}, "Chi\xB2 opt"},
+      {Mode::Select, Stat::GlobalChi2, 5, true, {0, 6, 1, 4, 2}, "Chi\xB2 opt"},
   };
   for (const Case& c : cases) {
     Counts counts = TwoClassFeatures();
@@ -164,12 +164,12 @@ TEST(FeatureSelection, LabelsOfTheCriteria) {
   SelectionCriteria c;
   c.By = SelectionCriteria::Statistic::MaxChi2;
   c.CycleThroughClasses = true;
-  EXPECT_EQ(SelectionLabelFor(c), "Max Chi\xC2\xB2-c");
+  EXPECT_EQ(SelectionLabelFor(c), "Max Chi\xB2-c");
   c.CycleThroughClasses = false;
   c.Optimization = true;
   c.ContrastOptimization = true;
   c.ContrastPercent = 15;
-  EXPECT_EQ(SelectionLabelFor(c), "Max Chi\xC2\xB2 opt-o15");
+  EXPECT_EQ(SelectionLabelFor(c), "Max Chi\xB2 opt-o15");
 }
 
 // The balanced selection takes turns while both classes have features it

@@ -23,12 +23,6 @@
 namespace lexi {
 namespace learning_test {
 
-std::vector<std::string> Split(const std::string& text, char separator) {
-  std::vector<std::string> parts;
-  std::stringstream in(text);
-  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
-  return parts;
-}
 
 std::string KeywordName(int f) { return (f < 10 ? "k0" : "k") + std::to_string(f); }
 
@@ -48,7 +42,7 @@ class LearningFixture : public ::testing::TestWithParam<bool> {
     for (const auto& row : test::ReadFixtureCsv("classify/learn_cases.csv")) {
       FixtureCase c{static_cast<uint32_t>(std::stoul(row[0])), row[1], std::stod(row[2]), std::stoi(row[3]), {}};
       if (row.size() > 4)
-        for (const std::string& r : Split(row[4], ';')) c.rows.push_back(Split(r, ':'));
+        for (const std::string& r : test::SplitFields(row[4], ';')) c.rows.push_back(test::SplitFields(r, ':'));
       cases.push_back(std::move(c));
     }
     store = std::make_unique<CaseRecordStore>(CaseRecordStore::Layout{2, 1, OccurrenceUnit::SameCase}, GetParam(),
@@ -85,7 +79,7 @@ class LearningFixture : public ::testing::TestWithParam<bool> {
   static std::map<std::string, std::string> Wrong(const TestResult& r) {
     std::map<std::string, std::string> wrong;
     for (const std::string& line : r.Errors) {
-      const std::vector<std::string> f = Split(line, '\t');
+      const std::vector<std::string> f = test::SplitFields(line, '\t');
       wrong[f[0]] = f.size() > 2 ? f[2] : "";
     }
     return wrong;
@@ -103,7 +97,7 @@ class LearningFixture : public ::testing::TestWithParam<bool> {
       EXPECT_EQ(r.Correct, std::stoi(row[1])) << method;
       EXPECT_EQ(r.Incorrect, std::stoi(row[2])) << method;
       std::vector<std::pair<std::string, int>> pairs;
-      for (const std::string& p : Split(row[3], ';')) {
+      for (const std::string& p : test::SplitFields(row[3], ';')) {
         const size_t gt = p.find('>'), colon = p.rfind(':');
         pairs.emplace_back(p.substr(0, gt) + "\t" + p.substr(gt + 1, colon - gt - 1), std::stoi(p.substr(colon + 1)));
       }
@@ -172,7 +166,7 @@ TEST_P(LearningFixture, NaiveBayesFoldsAndLeaveOneOutMatchSklearn) {
     ExpectMatchesReference(*r, method, method == "nb10" ? 2 : 3);
     // Every error line carries the classifier's score of each class.
     ASSERT_FALSE(r->Errors.empty());
-    EXPECT_EQ(Split(r->Errors[0], '\t').size(), 3u + 3u);
+    EXPECT_EQ(test::SplitFields(r->Errors[0], '\t').size(), 3u + 3u);
   }
 }
 
@@ -352,7 +346,7 @@ TEST_F(ExternalTest, TalliesTheRecordsOfTheTestTable) {
   EXPECT_EQ(r->Pairs, (std::vector<std::pair<std::string, int>>{
                           {"1\t1", 1}, {"1\t2", 1}, {"2\t2", 1}, {"Missing\t1", 1}}));
   ASSERT_EQ(r->Errors.size(), 2u);
-  const std::vector<std::string> third = Split(r->Errors[0], '\t');
+  const std::vector<std::string> third = test::SplitFields(r->Errors[0], '\t');
   ASSERT_EQ(third.size(), 5u);
   EXPECT_EQ(third[0] + third[1] + third[2], "312");  // record 3, actual 1, predicted 2
   EXPECT_EQ(third[3].size() - third[3].find('.') - 1, 8u);  // scores with 8 decimals

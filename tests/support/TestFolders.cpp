@@ -79,4 +79,11 @@ std::vector<std::vector<std::string>> ReadFixtureCsv(const std::string& relative
   return rows;
 }
 
+std::vector<std::string> SplitFields(const std::string& text, char separator) {
+  std::vector<std::string> parts;
+  std::stringstream in(text);
+  for (std::string part; std::getline(in, part, separator);) parts.push_back(part);
+  return parts;
+}
+
 }  // namespace lexi::test

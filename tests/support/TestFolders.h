@@ -29,6 +29,8 @@ std::filesystem::path Fixture(const std::string& relative);
 std::string ReadBytes(const std::filesystem::path& path);
 // The rows of a committed CSV fixture (header skipped), split at commas.
 std::vector<std::vector<std::string>> ReadFixtureCsv(const std::string& relative);
+// The fields of a text between separators (a trailing empty field is not one).
+std::vector<std::string> SplitFields(const std::string& text, char separator);
 
 // Runs a shell command (stderr joined to stdout) and gives its output, with
 // "(exit status N)" appended when it fails.

@@ -69,6 +69,12 @@ TEST(ChartRenderer, HorizontalBarsInProportionEachInItsColour) {
     const double length = last - first + 1;
     const double full = f.plot.width() / 4 * values[i];
     EXPECT_NEAR(length, full, 3) << i;
+    // Each category's text stands left of the plot, beside its bar.
+    int ink = 0;
+    for (int x = 0; x < static_cast<int>(f.plot.left()) - 2; ++x)
+      for (int dy = -3; dy <= 3; ++dy)
+        if (image.pixelColor(x, y + dy).lightness() < 128) ++ink;
+    EXPECT_GT(ink, 10) << i;
   }
 }
 

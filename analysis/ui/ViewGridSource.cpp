@@ -1,6 +1,6 @@
-#include "mainwin/ui/ViewGridSource.h"
+#include "analysis/ui/ViewGridSource.h"
 
-#include "mainwin/ui/QtText.h"
+#include "engine/ui/QtText.h"
 
 namespace lexi {
 

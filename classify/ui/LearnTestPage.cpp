@@ -1,0 +1,97 @@
+#include "classify/ui/LearnTestPage.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace lexi {
+
+namespace learn_test_page_impl {
+
+QComboBox* Box(QWidget* parent, const char* name, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->setObjectName(name);
+  box->addItems(items);
+  return box;
+}
+
+}  // namespace learn_test_page_impl
+
+LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
+  namespace impl = learn_test_page_impl;
+  setObjectName("LearnTestPage");
+  SettingsPanel = new QWidget(this);
+  SettingsPanel->setObjectName("SettingsPanel");
+  ClassificationMethodList =
+      impl::Box(SettingsPanel, "ClassificationMethodList", {"Naive Bayes", "K-Nearest Neighbour"});
+  NbLabel = new QLabel("Nb:", SettingsPanel);
+  NbKNN = new QSpinBox(SettingsPanel);
+  NbKNN->setObjectName("NbKNN");
+  NbKNN->setRange(1, 100);
+  NbKNN->setValue(30);
+  NbLabel->setBuddy(NbKNN);
+  LearnUsing = impl::Box(SettingsPanel, "LearnUsing",
+                         {"Case occurrence", "Keyword frequency", "Percentage of words", "Percentage of keywords"});
+  isIDF = impl::Box(SettingsPanel, "isIDF", {"None", "x IDF", "Chi-square", "Max-chi2"});
+  CrossvalidationMethod =
+      impl::Box(SettingsPanel, "CrossvalidationMethod",
+                {"Leave one out", "20 folds crossvalidation", "10 folds crossvalidation", "5 folds crossvalidation",
+                 "External data"});
+  FileLabel = new QLabel(SettingsPanel);
+  FileLabel->setObjectName("FileLabel");
+  VarLabel = new QLabel(SettingsPanel);
+  VarLabel->setObjectName("VarLabel");
+
+  auto* method = new QHBoxLayout;
+  method->addWidget(ClassificationMethodList, 1);
+  method->addWidget(NbLabel);
+  method->addWidget(NbKNN);
+  auto* form = new QFormLayout(SettingsPanel);
+  form->addRow("Method:", method);
+  form->addRow("Use:", LearnUsing);
+  form->addRow("Weighting:", isIDF);
+  form->addRow("Validation:", CrossvalidationMethod);
+  form->addRow(FileLabel);
+  form->addRow(VarLabel);
+
+  RunBtn = new QPushButton("&Run", this);
+  RunBtn->setObjectName("RunBtn");
+  StatusText = new QLabel(this);
+  StatusText->setObjectName("StatusText");
+  Meter = new QProgressBar(this);
+  Meter->setObjectName("Meter");
+  Meter->setRange(0, 100);
+  Meter->setValue(0);
+  auto* run = new QHBoxLayout;
+  run->addWidget(RunBtn);
+  run->addWidget(StatusText, 1);
+  run->addWidget(Meter, 1);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(SettingsPanel);
+  layout->addLayout(run);
+  layout->addStretch(1);
+  setTabOrder(ClassificationMethodList, NbKNN);
+  setTabOrder(NbKNN, LearnUsing);
+  setTabOrder(LearnUsing, isIDF);
+  setTabOrder(isIDF, CrossvalidationMethod);
+  setTabOrder(CrossvalidationMethod, RunBtn);
+  ShowMethodOptions();
+}
+
+LearnSettings LearnTestPage::Settings() const {
+  LearnSettings s;
+  s.Method = std::max(0, ClassificationMethodList->currentIndex());
+  s.K = NbKNN->value();
+  s.ValueKind = std::max(0, LearnUsing->currentIndex());
+  s.Weighting = std::max(0, isIDF->currentIndex());
+  s.TestMethod = std::max(0, CrossvalidationMethod->currentIndex());
+  return s;
+}
+
+void LearnTestPage::ShowMethodOptions() {
+  const bool knn = ClassificationMethodList->currentIndex() == 1;
+  NbLabel->setVisible(knn);
+  NbKNN->setVisible(knn);
+}
+
+}  // namespace lexi

@@ -1,0 +1,512 @@
+// The classification dialog on the learning fixture (60 cases of three
+// classes, 25 keywords in two text variables): the feature grid against
+// scipy (tools/make_classification_dialog_reference.py), the selection by
+// hand, by the selection dialog and by the class filter, the bar chart,
+// and a learning run whose tallies are sklearn's (learn_tallies.csv).
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTimer>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <set>
+#include <utility>
+#include <sstream>
+
+#include "analysis/GridSaving.h"
+#include "classify/ui/ClassificationDialog.h"
+#include "classify/ui/FeatureTableModel.h"
+#include "classify/ui/LearnTestPage.h"
+#include "classify/ui/SelectFeaturesDialog.h"
+#include "classify/ui/SelectFeaturesPage.h"
+#include "classify/ui/SplitDialog.h"
+#include "engine/CaseRecords.h"
+#include "engine/Probability.h"
+#include "engine/ui/QtText.h"
+#include "maps/ui/ChartView.h"
+#include "platform/DbfTable.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace classification_dialog_test {
+
+
+std::string KeywordName(int f) { return (f < 10 ? "k0" : "k") + std::to_string(f); }
+
+// Scripted services that run `duringPass` once from the event pump of a
+// pass, as a click arriving while the pass runs would.
+struct PassServices : test::ScriptedUiServices {
+  std::function<void()> duringPass;
+  // Time runs on between pump points, so that every point pumps.
+  Clock::time_point SteadyNow() override {
+    Advance(std::chrono::milliseconds(500));
+    return test::ScriptedUiServices::SteadyNow();
+  }
+  void ProcessEvents() override {
+    test::ScriptedUiServices::ProcessEvents();
+    if (duringPass) std::exchange(duringPass, nullptr)();
+  }
+};
+
+// The learning fixture as a count leaves it, with the crosstab by CLASS.
+struct LearnData {
+  struct Case {
+    uint32_t recno;
+    std::string cls;
+    int fold;
+    std::set<int> features;
+  };
+
+  explicit LearnData(int valueKind) {
+    std::vector<Case> cases;
+    store = std::make_unique<CaseRecordStore>(CaseRecordStore::Layout{2, 1, OccurrenceUnit::SameCase}, false,
+                                              folders.folders.tempFolder);
+    for (const auto& row : test::ReadFixtureCsv("classify/learn_cases.csv")) {
+      Case c{static_cast<uint32_t>(std::stoul(row[0])), row[1], std::stoi(row[3]), {}};
+      store->BeginCase(c.recno, {CrossValue::Txt(c.cls)});
+      if (row.size() > 4)
+        for (const std::string& r : test::SplitFields(row[4], ';')) {
+          const std::vector<std::string> f = test::SplitFields(r, ':');
+          store->AddCount(KeywordName(std::stoi(f[0])), std::stoi(f[1]), 1, std::stod(f[2]));
+          c.features.insert(std::stoi(f[0]));
+        }
+      store->EndCase(std::stod(row[2]));
+      cases.push_back(std::move(c));
+    }
+    store->Finish();
+    for (const auto& row : test::ReadFixtureCsv("classify/learn_features.csv")) {
+      const int i = list.Add(row[0]);
+      list.SetValue(i, 2, std::stod(row[1]));
+    }
+    caseCount = static_cast<int>(cases.size());
+    std::sort(cases.begin(), cases.end(), [](const Case& a, const Case& b) { return a.recno < b.recno; });
+    for (const Case& c : cases) {
+      folds.push_back(c.fold);
+      classCases[c.cls] += 1;
+      for (int f : c.features) occurrence[{f, c.cls}] += 1;
+    }
+    CrosstabInput in;
+    in.Store = store.get();
+    in.KeywordFreqList = &list;
+    in.ProcessedWords = 1000;
+    in.TextVariables = {"T1", "T2"};
+    in.CrossVariables = {"CLASS"};
+    in.Ui = &ui;
+    in.Teststat = &teststat;
+    choices.CrossWithIndex = 2;
+    choices.ValueKind = valueKind;
+    crosstab.BuildCrosstab(in, choices);
+  }
+
+  ClassificationSource Source() {
+    ClassificationSource s;
+    s.Store = store.get();
+    s.KeywordFreqList = &list;
+    s.Crosstab = &crosstab;
+    s.Choices = choices;
+    s.ClassVariable = "CLASS";
+    s.ClassVariableIndex = 2;
+    s.ValidCases = caseCount;
+    s.MainUi = &ui;
+    s.DataFileName = folders.root() / "DATA.DBF";
+    s.TextVariables = {"T1", "T2"};
+    s.Folders = folders.folders;
+    return s;
+  }
+
+  test::TestFolders folders;
+  PassServices ui;
+  TSaveInfoDlg saveInfo{ui};
+  std::unique_ptr<CaseRecordStore> store;
+  FastStringList list;
+  TeststatState teststat;
+  CrosstabChoices choices;
+  CrosstabState crosstab;
+  int caseCount = 0;
+  std::vector<int> folds;                               // by record number
+  std::map<std::string, int> classCases;                // n_j
+  std::map<std::pair<int, std::string>, int> occurrence;  // cases of a class holding a feature
+};
+
+std::string Cell(const QAbstractItemModel& m, int row, int col) {
+  return FromQString(m.index(row, col).data(Qt::DisplayRole).toString());
+}
+
+// The shown row of a feature; -1 when it is not shown.
+int ShownRowOf(const FeatureTableModel& m, const std::string& name) {
+  for (int r = 0; r < m.rowCount(); ++r)
+    if (Cell(m, r, 1) == name) return r;
+  return -1;
+}
+
+void ClickSelectionCell(SelectFeaturesPage& page, int shownRow) {
+  const QRect cell = page.LGrid->visualRect(page.Model()->index(shownRow, 0));
+  ASSERT_TRUE(cell.isValid());
+  QTest::mouseClick(page.LGrid->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// Runs `act` while a modal dialog of type T opens; `inspect` sees it.
+template <class T>
+void WithModal(const std::function<void()>& act, const std::function<void(T&)>& inspect) {
+  bool seen = false;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
+      timer.stop();
+      seen = true;
+      inspect(*w);
+    }
+  });
+  timer.start();
+  act();
+  EXPECT_TRUE(seen);
+}
+
+class ClassificationDialog : public ::testing::Test {
+ protected:
+  void Open(int valueKind = 1) {
+    data = std::make_unique<LearnData>(valueKind);
+    ASSERT_TRUE(data->crosstab.CrosstabReady);
+    dialog = std::make_unique<TClassificationDlg>(data->Source(), data->ui, data->saveInfo);
+    ASSERT_TRUE(dialog->FormCreate());
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+  }
+  SelectFeaturesPage& Page() { return *dialog->FeaturesPage; }
+  std::unique_ptr<LearnData> data;
+  std::unique_ptr<TClassificationDlg> dialog;
+};
+
+TEST_F(ClassificationDialog, CaptionsAndTheFeatureGridAgainstScipy) {
+  Open();
+  EXPECT_EQ(dialog->windowTitle(), "Automated Text Classification ");
+  EXPECT_EQ(dialog->PageControl->tabText(0), "Select Features");
+  EXPECT_EQ(dialog->PageControl->tabText(1), " Learn && Test ");
+  EXPECT_EQ(dialog->PageControl->tabText(2), " Apply ");
+  EXPECT_FALSE(dialog->PageControl->isTabEnabled(2));
+  EXPECT_EQ(Page().DragDropItem->text(), "Drag && Drop editor...");
+  EXPECT_FALSE(Page().DragDropItem->isEnabled());
+  QStringList menu;
+  for (QAction* a : Page().LGrid->actions()) menu << a->text();
+  EXPECT_EQ(menu, (QStringList{"Select all", "Unselect all", "Contrast all", "Drag && Drop editor..."}));
+  EXPECT_EQ(dialog->ClassVariableIndex(), 2);
+
+  const FeatureTableModel& m = *Page().Model();
+  std::vector<std::string> headers;
+  for (int c = 0; c < 8; ++c) headers.push_back(FromQString(m.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString()));
+  EXPECT_EQ(headers, (std::vector<std::string>{"", "Name", "Global Chi\xB2", "P", "Max Chi\xB2", "P", "Biserial", "Predict"}));
+  EXPECT_TRUE(Page().LGrid->isColumnHidden(8));
+  ASSERT_EQ(m.rowCount(), 25);
+  // The leading rows, sorted by the max chi-square descending.
+  const auto reference = test::ReadFixtureCsv("classify/dialog_feature_rows.csv");
+  ASSERT_GE(reference.size(), 8u);
+  for (int r = 0; r < 8; ++r) {
+    const auto& ref = reference[size_t(r)];
+    EXPECT_EQ(Cell(m, r, 0), "Y");
+    EXPECT_EQ(m.index(r, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    for (int c = 1; c <= 5; ++c) EXPECT_EQ(Cell(m, r, c), ref[size_t(c - 1)]) << r << "," << c;
+    EXPECT_NEAR(std::stod(Cell(m, r, 6)), std::stod(ref[5]), 2e-3) << r;
+    EXPECT_EQ(Cell(m, r, 7), ref[6]) << r;
+  }
+  EXPECT_EQ(Page().SelectionLabel->text(), "Selection: 25 of 25 features");
+  EXPECT_EQ(Page().ClassList->count(), 5);
+  EXPECT_EQ(Page().ClassList->itemText(0), "<all classes>");
+  EXPECT_EQ(Page().ClassList->itemText(1), "<selected>");
+  EXPECT_EQ(Page().ClassList->itemText(4), "C");
+}
+
+TEST_F(ClassificationDialog, HandSelectionFilterAndTheBarChart) {
+  Open();
+  SelectFeaturesPage& page = Page();
+  const FeatureTableModel& m = *page.Model();
+  // A click in the check column toggles the row and the count label.
+  ClickSelectionCell(page, 0);
+  EXPECT_EQ(Cell(m, 0, 0), "N");
+  EXPECT_EQ(page.SelectionLabel->text(), "Selection: 24 of 25 features");
+  EXPECT_TRUE(dialog->Selection().HandEdited());
+  ClickSelectionCell(page, 0);
+  EXPECT_EQ(Cell(m, 0, 0), "Y");
+  ClickSelectionCell(page, 2);
+  EXPECT_EQ(page.SelectionLabel->text(), "Selection: 24 of 25 features");
+  const std::string unselected = Cell(m, 2, 1);
+
+  // "<selected>" leaves the unselected row out; a class shows the rows it
+  // is predicted by, still sorted by the max chi-square.
+  page.ClassList->setCurrentIndex(1);
+  EXPECT_EQ(m.rowCount(), 24);
+  EXPECT_EQ(ShownRowOf(m, unselected), -1);
+  page.ClassList->setCurrentIndex(page.ClassList->findText("C"));
+  ASSERT_GT(m.rowCount(), 0);
+  for (int r = 0; r < m.rowCount(); ++r) {
+    EXPECT_NE(Cell(m, r, 7).find('C'), std::string::npos) << Cell(m, r, 1);
+    if (r > 0) {
+      EXPECT_GE(std::stod(Cell(m, r - 1, 4)), std::stod(Cell(m, r, 4)));
+    }
+  }
+  // "Select all" from the menu marks the hidden rows too.
+  page.ClassList->setCurrentIndex(0);
+  page.SelectAllItem->trigger();
+  EXPECT_EQ(page.SelectionLabel->text(), "Selection: 25 of 25 features");
+  EXPECT_EQ(dialog->Selection().SelectionLabel(), "All");
+
+  // The chart of the selected row: one horizontal bar per class, ascending,
+  // the predicted class red and the others blue.
+  const int row = ShownRowOf(m, "k20");  // predicts "A & C"
+  ASSERT_GE(row, 0);
+  page.LGrid->selectRow(row);
+  const ChartModel& chart = page.FeatureChartView->Chart();
+  ASSERT_EQ(chart.title.lines, (std::vector<std::string>{"Percentage of cases with k20"}));
+  ASSERT_EQ(chart.series.size(), 1u);
+  const ChartSeries& bars = chart.series[0];
+  EXPECT_EQ(bars.kind, SeriesKind::BarsHorizontal);
+  ASSERT_EQ(bars.points.size(), 3u);
+  for (size_t i = 0; i < bars.points.size(); ++i) {
+    const ChartPoint& p = bars.points[i];
+    const double expected = 100.0 * data->occurrence[{20, p.label}] / data->classCases[p.label];
+    EXPECT_NEAR(p.y, expected, 1e-9) << p.label;
+    if (i > 0) {
+      EXPECT_LE(bars.points[i - 1].y, p.y);
+    }
+    const bool predicted = p.label == "A" || p.label == "C";
+    EXPECT_EQ(p.color, predicted ? PlatformColor{0x000000FF} : PlatformColor{0x00FF0000}) << p.label;
+  }
+
+  // The two placements keep their own share of the panel.
+  page.PlaceChart(false);
+  EXPECT_EQ(page.Panel->orientation(), Qt::Horizontal);
+  page.Panel->setSizes({300, 500});
+  page.PlaceChart(true);
+  EXPECT_EQ(page.Panel->orientation(), Qt::Vertical);
+  EXPECT_NEAR(page.ChartShare(false), 62.5, 1);  // the splitter's handle takes its pixels
+  page.PlaceChart(false);
+  const QList<int> sizes = page.Panel->sizes();
+  EXPECT_NEAR(100.0 * sizes[1] / (sizes[0] + sizes[1]), page.ChartShare(false), 2);
+}
+
+TEST_F(ClassificationDialog, SelectionDialogWithMaxChiSquareAndOptimization) {
+  Open();
+  WithModal<TSelectFeaturesDlg>([&] { Page().SelectBtn->click(); },
+                                [&](TSelectFeaturesDlg& d) {
+                                  EXPECT_EQ(d.NBFeatures->maximum(), 25);
+                                  EXPECT_EQ(d.TestBtn->text(), "Test Naive Bayes");
+                                  EXPECT_TRUE(d.SelectBtn->isChecked());
+                                  EXPECT_FALSE(d.isCycle->isVisible());
+                                  EXPECT_FALSE(d.isOptimize->isVisible());
+                                  d.NBFeatures->setValue(5);
+                                  d.OnStat->setCurrentIndex(d.OnStat->findText("Max chi-square"));
+                                  d.isCycle2->setChecked(true);
+                                  d.OKBtn->click();
+                                });
+  EXPECT_EQ(dialog->Selection().SelectionLabel(), "Max Chi\xB2 opt");
+  EXPECT_EQ(Page().SelectionLabel->text(), "Selection: 5 of 25 features");
+  // The engine's class-balanced choice on the same statistics, and every
+  // class has a feature among the five.
+  FeatureSelection reference(dialog->Selection().Input());
+  SelectionCriteria criteria;
+  criteria.Count = 5;
+  criteria.By = SelectionCriteria::Statistic::MaxChi2;
+  criteria.Optimization = true;
+  reference.SelectFeatures(criteria);
+  EXPECT_EQ(dialog->Selection().SelectedByFeature(), reference.SelectedByFeature());
+  std::set<char> classes;
+  const FeatureTableModel& m = *Page().Model();
+  for (int r = 0; r < m.rowCount(); ++r)
+    if (Cell(m, r, 0) == "Y")
+      for (char c : Cell(m, r, 7))
+        if (c >= 'A' && c <= 'C') classes.insert(c);
+  EXPECT_EQ(classes, (std::set<char>{'A', 'B', 'C'}));
+  // Cancel changes nothing.
+  WithModal<TSelectFeaturesDlg>([&] { Page().SelectBtn->click(); },
+                                [&](TSelectFeaturesDlg& d) {
+                                  d.AllBtn->setChecked(true);
+                                  d.CancelBtn->click();
+                                });
+  EXPECT_EQ(Page().SelectionLabel->text(), "Selection: 5 of 25 features");
+}
+
+TEST_F(ClassificationDialog, ContrastAllShowsItsColumnsInAFixedFont) {
+  Open();
+  WithModal<QDialog>([&] { Page().ContrastAllItem->trigger(); },
+                     [&](QDialog& box) {
+                       auto* text = box.findChild<QPlainTextEdit*>("ContrastText");
+                       ASSERT_NE(text, nullptr);
+                       EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+                       const QStringList lines = text->toPlainText().split('\n');
+                       ASSERT_EQ(lines.size(), 3);
+                       EXPECT_TRUE(lines[0].startsWith("A              \t0.000\t"));
+                       box.accept();
+                     });
+  // Column 5 now holds each row's contrast value with 4 decimals.
+  const std::string contrast = Cell(*Page().Model(), 0, 5);
+  ASSERT_EQ(contrast.size() - contrast.find('.'), 5u) << contrast;
+}
+
+TEST_F(ClassificationDialog, RunWithNaiveBayesAndTenFoldsGivesTheReferenceTallies) {
+  Open();
+  LearnTestPage& p = *dialog->LearnPage;
+  EXPECT_EQ(p.RunBtn->text(), "&Run");
+  EXPECT_EQ(p.NbKNN->value(), 30);
+  EXPECT_TRUE(p.NbKNN->isHidden());
+  p.ClassificationMethodList->setCurrentIndex(1);
+  EXPECT_FALSE(p.NbKNN->isHidden());
+  p.NbKNN->setValue(7);
+  EXPECT_EQ(dialog->Learner().Settings().K, 7);
+  p.ClassificationMethodList->setCurrentIndex(p.ClassificationMethodList->findText("Naive Bayes"));
+  p.LearnUsing->setCurrentIndex(p.LearnUsing->findText("Keyword frequency"));
+  p.isIDF->setCurrentIndex(p.isIDF->findText("x IDF"));
+  p.CrossvalidationMethod->setCurrentIndex(p.CrossvalidationMethod->findText("10 folds crossvalidation"));
+  EXPECT_TRUE(p.FileLabel->text().isEmpty());
+  // The reference left k02, k07 and k09 out, with its folds and exact logarithms.
+  for (const char* name : {"k02", "k07", "k09"}) ClickSelectionCell(Page(), ShownRowOf(*Page().Model(), name));
+  EXPECT_EQ(Page().SelectionLabel->text(), "Selection: 22 of 25 features");
+  dialog->Learner().UseLog(ExactLn);
+  dialog->Learner().FixFolds(data->folds);
+  dialog->PageControl->setCurrentIndex(1);
+  data->ui.statusTexts.clear();
+  QTest::mouseClick(p.RunBtn, Qt::LeftButton);
+
+  ASSERT_TRUE(dialog->LastResult().has_value());
+  const TestResult& r = *dialog->LastResult();
+  EXPECT_EQ(r.SelectedFeatures, 22);
+  EXPECT_FALSE(dialog->Learner().RetrainNeeded);
+  bool found = false;
+  for (const auto& row : test::ReadFixtureCsv("classify/learn_tallies.csv")) {
+    if (row[0] != "nb10") continue;
+    found = true;
+    EXPECT_EQ(r.Correct, std::stoi(row[1]));
+    EXPECT_EQ(r.Incorrect, std::stoi(row[2]));
+    std::vector<std::pair<std::string, int>> pairs;
+    for (const std::string& pair : test::SplitFields(row[3], ';')) {
+      const size_t gt = pair.find('>'), colon = pair.rfind(':');
+      pairs.emplace_back(pair.substr(0, gt) + "\t" + pair.substr(gt + 1, colon - gt - 1),
+                         std::stoi(pair.substr(colon + 1)));
+    }
+    EXPECT_EQ(r.Pairs, pairs);
+  }
+  EXPECT_TRUE(found);
+  // The controls are back, the page's own status line and meter were used.
+  EXPECT_TRUE(p.SettingsPanel->isEnabled());
+  EXPECT_TRUE(Page().SelectBtn->isEnabled());
+  EXPECT_FALSE(p.StatusText->text().isEmpty());
+  EXPECT_TRUE(data->ui.statusTexts.empty());
+}
+
+TEST_F(ClassificationDialog, ClicksDuringARunNeitherReenterNorClose) {
+  Open();
+  LearnTestPage& p = *dialog->LearnPage;
+  dialog->PageControl->setCurrentIndex(1);
+  bool ran = false;
+  data->ui.duringPass = [&] {
+    ran = true;
+    EXPECT_FALSE(p.SettingsPanel->isEnabled());
+    EXPECT_FALSE(Page().SelectBtn->isEnabled());
+    p.RunBtn->click();  // refused with a beep
+    dialog->reject();   // the Close button and Escape
+    dialog->close();    // the close box
+    EXPECT_TRUE(dialog->isVisible());
+  };
+  p.RunBtn->click();
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(data->ui.beeps, 1);
+  EXPECT_TRUE(dialog->isVisible());
+  ASSERT_TRUE(dialog->LastResult().has_value());
+  EXPECT_EQ(dialog->LastResult()->Correct + dialog->LastResult()->Incorrect, data->caseCount);
+  EXPECT_TRUE(p.SettingsPanel->isEnabled());
+  // Once the pass is over, the dialog closes.
+  dialog->reject();
+  EXPECT_FALSE(dialog->isVisible());
+}
+
+TEST_F(ClassificationDialog, SavePredictorsTableWritesTheGridAsShown) {
+  Open();
+  const std::filesystem::path out = data->folders.root() / "predictors.csv";
+  data->ui.Queue(test::SavedAs{out, 3});
+  Page().SavePredictorsBtn->click();
+  ASSERT_TRUE(data->ui.AllAnswersUsed());
+  EXPECT_EQ(data->ui.lastSaveChoice.caption, "Save predictors table");
+  const std::vector<std::string> lines = test::SplitFields(test::ReadBytes(data->folders.root() / "predictors.CSV"), '\n');
+  ASSERT_EQ(lines.size(), 26u);
+  EXPECT_EQ(lines[0].rfind(",Name,Global Chi\xB2,P,Max Chi\xB2,P,Biserial,Predict", 0), 0u) << lines[0];
+  const auto reference = test::ReadFixtureCsv("classify/dialog_feature_rows.csv");
+  EXPECT_EQ(lines[1].rfind("Y," + reference[0][0] + "," + reference[0][1] + ",", 0), 0u) << lines[1];
+}
+
+TEST_F(ClassificationDialog, ExternalDataKeepsThePreviousChoiceWhenCancelled) {
+  Open();
+  LearnTestPage& p = *dialog->LearnPage;
+  p.CrossvalidationMethod->setCurrentIndex(2);
+  // The file choice opens at once; cancelling it keeps "10 folds".
+  data->ui.Queue(std::nullopt);
+  p.CrossvalidationMethod->setCurrentIndex(4);
+  EXPECT_EQ(p.CrossvalidationMethod->currentIndex(), 2);
+  EXPECT_TRUE(p.FileLabel->text().isEmpty());
+  EXPECT_EQ(dialog->Learner().Settings().TestMethod, 2);
+
+  const std::filesystem::path table = data->folders.root() / "test.dbf";
+  auto t = DbfTable::Create(table, {{"NOTE", 'M', 10, 0}, {"T2", 'C', 20, 0}, {"CLASS", 'N', 4, 0}, {"D", 'D', 8, 0}});
+  t->Close();
+  data->ui.Queue(table);
+  WithModal<TSplitDlg>([&] { p.CrossvalidationMethod->setCurrentIndex(4); },
+                       [&](TSplitDlg& d) {
+                         QTRY_VERIFY(!d.Table().empty());
+                         EXPECT_EQ(d.TextList->count(), 2);
+                         // The command line's first text variable is not there: OK waits for a choice.
+                         EXPECT_EQ(d.TextList->currentIndex(), -1);
+                         EXPECT_FALSE(d.OKBtn->isEnabled());
+                         EXPECT_EQ(d.ClassList->currentText(), "CLASS");
+                         EXPECT_EQ(d.ClassList->count(), 2);
+                         d.TextList->setCurrentIndex(d.TextList->findText("T2"));
+                         EXPECT_TRUE(d.OKBtn->isEnabled());
+                         d.OKBtn->click();
+                       });
+  EXPECT_EQ(p.CrossvalidationMethod->currentIndex(), 4);
+  EXPECT_EQ(p.FileLabel->text(), "FILE: TEST.DBF");
+  EXPECT_EQ(p.VarLabel->text(), "VAR: T2 x CLASS");
+  // Cancelling the next choice keeps that file.
+  data->ui.Queue(std::nullopt);
+  p.CrossvalidationMethod->setCurrentIndex(0);
+  EXPECT_TRUE(p.FileLabel->text().isEmpty());
+  p.CrossvalidationMethod->setCurrentIndex(4);
+  EXPECT_EQ(p.CrossvalidationMethod->currentIndex(), 0);
+  EXPECT_EQ(dialog->SplitDlg->Table(), table);
+  EXPECT_TRUE(data->ui.AllAnswersUsed());
+}
+
+TEST(ClassificationDialogOpening, AStopWhileTheMatrixIsBuiltOpensNothing) {
+  // "Keyword frequency" tabulated: the dialog builds its own matrix.
+  LearnData data(0);
+  ASSERT_TRUE(data.crosstab.CrosstabReady);
+  {
+    TClassificationDlg complete(data.Source(), data.ui, data.saveInfo);
+    ASSERT_TRUE(complete.FormCreate());
+    EXPECT_EQ(complete.FeaturesPage->Model()->rowCount(), 25);
+    // The same statistics as on the crosstab's own occurrence table.
+    LearnData occurrence(1);
+    TClassificationDlg own(occurrence.Source(), occurrence.ui, occurrence.saveInfo);
+    ASSERT_TRUE(own.FormCreate());
+    for (int r = 0; r < 25; ++r)
+      for (int c = 1; c < 9; ++c)
+        EXPECT_EQ(Cell(*complete.FeaturesPage->Model(), r, c), Cell(*own.FeaturesPage->Model(), r, c));
+  }
+  data.ui.stopAfterCalls = 2;
+  TClassificationDlg stopped(data.Source(), data.ui, data.saveInfo);
+  EXPECT_FALSE(stopped.FormCreate());
+  EXPECT_FALSE(stopped.isVisible());
+  EXPECT_FALSE(data.ui.StopRequested());
+}
+
+}  // namespace classification_dialog_test
+}  // namespace lexi
