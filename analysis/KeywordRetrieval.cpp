@@ -180,13 +180,7 @@ class RetrievalRun {
     std::vector<std::string> matched(matched_.begin(), matched_.end());
     result_.MatchedWords = std::move(matched);
     result_.SkippedRecords = skipped_;
-    if (!skipped_.empty()) {
-      std::string list;
-      for (size_t i = 0; i < skipped_.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(skipped_[i]);
-      if (skipped_.size() > 20) list += " and " + std::to_string(skipped_.size() - 20) + " more";
-      ShowErrorBox(ui_, "The text of these records could not be read and was skipped: " + list + " (" + skipReason_ +
-                            ")");
-    }
+    if (!skipped_.empty()) ShowErrorBox(ui_, SkippedRecordsText(skipped_, skipReason_));
   }
 
  private:
@@ -391,6 +385,13 @@ class RetrievalRun {
 };
 
 }  // namespace keyword_retrieval
+
+std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason) {
+  std::string list;
+  for (size_t i = 0; i < records.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(records[i]);
+  if (records.size() > 20) list += " and " + std::to_string(records.size() - 20) + " more";
+  return "The text of these records could not be read and was skipped: " + list + " (" + reason + ")";
+}
 
 std::string_view RetrievalUnitCaption(RetrievalUnit unit) {
   switch (unit) {
