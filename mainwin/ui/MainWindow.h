@@ -22,6 +22,7 @@
 #include "mainwin/MainSession.h"
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
+#include "mainwin/PhrasePageRules.h"
 #include "mainwin/ui/MainPages.h"
 
 namespace lexi {
@@ -31,6 +32,7 @@ class TExtRoutineDlg;
 class TKwicDlg;
 class TOpFilter;
 class FrequencyTableModel;
+class PhraseTableModel;
 class CrosstabTableModel;
 
 class TForm1 : public QMainWindow {
@@ -169,6 +171,23 @@ class TForm1 : public QMainWindow {
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
+  // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
+  // The list `PhraseGrid` shows.
+  PhraseListState PhraseList;
+  // "  &Go": the run with the page's top panel and the notebook disabled.
+  void FindPhrasesBtnClick();
+  void SortPhraseByChange();
+  void PhraseGridClickSort(int column);
+  void MinFreqPhraseChange();
+  void MinWordsChange();
+  void MaxWordsChange();
+  void PhraseGridPopupPopup();
+  void PhraseToExclusionClick();
+  void PhraseKwicClick();
+  void PhraseGridKeyDown();  // Ctrl+Delete
+  void SavePhraseBtnClick();
+  void PrintPhraseBtnClick();
+
   // ---- Lemmatization review and preprocessing routines (mainwin/ui/MainWindowRoutines.cpp) ----
   // The routine settings dialog, created at start-up.
   TExtRoutineDlg* ExtRoutineDlg = nullptr;
@@ -219,6 +238,11 @@ class TForm1 : public QMainWindow {
   void CancelNow();
   void ShowLists();
   void WireRoutines();
+  void WirePhrasePage();
+  // The phrase list changed: the grid, the status line and the buttons.
+  void ShowPhraseRows();
+  // The data file and variables a search over the case texts reads.
+  TextSearchInput SearchInput();
 
   // The crosstab's helpers.
   CrosstabInput CrossInput();
@@ -273,6 +297,9 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<OptionsBinder> binder_;
   std::unique_ptr<PageFlow> flow_;
   FrequencyTableModel* wordModel_ = nullptr;
+  PhraseTableModel* phraseModel_ = nullptr;
+  int phraseHeaderColumn_ = -1;  // the column of the last header click
+  bool phraseHeaderAscending_ = true;
   WordCounter counter_;
   // A Close asked for during a count came from the button (else from the
   // window's close box).
