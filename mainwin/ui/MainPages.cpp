@@ -306,6 +306,7 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
   PhraseGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   PhraseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   PhraseGrid->setWordWrap(false);
+  PhraseGrid->verticalHeader()->setDefaultSectionSize(PhraseGrid->fontMetrics().height() + 6);
   PhraseGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   phraseLayout->addWidget(PhraseGrid, 1);
   PhrasePopup = new QMenu(PhraseGrid);
