@@ -165,7 +165,8 @@ class RunEndGuard {
 
 }  // namespace phrase_finder
 
-PhraseRunResult FindPhrasesBtnClick(RunState& state, const AnalysisOptions& options, const TextSearchInput& input) {
+PhraseRunResult FindPhrasesBtnClick(RunState& state, const AnalysisOptions& options, const TextSearchInput& input,
+                                    PhraseCorpus* keepCorpus) {
   UiServices& ui = *state.Ui;
   PhraseRunResult result;
   std::unique_ptr<TextSearchSetup> setup = MakeTextSearchSetup(state, options, input, result.Error, result);
@@ -208,6 +209,7 @@ PhraseRunResult FindPhrasesBtnClick(RunState& state, const AnalysisOptions& opti
     }
     if (!reader.Skipped().empty()) ShowErrorBox(ui, SkippedRecordsText(reader.Skipped(), reader.SkipReason()));
   }
+  if (keepCorpus) *keepCorpus = std::move(corpus);
   SetInfoText(ui, std::to_string(result.Phrases.size()) + " phrases");
   return result;
 }

@@ -155,6 +155,8 @@ struct PhraseRunResult : TextSearchChanges {
 // counted, with RemoveInCat the phrases of the categorization dictionary
 // removed; Stop hidden, the status N + " phrases". A record whose text
 // cannot be read is skipped; one message after the run names them.
-PhraseRunResult FindPhrasesBtnClick(RunState& state, const AnalysisOptions& options, const TextSearchInput& input);
+// keepCorpus, when given, receives the words read (for the bench's peer).
+PhraseRunResult FindPhrasesBtnClick(RunState& state, const AnalysisOptions& options, const TextSearchInput& input,
+                                    PhraseCorpus* keepCorpus = nullptr);
 
 }  // namespace lexi
