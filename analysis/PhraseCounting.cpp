@@ -33,6 +33,8 @@ constexpr uint32_t kNone = UINT32_MAX;
 class ChildIndex {
  public:
   ChildIndex() : slots_(1024, Slot{}) {}
+  // A cache hint for a coming look-up of (parent, word).
+  void Prefetch(uint32_t parent, uint32_t word) const { __builtin_prefetch(&slots_[Hash(Key(parent, word)) & mask()]); }
   uint32_t Find(uint32_t parent, uint32_t word) const {
     const uint64_t key = Key(parent, word);
     for (size_t s = Hash(key) & mask();; s = (s + 1) & mask()) {
@@ -55,6 +57,12 @@ class ChildIndex {
     ++count_;
     return node;
   }
+  // Room for n more nodes without growing on the way.
+  void Reserve(size_t n) {
+    size_t size = slots_.size();
+    while ((count_ + n) * 2 > size) size *= 2;
+    if (size > slots_.size()) Rehash(size);
+  }
 
  private:
   struct Slot {
@@ -70,8 +78,9 @@ class ChildIndex {
     return x ^ (x >> 33);
   }
   size_t mask() const { return slots_.size() - 1; }
-  void Grow() {
-    std::vector<Slot, HugePageAllocator<Slot>> old(slots_.size() * 2, Slot{});
+  void Grow() { Rehash(slots_.size() * 2); }
+  void Rehash(size_t size) {
+    std::vector<Slot, HugePageAllocator<Slot>> old(size, Slot{});
     old.swap(slots_);
     for (const Slot& o : old) {
       if (o.node == kNone) continue;
@@ -86,9 +95,10 @@ class ChildIndex {
 
 // A place in the corpus where a counted n-gram starts and may still grow.
 struct Place {
-  uint32_t segment;
-  uint32_t start;  // offset in the segment
-  uint32_t node;   // the n-gram that starts here
+  uint32_t start;   // token position in the corpus
+  uint32_t end;     // the end of its segment
+  uint32_t node;    // the n-gram that starts here
+  uint32_t caseNo;  // the case of its segment
 };
 
 // Every n-gram of the corpus whose prefixes all reach the minimum
@@ -105,10 +115,13 @@ class NgramTrie {
       const auto seg = corpus.Segment(s);
       for (const uint32_t w : seg) Count(nodes_[w], corpus.SegmentCase(s));
     }
+    const uint32_t* tokens = corpus.Tokens().data();
     for (size_t s = 0; s < corpus.SegmentCount(); ++s) {
       const auto seg = corpus.Segment(s);
-      for (uint32_t i = 0; i + 1 < seg.size(); ++i)
-        if (nodes_[seg[i]].freq >= minFreq_) places.push_back(Place{static_cast<uint32_t>(s), i, seg[i]});
+      const auto first = static_cast<uint32_t>(seg.data() - tokens);
+      const auto end = static_cast<uint32_t>(first + seg.size());
+      for (uint32_t i = first; i + 1 < end; ++i)
+        if (nodes_[tokens[i]].freq >= minFreq_) places.push_back(Place{i, end, tokens[i], corpus.SegmentCase(s)});
     }
     for (int length = 2; length <= maxWords && !places.empty(); ++length) {
       if (progress && progress->Progress) progress->Progress(100.0 * (length - 1) / std::max(1, maxWords - 1));
@@ -142,9 +155,19 @@ class NgramTrie {
   // places whose new n-gram reached the minimum and can grow further stay.
   void Grow(std::vector<Place>& places, int length) {
     size_t kept = 0;
-    for (Place& p : places) {
-      const auto seg = corpus_.Segment(p.segment);
-      const uint32_t word = seg[p.start + static_cast<uint32_t>(length) - 1];
+    const uint32_t* tokens = corpus_.Tokens().data();
+    const auto last = static_cast<uint32_t>(length - 1);
+    children_.Reserve(places.size());
+    nodes_.reserve(nodes_.size() + places.size());
+    // The look-ups are random: each one's slot is asked for well ahead.
+    constexpr size_t kAhead = 12;
+    for (size_t i = 0; i < places.size(); ++i) {
+      if (i + kAhead < places.size()) {
+        const Place& a = places[i + kAhead];
+        children_.Prefetch(a.node, tokens[a.start + last]);
+      }
+      Place& p = places[i];
+      const uint32_t word = tokens[p.start + last];
       const uint32_t parent = p.node;
       const uint32_t child = children_.FindOrAdd(parent, word, [&] {
         Node n;
@@ -154,14 +177,12 @@ class NgramTrie {
         nodes_.push_back(n);
         return static_cast<uint32_t>(nodes_.size() - 1);
       });
-      Count(nodes_[child], corpus_.SegmentCase(p.segment));
+      Count(nodes_[child], p.caseNo);
       p.node = child;
     }
     // The frequencies are final only now.
-    for (const Place& p : places) {
-      const size_t segLength = corpus_.Segment(p.segment).size();
-      if (nodes_[p.node].freq >= minFreq_ && p.start + static_cast<size_t>(length) < segLength) places[kept++] = p;
-    }
+    for (const Place& p : places)
+      if (nodes_[p.node].freq >= minFreq_ && p.start + static_cast<size_t>(length) < p.end) places[kept++] = p;
     places.resize(kept);
   }
 

@@ -95,6 +95,8 @@ class PhraseCorpus {
     return {tokens_.data() + from, segmentEnd_[s] - from};
   }
   uint32_t SegmentCase(size_t s) const { return segmentCase_[s]; }
+  // Every segment's words, one after another.
+  std::span<const uint32_t> Tokens() const { return tokens_; }
 
  private:
   struct Words;

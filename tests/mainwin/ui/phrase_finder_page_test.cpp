@@ -114,6 +114,35 @@ TEST(PhraseFinderPage, GoFillsTheGridAndEachSortOrdersIt) {
     EXPECT_EQ(selected[0].row(), 0);
   }
 
+  // "Save" writes the grid as it is shown.
+  const fs::path out = w.dirs.root() / "phrases.csv";
+  w.ui.Queue(test::SavedAs{out, 1});
+  p.SavePhraseBtn->click();
+  EXPECT_TRUE(w.ui.Saw("save: Save Phrase list"));
+  const std::string saved = ReadFileBytes(fs::path(out).replace_extension(".CSV"));
+  EXPECT_NE(saved.find("FREQUENCY"), std::string::npos);
+  EXPECT_NE(saved.find(w.Cell(0, 0)), std::string::npos);
+
+  // Ctrl+Delete removes the current row while the frequency page shows the
+  // included words, not otherwise.
+  const std::string current = w.Cell(0, 0);
+  p.PhraseGrid->setCurrentIndex(w.grid().index(0, 0));
+  w.form->Session().State.Show = ShowMode::All;
+  w.form->PhraseGridKeyDown();
+  EXPECT_EQ(w.grid().rowCount(), rows);
+  w.form->Session().State.Show = ShowMode::Included;
+  p.PhraseGrid->setFocus();
+  QTest::keyClick(p.PhraseGrid, Qt::Key_Delete, Qt::ControlModifier);
+  EXPECT_EQ(w.grid().rowCount(), rows - 1);
+  EXPECT_NE(w.Cell(0, 0), current);
+  EXPECT_EQ(w.Status(), std::to_string(rows - 1) + " phrases");
+
+  // The hidden buttons show the inner pages.
+  p.WordsPageBtn->click();
+  EXPECT_EQ(p.Notebook2->currentIndex(), 1);
+  p.PhrasesPageBtn->click();
+  EXPECT_EQ(p.Notebook2->currentIndex(), 0);
+
   const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
   fs::create_directories(shots);
   EXPECT_TRUE(w.form->grab().save(QString::fromStdString((shots / "main_page_6_phrase_finder.png").string())));
