@@ -138,16 +138,9 @@ class RetrievalRun {
 
   void Loop() {
     RecordCursor& cursor = *input_.Cursor;
-    // Progress over the records that pass the filter (counted once, then
-    // kept), or over the order without one. A filter that fails on some
-    // record ends the search when the loop reaches it, after the hits before.
-    size_t passing = cursor.OrderCount();
-    if (cursor.HasFilter()) {
-      try {
-        passing = cursor.Count();
-      } catch (const XbaseExprError&) {
-      }
-    }
+    // A filter that fails on some record ends the search when the loop
+    // reaches it, after the hits before.
+    const size_t passing = RecordsPassing(cursor);
     uint32_t keyNo = 0;
     auto showProgress = [&] {
       ShowProgress(ui_, passing > 0 ? static_cast<double>(keyNo) * 100.0 / static_cast<double>(passing) : 0.0);
@@ -385,6 +378,15 @@ class RetrievalRun {
 };
 
 }  // namespace keyword_retrieval
+
+size_t RecordsPassing(RecordCursor& cursor) {
+  if (!cursor.HasFilter()) return cursor.OrderCount();
+  try {
+    return cursor.Count();
+  } catch (const XbaseExprError&) {
+    return cursor.OrderCount();
+  }
+}
 
 std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason) {
   std::string list;

@@ -10,7 +10,6 @@
 #include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
 #include "platform/DbfMemo.h"
-#include "platform/XbaseExpr.h"
 
 namespace lexi {
 namespace phrase_finder {
@@ -30,14 +29,7 @@ class PhraseReader {
   int64_t ReadAll() {
     RecordCursor& cursor = *input_.Cursor;
     const AnalysisOptions& run = setup_.Run;
-    // Progress over the records that pass the filter.
-    size_t passing = cursor.OrderCount();
-    if (cursor.HasFilter()) {
-      try {
-        passing = cursor.Count();
-      } catch (const XbaseExprError&) {
-      }
-    }
+    const size_t passing = RecordsPassing(cursor);
     uint32_t position = 0;
     auto showProgress = [&] {
       ShowProgress(ui_, passing > 0 ? static_cast<double>(position) * 100.0 / static_cast<double>(passing) : 0.0);

@@ -6,10 +6,11 @@ Reads DUMPDIR/segments.txt (case number TAB words), counts every n-gram of
 and checks that the phrases of frequency >= 2 give the same frequencies and
 case counts as DUMPDIR/phrases.txt (the phrase finder's, before the
 containment rule). Then times scikit-learn's CountVectorizer on the same
-segments, on the whole corpus or on its first FRACTION of segments.
+segments, on the whole corpus or on its first FRACTION of segments
+(--vectorizer-only: that alone).
 
   OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 taskset -c 2 \\
-      /usr/bin/python3 bench/phrase_reference.py DUMPDIR [FRACTION]
+      /usr/bin/python3 bench/phrase_reference.py DUMPDIR [FRACTION] [--vectorizer-only]
 """
 import collections
 import resource
@@ -49,11 +50,18 @@ def peak_mib():
 
 
 def main():
-    dump = sys.argv[1]
-    fraction = float(sys.argv[2]) if len(sys.argv) > 2 else 0.1
+    args = [a for a in sys.argv[1:] if not a.startswith("--")]
+    dump = args[0]
+    fraction = float(args[1]) if len(args) > 1 else 0.1
     cases, segments = read_segments(dump + "/segments.txt")
     tokens = sum(s.count(" ") + 1 for s in segments)
     print(f"{len(segments)} segments, {tokens} tokens")
+    if "--vectorizer-only" not in sys.argv:
+        check_counts(dump, cases, segments)
+    vectorize(segments, fraction)
+
+
+def check_counts(dump, cases, segments):
 
     start = time.perf_counter()
     freq, ncases = count_ngrams(cases, segments)
@@ -76,8 +84,9 @@ def main():
         print(f"DIFFERENT: {len(ours)} vs {len(theirs)}; missing {missing}; extra {extra}; differ "
               f"{[(g, ours[g], theirs[g]) for g in differ]}")
         sys.exit(1)
-    del freq, ncases, ours, theirs
 
+
+def vectorize(segments, fraction):
     from sklearn.feature_extraction.text import CountVectorizer
     n = len(segments) if fraction >= 1 else int(len(segments) * fraction)
     part = segments[:n]

@@ -241,6 +241,9 @@ class TForm1 : public QMainWindow {
   void WirePhrasePage();
   // The phrase list changed: the grid, the status line and the buttons.
   void ShowPhraseRows();
+  // A filter of the phrase list (when one exists), with the hourglass and
+  // the grid's updates suspended; then the rows shown.
+  void FilterPhraseList(const std::function<void(PhraseListState&)>& filter);
   // The data file and variables a search over the case texts reads.
   TextSearchInput SearchInput();
 

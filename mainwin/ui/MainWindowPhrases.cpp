@@ -146,34 +146,29 @@ void TForm1::PhraseGridClickSort(int column) {
   FeaturePage->PhraseGrid->selectRow(0);
 }
 
-void TForm1::MinFreqPhraseChange() {
+void TForm1::FilterPhraseList(const std::function<void(PhraseListState&)>& filter) {
   if (PhraseList.ListExists) {
     WaitCursor wait;
     const mainwindowphrases_impl::UpdatesSuspended suspended(FeaturePage->PhraseGrid);
-    RemovePhrasesBelowFrequency(PhraseList, FeaturePage->MinFreqPhrase->value());
+    filter(PhraseList);
     phraseModel_->Refill();
   }
   ShowPhraseRows();
+}
+
+void TForm1::MinFreqPhraseChange() {
+  const int minimum = FeaturePage->MinFreqPhrase->value();
+  FilterPhraseList([minimum](PhraseListState& list) { RemovePhrasesBelowFrequency(list, minimum); });
 }
 
 void TForm1::MinWordsChange() {
-  if (PhraseList.ListExists) {
-    WaitCursor wait;
-    const mainwindowphrases_impl::UpdatesSuspended suspended(FeaturePage->PhraseGrid);
-    RemovePhrasesShorterThan(PhraseList, FeaturePage->MinWords->value());
-    phraseModel_->Refill();
-  }
-  ShowPhraseRows();
+  const int minimum = FeaturePage->MinWords->value();
+  FilterPhraseList([minimum](PhraseListState& list) { RemovePhrasesShorterThan(list, minimum); });
 }
 
 void TForm1::MaxWordsChange() {
-  if (PhraseList.ListExists) {
-    WaitCursor wait;
-    const mainwindowphrases_impl::UpdatesSuspended suspended(FeaturePage->PhraseGrid);
-    RemovePhrasesLongerThan(PhraseList, FeaturePage->MaxWords->value());
-    phraseModel_->Refill();
-  }
-  ShowPhraseRows();
+  const int maximum = FeaturePage->MaxWords->value();
+  FilterPhraseList([maximum](PhraseListState& list) { RemovePhrasesLongerThan(list, maximum); });
 }
 
 // ---- The grid's menu and keys ----

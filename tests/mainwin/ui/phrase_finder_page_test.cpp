@@ -13,6 +13,7 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
 #include "platform/TextFile.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -22,29 +23,12 @@ namespace phrase_finder_page_test {
 namespace fs = std::filesystem;
 using Texts = std::vector<std::string>;
 
-// The main window on the shipped sample data, by its variable SOURCE, with
-// an exclusion list of its own.
-struct SampleWindow {
-  test::TestFolders dirs;
-  test::ScriptedUiServices ui;
-  TDM dm{ui};
-  std::unique_ptr<TForm1> form;
+// The main window on the shipped sample data with an exclusion list of its
+// own, on the phrase finder's page.
+struct SampleWindow : test::SampleDataWindow<> {
   fs::path exclusion;
 
   SampleWindow() {
-    const fs::path program = LEXI_PROGRAM_DIR;
-    fs::create_directories(dirs.root() / "data");
-    for (const char* f : {"FORTUNES.DBF", "FORTUNES.FPT", "FORTUNES.OPT", "FORTUNES.STR", "FORTUNES.VLB"})
-      if (fs::exists(program / "Samples" / f)) fs::copy_file(program / "Samples" / f, dirs.root() / "data" / f);
-    RunFolders folders = dirs.folders;
-    folders.programFolder = program;
-    form = std::make_unique<TForm1>(
-        std::vector<std::string>{(dirs.root() / "data/FORTUNES.DBF").string(), "TEXT", "/", "SOURCE"}, folders, ui, dm);
-    form->resize(1000, 640);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->Start();
-    form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
     EXPECT_FALSE(form->Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
     exclusion = dirs.Write("mine.EXC", "THE\r\nA\r\n");
     MainSession& s = form->Session();
