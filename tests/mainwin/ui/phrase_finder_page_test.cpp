@@ -98,6 +98,20 @@ TEST(PhraseFinderPage, GoFillsTheGridAndEachSortOrdersIt) {
     EXPECT_EQ(selected[0].row(), 0);
   }
 
+  // "Print": the title entered, then the chosen page printed.
+  const fs::path pdf = w.dirs.root() / "phrases.pdf";
+  w.ui.Queue(std::string("My phrases"));
+  PrintTarget target;
+  target.pdfFile = pdf;
+  target.fromPage = target.toPage = 1;
+  w.ui.Queue(target);
+  p.PrintPhraseBtn->click();
+  EXPECT_EQ(w.form->PrintTitle, "My phrases");
+  const std::string printed = test::RunCommand("pdftotext '" + pdf.string() + "' -");
+  EXPECT_NE(printed.find("My phrases"), std::string::npos) << printed.substr(0, 200);
+  EXPECT_NE(printed.find(w.Cell(0, 0)), std::string::npos);
+  EXPECT_TRUE(w.ui.AllAnswersUsed());
+
   // "Save" writes the grid as it is shown.
   const fs::path out = w.dirs.root() / "phrases.csv";
   w.ui.Queue(test::SavedAs{out, 1});
