@@ -22,6 +22,7 @@ class PhraseReader {
     const AnalysisOptions& run = setup.Run;
     chars_ = PhraseSegmentChars(run.ValidChar2, run.ProcessNumeric);
     lemmatize_ = setup.Words.Lemmas.On && setup.Words.Lemmas.Lemma;
+    options_ = PhraseCountOptionsFrom(run);
   }
 
   // Every record of the cursor (sampled as the count samples); returns the
@@ -75,7 +76,7 @@ class PhraseReader {
     std::string text = setup_.Words.NormalizeCase(raw + " ");
     if (setup_.Run.InBraces) text = RemoveBracedText(text);
     CutPhraseSegments(text, chars_, segments_);
-    const PhraseCountOptions& o = options();
+    const PhraseCountOptions& o = options_;
     for (const std::string& segment : segments_) {
       SplitSegmentWords(segment, words_);
       numbers_.clear();
@@ -108,14 +109,6 @@ class PhraseReader {
     return n;
   }
 
-  const PhraseCountOptions& options() {
-    if (!optionsSet_) {
-      options_ = PhraseCountOptionsFrom(setup_.Run);
-      optionsSet_ = true;
-    }
-    return options_;
-  }
-
   RunState& state_;
   const TextSearchInput& input_;
   TextSearchSetup& setup_;
@@ -125,7 +118,6 @@ class PhraseReader {
   CharSet chars_;
   bool lemmatize_ = false;
   PhraseCountOptions options_;
-  bool optionsSet_ = false;
   int64_t casesRead_ = 0;
   int64_t occurrences_ = 0;
   PhraseCorpus surface_;  // the words as read, before lemmatization
