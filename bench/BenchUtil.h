@@ -5,8 +5,11 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace lexi::bench {
 
@@ -33,6 +36,19 @@ inline double PeakMiB() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// The median of 5 runs, in CPU milliseconds of this process (the machine
+// may be shared; on an idle core the wall clock shows the same).
+inline double MedianCpuMs(const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    const double t0 = CpuSeconds();
+    run();
+    times.push_back((CpuSeconds() - t0) * 1000);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 struct Rng {

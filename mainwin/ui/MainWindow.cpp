@@ -247,6 +247,7 @@ void TForm1::BuildPages() {
   WireFrequencyPage();
   WireKwic();
   WirePhrasePage();
+  WireRetrieval();
 
   // The dictionary page: its tree view, file commands and locks.
   DictionariesPage::Hooks dictHooks;

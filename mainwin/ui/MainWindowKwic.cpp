@@ -20,12 +20,7 @@ void TForm1::WireKwic() {
   host.SaveDlg = saveInfoDlg_.get();
   host.PrintTitle = &PrintTitle;
   host.SearchInput = [this] { return SearchInput(); };
-  host.ApplyChanges = [this](const TextSearchChanges& c) {
-    CountOptionChanges changes;
-    changes.UncheckStemmingActive = c.UncheckStemmingActive;
-    changes.UrlToOpen = c.UrlToOpen;
-    binder_->ApplyCountChanges(changes);
-  };
+  host.ApplyChanges = [this](const TextSearchChanges& c) { ApplySearchChanges(c); };
   host.CheckIfButtonsAvailable = [this] { CheckIfButtonsAvailable(); };
   host.Notebook = Notebook;
   host.DockPage = kKwicPage;
@@ -51,6 +46,13 @@ TextSearchInput TForm1::SearchInput() {
   in.Variables = &m.Variables;
   in.Folders = {m.Settings.ProgramFolder, m.Settings.TempFolder, m.Settings.SettingsFolder};
   return in;
+}
+
+void TForm1::ApplySearchChanges(const TextSearchChanges& c) {
+  CountOptionChanges changes;
+  changes.UncheckStemmingActive = c.UncheckStemmingActive;
+  changes.UrlToOpen = c.UrlToOpen;
+  binder_->ApplyCountChanges(changes);
 }
 
 void TForm1::FirstKwicActivation() {

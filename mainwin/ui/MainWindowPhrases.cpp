@@ -109,10 +109,7 @@ void TForm1::FindPhrasesBtnClick() {
   // The dictionaries the run reads must be current.
   if (PhraseRunNeedsCompile(s.Options, s.State) && !CompileTreeForCommand()) return;
   PhraseRunResult r = lexi::FindPhrasesBtnClick(s.State, s.Options, SearchInput());
-  CountOptionChanges changes;
-  changes.UncheckStemmingActive = r.UncheckStemmingActive;
-  changes.UrlToOpen = r.UrlToOpen;
-  binder_->ApplyCountChanges(changes);
+  ApplySearchChanges(r);
   if (!r.Error.empty()) return;
 
   PhraseList.Rows = std::move(r.Phrases);
