@@ -138,16 +138,9 @@ class RetrievalRun {
 
   void Loop() {
     RecordCursor& cursor = *input_.Cursor;
-    // Progress over the records that pass the filter (counted once, then
-    // kept), or over the order without one. A filter that fails on some
-    // record ends the search when the loop reaches it, after the hits before.
-    size_t passing = cursor.OrderCount();
-    if (cursor.HasFilter()) {
-      try {
-        passing = cursor.Count();
-      } catch (const XbaseExprError&) {
-      }
-    }
+    // A filter that fails on some record ends the search when the loop
+    // reaches it, after the hits before.
+    const size_t passing = RecordsPassing(cursor);
     uint32_t keyNo = 0;
     auto showProgress = [&] {
       ShowProgress(ui_, passing > 0 ? static_cast<double>(keyNo) * 100.0 / static_cast<double>(passing) : 0.0);
@@ -180,13 +173,7 @@ class RetrievalRun {
     std::vector<std::string> matched(matched_.begin(), matched_.end());
     result_.MatchedWords = std::move(matched);
     result_.SkippedRecords = skipped_;
-    if (!skipped_.empty()) {
-      std::string list;
-      for (size_t i = 0; i < skipped_.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(skipped_[i]);
-      if (skipped_.size() > 20) list += " and " + std::to_string(skipped_.size() - 20) + " more";
-      ShowErrorBox(ui_, "The text of these records could not be read and was skipped: " + list + " (" + skipReason_ +
-                            ")");
-    }
+    if (!skipped_.empty()) ShowErrorBox(ui_, SkippedRecordsText(skipped_, skipReason_));
   }
 
  private:
@@ -391,6 +378,22 @@ class RetrievalRun {
 };
 
 }  // namespace keyword_retrieval
+
+size_t RecordsPassing(RecordCursor& cursor) {
+  if (!cursor.HasFilter()) return cursor.OrderCount();
+  try {
+    return cursor.Count();
+  } catch (const XbaseExprError&) {
+    return cursor.OrderCount();
+  }
+}
+
+std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason) {
+  std::string list;
+  for (size_t i = 0; i < records.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(records[i]);
+  if (records.size() > 20) list += " and " + std::to_string(records.size() - 20) + " more";
+  return "The text of these records could not be read and was skipped: " + list + " (" + reason + ")";
+}
 
 std::string_view RetrievalUnitCaption(RetrievalUnit unit) {
   switch (unit) {

@@ -107,6 +107,15 @@ bool PeriodEndsSentence(std::string_view text, size_t pos);
 // "{" keeps the rest of the text.
 std::string RemoveBracedText(std::string_view text);
 
+// The records a search over the cursor reads, for its progress: those that
+// pass the filter (counted once), or the whole order without one or when
+// the filter fails on some record.
+size_t RecordsPassing(RecordCursor& cursor);
+
+// The message after a search that skipped records whose text could not be
+// read: the first 20 record numbers, then how many more, and the reason.
+std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason);
+
 // The keyword criteria over the distinct keyword names K (upper-cased).
 bool UnitMeetsKeywordCriteria(const std::set<std::string>& names, const RetrievalRequest& request, bool useSecond);
 

@@ -267,7 +267,10 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
 
   auto* phrases = new QWidget(Notebook2);
   auto* phraseLayout = new QVBoxLayout(phrases);
-  auto* top = new QGridLayout;
+  PhraseTopPanel = new QWidget(phrases);
+  PhraseTopPanel->setObjectName("PhraseTopPanel");
+  auto* top = new QGridLayout(PhraseTopPanel);
+  top->setContentsMargins(0, 0, 0, 0);
   MinFreqPhrase = Spin(phrases, 2, 9999, 2, "MinFreqPhrase");
   MinWords = Spin(phrases, 2, 100, 2, "MinWords");
   MaxWords = Spin(phrases, 2, 100, 6, "MaxWords");
@@ -295,9 +298,31 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
     gridTools->addWidget(w);
   top->addLayout(gridTools, 2, 6, 1, 3);
   top->setColumnStretch(8, 1);
-  phraseLayout->addLayout(top);
-  PhraseGrid = Grid(phrases, {"", "FREQUENCY", "NB CASES", "% CASES", "LENGTH"}, "PhraseGrid");
+  phraseLayout->addWidget(PhraseTopPanel);
+  PhraseGrid = new QTableView(phrases);
+  PhraseGrid->setObjectName("PhraseGrid");
+  PhraseGrid->verticalHeader()->hide();
+  PhraseGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  PhraseGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  PhraseGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  PhraseGrid->setWordWrap(false);
+  PhraseGrid->verticalHeader()->setDefaultSectionSize(PhraseGrid->fontMetrics().height() + 6);
+  PhraseGrid->setContextMenuPolicy(Qt::CustomContextMenu);
   phraseLayout->addWidget(PhraseGrid, 1);
+  PhrasePopup = new QMenu(PhraseGrid);
+  PhrasePopup->setObjectName("PhrasePopup");
+  PhraseToCategorization = PhrasePopup->addAction("To categorization dictionary...");
+  PhraseToExclusion = PhrasePopup->addAction("To exclusion list");
+  DragPhraseBtn = PhrasePopup->addAction("Drag && drop editor...");
+  PhraseKwic = PhrasePopup->addAction("Key-Word-In-Context");
+  PhrasesPageBtn = new QPushButton("Phrases", phrases);
+  PhrasesPageBtn->setObjectName("PhrasesPageBtn");
+  PhrasesPageBtn->hide();
+  WordsPageBtn = new QPushButton("Unknown words", phrases);
+  WordsPageBtn->setObjectName("WordsPageBtn");
+  WordsPageBtn->hide();
+  connect(PhrasesPageBtn, &QPushButton::clicked, this, [this] { Notebook2->setCurrentIndex(0); });
+  connect(WordsPageBtn, &QPushButton::clicked, this, [this] { Notebook2->setCurrentIndex(1); });
   Notebook2->addTab(phrases, "Phrase Finder");
 
   auto* vocabulary = new QWidget(Notebook2);

@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -151,12 +152,23 @@ class FeatureExtractionPage : public QWidget {
   QComboBox* SortPhraseBy = nullptr;
   QCheckBox* RemoveEndWithStop = nullptr;
   QCheckBox* RemoveInCat = nullptr;
+  QWidget* PhraseTopPanel = nullptr;      // the controls above the grid
   QPushButton* FindPhrasesBtn = nullptr;  // "  &Go"
-  QPushButton* ListBtn = nullptr;         // "List"
+  QPushButton* ListBtn = nullptr;         // "List": opens PhrasePopup below itself
   QToolButton* PGrid = nullptr;           // "Guidelines"
   QPushButton* SavePhraseBtn = nullptr;
   QPushButton* PrintPhraseBtn = nullptr;
-  QTableWidget* PhraseGrid = nullptr;
+  // A view of the phrase list (no item per cell); also opens PhrasePopup.
+  QTableView* PhraseGrid = nullptr;
+  // The phrase grid's menu, in its order.
+  QMenu* PhrasePopup = nullptr;
+  QAction* PhraseToCategorization = nullptr;  // "To categorization dictionary..."
+  QAction* PhraseToExclusion = nullptr;       // "To exclusion list"
+  QAction* DragPhraseBtn = nullptr;           // "Drag && drop editor..."
+  QAction* PhraseKwic = nullptr;              // "Key-Word-In-Context"
+  // The hidden buttons that show the inner pages.
+  QPushButton* PhrasesPageBtn = nullptr;  // "Phrases"
+  QPushButton* WordsPageBtn = nullptr;    // "Unknown words
   // Vocabulary finder
   QPushButton* FindWords = nullptr;       // "Seach unknown words"
   QSpinBox* MinFreq = nullptr;

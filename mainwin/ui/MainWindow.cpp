@@ -247,6 +247,7 @@ void TForm1::BuildPages() {
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
   WireFrequencyPage();
   WireKwic();
+  WirePhrasePage();
   WireRetrieval();
 
   // The dictionary page: its tree view, file commands and locks.

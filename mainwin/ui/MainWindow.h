@@ -23,6 +23,7 @@
 #include "mainwin/MainSession.h"
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
+#include "mainwin/PhrasePageRules.h"
 #include "mainwin/ui/MainPages.h"
 
 namespace lexi {
@@ -34,6 +35,7 @@ class TKeywordRetrieveDlg;
 class TNewWord;
 class TOpFilter;
 class FrequencyTableModel;
+class PhraseTableModel;
 class CrosstabTableModel;
 
 class TForm1 : public QMainWindow {
@@ -201,6 +203,23 @@ class TForm1 : public QMainWindow {
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
+  // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
+  // The list `PhraseGrid` shows.
+  PhraseListState PhraseList;
+  // "  &Go": the run with the page's top panel and the notebook disabled.
+  void FindPhrasesBtnClick();
+  void SortPhraseByChange();
+  void PhraseGridClickSort(int column);
+  void MinFreqPhraseChange();
+  void MinWordsChange();
+  void MaxWordsChange();
+  void PhraseGridPopupPopup();
+  void PhraseToExclusionClick();
+  void PhraseKwicClick();
+  void PhraseGridKeyDown();  // Ctrl+Delete
+  void SavePhraseBtnClick();
+  void PrintPhraseBtnClick();
+
   // ---- Lemmatization review and preprocessing routines (mainwin/ui/MainWindowRoutines.cpp) ----
   // The routine settings dialog, created at start-up.
   TExtRoutineDlg* ExtRoutineDlg = nullptr;
@@ -256,6 +275,12 @@ class TForm1 : public QMainWindow {
   void CancelNow();
   void ShowLists();
   void WireRoutines();
+  void WirePhrasePage();
+  // The phrase list changed: the grid, the status line and the buttons.
+  void ShowPhraseRows();
+  // A filter of the phrase list (when one exists), with the hourglass and
+  // the grid's updates suspended; then the rows shown.
+  void FilterPhraseList(const std::function<void(PhraseListState&)>& filter);
 
   // The crosstab's helpers.
   CrosstabInput CrossInput();
@@ -310,6 +335,9 @@ class TForm1 : public QMainWindow {
   std::unique_ptr<OptionsBinder> binder_;
   std::unique_ptr<PageFlow> flow_;
   FrequencyTableModel* wordModel_ = nullptr;
+  PhraseTableModel* phraseModel_ = nullptr;
+  int phraseHeaderColumn_ = -1;  // the column of the last header click
+  bool phraseHeaderAscending_ = true;
   WordCounter counter_;
   // A Close asked for during a count came from the button (else from the
   // window's close box).

@@ -400,6 +400,11 @@ void TForm1::CheckIfButtonsAvailable() {
   FreqPage->PrintWordBtn->setEnabled(wordsShown);
   CrossPage->SaveCrossBtn->setEnabled(crosstabShown);
   CrossPage->PrintCrossBtn->setEnabled(crosstabShown);
+  // The phrase grid: cell (1, 1), the first phrase's frequency.
+  const bool phrasesShown = FirstCellFilled(*FeaturePage->PhraseGrid, 1);
+  FeaturePage->SavePhraseBtn->setEnabled(phrasesShown);
+  FeaturePage->PrintPhraseBtn->setEnabled(phrasesShown);
+  FeaturePage->ListBtn->setEnabled(phrasesShown);
   // The key-word-in-context row: column 0 of row 1 not empty.
   if (KwicDlg) KwicDlg->SetResultButtons(KwicDlg->FirstRowFilled());
 }

@@ -14,6 +14,7 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
 #include "platform/Cp1252.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -33,29 +34,7 @@ class TitleUi : public test::ScriptedUiServices {
   }
 };
 
-// The main window on the shipped sample data, by its variable SOURCE.
-struct SampleWindow {
-  test::TestFolders dirs;
-  TitleUi ui;
-  TDM dm{ui};
-  std::unique_ptr<TForm1> form;
-
-  SampleWindow() {
-    const fs::path program = LEXI_PROGRAM_DIR;
-    fs::create_directories(dirs.root() / "data");
-    for (const char* f : {"FORTUNES.DBF", "FORTUNES.FPT", "FORTUNES.OPT", "FORTUNES.STR", "FORTUNES.VLB"})
-      if (fs::exists(program / "Samples" / f)) fs::copy_file(program / "Samples" / f, dirs.root() / "data" / f);
-    RunFolders folders = dirs.folders;
-    folders.programFolder = program;
-    form = std::make_unique<TForm1>(
-        std::vector<std::string>{(dirs.root() / "data/FORTUNES.DBF").string(), "TEXT", "/", "SOURCE"}, folders, ui, dm);
-    form->resize(1000, 640);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->Start();
-    form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-  }
-};
+using SampleWindow = test::SampleDataWindow<TitleUi>;
 
 int PdfPages(const fs::path& pdf) {
   std::smatch m;
