@@ -15,6 +15,7 @@
 
 #include "engine/Sampling.h"
 #include "maps/KeywordClusters.h"
+#include "maps/TextDendrogram.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -141,6 +142,54 @@ TEST(KeywordClusters, ThreeItemsWriteTheWorkFilesByteForByte) {
   // The keyword list is read, never reordered.
   EXPECT_EQ(fx.state.KeywordFreqList.Strings(0), "A");
   EXPECT_TRUE(fx.state.KeywordFreqList.Sorted());
+}
+
+// The agglomeration of the three items: A and B at 0.5, then A and C at
+// (0.2 + 0) / 2; one cluster by default for three items.
+TEST(KeywordClusters, ThreeItemsWriteTheClusteringFiles) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  fx.state.ClusterStepLines = {"stale"};
+  const KeywordClusterResult r = fx.Run();
+  ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
+  EXPECT_EQ(test::ReadBytes(fx.File(kClusterFileName)), "3\r\nA\r\nB\r\nC\r\n1 2\r\n1 3\r\n");
+  EXPECT_EQ(test::ReadBytes(fx.File(kStepFileName)), "A\tB\t0.500\r\nA\tC\t0.100\r\n");
+  EXPECT_EQ(fx.state.ClusterStepLines, (std::vector<std::string>{"A\tB\t0.500", "A\tC\t0.100"}));
+  EXPECT_EQ(fx.state.ClusterCount, 1);
+  EXPECT_EQ(r.Steps.Merges, (std::vector<ClusterMerge>{{1, 2}, {1, 3}}));
+  EXPECT_EQ(r.LeafOrder, (std::vector<int>{1, 2, 3}));
+  // The matrix kept for the window is the run's own, not the merged one.
+  EXPECT_FLOAT_EQ(r.SimilarityMatrix.Get(1, 3), 0.2f);
+  for (std::string_view name : {kStepDendrogramFileName, kValueDendrogramFileName}) {
+    const std::vector<std::string> lines = ReadTextLines(fx.File(name));
+    ASSERT_EQ(lines.size(), 4u) << name;
+    EXPECT_EQ(lines[0].substr(0, 3), "A -") << name;
+  }
+  // A chosen number of clusters stays.
+  fx.state.ClusterCount = 2;
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  EXPECT_EQ(fx.state.ClusterCount, 2);
+}
+
+// A work file that cannot be put in place fails the run with its name; the
+// files and the state of the previous run stay.
+TEST(KeywordClusters, AWorkFileThatCannotBeWrittenLeavesThePreviousRun) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  const std::string clusters = test::ReadBytes(fx.File(kClusterFileName));
+  const std::string steps = test::ReadBytes(fx.File(kStepFileName));
+  std::filesystem::remove(fx.File(kCrossFileName));
+  std::filesystem::create_directory(fx.File(kCrossFileName));
+  fx.state.ClusterCount = 0;
+  const KeywordClusterResult r = fx.Run(1);  // Sorensen: other values
+  EXPECT_EQ(r.outcome, KeywordClusterResult::Outcome::Failed);
+  EXPECT_TRUE(fx.ui.Saw("CROSS.DAT")) << ::testing::PrintToString(fx.ui.shown);
+  EXPECT_EQ(test::ReadBytes(fx.File(kClusterFileName)), clusters);
+  EXPECT_EQ(test::ReadBytes(fx.File(kStepFileName)), steps);
+  EXPECT_EQ(fx.state.ClusterCount, 0);
+  EXPECT_EQ(fx.state.ClusterStepLines, (std::vector<std::string>{"A\tB\t0.500", "A\tC\t0.100"}));
+  EXPECT_TRUE(r.Steps.Merges.empty());
 }
 
 // The reference rows: name, x and y as 0/1 strings, then the six values.
