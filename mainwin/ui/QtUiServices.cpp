@@ -122,6 +122,7 @@ std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const std::string& c
     auto* cb = new QCheckBox(ToQString(c.caption), &dlg);
     cb->setChecked(c.checked);
     cb->setEnabled(c.enabled);
+    cb->setHidden(c.hidden);
     layout->addWidget(cb);
     boxes.push_back(cb);
   }

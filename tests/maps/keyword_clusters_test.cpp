@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "engine/Sampling.h"
+#include "engine/FrequencyReport.h"
+#include "maps/DendrogramOutput.h"
 #include "maps/KeywordClusters.h"
 #include "maps/TextDendrogram.h"
 #include "platform/TextFile.h"
@@ -190,6 +192,104 @@ TEST(KeywordClusters, AWorkFileThatCannotBeWrittenLeavesThePreviousRun) {
   EXPECT_EQ(fx.state.ClusterCount, 0);
   EXPECT_EQ(fx.state.ClusterStepLines, (std::vector<std::string>{"A\tB\t0.500", "A\tC\t0.100"}));
   EXPECT_TRUE(r.Steps.Merges.empty());
+}
+
+// The output step of Close for the fixture's state: the report's input
+// with the dendrogram's writer bound to the fixture, as the session binds it.
+struct ReportClose {
+  explicit ReportClose(Fixture& fx) : fx(fx), report(fx.folders.root() / "LEXITUNE.OUT") {}
+  // Writes the report through a scripted output dialog; true when
+  // "Computing similarity matrix" was shown (the keywords were clustered).
+  bool Close(int leaves) {
+    FrequencyReportInput in;
+    in.TextVariables = {"TEXT"};
+    in.Totals.ProcessedWords = 10;
+    in.Extras.AppendDendrogram = [&](const std::filesystem::path& file) {
+      KeywordClusterInput rerun;
+      rerun.State = &fx.state;
+      rerun.Options = &fx.options;
+      rerun.TempFolder = fx.folders.folders.tempFolder;
+      rerun.Teststat = &fx.teststat;
+      rerun.Ui = &fx.ui;
+      AppendDendrogramToOutput(file, rerun, leaves);
+    };
+    fx.ui.statusTexts.clear();
+    // Only the statistics are ticked; the hidden dendrogram box is checked.
+    fx.ui.Queue(std::vector<bool>{false, false, false, false, false});
+    EXPECT_TRUE(WriteFrequencyReport(report, in, fx.options, {}, fx.ui));
+    return std::count(fx.ui.statusTexts.begin(), fx.ui.statusTexts.end(), "Computing similarity matrix") > 0;
+  }
+  // What follows the statistics part of the report.
+  std::string Appended() const {
+    const std::string text = test::ReadBytes(report);
+    const auto at = text.find("\r\n\r\n Dendrogram\r\n");
+    return at == std::string::npos ? "" : text.substr(at);
+  }
+  Fixture& fx;
+  std::filesystem::path report;
+};
+
+TEST(DendrogramOutput, CloseAppendsTheChosenTextDendrogram) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  ReportClose close(fx);
+  for (const auto& [leaves, file] : {std::pair{0, kStepDendrogramFileName}, std::pair{1, kValueDendrogramFileName}}) {
+    EXPECT_FALSE(close.Close(leaves)) << "clustered again for " << file;
+    EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n" + test::ReadBytes(fx.File(file))) << file;
+  }
+}
+
+// A case run leaves no text dendrogram of the keywords: the output step
+// clusters them once, and the next Close finds the files.
+TEST(DendrogramOutput, MissingTextDendrogramClustersTheKeywordsOnce) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ReportClose close(fx);
+  EXPECT_TRUE(close.Close(0));
+  EXPECT_TRUE(fx.state.ClusteringDone);
+  const std::string tree = test::ReadBytes(fx.File(kStepDendrogramFileName));
+  EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n" + tree);
+  EXPECT_NE(tree.find("A -"), std::string::npos);
+  EXPECT_FALSE(close.Close(0));
+  EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n" + tree);
+}
+
+// More keywords than the window would cluster, or fewer than two: no run,
+// the two header lines alone.
+TEST(DendrogramOutput, KeywordsTheWindowWouldNotClusterGiveTheHeaderOnly) {
+  for (int keywords : {5001, 1}) {
+    Fixture fx(OccurrenceUnit::SameCase);
+    for (int i = 0; i < keywords; ++i) fx.state.KeywordFreqList.Add("W" + std::to_string(100000 + i));
+    ReportClose close(fx);
+    EXPECT_FALSE(close.Close(0)) << keywords;
+    EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n") << keywords;
+    EXPECT_FALSE(std::filesystem::exists(fx.File(kCrossFileName))) << keywords;
+  }
+}
+
+// A text dendrogram that cannot be read fails Close with its name; the
+// report stays as the statistics left it.
+TEST(DendrogramOutput, UnreadableTextDendrogramIsAFileError) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  std::filesystem::remove(fx.File(kValueDendrogramFileName));
+  std::filesystem::create_directory(fx.File(kValueDendrogramFileName));
+  const std::filesystem::path report = fx.folders.root() / "LEXITUNE.OUT";
+  WriteHostOutputFile(report, {"statistics"});
+  KeywordClusterInput rerun;
+  rerun.State = &fx.state;
+  rerun.Options = &fx.options;
+  rerun.TempFolder = fx.folders.folders.tempFolder;
+  rerun.Ui = &fx.ui;
+  try {
+    AppendDendrogramToOutput(report, rerun, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("LEXITUNE.CL2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(test::ReadBytes(report), "statistics\r\n");
 }
 
 // The reference rows: name, x and y as 0/1 strings, then the six values.
