@@ -5,8 +5,10 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 namespace lexi::bench {
 
@@ -33,6 +35,25 @@ inline double PeakMiB() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// Wall-clock and CPU seconds of one run.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+// The run of median wall time among 3.
+template <class Fn>
+Timing Median3(Fn&& fn) {
+  std::vector<Timing> runs;
+  for (int k = 0; k < 3; ++k) {
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    fn();
+    runs.push_back({Seconds(t0), CpuSeconds() - c0});
+  }
+  std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
+  return runs[1];
 }
 
 struct Rng {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 #include "engine/NumberFormat.h"
@@ -29,10 +30,11 @@ void ReportProgress(const ClusterProgress& progress, int t, int n) {
 }
 
 // The fast version. Row i and column i stay item i's for the whole run; a
-// cluster lives in the row of its label, the rows of merged-away labels are
-// skipped through a list of the live labels in increasing order, which is
-// the order of the literal version's shrinking matrix. Only the cells above
-// the diagonal are kept, row after row.
+// cluster lives in the row of its label, and the live labels in increasing
+// order are the order of the literal version's shrinking matrix. Only the
+// cells above the diagonal are kept, row after row. The cells of a label
+// that was merged away become NaN, which no comparison takes, so a row's
+// search runs over its cells without looking up which labels live.
 template <MergeOrder order>
 class RowBestAgglomeration {
  public:
@@ -81,17 +83,25 @@ class RowBestAgglomeration {
   int Next(int i) const { return next_[static_cast<std::size_t>(i)]; }
 
   // Row i's best partner among the live labels above it: the last one in
-  // increasing order whose cell is at least as good (0 when none is).
-  void SearchRow(int i) {
+  // increasing order whose cell is at least as good (0 when none is). The
+  // row is read from its end, so the first of equal cells found is the one
+  // to keep. When no cell of the row can be better than bound (the row's
+  // best before a merge that took its partner or made that cell worse:
+  // a group average never leaves the range of its two cells), the first
+  // cell equal to bound ends the search; on rows full of equal values that
+  // comes after a few cells.
+  void SearchRow(int i, float bound = std::numeric_limits<float>::quiet_NaN()) {
     double best = StartValue(order);
     int partner = 0;
-    const float* cells = cells_.data();
-    const int64_t start = rowStart_[static_cast<std::size_t>(i)];
-    for (int j = Next(i); j <= n_; j = Next(j))
-      if (AtLeastAsGood<order>(cells[start + j], best)) {
-        best = cells[start + j];
-        partner = j;
+    const float* row = cells_.data() + (rowStart_[static_cast<std::size_t>(i)] + i + 1);
+    for (int k = n_ - i - 1; k >= 0; --k) {
+      const float c = row[k];
+      if (partner == 0 ? AtLeastAsGood<order>(c, best) : c != best && AtLeastAsGood<order>(c, best)) {
+        best = c;
+        partner = i + 1 + k;
+        if (c == bound) break;
       }
+    }
     partner_[static_cast<std::size_t>(i)] = partner;
     partnerValue_[static_cast<std::size_t>(i)] = partner ? static_cast<float>(best) : 0.0f;
   }
@@ -116,42 +126,51 @@ class RowBestAgglomeration {
     return {last, b, Cell(last, b)};
   }
 
+  // One pass over the live rows: the group averages go into row and column
+  // a, column b dies, and each row above b takes its new best partner. All
+  // a row's changed cells lie in columns a and b, which its own turn sets,
+  // so its search sees them final. Row a, whose cells change along the
+  // whole pass, is searched after it.
   void Merge(int a, int b) {
     const int sa = sizes_[static_cast<std::size_t>(a)];
     const int sb = sizes_[static_cast<std::size_t>(b)];
     for (int i = Next(0); i <= n_; i = Next(i)) {
       if (i == a || i == b) continue;
       float& ia = i < a ? Cell(i, a) : Cell(a, i);
-      const float ib = i < b ? Cell(i, b) : Cell(b, i);
+      if (i > b) {
+        ia = GroupAverage(ia, Cell(b, i), sa, sb);
+        continue;
+      }
+      float& ib = Cell(i, b);
       ia = GroupAverage(ia, ib, sa, sb);
+      ib = std::numeric_limits<float>::quiet_NaN();
+      UpdateBest(i, a, b);
     }
     sizes_[static_cast<std::size_t>(a)] = sa + sb;
     next_[static_cast<std::size_t>(prev_[static_cast<std::size_t>(b)])] = Next(b);
     prev_[static_cast<std::size_t>(Next(b))] = prev_[static_cast<std::size_t>(b)];
     partner_[static_cast<std::size_t>(b)] = 0;
+    SearchRow(a);
+  }
 
-    for (int i = Next(0); i < b && i <= n_; i = Next(i)) {
-      int& partner = partner_[static_cast<std::size_t>(i)];
-      float& value = partnerValue_[static_cast<std::size_t>(i)];
-      if (i == a) {
-        SearchRow(a);
-      } else if (i > a) {
-        // Row i has lost column b; its cell against a lives in row a.
-        if (partner == b) SearchRow(i);
-      } else if (partner == b) {
-        SearchRow(i);
-      } else {
-        const float v = Cell(i, a);
-        if (partner == a) {
-          if (AtLeastAsGood<order>(v, value))
-            value = v;
-          else
-            SearchRow(i);
-        } else if (partner == 0 ? AtLeastAsGood<order>(v, StartValue(order))
-                                : (v != value && AtLeastAsGood<order>(v, value)) || (v == value && a > partner)) {
-          partner = a;
+  // Row i (i < b, i <> a) after a and b merged: only a best partner that
+  // was a or b, or the new cell against a, can change its best.
+  void UpdateBest(int i, int a, int b) {
+    int& partner = partner_[static_cast<std::size_t>(i)];
+    float& value = partnerValue_[static_cast<std::size_t>(i)];
+    if (partner == b) {
+      SearchRow(i, value);
+    } else if (i < a) {
+      const float v = Cell(i, a);
+      if (partner == a) {
+        if (AtLeastAsGood<order>(v, value))
           value = v;
-        }
+        else
+          SearchRow(i, value);
+      } else if (partner == 0 ? AtLeastAsGood<order>(v, StartValue(order))
+                              : (v != value && AtLeastAsGood<order>(v, value)) || (v == value && a > partner)) {
+        partner = a;
+        value = v;
       }
     }
   }

@@ -126,6 +126,18 @@ class KeywordRun {
   // leaves the previous set.
   void WriteWorkFiles() {
     std::vector<std::string> names = ClusterItems.Lines();
+    // The files of the clustering first: they are small beside the matrix
+    // files.
+    AtomicFileWriter clusters(in_.TempFolder / kClusterFileName);
+    WriteClusterFile(clusters, names, result_.Steps, result_.LeafOrder);
+    stepLines_ = ClusterStepTexts(result_.Steps, names, rule_.coefficient == 4);
+    AtomicFileWriter stepFile(in_.TempFolder / kStepFileName);
+    WriteLines(stepFile, stepLines_);
+    AtomicFileWriter bySteps(in_.TempFolder / kStepDendrogramFileName);
+    WriteLines(bySteps, TextDendrogramLines(names, result_.Steps, result_.LeafOrder, DendrogramColumns::ByStep));
+    AtomicFileWriter byValues(in_.TempFolder / kValueDendrogramFileName);
+    WriteLines(byValues,
+               TextDendrogramLines(names, result_.Steps, result_.LeafOrder, DendrogramColumns::BySimilarity));
     SetInfoText(ui_, "Storing matrix");
     ui_.ProcessEvents();
     AtomicFileWriter cross(in_.TempFolder / kCrossFileName);
@@ -143,16 +155,6 @@ class KeywordRun {
     AtomicFileWriter map(in_.TempFolder / kMapFileName);
     WriteItemHeader(map, names);
     WriteMapDissimilarities(map, result_.SimilarityMatrix, n_);
-    AtomicFileWriter clusters(in_.TempFolder / kClusterFileName);
-    WriteClusterFile(clusters, names, result_.Steps, result_.LeafOrder);
-    stepLines_ = ClusterStepTexts(result_.Steps, names, rule_.coefficient == 4);
-    AtomicFileWriter stepFile(in_.TempFolder / kStepFileName);
-    WriteLines(stepFile, stepLines_);
-    AtomicFileWriter bySteps(in_.TempFolder / kStepDendrogramFileName);
-    WriteLines(bySteps, TextDendrogramLines(names, result_.Steps, result_.LeafOrder, DendrogramColumns::ByStep));
-    AtomicFileWriter byValues(in_.TempFolder / kValueDendrogramFileName);
-    WriteLines(byValues,
-               TextDendrogramLines(names, result_.Steps, result_.LeafOrder, DendrogramColumns::BySimilarity));
     for (AtomicFileWriter* file : {&cross, &map, &clusters, &stepFile, &bySteps, &byValues}) file->Commit();
     result_.ItemNames = std::move(names);
     result_.ItemValues.clear();
