@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "engine/NumberFormat.h"
+#include "maps/HugePageBlock.h"
 
 namespace lexi {
 
@@ -45,10 +46,10 @@ class RowBestAgglomeration {
       rowStart_[static_cast<std::size_t>(i)] = base - (i + 1);
       base += n - i;
     }
-    cells_.resize(static_cast<std::size_t>(base));
+    cells_ = MakeHugePageArray<float>(static_cast<std::size_t>(base));
     for (int i = 1; i < n; ++i) {
       const float* row = similarity.RowCells(i);
-      std::copy(row + i, row + n, cells_.begin() + static_cast<std::ptrdiff_t>(rowStart_[static_cast<std::size_t>(i)] + i + 1));
+      std::copy(row + i, row + n, cells_.get() + (rowStart_[static_cast<std::size_t>(i)] + i + 1));
     }
     next_.resize(static_cast<std::size_t>(n) + 2);
     prev_.resize(static_cast<std::size_t>(n) + 2);
@@ -93,7 +94,7 @@ class RowBestAgglomeration {
   void SearchRow(int i, float bound = std::numeric_limits<float>::quiet_NaN()) {
     double best = StartValue(order);
     int partner = 0;
-    const float* row = cells_.data() + (rowStart_[static_cast<std::size_t>(i)] + i + 1);
+    const float* row = cells_.get() + (rowStart_[static_cast<std::size_t>(i)] + i + 1);
     for (int k = n_ - i - 1; k >= 0; --k) {
       const float c = row[k];
       if (partner == 0 ? AtLeastAsGood<order>(c, best) : c != best && AtLeastAsGood<order>(c, best)) {
@@ -146,6 +147,7 @@ class RowBestAgglomeration {
       ib = std::numeric_limits<float>::quiet_NaN();
       UpdateBest(i, a, b);
     }
+    Cell(a, b) = std::numeric_limits<float>::quiet_NaN();
     sizes_[static_cast<std::size_t>(a)] = sa + sb;
     next_[static_cast<std::size_t>(prev_[static_cast<std::size_t>(b)])] = Next(b);
     prev_[static_cast<std::size_t>(Next(b))] = prev_[static_cast<std::size_t>(b)];
@@ -177,7 +179,7 @@ class RowBestAgglomeration {
 
   int n_;
   std::vector<int64_t> rowStart_;  // cell (i, j), i < j, is cells_[rowStart_[i] + j]
-  std::vector<float> cells_;
+  HugePageArray<float> cells_;
   std::vector<int> next_, prev_;   // the live labels, 0 and n + 1 bounding them
   std::vector<int> sizes_;
   std::vector<int> partner_;       // each live row's best partner, 0 for none
