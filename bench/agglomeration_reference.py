@@ -16,21 +16,12 @@ import glob
 import os
 import re
 import sys
-import time
 
 import numpy as np
 from scipy.cluster.hierarchy import linkage
 from scipy.spatial.distance import pdist
 
-
-def median3(run):
-    wall, cpu = [], []
-    for _ in range(3):
-        t0, c0 = time.perf_counter(), time.process_time()
-        run()
-        wall.append(time.perf_counter() - t0)
-        cpu.append(time.process_time() - c0)
-    return "%.3f s (cpu %.3f s)" % (sorted(wall)[1], sorted(cpu)[1])
+from maps_reference_bench import median3
 
 
 def matrices(folder):
