@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace lexi::bench {
@@ -54,6 +55,19 @@ Timing Median3(Fn&& fn) {
   }
   std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
   return runs[1];
+}
+
+// The median of 5 runs, in CPU milliseconds of this process (the machine
+// may be shared; on an idle core the wall clock shows the same).
+inline double MedianCpuMs(const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    const double t0 = CpuSeconds();
+    run();
+    times.push_back((CpuSeconds() - t0) * 1000);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 struct Rng {
