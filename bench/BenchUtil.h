@@ -38,6 +38,25 @@ inline double PeakMiB() {
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
 }
 
+// Wall-clock and CPU seconds of one run.
+struct Timing {
+  double wall = 0, cpu = 0;
+};
+
+// The run of median wall time among 3.
+template <class Fn>
+Timing Median3(Fn&& fn) {
+  std::vector<Timing> runs;
+  for (int k = 0; k < 3; ++k) {
+    const auto t0 = Clock::now();
+    const double c0 = CpuSeconds();
+    fn();
+    runs.push_back({Seconds(t0), CpuSeconds() - c0});
+  }
+  std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
+  return runs[1];
+}
+
 // The median of 5 runs, in CPU milliseconds of this process (the machine
 // may be shared; on an idle core the wall clock shows the same).
 inline double MedianCpuMs(const std::function<void()>& run) {

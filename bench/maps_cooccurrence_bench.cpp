@@ -2,16 +2,18 @@
 // (bench/make_corpus.cpp): the word count without a dictionary (every word a
 // keyword), then the keywords cut to the K most frequent words; for "Same
 // case" with Jaccard and for "Window of n words" with n = 5, the walk over
-// the per-case records and the coefficient pass (each the median of 3 runs,
-// wall and CPU time), then one whole keyword run that writes "CROSS.DAT"
-// and "DATA.MAP" (each file timed apart), and the memory: the counts and
+// the per-case records, the coefficient pass and the agglomeration (each
+// the median of 3 runs, wall and CPU time), then one whole keyword run that
+// clusters and writes every work file ("CROSS.DAT" and "DATA.MAP" timed
+// apart from the rest), and the memory: the counts and
 // the similarity matrix, and the process's peak before and after.
 //
 //   build/release/bench/make_corpus /tmp/cooc50k --mb 50 --cases 50000
 //   taskset -c 2 build/release/bench/maps_cooccurrence_bench /tmp/cooc50k [--keywords 2000,5000]
 //                                                             [--unit case|window|both] [--disk]
 //
-// For the comparison with scipy it writes, next to the data file, the
+// For the comparison with scipy (bench/agglomeration_reference.py
+// cooccurrence DIR) it writes, next to the data file, the
 // keyword-by-case occurrence matrix of each K ("Same case" only):
 //   cooccurrence_K<K>.txt   line 1: K and the number of cases; then one line
 //                           per keyword (in byte order, the item order): the
@@ -45,8 +47,10 @@ namespace cooccurrence_bench {
 
 using lexi::bench::Clock;
 using lexi::bench::CpuSeconds;
+using lexi::bench::Median3;
 using lexi::bench::PeakMiB;
 using lexi::bench::Seconds;
+using lexi::bench::Timing;
 
 // Services that note when each status text of the run appears.
 class PhaseUi : public lexi::SilentUiServices {
@@ -70,23 +74,6 @@ double StatusMiB(const char* key) {
 void ResetPeak() {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-struct Timing {
-  double wall = 0, cpu = 0;
-};
-
-template <class Fn>
-Timing Median3(Fn&& fn) {
-  std::vector<Timing> runs;
-  for (int k = 0; k < 3; ++k) {
-    const auto t0 = Clock::now();
-    const double c0 = CpuSeconds();
-    fn();
-    runs.push_back({Seconds(t0), CpuSeconds() - c0});
-  }
-  std::sort(runs.begin(), runs.end(), [](const Timing& a, const Timing& b) { return a.wall < b.wall; });
-  return runs[1];
 }
 
 // The K most frequent keywords (ties by text) as a keyword list.
@@ -154,6 +141,7 @@ void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const 
   const CoefficientRule rule{options.Coefficient + 1, 1, state.ValidCaseCount};
   SingleMatrix m;
   const Timing pass = Median3([&] { m = FirstOrderSimilarity(counts, rule, pump); });
+  const Timing agglomeration = Median3([&] { AgglomerateClusters(m, n, MergeOrder::LargestFirst); });
   const double countsMiB = static_cast<double>(counts.MemoryBytes()) / 1048576.0;
   const double matrixMiB = static_cast<double>(n) * n * 4 / 1048576.0;
   counts = PairCounts();
@@ -181,12 +169,17 @@ void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const 
   };
   const double crossFile = std::chrono::duration<double>(at("Save map list") - at("Storing matrix")).count();
   const double mapFile = std::chrono::duration<double>(at("") - at("Save map list")).count();
+  // Everything before the matrix files: walk, coefficients, agglomeration,
+  // leaf order, DATA.CLU, the step file and the text dendrograms.
+  const double clustering = std::chrono::duration<double>(at("Storing matrix") - t0).count();
   std::printf("%-7s K=%d items=%d: walk %.3f s (cpu %.3f), pass %.3f s (cpu %.3f), walk+pass %.3f s; "
               "CROSS.DAT %.2f s (%.0f MB), DATA.MAP %.2f s (%.0f MB); whole run %.2f s%s\n",
               unitName, k, n, walk.wall, walk.cpu, pass.wall, pass.cpu, walk.wall + pass.wall, crossFile,
               static_cast<double>(fs::file_size(temp / kCrossFileName)) / 1e6, mapFile,
               static_cast<double>(fs::file_size(temp / kMapFileName)) / 1e6, total,
               r.outcome == KeywordClusterResult::Outcome::Completed ? "" : " (NOT COMPLETED)");
+  std::printf("        agglomeration alone %.3f s (cpu %.3f); the run without CROSS.DAT and DATA.MAP %.2f s\n",
+              agglomeration.wall, agglomeration.cpu, clustering);
   std::printf("        memory: counts %.0f MiB + matrix %.0f MiB = %.0f MiB; the run's peak %.0f MiB above the "
               "%.0f MiB resident before it (process peak so far %.0f MiB)\n",
               countsMiB, matrixMiB, countsMiB + matrixMiB, runPeak - rssBefore, rssBefore, PeakMiB());

@@ -183,7 +183,8 @@ std::vector<CheckChoice> FrequencyReportChoices(const ReportCaptions& c, const R
                                extras.CrosstabReady && static_cast<bool>(extras.SaveCrossMatrix)};
   choices[kSaveKwic] = {"Current keyword-in-context matrix: " + label1, false, static_cast<bool>(extras.SaveKwic)};
   const bool dendrogram = static_cast<bool>(extras.AppendDendrogram);
-  choices[kOutputDendrogram] = {"Keyword dendrogram", dendrogram, dendrogram};
+  // Never shown: checked exactly when a dendrogram was computed.
+  choices[kOutputDendrogram] = {"Keyword dendrogram", dendrogram, dendrogram, true};
   return choices;
 }
 

@@ -21,6 +21,8 @@ struct CheckChoice {
   std::string caption;
   bool checked = false;
   bool enabled = true;
+  // Not shown to the user; its checked state is chosen as given.
+  bool hidden = false;
 };
 
 struct FileChoice {

@@ -6,6 +6,7 @@
 #include "engine/DictionaryFiles.h"
 #include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
+#include "maps/DendrogramOutput.h"
 #include "platform/Cp1252.h"
 #include "platform/IdxHeader.h"
 #include "platform/PathLookup.h"
@@ -231,6 +232,23 @@ bool MainSession::SaveOptions() {
   return saved;
 }
 
+void MainSession::RefreshDendrogramExtra() {
+  if (!State.ClusteringDone) {
+    Extras.AppendDendrogram = nullptr;
+    return;
+  }
+  Extras.AppendDendrogram = [this](const fs::path& report) {
+    KeywordClusterInput rerun;
+    rerun.State = &State;
+    rerun.Options = &Options;
+    rerun.ClusterVariant = Options.isProbabilistic ? 2 : 1;
+    rerun.TempFolder = Settings.TempFolder;
+    rerun.Teststat = &Teststat;
+    rerun.Ui = &Ui;
+    AppendDendrogramToOutput(report, rerun, Options.Leaves);
+  };
+}
+
 FrequencyReportInput MainSession::ReportInput() const {
   FrequencyReportInput in;
   in.TextVariables = Command.TextVariables;
@@ -414,6 +432,7 @@ bool MainSession::CloseClicked() {
     const fs::path report = HostOutputFile(Settings.ProgramFolder);
     for (;;) {
       try {
+        RefreshDendrogramExtra();
         WriteFrequencyReport(report, ReportInput(), Options, [this] { SaveOptions(); }, Ui);
         return true;
       } catch (const std::exception& e) {

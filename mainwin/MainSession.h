@@ -218,6 +218,10 @@ class MainSession {
   void ShowRecordCount();
   // The outputs of the other views for the report.
   ReportExtras Extras;
+  // Extras.AppendDendrogram is set exactly while `ClusteringDone` is: the
+  // keyword dendrogram's output step (re-running the keyword clustering
+  // when its text dendrogram is missing). Called before the output dialog.
+  void RefreshDendrogramExtra();
   // The run's statistics state (`DropLeadingZero`, rank statistics).
   TeststatState Teststat;
   // 0 until a count has been shown.

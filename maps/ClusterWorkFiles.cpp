@@ -55,4 +55,28 @@ void WriteMapDissimilarities(AtomicFileWriter& out, SingleMatrix& similarity, in
   }
 }
 
+void WriteClusterFile(AtomicFileWriter& out, const std::vector<std::string>& names, const ClusterSteps& steps,
+                      const std::vector<int>& leafOrder) {
+  std::vector<std::string> ordered;
+  ordered.reserve(leafOrder.size());
+  for (int item : leafOrder) ordered.push_back(names[static_cast<std::size_t>(item - 1)]);
+  WriteItemHeader(out, ordered);
+  std::string line;
+  for (const ClusterMerge& m : steps.Merges) {
+    line.clear();
+    workfile_detail::AppendInteger(line, m.a);
+    line += ' ';
+    workfile_detail::AppendInteger(line, m.b);
+    line += "\r\n";
+    out.Write(line);
+  }
+}
+
+void WriteLines(AtomicFileWriter& out, const std::vector<std::string>& lines) {
+  for (const std::string& line : lines) {
+    out.Write(line);
+    out.Write("\r\n");
+  }
+}
+
 }  // namespace lexi

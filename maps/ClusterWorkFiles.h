@@ -5,7 +5,10 @@
 //                row by row (cell (i, j) is line i x n + j counting from
 //                line 0);
 //   "DATA.MAP":  n; the item names; then 1 - s(i, j) for i = 1..n - 1,
-//                j = i + 1..n, from the single-precision cells.
+//                j = i + 1..n, from the single-precision cells;
+//   "DATA.CLU":  n; the item names in leaf order; then one line "a b" per
+//                agglomeration step (the two labels, one space);
+//   the step file and the text dendrograms: their lines.
 // Numbers are written in the general number format (up to 15 significant
 // digits).
 #include <cstdint>
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "engine/Matrices.h"
+#include "maps/Agglomeration.h"
 #include "platform/AtomicFile.h"
 
 namespace lexi {
@@ -29,5 +33,12 @@ void WriteKeywordCrossCells(AtomicFileWriter& out, int n, const KeywordCell& cel
 
 // The dissimilarities 1 - s(i, j) of the upper triangle, one a line.
 void WriteMapDissimilarities(AtomicFileWriter& out, SingleMatrix& similarity, int n);
+
+// "DATA.CLU". names[k - 1] is item k.
+void WriteClusterFile(AtomicFileWriter& out, const std::vector<std::string>& names, const ClusterSteps& steps,
+                      const std::vector<int>& leafOrder);
+
+// Lines, each followed by CRLF.
+void WriteLines(AtomicFileWriter& out, const std::vector<std::string>& lines);
 
 }  // namespace lexi

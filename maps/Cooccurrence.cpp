@@ -1,7 +1,5 @@
 #include "maps/Cooccurrence.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -24,16 +22,9 @@ PairCounts::PairCounts(int n) : n_(n > 0 ? n : 0) {
   }
   cellCount_ = static_cast<std::size_t>(used);
   if (cellCount_ == 0) return;
-  constexpr std::size_t kHugePage = std::size_t{2} << 20;
-  const std::size_t bytes = (cellCount_ * sizeof(int64_t) + kHugePage - 1) / kHugePage * kHugePage;
-  void* block = nullptr;
-  if (posix_memalign(&block, kHugePage, bytes) != 0) throw std::bad_alloc();
-  madvise(block, bytes, MADV_HUGEPAGE);  // a hint: without huge pages the block works the same
-  std::memset(block, 0, bytes);
-  cells_.reset(static_cast<int64_t*>(block));
+  cells_ = MakeHugePageArray<int64_t>(cellCount_);
+  std::memset(cells_.get(), 0, cellCount_ * sizeof(int64_t));
 }
-
-void PairCounts::FreeBlock::operator()(int64_t* p) const { std::free(p); }
 
 void PairCounts::AddDistinctItems(std::span<const int> items) {
   int64_t* cells = cells_.get();

@@ -19,6 +19,7 @@
 #include "engine/CaseRecords.h"
 #include "engine/EventPump.h"
 #include "engine/Matrices.h"
+#include "maps/HugePageBlock.h"
 
 namespace lexi {
 
@@ -70,12 +71,9 @@ class PairCounts {
   // The counts live in one block of huge pages where the system offers
   // them: at 5,000 items the block is 100 MB, and touching it page by page
   // costs more than the counting.
-  struct FreeBlock {
-    void operator()(int64_t* p) const;
-  };
   // cell (i, j), i <= j, is cells_[rowStart_[i] + j].
   std::vector<int64_t> rowStart_;
-  std::unique_ptr<int64_t[], FreeBlock> cells_;
+  HugePageArray<int64_t> cells_;
   std::size_t cellCount_ = 0;
 };
 

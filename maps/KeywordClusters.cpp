@@ -8,6 +8,7 @@
 #include "engine/EventPump.h"
 #include "engine/UiHelpers.h"
 #include "maps/ClusterWorkFiles.h"
+#include "maps/TextDendrogram.h"
 #include "platform/AtomicFile.h"
 
 namespace lexi {
@@ -40,8 +41,11 @@ class KeywordRun {
     CheckRecords();
     if (!WalkRecords()) return false;
     CoefficientPass();
+    Agglomerate();
     WriteWorkFiles();
     state_.ClusteringDone = true;
+    if (state_.ClusterCount == 0) state_.ClusterCount = DefaultClusterCount(result_.Steps.MergeValues, n_);
+    state_.ClusterStepLines = std::move(stepLines_);
     result_.MapOutdated = true;
     HideStopButton(ui_);
     return true;
@@ -110,10 +114,30 @@ class KeywordRun {
 
   void CoefficientPass() { result_.SimilarityMatrix = FirstOrderSimilarity(result_.Counts, rule_, pump_); }
 
-  // Both files are written whole, then put in place: a failure leaves the
-  // previous pair.
+  // Keywords merge the largest similarity first.
+  void Agglomerate() {
+    result_.Steps = AgglomerateClusters(result_.SimilarityMatrix, n_, MergeOrder::LargestFirst, [&](double percent) {
+      pump_.Point([&] { ShowProgress(ui_, percent); });
+    });
+    result_.LeafOrder = OrderDendrogramLeaves(result_.Steps.Merges, n_);
+  }
+
+  // Every file is written whole, then all are put in place: a failure
+  // leaves the previous set.
   void WriteWorkFiles() {
     std::vector<std::string> names = ClusterItems.Lines();
+    // The files of the clustering first: they are small beside the matrix
+    // files.
+    AtomicFileWriter clusters(in_.TempFolder / kClusterFileName);
+    WriteClusterFile(clusters, names, result_.Steps, result_.LeafOrder);
+    stepLines_ = ClusterStepTexts(result_.Steps, names, rule_.coefficient == 4);
+    AtomicFileWriter stepFile(in_.TempFolder / kStepFileName);
+    WriteLines(stepFile, stepLines_);
+    AtomicFileWriter bySteps(in_.TempFolder / kStepDendrogramFileName);
+    WriteLines(bySteps, TextDendrogramLines(names, result_.Steps, result_.LeafOrder, DendrogramColumns::ByStep));
+    AtomicFileWriter byValues(in_.TempFolder / kValueDendrogramFileName);
+    WriteLines(byValues,
+               TextDendrogramLines(names, result_.Steps, result_.LeafOrder, DendrogramColumns::BySimilarity));
     SetInfoText(ui_, "Storing matrix");
     ui_.ProcessEvents();
     AtomicFileWriter cross(in_.TempFolder / kCrossFileName);
@@ -131,8 +155,7 @@ class KeywordRun {
     AtomicFileWriter map(in_.TempFolder / kMapFileName);
     WriteItemHeader(map, names);
     WriteMapDissimilarities(map, result_.SimilarityMatrix, n_);
-    cross.Commit();
-    map.Commit();
+    for (AtomicFileWriter* file : {&cross, &map, &clusters, &stepFile, &bySteps, &byValues}) file->Commit();
     result_.ItemNames = std::move(names);
     result_.ItemValues.clear();
     for (int i = 0; i < n_; ++i) result_.ItemValues.push_back(ClusterItems.GetValue(i, 1));
@@ -146,6 +169,7 @@ class KeywordRun {
   FastStringList& ClusterItems;
   const CoefficientRule rule_;
   int n_ = 0;
+  std::vector<std::string> stepLines_;
   OccurrenceUnit unit_ = OccurrenceUnit::SameCase;
 };
 
@@ -160,6 +184,8 @@ void FinishRun(UiServices& ui, KeywordClusterResult& result, FastStringList& ite
     result.ItemValues.clear();
     result.Counts = PairCounts();
     result.SimilarityMatrix = SingleMatrix();
+    result.Steps = ClusterSteps();
+    result.LeafOrder.clear();
   }
   items.SortByValue(1, false);
   result.WordList = items.Lines();

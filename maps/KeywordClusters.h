@@ -2,8 +2,8 @@
 // Keyword clustering, first part: the similarity of the keywords of the last
 // word count, from how often they occur together in a co-occurrence unit
 // (the case, the document, the paragraph, the sentence, a user-defined
-// section or a window of words), and the matrix work files "CROSS.DAT" and
-// "DATA.MAP" in the temporary folder.
+// section or a window of words), their agglomerative clustering, and the
+// work files in the temporary folder.
 //
 // The run walks the per-case keyword records by record number, counts every
 // pair of items that share a unit (exact 64-bit counts), turns the counts
@@ -35,6 +35,7 @@
 #include "engine/Probability.h"
 #include "engine/RunState.h"
 #include "engine/UiServices.h"
+#include "maps/Agglomeration.h"
 #include "maps/Cooccurrence.h"
 
 namespace lexi {
@@ -79,6 +80,9 @@ struct KeywordClusterResult {
   std::vector<double> ItemValues;
   PairCounts Counts;
   SingleMatrix SimilarityMatrix;
+  // The agglomeration, largest similarity first, and its leaf order.
+  ClusterSteps Steps;
+  std::vector<int> LeafOrder;
   // A completed run marks the 2-D map as not computed.
   bool MapOutdated = false;
 
@@ -87,11 +91,18 @@ struct KeywordClusterResult {
   std::vector<std::string> WordList;
 };
 
-// The work files, in the temporary folder.
+// The work files, in the temporary folder. A completed run rewrites all of
+// them, the text dendrograms included; a run that fails or stops leaves
+// every one as it was.
 inline constexpr std::string_view kCrossFileName = "CROSS.DAT";
 inline constexpr std::string_view kMapFileName = "DATA.MAP";
+inline constexpr std::string_view kClusterFileName = "DATA.CLU";
+inline constexpr std::string_view kStepFileName = "LEXITUNE.CL3";
 
-// The keyword run, first order, for coefficients 1, 2, 3 and 5.
+// The keyword run, first order, for coefficients 1, 2, 3 and 5: the
+// similarity matrix, its agglomeration (largest first) and every work file.
+// A completed run sets `ClusterCount` when it is 0 (DefaultClusterCount)
+// and replaces `ClusterStepLines` with the lines of the step file.
 KeywordClusterResult ComputeKeywordClusters(const KeywordClusterInput& input);
 
 }  // namespace lexi

@@ -122,6 +122,7 @@ std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const std::string& c
     auto* cb = new QCheckBox(ToQString(c.caption), &dlg);
     cb->setChecked(c.checked);
     cb->setEnabled(c.enabled);
+    cb->setHidden(c.hidden);
     layout->addWidget(cb);
     boxes.push_back(cb);
   }
@@ -131,7 +132,8 @@ std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const std::string& c
   layout->addWidget(bb);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
   std::vector<bool> states;
-  for (auto* cb : boxes) states.push_back(cb->isChecked());
+  for (std::size_t i = 0; i < boxes.size(); ++i)
+    states.push_back(choices[i].hidden ? choices[i].checked : boxes[i]->isChecked());
   return states;
 }
 

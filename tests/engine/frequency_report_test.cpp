@@ -76,8 +76,7 @@ TEST(FrequencyReport, CloseWritesTheGoldenReport) {
             "checks: Output Dialog [xKeyword frequency statistics]"
             " [xCurrent frequency matrix: Included keywords sorted by Keyword]"
             " [ -Current crosstabulation matrix:  by  sorted by  ()]"
-            " [ -Current keyword-in-context matrix:  sorted by ]"
-            " [ -Keyword dendrogram]");
+            " [ -Current keyword-in-context matrix:  sorted by ]");
   EXPECT_EQ(ui.statusTexts, std::vector<std::string>{"Total Word > 0"});
 }
 

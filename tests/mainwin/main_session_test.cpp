@@ -301,3 +301,28 @@ TEST(MainSession, ReadOnlyFoldersAtStartAndClose) {
 
 }  // namespace main_session_test
 }  // namespace lexi
+
+namespace lexi {
+namespace main_session_test {
+
+// The report's dendrogram box follows the clustering: offered, checked and
+// hidden while it is done, unavailable otherwise.
+TEST(MainSession, DendrogramOutputFollowsTheClustering) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  for (bool done : {true, false}) {
+    s.State.ClusteringDone = done;
+    s.RefreshDendrogramExtra();
+    EXPECT_EQ(static_cast<bool>(s.Extras.AppendDendrogram), done);
+    const CheckChoice box = FrequencyReportChoices({}, s.ReportInput().Extras)[kOutputDendrogram];
+    EXPECT_EQ(box.checked, done);
+    EXPECT_EQ(box.enabled, done);
+    EXPECT_TRUE(box.hidden);
+  }
+}
+
+}  // namespace main_session_test
+}  // namespace lexi

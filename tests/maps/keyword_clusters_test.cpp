@@ -14,7 +14,10 @@
 #include <vector>
 
 #include "engine/Sampling.h"
+#include "engine/FrequencyReport.h"
+#include "maps/DendrogramOutput.h"
 #include "maps/KeywordClusters.h"
+#include "maps/TextDendrogram.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -141,6 +144,152 @@ TEST(KeywordClusters, ThreeItemsWriteTheWorkFilesByteForByte) {
   // The keyword list is read, never reordered.
   EXPECT_EQ(fx.state.KeywordFreqList.Strings(0), "A");
   EXPECT_TRUE(fx.state.KeywordFreqList.Sorted());
+}
+
+// The agglomeration of the three items: A and B at 0.5, then A and C at
+// (0.2 + 0) / 2; one cluster by default for three items.
+TEST(KeywordClusters, ThreeItemsWriteTheClusteringFiles) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  fx.state.ClusterStepLines = {"stale"};
+  const KeywordClusterResult r = fx.Run();
+  ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
+  EXPECT_EQ(test::ReadBytes(fx.File(kClusterFileName)), "3\r\nA\r\nB\r\nC\r\n1 2\r\n1 3\r\n");
+  EXPECT_EQ(test::ReadBytes(fx.File(kStepFileName)), "A\tB\t0.500\r\nA\tC\t0.100\r\n");
+  EXPECT_EQ(fx.state.ClusterStepLines, (std::vector<std::string>{"A\tB\t0.500", "A\tC\t0.100"}));
+  EXPECT_EQ(fx.state.ClusterCount, 1);
+  EXPECT_EQ(r.Steps.Merges, (std::vector<ClusterMerge>{{1, 2}, {1, 3}}));
+  EXPECT_EQ(r.LeafOrder, (std::vector<int>{1, 2, 3}));
+  // The matrix kept for the window is the run's own, not the merged one.
+  EXPECT_FLOAT_EQ(r.SimilarityMatrix.Get(1, 3), 0.2f);
+  for (std::string_view name : {kStepDendrogramFileName, kValueDendrogramFileName}) {
+    const std::vector<std::string> lines = ReadTextLines(fx.File(name));
+    ASSERT_EQ(lines.size(), 4u) << name;
+    EXPECT_EQ(lines[0].substr(0, 3), "A -") << name;
+  }
+  // A chosen number of clusters stays.
+  fx.state.ClusterCount = 2;
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  EXPECT_EQ(fx.state.ClusterCount, 2);
+}
+
+// A work file that cannot be put in place fails the run with its name; the
+// files and the state of the previous run stay.
+TEST(KeywordClusters, AWorkFileThatCannotBeWrittenLeavesThePreviousRun) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  const std::string clusters = test::ReadBytes(fx.File(kClusterFileName));
+  const std::string steps = test::ReadBytes(fx.File(kStepFileName));
+  std::filesystem::remove(fx.File(kCrossFileName));
+  std::filesystem::create_directory(fx.File(kCrossFileName));
+  fx.state.ClusterCount = 0;
+  const KeywordClusterResult r = fx.Run(1);  // Sorensen: other values
+  EXPECT_EQ(r.outcome, KeywordClusterResult::Outcome::Failed);
+  EXPECT_TRUE(fx.ui.Saw("CROSS.DAT")) << ::testing::PrintToString(fx.ui.shown);
+  EXPECT_EQ(test::ReadBytes(fx.File(kClusterFileName)), clusters);
+  EXPECT_EQ(test::ReadBytes(fx.File(kStepFileName)), steps);
+  EXPECT_EQ(fx.state.ClusterCount, 0);
+  EXPECT_EQ(fx.state.ClusterStepLines, (std::vector<std::string>{"A\tB\t0.500", "A\tC\t0.100"}));
+  EXPECT_TRUE(r.Steps.Merges.empty());
+}
+
+// The output step of Close for the fixture's state: the report's input
+// with the dendrogram's writer bound to the fixture, as the session binds it.
+struct ReportClose {
+  explicit ReportClose(Fixture& fx) : fx(fx), report(fx.folders.root() / "LEXITUNE.OUT") {}
+  // Writes the report through a scripted output dialog; true when
+  // "Computing similarity matrix" was shown (the keywords were clustered).
+  bool Close(int leaves) {
+    FrequencyReportInput in;
+    in.TextVariables = {"TEXT"};
+    in.Totals.ProcessedWords = 10;
+    in.Extras.AppendDendrogram = [&](const std::filesystem::path& file) {
+      KeywordClusterInput rerun;
+      rerun.State = &fx.state;
+      rerun.Options = &fx.options;
+      rerun.TempFolder = fx.folders.folders.tempFolder;
+      rerun.Teststat = &fx.teststat;
+      rerun.Ui = &fx.ui;
+      AppendDendrogramToOutput(file, rerun, leaves);
+    };
+    fx.ui.statusTexts.clear();
+    // Only the statistics are ticked; the hidden dendrogram box is checked.
+    fx.ui.Queue(std::vector<bool>{false, false, false, false, false});
+    EXPECT_TRUE(WriteFrequencyReport(report, in, fx.options, {}, fx.ui));
+    return std::count(fx.ui.statusTexts.begin(), fx.ui.statusTexts.end(), "Computing similarity matrix") > 0;
+  }
+  // What follows the statistics part of the report.
+  std::string Appended() const {
+    const std::string text = test::ReadBytes(report);
+    const auto at = text.find("\r\n\r\n Dendrogram\r\n");
+    return at == std::string::npos ? "" : text.substr(at);
+  }
+  Fixture& fx;
+  std::filesystem::path report;
+};
+
+TEST(DendrogramOutput, CloseAppendsTheChosenTextDendrogram) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  ReportClose close(fx);
+  for (const auto& [leaves, file] : {std::pair{0, kStepDendrogramFileName}, std::pair{1, kValueDendrogramFileName}}) {
+    EXPECT_FALSE(close.Close(leaves)) << "clustered again for " << file;
+    EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n" + test::ReadBytes(fx.File(file))) << file;
+  }
+}
+
+// A case run leaves no text dendrogram of the keywords: the output step
+// clusters them once, and the next Close finds the files.
+TEST(DendrogramOutput, MissingTextDendrogramClustersTheKeywordsOnce) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ReportClose close(fx);
+  EXPECT_TRUE(close.Close(0));
+  EXPECT_TRUE(fx.state.ClusteringDone);
+  const std::string tree = test::ReadBytes(fx.File(kStepDendrogramFileName));
+  EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n" + tree);
+  EXPECT_NE(tree.find("A -"), std::string::npos);
+  EXPECT_FALSE(close.Close(0));
+  EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n" + tree);
+}
+
+// More keywords than the window would cluster, or fewer than two: no run,
+// the two header lines alone.
+TEST(DendrogramOutput, KeywordsTheWindowWouldNotClusterGiveTheHeaderOnly) {
+  for (int keywords : {5001, 1}) {
+    Fixture fx(OccurrenceUnit::SameCase);
+    for (int i = 0; i < keywords; ++i) fx.state.KeywordFreqList.Add("W" + std::to_string(100000 + i));
+    ReportClose close(fx);
+    EXPECT_FALSE(close.Close(0)) << keywords;
+    EXPECT_EQ(close.Appended(), "\r\n\r\n Dendrogram\r\n") << keywords;
+    EXPECT_FALSE(std::filesystem::exists(fx.File(kCrossFileName))) << keywords;
+  }
+}
+
+// A text dendrogram that cannot be read fails Close with its name; the
+// report stays as the statistics left it.
+TEST(DendrogramOutput, UnreadableTextDendrogramIsAFileError) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  std::filesystem::remove(fx.File(kValueDendrogramFileName));
+  std::filesystem::create_directory(fx.File(kValueDendrogramFileName));
+  const std::filesystem::path report = fx.folders.root() / "LEXITUNE.OUT";
+  WriteHostOutputFile(report, {"statistics"});
+  KeywordClusterInput rerun;
+  rerun.State = &fx.state;
+  rerun.Options = &fx.options;
+  rerun.TempFolder = fx.folders.folders.tempFolder;
+  rerun.Ui = &fx.ui;
+  try {
+    AppendDendrogramToOutput(report, rerun, 1);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find("LEXITUNE.CL2"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(test::ReadBytes(report), "statistics\r\n");
 }
 
 // The reference rows: name, x and y as 0/1 strings, then the six values.

@@ -64,11 +64,15 @@ std::optional<std::vector<bool>> ScriptedUiServices::ChooseChecks(const std::str
                                                                   const std::vector<CheckChoice>& choices) {
   std::string line = "checks: " + caption;
   for (const auto& c : choices)
-    line += std::string(" [") + (c.checked ? "x" : " ") + (c.enabled ? "" : "-") + c.caption + "]";
+    if (!c.hidden) line += std::string(" [") + (c.checked ? "x" : " ") + (c.enabled ? "" : "-") + c.caption + "]";
   shown.push_back(line);
   Answer a = Next(caption);
   if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
-  return Expect<std::vector<bool>>(a, caption, {});
+  // The answer covers every choice; a hidden one keeps its given state.
+  std::vector<bool> states = Expect<std::vector<bool>>(a, caption, {});
+  for (std::size_t i = 0; i < choices.size() && i < states.size(); ++i)
+    if (choices[i].hidden) states[i] = choices[i].checked;
+  return states;
 }
 
 std::optional<std::filesystem::path> ScriptedUiServices::ChooseOpenFile(const FileChoice& choice) {

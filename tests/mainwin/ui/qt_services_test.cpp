@@ -1,6 +1,8 @@
 #include "mainwin/ui/QtUiServices.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
 #include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -58,6 +60,25 @@ TEST(QtUiServices, AsksInAMessageBoxAndReturnsTheAnswer) {
 
   services.SetStatusText("Shown: 3");
   EXPECT_EQ(status->text(), "Shown: 3");
+}
+
+// A hidden choice is not shown, and its checked state comes back as given.
+TEST(QtUiServices, ChecksHideAHiddenChoiceAndKeepItsState) {
+  QtUiServices services;
+  std::vector<QString> visible;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    for (auto* box : dialog->findChildren<QCheckBox*>()) {
+      if (box->isVisible()) visible.push_back(box->text());
+      box->setChecked(false);  // the user unticks every box there is
+    }
+    dialog->accept();
+  });
+  const auto states = services.ChooseChecks("Output Dialog", {{"Shown", true}, {"Hidden", true, true, true}});
+  ASSERT_TRUE(states);
+  EXPECT_EQ(*states, (std::vector<bool>{false, true}));
+  EXPECT_EQ(visible, std::vector<QString>{"Shown"});
 }
 
 TEST(QtUiServices, StopButtonSetsTheStopFlag) {
