@@ -15,12 +15,14 @@
 
 #include "engine/Sampling.h"
 #include "engine/FrequencyReport.h"
+#include "maps/DendrogramLayout.h"
 #include "maps/DendrogramOutput.h"
 #include "maps/KeywordClusters.h"
 #include "maps/TextDendrogram.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/maps/DendrogramFixtures.h"
 
 namespace lexi {
 namespace keyword_clusters_test {
@@ -175,6 +177,31 @@ TEST(KeywordClusters, ThreeItemsWriteTheClusteringFiles) {
 
 // A work file that cannot be put in place fails the run with its name; the
 // files and the state of the previous run stay.
+// The files a run writes are the lines the dendrogram is drawn from: the
+// layout reads them without complaint and draws the leaves in leaf order.
+TEST(KeywordClusters, TheRunsClusterFilesFeedTheDendrogramLayout) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  FillThreeItems(fx);
+  ASSERT_EQ(fx.Run().outcome, KeywordClusterResult::Outcome::Completed);
+  const std::vector<std::string> clusterFile = ReadTextLines(fx.File(kClusterFileName));
+  const std::vector<std::string> steps = ReadTextLines(fx.File(kStepFileName));
+  std::vector<ClusterListEntry> clusters;
+  for (size_t i = 1; i < clusterFile.size() && clusters.size() < 3; ++i) clusters.push_back({clusterFile[i], 1});
+  for (bool bySimilarity : {false, true}) {
+    DendrogramOptions o;
+    o.clusterCount = 1;
+    o.bySimilarity = bySimilarity;
+    o.controlWidth = 400;
+    o.controlHeight = 300;
+    std::string error;
+    const auto layout = LayoutDendrogram(clusterFile, steps, clusters, o, dendrogram_fixtures::FakeMeasurer(), error);
+    ASSERT_TRUE(layout) << error;
+    ASSERT_EQ(layout->labels.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_EQ(layout->labels[i].text, clusterFile[i + 1]);
+    EXPECT_EQ(layout->links.size(), 2u);
+  }
+}
+
 TEST(KeywordClusters, AWorkFileThatCannotBeWrittenLeavesThePreviousRun) {
   Fixture fx(OccurrenceUnit::SameCase);
   FillThreeItems(fx);
