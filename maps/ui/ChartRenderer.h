@@ -31,6 +31,7 @@ class QtTextMeasurer : public TextMeasurer {
 struct ChartFrame {
   QRectF plot;
   ChartRanges ranges;
+  LegendLayout legend;
   QPointF Map(double x, double y) const;
 };
 using BeforeSeries = std::function<void(QPainter&, const ChartFrame&)>;
