@@ -23,6 +23,7 @@
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
 #include "mainwin/ui/MainPages.h"
+#include "maps/ui/ChartWindow.h"
 
 namespace lexi {
 
@@ -166,6 +167,14 @@ class TForm1 : public QMainWindow {
   // "Correspondence plot": the correspondence-analysis window on the
   // crosstab, shown modally and freed, also when it fails.
   void PCOChartClick();
+  // "Chart selected rows" (the button and the grid's menu item): the chart
+  // window on the selected crosstab rows, shown modally and freed, also
+  // when it fails.
+  void ChartRowClick();
+  // The keyword retrieval behind a bar of the row chart; empty until the
+  // retrieval request is part of the program (the chart's "Search" item
+  // then stays disabled).
+  ChartSearchRequest ChartSearchHandler();
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 

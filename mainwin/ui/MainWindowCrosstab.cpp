@@ -94,11 +94,14 @@ void TForm1::ApplyCrosstabVisibility() {
 }
 
 void TForm1::ApplyCrosstabButtons() {
-  // The row chart, heat map and classification open windows that are not
-  // part of the program yet: their buttons stay disabled.
+  // The heat map and classification open windows that are not part of the
+  // program yet: their buttons stay disabled.
   const CrosstabButtonGates gates =
       CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
   CrossPage->PCOChart->setEnabled(gates.PCOChart);
+  CrossPage->ChartRow->setEnabled(gates.ChartRow);
+  CrossPage->ChartRows->setEnabled(gates.ChartRow);
+  CrossPage->ChartRows->setVisible(gates.ChartRow);
 }
 
 void TForm1::PCOChartClick() {
@@ -122,6 +125,39 @@ void TForm1::PCOChartClick() {
   } catch (const std::exception& e) {
     ui_.ShowError(e.what());
   }
+}
+
+void TForm1::ChartRowClick() {
+  if (!CrosstabWindowMayOpen(Crosstab.CrosstabReady, Crosstab.CrosstabBusy) || !Crosstab.CrosstabMatrix) return;
+  // The selected rows in the order the grid shows them, as table rows.
+  std::vector<int> viewRows;
+  for (const QModelIndex& i : CrossPage->CrossGrid->selectionModel()->selectedRows()) viewRows.push_back(i.row());
+  if (viewRows.empty()) {
+    ui_.ShowInformation("Please select rows to chart");
+    return;
+  }
+  std::sort(viewRows.begin(), viewRows.end());
+  try {
+    RowChartSource source;
+    source.displayText = FromQString(CrossPage->DisplayStat->currentText());
+    source.caseOccurrence = CrossPageState().ValueKind == kCaseOccurrence;
+    source.crossWithText = FromQString(CrossPage->CrossWith->currentText());
+    source.statisticShown = Crosstab.ShowsStatistic();
+    source.gridColumns = Crosstab.GridColCount();
+    for (int row : viewRows) source.rows.push_back(crossSort_->mapToSource(crossSort_->index(row, 0)).row() + 1);
+    source.cell = [this](int row, int column) { return Crosstab.CellText(row, column); };
+    TGraphDlg window(BuildRowChart(source), ui_, session_->DM.SaveChartDialog1, ChartSearchHandler(), this);
+    window.exec();
+  } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+  }
+}
+
+ChartSearchRequest TForm1::ChartSearchHandler() {
+  // Once the retrieval request is here this returns
+  //   [this](const ChartSearch& s) { RetrieveCodes(s.keyword, documents,
+  //       ChartSearchFilter(CrossWith text, s), 1); }
+  return {};
 }
 
 void TForm1::SetDisplayStatItems(bool resetBeyondFourth) {

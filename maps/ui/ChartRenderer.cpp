@@ -228,30 +228,43 @@ void DrawAxes2D(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool 
   p.restore();
 }
 
-void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool horizontal) {
+std::vector<const ChartSeries*> VisibleBars(const ChartModel& chart) {
   std::vector<const ChartSeries*> bars;
   for (const ChartSeries& s : chart.series)
     if (s.visible && (s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal)) bars.push_back(&s);
-  if (bars.empty()) return;
+  return bars;
+}
+
+// The 2-D bars stand side by side in their category's place, together as
+// wide as the first series' bar width.
+QRectF BarRect(const ChartFrame& f, const std::vector<const ChartSeries*>& bars, size_t k, size_t i, bool horizontal) {
   const double group = std::clamp(bars.front()->bars.widthPercent, 1, 100) / 100.0;
   const double slot = group / static_cast<double>(bars.size());
+  const double c0 = static_cast<double>(i) - group / 2 + slot * static_cast<double>(k), c1 = c0 + slot;
+  const double y = bars[k]->points[i].y;
+  const QPointF a = horizontal ? f.Map(0, c0) : f.Map(c0, 0);
+  const QPointF b = horizontal ? f.Map(y, c1) : f.Map(c1, y);
+  return QRectF(a, b).normalized();
+}
+
+void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool horizontal) {
+  const std::vector<const ChartSeries*> bars = VisibleBars(chart);
+  if (bars.empty()) return;
   const QFont font = ToQFont(chart.left.titleFont);
   const QFontMetricsF m(font, p.device());
   for (size_t k = 0; k < bars.size(); ++k) {
     const ChartSeries& s = *bars[k];
     for (size_t i = 0; i < s.points.size(); ++i) {
       const ChartPoint& pt = s.points[i];
-      const double c0 = static_cast<double>(i) - group / 2 + slot * static_cast<double>(k), c1 = c0 + slot;
-      const QPointF a = horizontal ? f.Map(0, c0) : f.Map(c0, 0);
-      const QPointF b = horizontal ? f.Map(pt.y, c1) : f.Map(c1, pt.y);
+      const QRectF bar = BarRect(f, bars, k, i, horizontal);
       if (s.bars.shadow) {
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(0, 0, 0, 70));
-        p.drawRect(QRectF(a, b).normalized().translated(3, -3));
+        p.drawRect(bar.translated(3, -3));
       }
       p.setPen(QPen(Qt::black, 1));
       p.setBrush(PointColor(s, pt));
-      p.drawRect(QRectF(a, b).normalized());
+      p.drawRect(bar);
       if (k != 0 || Blank(pt.label)) continue;
       // The category's text beside its place on the axis.
       p.setFont(font);
@@ -537,6 +550,52 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
   }
   DrawLegend(painter, area.topLeft(), chart, f.legend);
   painter.restore();
+}
+
+std::optional<ChartHit> HitTestChart(const ChartModel& chart, const QSizeF& size, const QPointF& at) {
+  using namespace chartrenderer_impl;
+  const ChartFrame f = FrameOf(chart, size);
+  constexpr double kReach = 6;  // pixels around a point or a 3-D bar's top
+  std::optional<ChartHit> best;
+  double bestDistance = kReach * kReach;
+  auto consider = [&](QPointF p, size_t series, size_t point) {
+    const QPointF d = p - at;
+    const double distance = d.x() * d.x() + d.y() * d.y();
+    if (distance <= bestDistance) {
+      bestDistance = distance;
+      best = ChartHit{series, point};
+    }
+  };
+  if (chart.view.on) {
+    Projection3D proj(chart.view, {f.plot.left(), f.plot.top(), f.plot.width(), f.plot.height()}, f.ranges);
+    proj.SetDepthScale(std::clamp(chart.view.percent, 1, 100) / 100.0);
+    int row = 0;
+    for (size_t k = 0; k < chart.series.size(); ++k) {
+      const ChartSeries& s = chart.series[k];
+      const bool bar = s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal;
+      if (!s.visible || (!bar && s.kind != SeriesKind::CategoryLines)) continue;
+      const double mid = row++ + 0.5;
+      for (size_t i = 0; i < s.points.size(); ++i) {
+        const ProjectedPoint q = proj.Project(bar ? static_cast<double>(i) : s.points[i].x, s.points[i].y, mid);
+        consider(QPointF(q.x, q.y), k, i);
+      }
+    }
+    return best;
+  }
+  bool horizontal = false;
+  if (ChartHasBars(chart, horizontal)) {
+    const std::vector<const ChartSeries*> bars = VisibleBars(chart);
+    for (size_t k = 0; k < bars.size(); ++k)
+      for (size_t i = 0; i < bars[k]->points.size(); ++i)
+        if (BarRect(f, bars, k, i, horizontal).adjusted(-1, -1, 1, 1).contains(at))
+          return ChartHit{static_cast<size_t>(bars[k] - chart.series.data()), i};
+  }
+  for (size_t k = 0; k < chart.series.size(); ++k) {
+    const ChartSeries& s = chart.series[k];
+    if (!s.visible || s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal) continue;
+    for (size_t i = 0; i < s.points.size(); ++i) consider(f.Map(s.points[i].x, s.points[i].y), k, i);
+  }
+  return best;
 }
 
 QtPicture ChartPicture(const ChartModel& chart, QSize size, BeforeSeries before) {
