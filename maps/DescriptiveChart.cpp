@@ -64,6 +64,7 @@ ChartModel EmptyDescriptiveChart() {
   c.legend.position = 0;
   c.walls.dark3D = false;
   c.view.on = false;
+  c.view.percent = 40;  // rows of series deep enough to tell apart
   return c;
 }
 

@@ -531,7 +531,9 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
   f.plot.translate(area.topLeft());
   DrawTitle(painter, area, chart);
   if (chart.view.on) {
+    painter.save();  // the walls' clip ends with the series
     Draw3D(painter, f, chart);
+    painter.restore();
   } else {
     bool horizontal = false;
     const bool bars = ChartHasBars(chart, horizontal);
