@@ -19,6 +19,11 @@ QColor PointColor(const ChartSeries& s, const ChartPoint& p) {
   return ToQColor(p.color == kSeriesColor ? s.color : p.color);
 }
 
+// The same with the series' colour looked up once for all its points.
+QColor PointColor(const QColor& seriesColor, const ChartPoint& p) {
+  return p.color == kSeriesColor ? seriesColor : ToQColor(p.color);
+}
+
 Qt::PenStyle QtPenStyle(PenStyle s) {
   switch (s) {
     case PenStyle::Solid: return Qt::SolidLine;
@@ -254,6 +259,7 @@ void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool ho
   const QFontMetricsF m(font, p.device());
   for (size_t k = 0; k < bars.size(); ++k) {
     const ChartSeries& s = *bars[k];
+    const QColor seriesColor = ToQColor(s.color);
     for (size_t i = 0; i < s.points.size(); ++i) {
       const ChartPoint& pt = s.points[i];
       const QRectF bar = BarRect(f, bars, k, i, horizontal);
@@ -263,7 +269,7 @@ void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool ho
         p.drawRect(bar.translated(3, -3));
       }
       p.setPen(QPen(Qt::black, 1));
-      p.setBrush(PointColor(s, pt));
+      p.setBrush(PointColor(seriesColor, pt));
       p.drawRect(bar);
       if (k != 0 || Blank(pt.label)) continue;
       // The category's text beside its place on the axis.
@@ -344,27 +350,50 @@ void DrawBox(QPainter& p, const Projection3D& proj, const Box3D& b, bool shadow)
     p.setBrush(QColor(0, 0, 0, 60));
     p.drawPolygon(floor);
   }
-  p.setPen(QPen(Qt::black, 1));
+  double left = c[0].x, right = c[0].x, top = c[0].y, bottom = c[0].y;
+  for (const ProjectedPoint& q : c) {
+    left = std::min(left, q.x);
+    right = std::max(right, q.x);
+    top = std::min(top, q.y);
+    bottom = std::max(bottom, q.y);
+  }
+  // A bar narrower than two pixels shows as its outline's box: the faces
+  // would not be told apart.
+  if (right - left < 2) {
+    // Whole pixels keep the raster engine on its fast path.
+    const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
+    p.fillRect(QRect(x, y, std::max(1, static_cast<int>(std::ceil(right)) - x),
+                     std::max(1, static_cast<int>(std::ceil(bottom)) - y)),
+               b.color);
+    return;
+  }
+  p.setPen(right - left < 6 ? QPen(Qt::NoPen) : QPen(Qt::black, 1));
+  QPointF poly[4];
   for (int face = 0; face < 6; ++face) {
     double depth = 0;
-    QPolygonF poly;
-    for (int k : kFaces[face]) {
-      depth += c[k].depth / 4;
-      poly << QPointF(c[k].x, c[k].y);
+    for (int k = 0; k < 4; ++k) {
+      const ProjectedPoint& q = c[kFaces[face][k]];
+      depth += q.depth / 4;
+      poly[k] = QPointF(q.x, q.y);
     }
     if (depth >= centre - 1e-12) continue;
     p.setBrush(kShade[face] == 100 ? b.color : kShade[face] < 100 ? b.color.lighter(100 * 100 / kShade[face])
                                                                    : b.color.darker(kShade[face]));
-    p.drawPolygon(poly);
+    p.drawConvexPolygon(poly, 4);
   }
 }
 
 // Bar and line series of a category chart in 3-D, each series in its own
 // row of the depth; far bars first, so near ones cover them.
 void DrawCategories3D(QPainter& p, const Projection3D& proj, const ChartModel& chart) {
+  size_t total = 0;
+  for (const ChartSeries& s : chart.series) total += s.points.size();
   std::vector<Box3D> boxes;
   std::vector<std::pair<double, size_t>> order;
   std::vector<bool> shadows;
+  boxes.reserve(total);
+  order.reserve(total);
+  shadows.reserve(total);
   int row = 0;
   for (const ChartSeries& s : chart.series) {
     if (!s.visible) continue;
@@ -375,9 +404,10 @@ void DrawCategories3D(QPainter& p, const Projection3D& proj, const ChartModel& c
     if (bar) {
       const double half = std::clamp(s.bars.widthPercent, 1, 100) / 200.0;
       const double depth = std::clamp(s.bars.depthPercent, 1, 100) / 200.0;
+      const QColor seriesColor = ToQColor(s.color);
       for (size_t i = 0; i < s.points.size(); ++i) {
         const double x = static_cast<double>(i);
-        boxes.push_back({x - half, x + half, 0, s.points[i].y, mid - depth, mid + depth, PointColor(s, s.points[i])});
+        boxes.push_back({x - half, x + half, 0, s.points[i].y, mid - depth, mid + depth, PointColor(seriesColor, s.points[i])});
         shadows.push_back(s.bars.shadow);
         order.emplace_back(proj.Project(x, s.points[i].y / 2, mid).depth, boxes.size() - 1);
       }

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QToolButton>
 #include <exception>
 
@@ -67,7 +68,9 @@ TGraphDlg::TGraphDlg(ChartModel chart, UiServices& ui, const TFileDialog& saveCh
   View3DBtn->setCheckable(true);
   CloseBtn = Button(this, "Close", "CloseBtn");
   PrintBtn = Button(this, "Print chart", "PrintBtn");
-  HelpBtn = Button(this, "Help", "HelpBtn");
+  // F1 opens the window's help page.
+  auto* help = new QShortcut(QKeySequence::HelpContents, this);
+  connect(help, &QShortcut::activated, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");
@@ -77,7 +80,7 @@ TGraphDlg::TGraphDlg(ChartModel chart, UiServices& ui, const TFileDialog& saveCh
 
   auto* side = new QVBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{BarBtn, LineBtn, EditBtn, CopyBtn, OpenBtn, SaveBtn, ExchangeBtn,
-                                                    View3DBtn, PrintBtn, HelpBtn})
+                                                    View3DBtn, PrintBtn})
     side->addWidget(w);
   side->addStretch(1);
   side->addWidget(CloseBtn);
@@ -94,7 +97,6 @@ TGraphDlg::TGraphDlg(ChartModel chart, UiServices& ui, const TFileDialog& saveCh
   connect(SaveBtn, &QPushButton::clicked, this, &TGraphDlg::SaveClick);
   connect(PrintBtn, &QPushButton::clicked, this, &TGraphDlg::PrintClick);
   connect(CloseBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(HelpBtn, &QPushButton::clicked, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
   connect(BarChart, &ChartView::Clicked, this, &TGraphDlg::ChartClicked);
   connect(SearchItem, &QAction::triggered, this, [this] {
     if (search_) search_(target_);

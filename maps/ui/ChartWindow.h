@@ -45,7 +45,6 @@ class TGraphDlg : public QDialog {
   QToolButton* View3DBtn = nullptr;  // "3D View"
   QPushButton* CloseBtn = nullptr;   // "Close"
   QPushButton* PrintBtn = nullptr;   // "Print chart"
-  QPushButton* HelpBtn = nullptr;    // "Help"
   QMenu* PopupMenu1 = nullptr;
   QAction* SearchItem = nullptr;
 

@@ -113,6 +113,8 @@ TEST(ChartWindow, ControlsViewsAndTheDragThatTurnsTheChart) {
   EXPECT_EQ(w.Chart().legend.alignment, LegendAlignment::Bottom);
   EXPECT_EQ(w.Chart().background, SystemColorValue(SystemColor::ButtonFace));
   Screenshot(w, "chart_window_bar.png");
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_TRUE(o.ui.Saw("help: 40"));
 
   w.LineBtn->click();
   for (const ChartSeries& s : w.Chart().series) {
