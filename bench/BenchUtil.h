@@ -5,7 +5,9 @@
 #include <sys/resource.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <cstdint>
 
 namespace lexi::bench {
@@ -33,6 +35,20 @@ inline double PeakMiB() {
   rusage ru{};
   getrusage(RUSAGE_SELF, &ru);
   return static_cast<double>(ru.ru_maxrss) / 1024.0;
+}
+
+// The median of 5 runs, in CPU milliseconds of this process (the machine
+// may be shared; on an idle core the wall clock shows the same).
+template <typename Run>
+double MedianCpuMs(Run&& run) {
+  double times[5];
+  for (double& t : times) {
+    const double t0 = CpuSeconds();
+    run();
+    t = (CpuSeconds() - t0) * 1000;
+  }
+  std::sort(std::begin(times), std::end(times));
+  return times[2];
 }
 
 struct Rng {

@@ -23,19 +23,6 @@
 
 namespace ui_chart_bench {
 
-// The median of 5 runs, in CPU milliseconds of this process (the machine
-// may be shared; on an idle core the wall clock shows the same).
-double MedianMs(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = lexi::bench::CpuSeconds();
-    run();
-    times.push_back((lexi::bench::CpuSeconds() - t0) * 1000);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 lexi::ChartModel Scatter(bool threeD) {
   lexi::bench::Rng rng;
   lexi::ChartModel chart = threeD ? lexi::CorrespondenceChart3D() : lexi::CorrespondenceChart2D();
@@ -55,7 +42,7 @@ int main(int argc, char** argv) {
   for (bool threeD : {true, false}) {
     const lexi::ChartModel chart = Scatter(threeD);
     QImage image(800, 600, QImage::Format_RGB32);
-    const double ms = MedianMs([&] {
+    const double ms = lexi::bench::MedianCpuMs([&] {
       QPainter p(&image);
       lexi::RenderChart(p, QRectF(0, 0, 800, 600), chart);
     });
@@ -72,7 +59,7 @@ int main(int argc, char** argv) {
   for (int j = 1; j <= 50; ++j) input.groupLabels.push_back("group " + std::to_string(j));
   lexi::SilentUiServices ui;
   lexi::TDM dm(ui);
-  const double openMs = MedianMs([&] {
+  const double openMs = lexi::bench::MedianCpuMs([&] {
     lexi::TPcoDLG window(input, ui, dm.SaveChartDialog1);
     window.resize(760, 560);
     window.show();  // the first activation runs the analysis
@@ -84,8 +71,8 @@ int main(int argc, char** argv) {
   const lexi::ChartModel chart = Scatter(true);
   const lexi::PrivateTempFolder temp;
   const auto file = temp.path() / "bench.QVX";
-  const double writeMs = MedianMs([&] { lexi::WriteChartFile(file, chart); });
-  const double readMs = MedianMs([&] { lexi::ReadChartFile(file); });
+  const double writeMs = lexi::bench::MedianCpuMs([&] { lexi::WriteChartFile(file, chart); });
+  const double readMs = lexi::bench::MedianCpuMs([&] { lexi::ReadChartFile(file); });
   std::printf("Chart file of 5,000 points (%ju bytes): write %.1f ms, read %.1f ms\n",
               static_cast<uintmax_t>(std::filesystem::file_size(file)), writeMs, readMs);
   return 0;

@@ -20,17 +20,6 @@
 
 namespace ui_row_chart_bench {
 
-double MedianMs(const std::function<void()>& run) {
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i) {
-    const double t0 = lexi::bench::CpuSeconds();
-    run();
-    times.push_back((lexi::bench::CpuSeconds() - t0) * 1000);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
-}
-
 constexpr int kRows = 100, kGroups = 500;
 
 }  // namespace ui_row_chart_bench
@@ -58,13 +47,13 @@ int main(int argc, char** argv) {
   source.cell = [&grid](int r, int c) { return grid[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
 
   lexi::ChartModel chart;
-  const double buildMs = MedianMs([&] { chart = lexi::BuildRowChart(source); });
+  const double buildMs = lexi::bench::MedianCpuMs([&] { chart = lexi::BuildRowChart(source); });
   std::printf("%d series x %d groups built from the grid: %.1f ms\n", kRows, kGroups, buildMs);
 
   QImage image(800, 600, QImage::Format_RGB32);
   for (bool threeD : {false, true}) {
     lexi::Apply3DSetting(chart, threeD);
-    const double ms = MedianMs([&] {
+    const double ms = lexi::bench::MedianCpuMs([&] {
       QPainter p(&image);
       lexi::RenderChart(p, QRectF(0, 0, 800, 600), chart);
     });
@@ -74,13 +63,13 @@ int main(int argc, char** argv) {
 
   std::vector<lexi::ChartModel> copies(5, chart);
   size_t next = 0;
-  const double exchangeMs = MedianMs([&] { lexi::ExchangeSeries(copies[next++]); });
+  const double exchangeMs = lexi::bench::MedianCpuMs([&] { lexi::ExchangeSeries(copies[next++]); });
   std::printf("Exchange variables: %.1f ms\n", exchangeMs);
 
   const std::filesystem::path file = std::filesystem::temp_directory_path() / "ui_row_chart_bench.QVX";
-  const double writeMs = MedianMs([&] { lexi::WriteChartFile(file, chart); });
+  const double writeMs = lexi::bench::MedianCpuMs([&] { lexi::WriteChartFile(file, chart); });
   lexi::ChartModel read;
-  const double readMs = MedianMs([&] { read = lexi::ReadChartFile(file); });
+  const double readMs = lexi::bench::MedianCpuMs([&] { read = lexi::ReadChartFile(file); });
   std::printf("chart file (%.1f MB) written: %.1f ms, read: %.1f ms, same chart: %s\n",
               static_cast<double>(std::filesystem::file_size(file)) / 1e6, writeMs, readMs,
               read == chart ? "yes" : "no");

@@ -338,6 +338,12 @@ void ReadSeries(const Sections& file, int index, ChartSeries& s, int& pointsLeft
 
 std::string ChartFileBytes(const ChartModel& chart) {
   using namespace chartfile_impl;
+  size_t points = 0;
+  for (const ChartSeries& s : chart.series) points += s.points.size();
+  if (chart.series.size() > static_cast<size_t>(kChartFileMaxSeries) || points > static_cast<size_t>(kChartFileMaxPoints))
+    throw ChartFileError("A chart file holds at most " + std::to_string(kChartFileMaxSeries) + " series and " +
+                         std::to_string(kChartFileMaxPoints) + " points; this chart has " +
+                         std::to_string(chart.series.size()) + " series and " + std::to_string(points) + " points");
   Emitter e;
   e.Section("Chart");
   e.Int("Version", kChartModelVersion);

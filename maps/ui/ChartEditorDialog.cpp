@@ -20,19 +20,6 @@ namespace lexi {
 
 namespace charteditor_impl {
 
-QString JoinLines(const std::vector<std::string>& lines) {
-  QStringList out;
-  for (const std::string& line : lines) out << ToQString(line);
-  return out.join('\n');
-}
-
-std::vector<std::string> SplitLines(const QString& text) {
-  std::vector<std::string> lines;
-  if (text.isEmpty()) return lines;
-  for (const QString& line : text.split('\n')) lines.push_back(FromQString(line));
-  return lines;
-}
-
 QDoubleSpinBox* LimitBox(QWidget* parent, double value) {
   auto* box = new QDoubleSpinBox(parent);
   box->setDecimals(4);
@@ -48,6 +35,19 @@ void PaintColorCell(QTableWidgetItem* item, PlatformColor color) {
 
 }  // namespace charteditor_impl
 
+QString TitleLinesText(const std::vector<std::string>& lines) {
+  QStringList out;
+  for (const std::string& line : lines) out << ToQString(line);
+  return out.join('\n');
+}
+
+std::vector<std::string> TitleLinesOf(const QString& text) {
+  std::vector<std::string> lines;
+  if (text.isEmpty()) return lines;
+  for (const QString& line : text.split('\n')) lines.push_back(FromQString(line));
+  return lines;
+}
+
 ChartEditorDialog::ChartEditorDialog(const ChartModel& chart, const QString& caption, QWidget* parent)
     : QDialog(parent), chart_(chart) {
   using namespace charteditor_impl;
@@ -55,7 +55,7 @@ ChartEditorDialog::ChartEditorDialog(const ChartModel& chart, const QString& cap
   setWindowTitle(caption);
   auto* column = new QVBoxLayout(this);
   auto* titleBox = new QGroupBox("Title", this);
-  ChartTitle = new QPlainTextEdit(JoinLines(chart.title.lines), titleBox);
+  ChartTitle = new QPlainTextEdit(TitleLinesText(chart.title.lines), titleBox);
   ChartTitle->setObjectName("ChartTitle");
   ChartTitle->setMaximumHeight(60);
   (new QVBoxLayout(titleBox))->addWidget(ChartTitle);
@@ -68,7 +68,7 @@ ChartEditorDialog::ChartEditorDialog(const ChartModel& chart, const QString& cap
     auto* box = new QGroupBox(names[i], this);
     auto* form = new QFormLayout(box);
     AxisControls& a = Axes[i];
-    a.title = new QPlainTextEdit(JoinLines(axes[i]->titleLines), box);
+    a.title = new QPlainTextEdit(TitleLinesText(axes[i]->titleLines), box);
     a.title->setMaximumHeight(50);
     a.automatic = new QCheckBox("Automatic", box);
     a.automatic->setChecked(axes[i]->automatic);
@@ -129,11 +129,11 @@ void ChartEditorDialog::ChooseColor(int row) {
 ChartModel ChartEditorDialog::Edited() const {
   using namespace charteditor_impl;
   ChartModel c = chart_;
-  c.title.lines = SplitLines(ChartTitle->toPlainText());
+  c.title.lines = TitleLinesOf(ChartTitle->toPlainText());
   ChartAxis* axes[3] = {&c.left, &c.bottom, &c.right};
   for (int i = 0; i < 3; ++i) {
     const AxisControls& a = Axes[i];
-    axes[i]->titleLines = SplitLines(a.title->toPlainText());
+    axes[i]->titleLines = TitleLinesOf(a.title->toPlainText());
     axes[i]->automatic = a.automatic->isChecked();
     if (!axes[i]->automatic) {
       axes[i]->minimum = a.minimum->value();

@@ -3,6 +3,9 @@
 // titles, the axes' automatic or fixed ranges, and each series' title,
 // colour and visibility. It edits a copy; "OK" hands the copy back.
 #include <QDialog>
+#include <QString>
+#include <string>
+#include <vector>
 
 #include "maps/ChartModel.h"
 
@@ -38,6 +41,10 @@ class ChartEditorDialog : public QDialog {
   ChartModel chart_;
   std::vector<PlatformColor> colors_;
 };
+
+// Title lines in a multi-line text box and back (an empty box: no line).
+QString TitleLinesText(const std::vector<std::string>& lines);
+std::vector<std::string> TitleLinesOf(const QString& text);
 
 // Opens the editor on a chart: true (and the chart changed) on "OK".
 bool EditChart(ChartModel& chart, const QString& caption, QWidget* parent);

@@ -17,6 +17,7 @@
 #include <QTabWidget>
 
 #include "engine/ui/QtText.h"
+#include "maps/ui/ChartEditorDialog.h"
 #include "maps/ui/ChartRenderer.h"
 
 namespace lexi {
@@ -28,20 +29,6 @@ QSpinBox* Spin(QWidget* parent, const char* name, int lo, int hi) {
   s->setObjectName(name);
   s->setRange(lo, hi);
   return s;
-}
-
-QString Lines(const std::vector<std::string>& lines) {
-  QStringList out;
-  for (const std::string& line : lines) out << ToQString(line);
-  return out.join('\n');
-}
-
-std::vector<std::string> LinesOf(const QPlainTextEdit* box) {
-  std::vector<std::string> lines;
-  const QString text = box->toPlainText();
-  if (text.isEmpty()) return lines;
-  for (const QString& line : text.split('\n')) lines.push_back(FromQString(line));
-  return lines;
 }
 
 bool IsBarChart(const ChartModel& chart) {
@@ -205,7 +192,7 @@ void TChartOptions::Load() {
   loading_ = true;
   const ChartOptionsPages p = LoadChartOptions(chart_);
   const std::vector<std::string>* titles[4] = {&p.topTitle, &p.bottomTitle, &p.leftTitle, &p.rightTitle};
-  for (int i = 0; i < 4; ++i) TitleBox[i]->setPlainText(Lines(*titles[i]));
+  for (int i = 0; i < 4; ++i) TitleBox[i]->setPlainText(TitleLinesText(*titles[i]));
   Location[p.location]->setChecked(true);
   PositionLabel->setText(LegendLocationChosen(p.location).caption.c_str());
   Position->setValue(p.position);
@@ -240,10 +227,10 @@ void TChartOptions::Load3D() {
 ChartOptionsPages TChartOptions::Pages() const {
   using namespace chartoptions_ui;
   ChartOptionsPages p;
-  p.topTitle = LinesOf(TitleBox[0]);
-  p.bottomTitle = LinesOf(TitleBox[1]);
-  p.leftTitle = LinesOf(TitleBox[2]);
-  p.rightTitle = LinesOf(TitleBox[3]);
+  p.topTitle = TitleLinesOf(TitleBox[0]->toPlainText());
+  p.bottomTitle = TitleLinesOf(TitleBox[1]->toPlainText());
+  p.leftTitle = TitleLinesOf(TitleBox[2]->toPlainText());
+  p.rightTitle = TitleLinesOf(TitleBox[3]->toPlainText());
   for (int i = 0; i < 4; ++i)
     if (Location[i]->isChecked()) p.location = i;
   p.position = Position->value();

@@ -194,6 +194,20 @@ TEST(RowChartFile, BarAndLineChartsRoundTrip) {
   }
 }
 
+TEST(RowChartFile, AChartBeyondTheLimitsIsNotWritten) {
+  // Every series a chart file holds reads back; one more is refused when
+  // written, not when read.
+  ChartModel c;
+  c.series.resize(static_cast<size_t>(kChartFileMaxSeries));
+  EXPECT_EQ(ParseChartFile(ChartFileBytes(c)).series.size(), c.series.size());
+  c.series.emplace_back();
+  EXPECT_THROW(ChartFileBytes(c), ChartFileError);
+  ChartModel many;
+  many.series.resize(1);
+  many.series[0].points.resize(static_cast<size_t>(kChartFileMaxPoints) + 1);
+  EXPECT_THROW(ChartFileBytes(many), ChartFileError);
+}
+
 TEST(RowChartFile, EarlierVersionReadsAndNewKeysAreChecked) {
   // A file of the first layout: the new keys take their defaults.
   const ChartModel old = ParseChartFile(
