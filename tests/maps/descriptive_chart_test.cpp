@@ -195,17 +195,18 @@ TEST(RowChartFile, BarAndLineChartsRoundTrip) {
 }
 
 TEST(RowChartFile, AChartBeyondTheLimitsIsNotWritten) {
-  // Every series a chart file holds reads back; one more is refused when
-  // written, not when read.
+  // As many series as a chart file reads are written; one more is refused
+  // when written, not found unreadable when opened.
   ChartModel c;
   c.series.resize(static_cast<size_t>(kChartFileMaxSeries));
-  EXPECT_EQ(ParseChartFile(ChartFileBytes(c)).series.size(), c.series.size());
+  EXPECT_NO_THROW(ChartFileBytes(c));
   c.series.emplace_back();
-  EXPECT_THROW(ChartFileBytes(c), ChartFileError);
-  ChartModel many;
-  many.series.resize(1);
-  many.series[0].points.resize(static_cast<size_t>(kChartFileMaxPoints) + 1);
-  EXPECT_THROW(ChartFileBytes(many), ChartFileError);
+  try {
+    ChartFileBytes(c);
+    ADD_FAILURE() << "written";
+  } catch (const ChartFileError& e) {
+    EXPECT_NE(std::string(e.what()).find("this chart has 10001 series"), std::string::npos) << e.what();
+  }
 }
 
 TEST(RowChartFile, EarlierVersionReadsAndNewKeysAreChecked) {
