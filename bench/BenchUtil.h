@@ -7,8 +7,9 @@
 
 #include <algorithm>
 #include <chrono>
-#include <iterator>
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 namespace lexi::bench {
 
@@ -39,16 +40,15 @@ inline double PeakMiB() {
 
 // The median of 5 runs, in CPU milliseconds of this process (the machine
 // may be shared; on an idle core the wall clock shows the same).
-template <typename Run>
-double MedianCpuMs(Run&& run) {
-  double times[5];
-  for (double& t : times) {
+inline double MedianCpuMs(const std::function<void()>& run) {
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
     const double t0 = CpuSeconds();
     run();
-    t = (CpuSeconds() - t0) * 1000;
+    times.push_back((CpuSeconds() - t0) * 1000);
   }
-  std::sort(std::begin(times), std::end(times));
-  return times[2];
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
 }
 
 struct Rng {

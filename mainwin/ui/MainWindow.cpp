@@ -248,6 +248,7 @@ void TForm1::BuildPages() {
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
   WireFrequencyPage();
   WireKwic();
+  WireRetrieval();
 
   // The dictionary page: its tree view, file commands and locks.
   DictionariesPage::Hooks dictHooks;

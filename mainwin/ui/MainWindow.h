@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "analysis/Crosstab.h"
+#include "engine/TextSearch.h"
 #include "analysis/GridSaving.h"
 #include "mainwin/CrosstabPageRules.h"
 #include "mainwin/FrequencyPageRules.h"
@@ -30,6 +31,8 @@ namespace lexi {
 class OptionsBinder;
 class TExtRoutineDlg;
 class TKwicDlg;
+class TKeywordRetrieveDlg;
+class TNewWord;
 class TOpFilter;
 class FrequencyTableModel;
 class CrosstabTableModel;
@@ -161,6 +164,31 @@ class TForm1 : public QMainWindow {
   // "Key-Word-In-Context".
   void NotAva();
   void KeyWordInContect1Click();
+  // ---- Keyword retrieval (mainwin/ui/MainWindowRetrieval.cpp) ----
+  // Created with the window; lives as long as it.
+  TKeywordRetrieveDlg* KeywordRetrieveDlg = nullptr;
+  TNewWord* NewWord = nullptr;
+  // The retrieval request, through which every window opens keyword
+  // retrieval preset: keywords is a ";"-separated list of keyword names
+  // (those in the keyword list are checked); unit 0 documents, 1
+  // paragraphs, 2 sentences, -1 the current unit; minKeywords the least
+  // number of them a hit holds; filter a variable name, a TAB and a value
+  // (a value label's text, e.g. the name of a crosstab group), or empty.
+  // The dialog is shown and runs the search.
+  void RetrieveCodes(const std::string& keywords, int unit, int minKeywords, const std::string& filter);
+  // The request with no keywords, documents, 1 and no filter.
+  void CodeBtn();
+  // "Keyword retrieval..." of the word menu and of the crosstab menu: the
+  // selected keywords.
+  void Coderetrieval1Click();
+  void Coderetrieval2Click();
+  // "  &Go": the keyword lists refilled, the dialog shown (modally unless
+  // a test turns it off).
+  void SpeedButton3Click();
+  bool ShowRetrievalModally = true;
+  // The new-words dialog with the word; on OK its words go to the
+  // exclusion list file and the list box, and a recount is marked.
+  void AddWordsThroughNewWord(const std::string& word);
   // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
   // The title last entered for a printout.
   std::string PrintTitle;
@@ -221,6 +249,11 @@ class TForm1 : public QMainWindow {
   // The key-word-in-context dialog: its host, then (first activation) its
   // columns, options and docking.
   void WireKwic();
+  // What the searches over the case texts read of the session, and their
+  // option changes applied as after a count.
+  TextSearchInput SearchInput();
+  void ApplySearchChanges(const TextSearchChanges& c);
+  void WireRetrieval();
   void FirstKwicActivation();
   // What the report at Close offers of the listing.
   void KwicReportExtras();

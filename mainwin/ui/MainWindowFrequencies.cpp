@@ -253,10 +253,10 @@ void TForm1::PopupMenu1Popup() {
   FreqPage->ToRemoveList->setEnabled(e.ToRemoveList);
   FreqPage->Temporarilyremove1->setEnabled(e.Temporarilyremove1);
   FreqPage->NotAva->setEnabled(e.NotAva);
-  // "To categorization dictionary...", "Drag && drop editor...", "Remove
-  // from categorization list" and "Keyword retrieval..." open windows that
-  // are not part of the program yet: they stay disabled whatever the rules
-  // say.
+  FreqPage->Coderetrieval1->setEnabled(e.Coderetrieval1);
+  // "To categorization dictionary...", "Drag && drop editor..." and "Remove
+  // from categorization list" open windows that are not part of the
+  // program yet: they stay disabled whatever the rules say.
 }
 
 void TForm1::WordGridKeyDown() {
@@ -316,9 +316,9 @@ void TForm1::PopupMenu2Popup() {
   c.RemovefromInclusionlist1->setEnabled(shown.RemovefromInclusionlist1);
   c.RemoveTemp->setEnabled(true);
   c.KeyWordInContect1->setEnabled(true);
-  // "Add to categorization dictionary...", "Drag and drop editor...",
-  // "Keyword retrieval..." and "Chart selected rows" come with their
-  // windows: they stay disabled.
+  c.Coderetrieval2->setEnabled(true);
+  // "Add to categorization dictionary...", "Drag and drop editor..." and
+  // "Chart selected rows" come with their windows: they stay disabled.
 }
 
 void TForm1::Toexclusionlist1Click() {

@@ -19,23 +19,8 @@ void TForm1::WireKwic() {
   host.Options = &s.Options;
   host.SaveDlg = saveInfoDlg_.get();
   host.PrintTitle = &PrintTitle;
-  host.SearchInput = [this] {
-    MainSession& m = *session_;
-    TextSearchInput in;
-    in.Table = &m.DM.Table1();
-    in.Cursor = &m.DM.Table1Cursor();
-    in.TextVariables = m.Command.TextVariables;
-    in.CrossVariables = m.Command.CrossVariables;
-    in.Variables = &m.Variables;
-    in.Folders = {m.Settings.ProgramFolder, m.Settings.TempFolder, m.Settings.SettingsFolder};
-    return in;
-  };
-  host.ApplyChanges = [this](const TextSearchChanges& c) {
-    CountOptionChanges changes;
-    changes.UncheckStemmingActive = c.UncheckStemmingActive;
-    changes.UrlToOpen = c.UrlToOpen;
-    binder_->ApplyCountChanges(changes);
-  };
+  host.SearchInput = [this] { return SearchInput(); };
+  host.ApplyChanges = [this](const TextSearchChanges& c) { ApplySearchChanges(c); };
   host.CheckIfButtonsAvailable = [this] { CheckIfButtonsAvailable(); };
   host.Notebook = Notebook;
   host.DockPage = kKwicPage;
@@ -49,6 +34,25 @@ void TForm1::WireKwic() {
   };
   connect(FreqPage->NotAva, &QAction::triggered, this, &TForm1::NotAva);
   connect(CrossPage->KeyWordInContect1, &QAction::triggered, this, &TForm1::KeyWordInContect1Click);
+}
+
+TextSearchInput TForm1::SearchInput() {
+  MainSession& m = *session_;
+  TextSearchInput in;
+  in.Table = &m.DM.Table1();
+  in.Cursor = &m.DM.Table1Cursor();
+  in.TextVariables = m.Command.TextVariables;
+  in.CrossVariables = m.Command.CrossVariables;
+  in.Variables = &m.Variables;
+  in.Folders = {m.Settings.ProgramFolder, m.Settings.TempFolder, m.Settings.SettingsFolder};
+  return in;
+}
+
+void TForm1::ApplySearchChanges(const TextSearchChanges& c) {
+  CountOptionChanges changes;
+  changes.UncheckStemmingActive = c.UncheckStemmingActive;
+  changes.UrlToOpen = c.UrlToOpen;
+  binder_->ApplyCountChanges(changes);
 }
 
 void TForm1::FirstKwicActivation() {

@@ -118,13 +118,14 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   EXPECT_TRUE(p.PrintWordBtn->isEnabled());
   EXPECT_TRUE(p.SaveNormsBtn->isEnabled());
   EXPECT_TRUE(p.ExportBtn->isEnabled());
-  for (QWidget* later : std::initializer_list<QWidget*>{p.TreeButton, p.SpeedButton3})
-    EXPECT_FALSE(later->isEnabled()) << later->objectName().toStdString();
+  EXPECT_FALSE(p.TreeButton->isEnabled());
+  EXPECT_TRUE(p.SpeedButton3->isEnabled());
 
   p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(0, 0));
   form->PopupMenu1Popup();
   EXPECT_TRUE(p.ToRemoveList->isEnabled());
   EXPECT_TRUE(p.Temporarilyremove1->isEnabled());
+  EXPECT_TRUE(p.Coderetrieval1->isEnabled());
   // Both locks: no exclusion (and no dictionary change, no drag and drop).
   form->Session().DictInfo.Locks.Exclusion = true;
   form->Session().DictInfo.Locks.Inclusion = true;
