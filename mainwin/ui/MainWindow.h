@@ -199,9 +199,8 @@ class TForm1 : public QMainWindow {
   // window on the selected crosstab rows, shown modally and freed, also
   // when it fails.
   void ChartRowClick();
-  // The keyword retrieval behind a bar of the row chart; empty until the
-  // retrieval request is part of the program (the chart's "Search" item
-  // then stays disabled).
+  // The keyword retrieval behind a bar of the row chart: the retrieval
+  // request with the bar's keyword, documents, 1 and its group as filter.
   ChartSearchRequest ChartSearchHandler();
   void PrintWordBtnClick();
   void PrintCrossBtnClick();

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "analysis/KeywordRetrieval.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/MainWindow.h"
@@ -154,10 +155,11 @@ void TForm1::ChartRowClick() {
 }
 
 ChartSearchRequest TForm1::ChartSearchHandler() {
-  // Once the retrieval request is here this returns
-  //   [this](const ChartSearch& s) { RetrieveCodes(s.keyword, documents,
-  //       ChartSearchFilter(CrossWith text, s), 1); }
-  return {};
+  // The keyword's documents in the group: the crosstab variable TAB the group.
+  return [this](const ChartSearch& s) {
+    RetrieveCodes(s.keyword, static_cast<int>(RetrievalUnit::Documents), 1,
+                  ChartSearchFilter(FromQString(CrossPage->CrossWith->currentText()), s));
+  };
 }
 
 void TForm1::SetDisplayStatItems(bool resetBeyondFourth) {

@@ -1,6 +1,6 @@
 // "Chart selected rows" on the Crosstab page: the chart window on two
 // selected rows of the table by a variable (its title, series and bars read
-// from the grid), the message without a selection, the menu item shown
+// from the grid, the retrieval behind a bar), the message without a selection, the menu item shown
 // with the button, and nothing while a build runs.
 #include <QApplication>
 #include <QComboBox>
@@ -12,7 +12,11 @@
 
 #include <functional>
 
+#include "analysis/ui/CheckComboBox.h"
+#include "analysis/ui/KeywordRetrieveDialog.h"
 #include "mainwin/ui/MainWindow.h"
+#include "maps/ui/ChartRenderer.h"
+#include "maps/ui/ChartView.h"
 #include "maps/ui/ChartWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -87,6 +91,7 @@ TEST(RowChart, TheChartWindowOnTheSelectedRows) {
   form->Start();
   ASSERT_FALSE(form->Finished());
   form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
+  form->ShowRetrievalModally = false;
   form->Notebook->setCurrentIndex(kCrosstabPage);
   CrosstabPage& page = *form->CrossPage;
   ASSERT_TRUE(form->Crosstab.CrosstabReady);
@@ -119,8 +124,21 @@ TEST(RowChart, TheChartWindowOnTheSelectedRows) {
     EXPECT_DOUBLE_EQ(c.series[1].points[1].y, 2);
     EXPECT_NEAR(c.left.maximum, 3.3, 1e-12);
     EXPECT_DOUBLE_EQ(c.left.increment, 0.5);
-    // The retrieval behind a bar is not wired yet.
-    EXPECT_FALSE(w.SearchItem->isEnabled());
+    // "Search" behind ANGER's bar of group M: the retrieval request.
+    ASSERT_TRUE(w.SearchItem->isEnabled());
+    const ChartFrame f = FrameOf(c, QSizeF(w.BarChart->size()));
+    w.ChartClicked(f.Map(1 - 0.4 + 0.2, 0.5).toPoint());
+    EXPECT_EQ(w.SearchItem->text(), "Search ANGER in M...");
+    w.PopupMenu1->hide();
+    w.SearchItem->trigger();
+    TKeywordRetrieveDlg& d = *form->KeywordRetrieveDlg;
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_EQ(d.KeywordList->CheckedItems(), std::vector<std::string>{"ANGER"});
+    EXPECT_EQ(d.RetrieveWhat->currentText(), "Documents");
+    EXPECT_EQ(d.Var1->currentText(), "SEX");
+    // The group's variable is preset (a variable without value labels
+    // offers no value list to check the group in).
+    d.reject();
   }));
 
   // The menu item opens the same window.
