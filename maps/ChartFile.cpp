@@ -72,6 +72,7 @@ void EmitAxis(Emitter& e, const char* name, const ChartAxis& a) {
   e.Bool("Grid", a.grid);
   e.Int("GridStyle", static_cast<int>(a.gridStyle));
   e.Text("LabelFormat", a.labelFormat);
+  e.Int("EndPercent", a.endPercent);
 }
 
 void EmitSeries(Emitter& e, int index, const ChartSeries& s) {
@@ -92,6 +93,11 @@ void EmitSeries(Emitter& e, int index, const ChartSeries& s) {
   e.Bool("LabelsFrame", s.labels.frame);
   e.Int("LabelsArrowLength", s.labels.arrowLength);
   e.Font("LabelsFont", s.labels.font);
+  e.Bool("LabelsValues", s.labels.values);
+  e.Int("LineWidth", s.lineWidth);
+  e.Int("BarWidth", s.bars.widthPercent);
+  e.Int("BarDepth", s.bars.depthPercent);
+  e.Bool("BarShadow", s.bars.shadow);
   e.Int("Points", static_cast<int64_t>(s.points.size()));
   std::string value;
   for (size_t i = 0; i < s.points.size(); ++i) {
@@ -249,6 +255,7 @@ void ReadAxis(const Sections& file, const char* name, ChartAxis& a) {
   r.Bool("Grid", a.grid);
   r.Choice("GridStyle", a.gridStyle, kPenStyleCount);
   r.Text("LabelFormat", a.labelFormat);
+  r.Int("EndPercent", a.endPercent, 1, 100);
 }
 
 ChartPoint ParsePoint(const Entry& e) {
@@ -276,18 +283,29 @@ ChartPoint ParsePoint(const Entry& e) {
   return p;
 }
 
-void ReadSeries(const Sections& file, int index, ChartSeries& s, int& pointsLeft) {
+// What a file of a layout version may hold: the first layout knew five
+// series kinds and eight marker styles.
+struct VersionLimits {
+  int seriesKinds = kSeriesKindCount;
+  int markerStyles = kMarkerStyleCount;
+};
+VersionLimits LimitsOf(int version) {
+  if (version == 1) return {5, 8};
+  return {};
+}
+
+void ReadSeries(const Sections& file, int index, ChartSeries& s, int& pointsLeft, const VersionLimits& limits) {
   const std::string name = "Series" + std::to_string(index);
   const auto* keys = file.Find(name);
   if (!keys) throw ChartFileError("Chart file: the section [" + name + "] is missing");
   const SectionReader r(keys);
-  r.Choice("Kind", s.kind, kSeriesKindCount);
+  r.Choice("Kind", s.kind, limits.seriesKinds);
   r.Text("Title", s.title);
   r.Color("Color", s.color);
   r.Bool("Visible", s.visible);
   r.Bool("BaseLine", s.baseLine);
   r.Bool("MarkerVisible", s.marker.visible);
-  r.Choice("MarkerStyle", s.marker.style, kMarkerStyleCount);
+  r.Choice("MarkerStyle", s.marker.style, limits.markerStyles);
   r.Int("MarkerSize", s.marker.size, 0, 1000);
   r.Bool("MarkerShadow", s.marker.shadow);
   r.Int("MarkerDepth", s.marker.depth, 0, 1000);
@@ -297,6 +315,11 @@ void ReadSeries(const Sections& file, int index, ChartSeries& s, int& pointsLeft
   r.Bool("LabelsFrame", s.labels.frame);
   r.Int("LabelsArrowLength", s.labels.arrowLength, -1000, 1000);
   r.Font("LabelsFont", s.labels.font);
+  r.Bool("LabelsValues", s.labels.values);
+  r.Int("LineWidth", s.lineWidth, 1, 100);
+  r.Int("BarWidth", s.bars.widthPercent, 1, 100);
+  r.Int("BarDepth", s.bars.depthPercent, 1, 100);
+  r.Bool("BarShadow", s.bars.shadow);
   int count = 0;
   r.Int("Points", count, 0, pointsLeft);
   pointsLeft -= count;
@@ -315,6 +338,12 @@ void ReadSeries(const Sections& file, int index, ChartSeries& s, int& pointsLeft
 
 std::string ChartFileBytes(const ChartModel& chart) {
   using namespace chartfile_impl;
+  size_t points = 0;
+  for (const ChartSeries& s : chart.series) points += s.points.size();
+  if (chart.series.size() > static_cast<size_t>(kChartFileMaxSeries) || points > static_cast<size_t>(kChartFileMaxPoints))
+    throw ChartFileError("A chart file holds at most " + std::to_string(kChartFileMaxSeries) + " series and " +
+                         std::to_string(kChartFileMaxPoints) + " points; this chart has " +
+                         std::to_string(chart.series.size()) + " series and " + std::to_string(points) + " points");
   Emitter e;
   e.Section("Chart");
   e.Int("Version", kChartModelVersion);
@@ -355,6 +384,7 @@ ChartModel ParseChartFile(std::string_view bytes) {
   ChartModel c;
   const SectionReader r(head);
   r.Int("Version", c.version, 1, INT32_MAX);
+  const VersionLimits limits = LimitsOf(c.version);
   c.version = kChartModelVersion;  // read as far as this layout goes
   int seriesCount = 0;
   r.Int("Series", seriesCount, 0, kChartFileMaxSeries);
@@ -382,7 +412,7 @@ ChartModel ParseChartFile(std::string_view bytes) {
   for (int i = 0; i < 4; ++i) ReadAxis(file, kAxisSections[i], *axes[i]);
   int pointsLeft = kChartFileMaxPoints;
   c.series.resize(static_cast<size_t>(seriesCount));
-  for (int i = 0; i < seriesCount; ++i) ReadSeries(file, i + 1, c.series[static_cast<size_t>(i)], pointsLeft);
+  for (int i = 0; i < seriesCount; ++i) ReadSeries(file, i + 1, c.series[static_cast<size_t>(i)], pointsLeft, limits);
   return c;
 }
 

@@ -5,6 +5,10 @@
 // settings and its points ("P1" .. "Pn": x, y, z, colour and label, TAB
 // separated). Fonts are font strings.
 //
+// The layout version rises when keys are added: a file of an earlier
+// version reads with the defaults of the keys it lacks, and its choices
+// are checked against the kinds and styles its version knew.
+//
 // A chart file comes from outside: reading checks every number and count,
 // refuses sizes beyond the limits below before allocating by them, ignores
 // keys it does not know, and reports a malformed file as a ChartFileError
@@ -25,12 +29,14 @@ class ChartFileError : public std::runtime_error {
 };
 
 inline constexpr uint64_t kChartFileMaxBytes = 128ull << 20;
-inline constexpr int kChartFileMaxSeries = 256;
+inline constexpr int kChartFileMaxSeries = 10'000;  // a row chart has a series per selected keyword
 inline constexpr int kChartFileMaxPoints = 2'000'000;  // over all series
 inline constexpr int kChartFileMaxLines = 64;          // title lines of the chart or an axis
 inline constexpr size_t kChartFileMaxText = 4096;      // one label, title line or font string
 
 // The file's bytes. Line breaks and TABs inside texts are written as blanks.
+// A chart beyond the limits is refused (ChartFileError) rather than written
+// as a file that would not read back.
 std::string ChartFileBytes(const ChartModel& chart);
 // Parses a chart file's bytes; throws ChartFileError.
 ChartModel ParseChartFile(std::string_view bytes);

@@ -4,6 +4,7 @@
 // the projection of 3-D points by rotation, elevation, zoom and
 // perspective.
 #include <string_view>
+#include <vector>
 
 #include "maps/ChartModel.h"
 
@@ -35,10 +36,27 @@ ChartRanges RangesOf(const ChartModel& chart);
 
 // The kind of bars the chart shows (the first visible bar series), if any.
 bool ChartHasBars(const ChartModel& chart, bool& horizontal);
+// Whether the chart draws its points by category as lines (line charts).
+bool ChartHasCategoryLines(const ChartModel& chart);
+// In 3-D, the bar and line series of a category chart each take one row
+// of the depth: the number of rows.
+int CategoryDepthRows(const ChartModel& chart);
+
+// The legend: one entry per visible series (a colour box and the title),
+// stacked at the left or right, flowing in rows at the top or bottom.
+struct LegendLayout {
+  bool shown = false;
+  ChartRect box;
+  std::vector<ChartRect> entries;  // by visible series
+  std::vector<size_t> series;      // the series of each entry
+  double lineHeight = 0;
+};
+LegendLayout LayoutLegend(const ChartModel& chart, const ChartRect& area, const TextMeasurer& measure);
 
 struct ChartLayout {
   ChartRect chart;  // the whole picture
   ChartRect plot;   // inside the axes (2-D) or holding the 3-D box
+  LegendLayout legend;
 };
 ChartLayout LayoutChart(const ChartModel& chart, const ChartRanges& ranges, double width, double height,
                         const TextMeasurer& measure);
@@ -62,10 +80,14 @@ class Projection3D {
   ProjectedPoint Project(double x, double y, double z) const;
   // The same, from the cube's own coordinates in [-0.5, 0.5].
   ProjectedPoint ProjectUnit(double u, double v, double w) const;
+  // The box's depth against its width (1: a cube), for charts whose depth
+  // holds rows of series.
+  void SetDepthScale(double scale) { depthScale_ = scale; }
 
  private:
   ChartRanges ranges_;
   double cx_, cy_, scale_, cosR_, sinR_, cosE_, sinE_, perspective_;
+  double depthScale_ = 1;
 };
 
 }  // namespace lexi

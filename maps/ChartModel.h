@@ -17,19 +17,24 @@ namespace lexi {
 
 // The chart file's layout version; a newer model adds keys, never changes
 // what an existing key means.
-inline constexpr int kChartModelVersion = 1;
+inline constexpr int kChartModelVersion = 2;
 
 // A point that takes its series' colour.
 inline constexpr PlatformColor kSeriesColor = 0x20000000;
 
-enum class SeriesKind : int { Points2D = 0, Points3D = 1, Lines = 2, BarsVertical = 3, BarsHorizontal = 4 };
-inline constexpr int kSeriesKindCount = 5;
+// Lines joins its points in pairs (the guides of the maps); CategoryLines
+// joins every point to the next, one point per category (line charts).
+enum class SeriesKind : int {
+  Points2D = 0, Points3D = 1, Lines = 2, BarsVertical = 3, BarsHorizontal = 4, CategoryLines = 5
+};
+inline constexpr int kSeriesKindCount = 6;
 
 // The marker styles in the order of the options' "Style:" list.
 enum class MarkerStyle : int {
-  Square = 0, Circle = 1, Triangle = 2, DownTriangle = 3, Cross = 4, DiagonalCross = 5, Diamond = 6, SmallDot = 7
+  Square = 0, Circle = 1, Triangle = 2, DownTriangle = 3, Cross = 4, DiagonalCross = 5, Diamond = 6, SmallDot = 7,
+  Star = 8
 };
-inline constexpr int kMarkerStyleCount = 8;
+inline constexpr int kMarkerStyleCount = 9;
 
 enum class PenStyle : int { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Clear = 5 };
 inline constexpr int kPenStyleCount = 6;
@@ -66,6 +71,7 @@ struct ChartAxis {
   bool grid = true;
   PenStyle gridStyle = PenStyle::Dot;
   std::string labelFormat;  // printf-style, e.g. "%.2f"; empty: the shortest form
+  int endPercent = 100;     // the value axis ends at this percent of the plot's height
 
   bool operator==(const ChartAxis&) const = default;
 };
@@ -73,7 +79,9 @@ struct ChartAxis {
 struct ChartLegend {
   bool visible = false;
   LegendAlignment alignment = LegendAlignment::Right;
-  int position = 0;  // offset from the start of its side, pixels
+  // Percent along its side: from the top for a legend at the left or
+  // right; from the left at the top or bottom, where 0 centres it.
+  int position = 0;
 
   bool operator==(const ChartLegend&) const = default;
 };
@@ -106,9 +114,20 @@ struct ChartLabels {
   PlatformColor background = 0x00E1FFFF;  // pale yellow
   bool frame = true;
   int arrowLength = 8;  // pixels above the point
+  bool values = false;  // the text is the point's value, not its label
   FontSpec font = FontSpec::Arial(8, false);
 
   bool operator==(const ChartLabels&) const = default;
+};
+
+// The bars of a bar series: width as a percent of the category's place,
+// depth as a percent of the series' row in 3-D, and a shadow.
+struct ChartBars {
+  int widthPercent = 80;
+  int depthPercent = 100;
+  bool shadow = false;
+
+  bool operator==(const ChartBars&) const = default;
 };
 
 struct ChartPoint {
@@ -127,6 +146,8 @@ struct ChartSeries {
   ChartLabels labels;
   bool baseLine = false;  // a line from each point down to the floor (3-D), or joining the points (2-D)
   bool visible = true;
+  int lineWidth = 1;  // pixels, lines of line series
+  ChartBars bars;
   std::vector<ChartPoint> points;
 
   bool operator==(const ChartSeries&) const = default;

@@ -48,4 +48,6 @@ QColor ToQColor(PlatformColor c, const QPalette& palette) {
 
 QColor ToQColor(PlatformColor c) { return ToQColor(c, QGuiApplication::palette()); }
 
+PlatformColor FromQColor(const QColor& c) { return c.red() | (c.green() << 8) | (c.blue() << 16); }
+
 }  // namespace lexi

@@ -15,5 +15,7 @@ QPalette::ColorRole PaletteRoleOf(SystemColor s);
 QColor ToQColor(PlatformColor c, const QPalette& palette);
 // The application's palette.
 QColor ToQColor(PlatformColor c);
+// A chosen colour as a colour value (0x00BBGGRR).
+PlatformColor FromQColor(const QColor& c);
 
 }  // namespace lexi

@@ -203,6 +203,8 @@ void TForm1::BuildPages() {
   connect(CrossPage->CrossWith, &QComboBox::currentIndexChanged, this, &TForm1::CrossWithChange);
   connect(CrossPage->PCOChart, &QToolButton::clicked, this, &TForm1::PCOChartClick);
   connect(CrossPage->ClassificationBtn, &QToolButton::clicked, this, &TForm1::ClassificationBtnClick);
+  connect(CrossPage->ChartRow, &QToolButton::clicked, this, &TForm1::ChartRowClick);
+  connect(CrossPage->ChartRows, &QAction::triggered, this, &TForm1::ChartRowClick);
   connect(CrossPage->Lexitune, &QComboBox::currentIndexChanged, this, &TForm1::LexituneChange);
   connect(CrossPage->DisplayStat, &QComboBox::currentIndexChanged, this, &TForm1::DisplayStatChange);
   connect(CrossPage->SortTableList, &QComboBox::currentIndexChanged, this, [this] { SortTableListChange(); });

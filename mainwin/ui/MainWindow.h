@@ -25,6 +25,7 @@
 #include "mainwin/PageFlow.h"
 #include "mainwin/PhrasePageRules.h"
 #include "mainwin/ui/MainPages.h"
+#include "maps/ui/ChartWindow.h"
 
 namespace lexi {
 
@@ -200,6 +201,13 @@ class TForm1 : public QMainWindow {
   // variable, shown modally and freed, also when it fails. A Stop while
   // its matrix is built ends the opening without showing it.
   void ClassificationBtnClick();
+  // "Chart selected rows" (the button and the grid's menu item): the chart
+  // window on the selected crosstab rows, shown modally and freed, also
+  // when it fails.
+  void ChartRowClick();
+  // The keyword retrieval behind a bar of the row chart: the retrieval
+  // request with the bar's keyword, documents, 1 and its group as filter.
+  ChartSearchRequest ChartSearchHandler();
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 

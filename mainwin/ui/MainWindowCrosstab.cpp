@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <exception>
 
+#include "analysis/KeywordRetrieval.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/MainWindow.h"
@@ -94,12 +95,15 @@ void TForm1::ApplyCrosstabVisibility() {
 }
 
 void TForm1::ApplyCrosstabButtons() {
-  // The row chart and heat map open windows that are not part of the
-  // program yet: their buttons stay disabled.
+  // The heat map opens a window that is not part of the program yet: its
+  // button stays disabled.
   const CrosstabButtonGates gates =
       CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
   CrossPage->PCOChart->setEnabled(gates.PCOChart);
   CrossPage->ClassificationBtn->setEnabled(gates.ClassificationBtn);
+  CrossPage->ChartRow->setEnabled(gates.ChartRow);
+  CrossPage->ChartRows->setEnabled(gates.ChartRow);
+  CrossPage->ChartRows->setVisible(gates.ChartRow);
 }
 
 void TForm1::PCOChartClick() {
@@ -123,6 +127,40 @@ void TForm1::PCOChartClick() {
   } catch (const std::exception& e) {
     ui_.ShowError(e.what());
   }
+}
+
+void TForm1::ChartRowClick() {
+  if (!CrosstabWindowMayOpen(Crosstab.CrosstabReady, Crosstab.CrosstabBusy) || !Crosstab.CrosstabMatrix) return;
+  // The selected rows in the order the grid shows them, as table rows.
+  std::vector<int> viewRows;
+  for (const QModelIndex& i : CrossPage->CrossGrid->selectionModel()->selectedRows()) viewRows.push_back(i.row());
+  if (viewRows.empty()) {
+    ui_.ShowInformation("Please select rows to chart");
+    return;
+  }
+  std::sort(viewRows.begin(), viewRows.end());
+  try {
+    RowChartSource source;
+    source.displayText = FromQString(CrossPage->DisplayStat->currentText());
+    source.caseOccurrence = CrossPageState().ValueKind == kCaseOccurrence;
+    source.crossWithText = FromQString(CrossPage->CrossWith->currentText());
+    source.statisticShown = Crosstab.ShowsStatistic();
+    source.gridColumns = Crosstab.GridColCount();
+    for (int row : viewRows) source.rows.push_back(crossSort_->mapToSource(crossSort_->index(row, 0)).row() + 1);
+    source.cell = [this](int row, int column) { return Crosstab.CellText(row, column); };
+    TGraphDlg window(BuildRowChart(source), ui_, session_->DM.SaveChartDialog1, ChartSearchHandler(), this);
+    window.exec();
+  } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+  }
+}
+
+ChartSearchRequest TForm1::ChartSearchHandler() {
+  // The keyword's documents in the group: the crosstab variable TAB the group.
+  return [this](const ChartSearch& s) {
+    RetrieveCodes(s.keyword, static_cast<int>(RetrievalUnit::Documents), 1,
+                  ChartSearchFilter(FromQString(CrossPage->CrossWith->currentText()), s));
+  };
 }
 
 void TForm1::SetDisplayStatItems(bool resetBeyondFourth) {

@@ -19,6 +19,11 @@ QColor PointColor(const ChartSeries& s, const ChartPoint& p) {
   return ToQColor(p.color == kSeriesColor ? s.color : p.color);
 }
 
+// The same with the series' colour looked up once for all its points.
+QColor PointColor(const QColor& seriesColor, const ChartPoint& p) {
+  return p.color == kSeriesColor ? seriesColor : ToQColor(p.color);
+}
+
 Qt::PenStyle QtPenStyle(PenStyle s) {
   switch (s) {
     case PenStyle::Solid: return Qt::SolidLine;
@@ -70,6 +75,13 @@ void DrawMarker(QPainter& p, QPointF at, const ChartMarker& m, const QColor& col
                                QPointF(at.x() - h, at.y())}));
       break;
     case MarkerStyle::SmallDot: p.drawEllipse(at, 1.0, 1.0); break;
+    case MarkerStyle::Star:
+      p.setPen(QPen(color, 1));
+      p.drawLine(QPointF(at.x() - h, at.y()), QPointF(at.x() + h, at.y()));
+      p.drawLine(QPointF(at.x(), at.y() - h), QPointF(at.x(), at.y() + h));
+      p.drawLine(QPointF(at.x() - h, at.y() - h), QPointF(at.x() + h, at.y() + h));
+      p.drawLine(QPointF(at.x() - h, at.y() + h), QPointF(at.x() + h, at.y() - h));
+      break;
   }
 }
 
@@ -89,7 +101,7 @@ void DrawLabels(QPainter& p, const ChartSeries& s, const std::vector<QPointF>& a
   const bool box = l.frame || !l.transparent;
   p.setFont(font);
   for (size_t i = 0; i < at.size(); ++i) {
-    const std::string& label = s.points[i].label;
+    const std::string label = l.values ? FormatAxisValue("", s.points[i].y) : s.points[i].label;
     if (Blank(label)) continue;
     const QString q = ToQString(label);
     const double w = metrics.horizontalAdvance(q) + 4;
@@ -124,6 +136,28 @@ void DrawTitle(QPainter& p, const QRectF& area, const ChartModel& chart) {
   for (const std::string& line : chart.title.lines) {
     p.drawText(QRectF(area.left(), y, area.width(), m.height()), Qt::AlignHCenter | Qt::AlignTop, ToQString(line));
     y += m.height();
+  }
+}
+
+const ChartSeries* FirstCategoryLines(const ChartModel& chart) {
+  for (const ChartSeries& s : chart.series)
+    if (s.visible && s.kind == SeriesKind::CategoryLines) return &s;
+  return nullptr;
+}
+
+// A line chart's bottom axis names its categories: the labels of the
+// first line series at their places.
+void CategoryTicks(QPainter& p, const ChartFrame& f, const ChartSeries& lines, const QFontMetricsF& m) {
+  const QRectF& r = f.plot;
+  p.setPen(Qt::black);
+  for (const ChartPoint& pt : lines.points) {
+    if (pt.x < f.ranges.x.minimum || pt.x > f.ranges.x.maximum) continue;
+    const QPointF at = f.Map(pt.x, f.ranges.y.minimum);
+    p.drawLine(QPointF(at.x(), r.bottom()), QPointF(at.x(), r.bottom() + 3));
+    if (Blank(pt.label)) continue;
+    const QString text = ToQString(pt.label);
+    const double w = m.horizontalAdvance(text);
+    p.drawText(QRectF(at.x() - w / 2, r.bottom() + 3, w, m.height()), Qt::AlignCenter, text);
   }
 }
 
@@ -166,7 +200,11 @@ void DrawAxes2D(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool 
     }
   };
   ticks(chart.left, f.ranges.y, true, horizontalBars);
-  ticks(chart.bottom, f.ranges.x, false, verticalBars);
+  const ChartSeries* lines = FirstCategoryLines(chart);
+  if (lines && !verticalBars)
+    CategoryTicks(p, f, *lines, m);
+  else
+    ticks(chart.bottom, f.ranges.x, false, verticalBars);
   p.setPen(Qt::black);
   p.drawLine(r.bottomLeft(), r.topLeft());
   p.drawLine(r.bottomLeft(), r.bottomRight());
@@ -195,26 +233,47 @@ void DrawAxes2D(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool 
   p.restore();
 }
 
-// The bars (inside the plot's clip), or the categories' texts beside the
-// axis (outside it, in the margin the layout keeps for them).
-void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool horizontal, bool categoryTexts) {
+std::vector<const ChartSeries*> VisibleBars(const ChartModel& chart) {
   std::vector<const ChartSeries*> bars;
   for (const ChartSeries& s : chart.series)
     if (s.visible && (s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal)) bars.push_back(&s);
-  const double slot = 0.8 / static_cast<double>(bars.size());
+  return bars;
+}
+
+// The 2-D bars stand side by side in their category's place, together as
+// wide as the first series' bar width.
+QRectF BarRect(const ChartFrame& f, const std::vector<const ChartSeries*>& bars, size_t k, size_t i, bool horizontal) {
+  const double group = std::clamp(bars.front()->bars.widthPercent, 1, 100) / 100.0;
+  const double slot = group / static_cast<double>(bars.size());
+  const double c0 = static_cast<double>(i) - group / 2 + slot * static_cast<double>(k), c1 = c0 + slot;
+  const double y = bars[k]->points[i].y;
+  const QPointF a = horizontal ? f.Map(0, c0) : f.Map(c0, 0);
+  const QPointF b = horizontal ? f.Map(y, c1) : f.Map(c1, y);
+  return QRectF(a, b).normalized();
+}
+
+// The bars (inside the plot's clip), or the categories' texts beside the
+// axis (outside it, in the margin the layout keeps for them).
+void DrawBars(QPainter& p, const ChartFrame& f, const ChartModel& chart, bool horizontal, bool categoryTexts) {
+  const std::vector<const ChartSeries*> bars = VisibleBars(chart);
+  if (bars.empty()) return;
   const QFont font = ToQFont(chart.left.titleFont);
   const QFontMetricsF m(font, p.device());
   for (size_t k = 0; k < bars.size(); ++k) {
     const ChartSeries& s = *bars[k];
+    const QColor seriesColor = ToQColor(s.color);
     for (size_t i = 0; i < s.points.size(); ++i) {
       const ChartPoint& pt = s.points[i];
-      const double c0 = static_cast<double>(i) - 0.4 + slot * static_cast<double>(k), c1 = c0 + slot;
-      const QPointF a = horizontal ? f.Map(0, c0) : f.Map(c0, 0);
-      const QPointF b = horizontal ? f.Map(pt.y, c1) : f.Map(c1, pt.y);
       if (!categoryTexts) {
+        const QRectF bar = BarRect(f, bars, k, i, horizontal);
+        if (s.bars.shadow) {
+          p.setPen(Qt::NoPen);
+          p.setBrush(QColor(0, 0, 0, 70));
+          p.drawRect(bar.translated(3, -3));
+        }
         p.setPen(QPen(Qt::black, 1));
-        p.setBrush(PointColor(s, pt));
-        p.drawRect(QRectF(a, b).normalized());
+        p.setBrush(PointColor(seriesColor, pt));
+        p.drawRect(bar);
         continue;
       }
       if (k != 0 || Blank(pt.label)) continue;
@@ -244,6 +303,10 @@ void DrawPoints2D(QPainter& p, const ChartFrame& f, const ChartSeries& s) {
     p.setPen(QPen(ToQColor(s.color), 1));
     for (size_t i = 0; i + 1 < at.size(); i += 2) p.drawLine(at[i], at[i + 1]);
   }
+  if (s.kind == SeriesKind::CategoryLines && at.size() > 1) {
+    p.setPen(QPen(ToQColor(s.color), std::max(1, s.lineWidth)));
+    p.drawPolyline(at.data(), static_cast<int>(at.size()));
+  }
   DrawLabelsAndMarks(p, s, at);
 }
 
@@ -268,8 +331,114 @@ void DrawWalls(QPainter& p, const Projection3D& proj, const ChartWalls& walls) {
   wall(back, face, walls.backWallPen);
 }
 
+// One bar of a 3-D category chart: a box in chart values.
+struct Box3D {
+  double x0, x1, y0, y1, z0, z1;
+  QColor color;
+};
+
+// The faces of a box that look towards the viewer (each nearer than the
+// box's centre), filled with the colour lit from above.
+void DrawBox(QPainter& p, const Projection3D& proj, const Box3D& b, bool shadow) {
+  ProjectedPoint c[8];
+  for (int i = 0; i < 8; ++i)
+    c[i] = proj.Project(i & 1 ? b.x1 : b.x0, i & 2 ? b.y1 : b.y0, i & 4 ? b.z1 : b.z0);
+  double centre = 0;
+  for (const ProjectedPoint& q : c) centre += q.depth / 8;
+  // Corners of each face, and its shade: front, back, left, right, bottom, top.
+  static constexpr int kFaces[6][4] = {{0, 1, 3, 2}, {4, 5, 7, 6}, {0, 2, 6, 4}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 3, 7, 6}};
+  static constexpr int kShade[6] = {100, 100, 125, 125, 140, 85};
+  if (shadow) {
+    QPolygonF floor;
+    for (int k : {0, 1, 5, 4}) floor << QPointF(c[k].x + 3, c[k].y + 2);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 60));
+    p.drawPolygon(floor);
+  }
+  double left = c[0].x, right = c[0].x, top = c[0].y, bottom = c[0].y;
+  for (const ProjectedPoint& q : c) {
+    left = std::min(left, q.x);
+    right = std::max(right, q.x);
+    top = std::min(top, q.y);
+    bottom = std::max(bottom, q.y);
+  }
+  // A bar narrower than two pixels shows as its outline's box: the faces
+  // would not be told apart.
+  if (right - left < 2) {
+    // Whole pixels keep the raster engine on its fast path.
+    const int x = static_cast<int>(std::floor(left)), y = static_cast<int>(std::floor(top));
+    p.fillRect(QRect(x, y, std::max(1, static_cast<int>(std::ceil(right)) - x),
+                     std::max(1, static_cast<int>(std::ceil(bottom)) - y)),
+               b.color);
+    return;
+  }
+  p.setPen(right - left < 6 ? QPen(Qt::NoPen) : QPen(Qt::black, 1));
+  QPointF poly[4];
+  for (int face = 0; face < 6; ++face) {
+    double depth = 0;
+    for (int k = 0; k < 4; ++k) {
+      const ProjectedPoint& q = c[kFaces[face][k]];
+      depth += q.depth / 4;
+      poly[k] = QPointF(q.x, q.y);
+    }
+    if (depth >= centre - 1e-12) continue;
+    p.setBrush(kShade[face] == 100 ? b.color : kShade[face] < 100 ? b.color.lighter(100 * 100 / kShade[face])
+                                                                   : b.color.darker(kShade[face]));
+    p.drawConvexPolygon(poly, 4);
+  }
+}
+
+// Bar and line series of a category chart in 3-D, each series in its own
+// row of the depth; far bars first, so near ones cover them.
+void DrawCategories3D(QPainter& p, const Projection3D& proj, const ChartModel& chart) {
+  size_t total = 0;
+  for (const ChartSeries& s : chart.series) total += s.points.size();
+  std::vector<Box3D> boxes;
+  std::vector<std::pair<double, size_t>> order;
+  std::vector<bool> shadows;
+  boxes.reserve(total);
+  order.reserve(total);
+  shadows.reserve(total);
+  int row = 0;
+  for (const ChartSeries& s : chart.series) {
+    if (!s.visible) continue;
+    const bool bar = s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal;
+    if (!bar && s.kind != SeriesKind::CategoryLines) continue;
+    const double mid = row + 0.5;
+    ++row;
+    if (bar) {
+      const double half = std::clamp(s.bars.widthPercent, 1, 100) / 200.0;
+      const double depth = std::clamp(s.bars.depthPercent, 1, 100) / 200.0;
+      const QColor seriesColor = ToQColor(s.color);
+      for (size_t i = 0; i < s.points.size(); ++i) {
+        const double x = static_cast<double>(i);
+        boxes.push_back({x - half, x + half, 0, s.points[i].y, mid - depth, mid + depth, PointColor(seriesColor, s.points[i])});
+        shadows.push_back(s.bars.shadow);
+        order.emplace_back(proj.Project(x, s.points[i].y / 2, mid).depth, boxes.size() - 1);
+      }
+      continue;
+    }
+    std::vector<QPointF> at;
+    at.reserve(s.points.size());
+    for (const ChartPoint& pt : s.points) {
+      const ProjectedPoint q = proj.Project(pt.x, pt.y, mid);
+      at.emplace_back(q.x, q.y);
+    }
+    if (at.size() > 1) {
+      p.setPen(QPen(ToQColor(s.color), std::max(1, s.lineWidth)));
+      p.drawPolyline(at.data(), static_cast<int>(at.size()));
+    }
+    DrawLabelsAndMarks(p, s, at);
+  }
+  std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  for (const auto& [depth, i] : order) DrawBox(p, proj, boxes[i], shadows[i]);
+}
+
 void Draw3D(QPainter& p, const ChartFrame& f, const ChartModel& chart) {
-  const Projection3D proj(chart.view, {f.plot.left(), f.plot.top(), f.plot.width(), f.plot.height()}, f.ranges);
+  bool horizontal = false;
+  const bool categories = ChartHasBars(chart, horizontal) || ChartHasCategoryLines(chart);
+  Projection3D proj(chart.view, {f.plot.left(), f.plot.top(), f.plot.width(), f.plot.height()}, f.ranges);
+  if (categories) proj.SetDepthScale(std::clamp(chart.view.percent, 1, 100) / 100.0);
   if (chart.walls.visible) {
     DrawWalls(p, proj, chart.walls);
     if (chart.walls.clip) {
@@ -282,6 +451,10 @@ void Draw3D(QPainter& p, const ChartFrame& f, const ChartModel& chart) {
           }
       p.setClipRect(box, Qt::IntersectClip);
     }
+  }
+  if (categories) {
+    DrawCategories3D(p, proj, chart);
+    return;
   }
   for (const ChartSeries& s : chart.series) {
     if (!s.visible || s.points.empty()) continue;
@@ -317,35 +490,22 @@ void Draw3D(QPainter& p, const ChartFrame& f, const ChartModel& chart) {
   }
 }
 
-void DrawLegend(QPainter& p, const QRectF& area, const ChartModel& chart) {
-  if (!chart.legend.visible) return;
+void DrawLegend(QPainter& p, const QPointF& origin, const ChartModel& chart, const LegendLayout& l) {
+  if (!l.shown) return;
   const QFont font = ToQFont(chart.left.titleFont);
   const QFontMetricsF m(font, p.device());
-  double w = 0;
-  int n = 0;
-  for (const ChartSeries& s : chart.series)
-    if (s.visible) w = std::max(w, m.horizontalAdvance(ToQString(s.title))), ++n;
-  if (n == 0) return;
-  const double h = m.height() * n + 6;
-  w += m.height() + 12;
-  QPointF origin;
-  switch (chart.legend.alignment) {
-    case LegendAlignment::Left: origin = {area.left() + 4, area.top() + 4 + chart.legend.position}; break;
-    case LegendAlignment::Right: origin = {area.right() - w - 4, area.top() + 4 + chart.legend.position}; break;
-    case LegendAlignment::Top: origin = {area.center().x() - w / 2 + chart.legend.position, area.top() + 4}; break;
-    case LegendAlignment::Bottom: origin = {area.center().x() - w / 2 + chart.legend.position, area.bottom() - h - 4}; break;
-  }
   p.setPen(Qt::black);
   p.setBrush(Qt::white);
-  p.drawRect(QRectF(origin, QSizeF(w, h)));
+  p.drawRect(QRectF(l.box.left, l.box.top, l.box.width, l.box.height).translated(origin));
   p.setFont(font);
-  double y = origin.y() + 3;
-  for (const ChartSeries& s : chart.series) {
-    if (!s.visible) continue;
+  for (size_t k = 0; k < l.entries.size(); ++k) {
+    const ChartSeries& s = chart.series[l.series[k]];
+    const ChartRect& e = l.entries[k];
+    const QPointF at = QPointF(e.left, e.top) + origin;
     p.setBrush(ToQColor(s.color));
-    p.drawRect(QRectF(origin.x() + 4, y + 2, m.height() - 4, m.height() - 4));
-    p.drawText(QPointF(origin.x() + m.height() + 6, y + m.ascent()), ToQString(s.title));
-    y += m.height();
+    p.drawRect(QRectF(at.x(), at.y() + 2, l.lineHeight - 4, l.lineHeight - 4));
+    p.drawText(QRectF(at.x() + l.lineHeight + 2, at.y(), std::max(0.0, e.width - l.lineHeight - 2), l.lineHeight),
+               Qt::AlignLeft | Qt::AlignVCenter, ToQString(s.title));
   }
 }
 
@@ -392,6 +552,7 @@ ChartFrame FrameOf(const ChartModel& chart, const QSizeF& size) {
   f.ranges = RangesOf(chart);
   const ChartLayout l = LayoutChart(chart, f.ranges, size.width(), size.height(), QtTextMeasurer());
   f.plot = QRectF(l.plot.left, l.plot.top, l.plot.width, l.plot.height);
+  f.legend = l.legend;
   return f;
 }
 
@@ -405,7 +566,9 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
   f.plot.translate(area.topLeft());
   DrawTitle(painter, area, chart);
   if (chart.view.on) {
+    painter.save();  // the walls' clip ends with the series
     Draw3D(painter, f, chart);
+    painter.restore();
   } else {
     bool horizontal = false;
     const bool bars = ChartHasBars(chart, horizontal);
@@ -423,8 +586,54 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
     painter.restore();
     if (bars) DrawBars(painter, f, chart, horizontal, true);
   }
-  DrawLegend(painter, area, chart);
+  DrawLegend(painter, area.topLeft(), chart, f.legend);
   painter.restore();
+}
+
+std::optional<ChartHit> HitTestChart(const ChartModel& chart, const QSizeF& size, const QPointF& at) {
+  using namespace chartrenderer_impl;
+  const ChartFrame f = FrameOf(chart, size);
+  constexpr double kReach = 6;  // pixels around a point or a 3-D bar's top
+  std::optional<ChartHit> best;
+  double bestDistance = kReach * kReach;
+  auto consider = [&](QPointF p, size_t series, size_t point) {
+    const QPointF d = p - at;
+    const double distance = d.x() * d.x() + d.y() * d.y();
+    if (distance <= bestDistance) {
+      bestDistance = distance;
+      best = ChartHit{series, point};
+    }
+  };
+  if (chart.view.on) {
+    Projection3D proj(chart.view, {f.plot.left(), f.plot.top(), f.plot.width(), f.plot.height()}, f.ranges);
+    proj.SetDepthScale(std::clamp(chart.view.percent, 1, 100) / 100.0);
+    int row = 0;
+    for (size_t k = 0; k < chart.series.size(); ++k) {
+      const ChartSeries& s = chart.series[k];
+      const bool bar = s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal;
+      if (!s.visible || (!bar && s.kind != SeriesKind::CategoryLines)) continue;
+      const double mid = row++ + 0.5;
+      for (size_t i = 0; i < s.points.size(); ++i) {
+        const ProjectedPoint q = proj.Project(bar ? static_cast<double>(i) : s.points[i].x, s.points[i].y, mid);
+        consider(QPointF(q.x, q.y), k, i);
+      }
+    }
+    return best;
+  }
+  bool horizontal = false;
+  if (ChartHasBars(chart, horizontal)) {
+    const std::vector<const ChartSeries*> bars = VisibleBars(chart);
+    for (size_t k = 0; k < bars.size(); ++k)
+      for (size_t i = 0; i < bars[k]->points.size(); ++i)
+        if (BarRect(f, bars, k, i, horizontal).adjusted(-1, -1, 1, 1).contains(at))
+          return ChartHit{static_cast<size_t>(bars[k] - chart.series.data()), i};
+  }
+  for (size_t k = 0; k < chart.series.size(); ++k) {
+    const ChartSeries& s = chart.series[k];
+    if (!s.visible || s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal) continue;
+    for (size_t i = 0; i < s.points.size(); ++i) consider(f.Map(s.points[i].x, s.points[i].y), k, i);
+  }
+  return best;
 }
 
 QtPicture ChartPicture(const ChartModel& chart, QSize size, BeforeSeries before) {

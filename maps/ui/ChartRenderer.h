@@ -9,6 +9,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <functional>
+#include <optional>
 
 #include "engine/ui/Pictures.h"
 #include "maps/ChartGeometry.h"
@@ -31,6 +32,7 @@ class QtTextMeasurer : public TextMeasurer {
 struct ChartFrame {
   QRectF plot;
   ChartRanges ranges;
+  LegendLayout legend;
   QPointF Map(double x, double y) const;
 };
 using BeforeSeries = std::function<void(QPainter&, const ChartFrame&)>;
@@ -41,6 +43,14 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
 
 // The layout of a chart of this size (the plot area that mouse actions read).
 ChartFrame FrameOf(const ChartModel& chart, const QSizeF& size);
+
+// The bar or point under a position of a chart of this size: a 2-D bar
+// that holds it, else the nearest point (3-D: bar top) within a few pixels.
+struct ChartHit {
+  size_t series = 0;
+  size_t point = 0;
+};
+std::optional<ChartHit> HitTestChart(const ChartModel& chart, const QSizeF& size, const QPointF& at);
 
 // The chart as a picture of a size, for copying, saving and printing.
 QtPicture ChartPicture(const ChartModel& chart, QSize size, BeforeSeries before = {});

@@ -43,9 +43,11 @@ void ChartView::paintEvent(QPaintEvent*) {
 }
 
 void ChartView::mousePressEvent(QMouseEvent* e) {
-  if (e->button() != Qt::LeftButton || mode_ == Mode::None) return;
-  dragging_ = true;
+  if (e->button() != Qt::LeftButton) return;
+  clickPending_ = true;
   pressAt_ = e->position().toPoint();
+  if (mode_ == Mode::None) return;
+  dragging_ = true;
   rotation0_ = chart_.view.rotation;
   elevation0_ = chart_.view.elevation;
   if (mode_ == Mode::Rotate) setCursor(Qt::ClosedHandCursor);
@@ -65,7 +67,10 @@ void ChartView::mouseMoveEvent(QMouseEvent* e) {
 }
 
 void ChartView::mouseReleaseEvent(QMouseEvent* e) {
-  if (!dragging_ || e->button() != Qt::LeftButton) return;
+  if (e->button() != Qt::LeftButton) return;
+  if (clickPending_ && (e->position().toPoint() - pressAt_).manhattanLength() <= 3) emit Clicked(e->position().toPoint());
+  clickPending_ = false;
+  if (!dragging_) return;
   dragging_ = false;
   if (mode_ == Mode::Rotate) {
     setCursor(Qt::OpenHandCursor);

@@ -3,7 +3,8 @@
 // to a dragged rectangle (undone by UndoZoom), and in rotate mode turns a
 // 3-D chart by dragging: rotation := rotation at the press + round((x - x
 // at press) / width x 100), elevation := elevation at the press +
-// round((y at press - y) / height x 100).
+// round((y at press - y) / height x 100). A press and release in place is
+// a click in every mode.
 #include <QPoint>
 #include <QRect>
 #include <QWidget>
@@ -36,6 +37,8 @@ class ChartView : public QWidget {
  signals:
   // A rotation drag ended: the view it left is the new start view.
   void RotationDragEnded();
+  // The left button was pressed and released without moving (a click).
+  void Clicked(QPoint at);
 
  protected:
   void paintEvent(QPaintEvent*) override;
@@ -54,6 +57,7 @@ class ChartView : public QWidget {
   BeforeSeries before_;
   Mode mode_ = Mode::None;
   bool dragging_ = false;
+  bool clickPending_ = false;
   QPoint pressAt_;
   QRect band_;
   int rotation0_ = 0, elevation0_ = 0;

@@ -21,6 +21,7 @@
 #include "engine/ui/Printing.h"
 #include "engine/ui/QtText.h"
 #include "maps/ChartFile.h"
+#include "maps/ui/ChartEditorDialog.h"
 #include "maps/ui/ChartView.h"
 
 namespace lexi {
@@ -135,7 +136,6 @@ QWidget* TPcoDLG::Build2DPage() {
   Copy2D = CopyButton(Page2D, Chart2D);
   Save2D = Button(Page2D, "Save", "Save2D");
   Edit2D = Button(Page2D, "Edit chart", "Edit2D");
-  Edit2D->setEnabled(false);  // the chart editor is not part of the program yet
   Print2D = Button(Page2D, "Print", "Print2D");
   auto* close = Button(Page2D, "Close", "Close2D");
 
@@ -169,6 +169,7 @@ QWidget* TPcoDLG::Build2DPage() {
   });
   connect(Save2D, &QPushButton::clicked, this, [this] { SaveChart(*Chart2D); });
   connect(Print2D, &QPushButton::clicked, this, [this] { PrintChart(*Chart2D); });
+  connect(Edit2D, &QPushButton::clicked, this, [this] { EditChart(*Chart2D); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   return Page2D;
 }
@@ -195,7 +196,6 @@ QWidget* TPcoDLG::Build3DPage() {
   Copy3D = CopyButton(Page3D, Chart3D);
   Save3D = Button(Page3D, "Save", "Save3D");
   Edit3D = Button(Page3D, "Edit chart", "Edit3D");
-  Edit3D->setEnabled(false);  // the chart editor is not part of the program yet
   Print3D = Button(Page3D, "Print", "Print3D");
   auto* close = Button(Page3D, "Close", "Close3D");
   Chart3D->SetMode(ChartView::Mode::Rotate);
@@ -242,6 +242,7 @@ QWidget* TPcoDLG::Build3DPage() {
   connect(ZoomReset3D, &QPushButton::clicked, this, &TPcoDLG::ZoomReset3DClick);
   connect(Save3D, &QPushButton::clicked, this, [this] { SaveChart(*Chart3D); });
   connect(Print3D, &QPushButton::clicked, this, [this] { PrintChart(*Chart3D); });
+  connect(Edit3D, &QPushButton::clicked, this, [this] { EditChart(*Chart3D); });
   connect(close, &QPushButton::clicked, this, &QDialog::accept);
   return Page3D;
 }
@@ -368,6 +369,11 @@ void TPcoDLG::SaveChart(const ChartView& view) {
 }
 
 void TPcoDLG::PrintChart(const ChartView& view) { PrintPreview(ui_, ChartOnWhite(view), this); }
+
+void TPcoDLG::EditChart(ChartView& view) {
+  lexi::EditChart(view.Chart(), "Edit chart", this);
+  view.update();
+}
 
 void TPcoDLG::PrintStatistics() {
   const auto target = ui_.ChoosePrinter(PrintChoice{});

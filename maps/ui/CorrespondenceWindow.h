@@ -102,6 +102,8 @@ class TPcoDLG : public QDialog {
   QToolButton* CopyButton(QWidget* parent, ChartView* view);
   void SaveChart(const ChartView& view);
   void PrintChart(const ChartView& view);
+  // "Edit chart": the chart editor on the page's chart.
+  void EditChart(ChartView& view);
   void ShowWalls(bool on);
   void ZoomReset3DClick();
 

@@ -19,7 +19,21 @@ VALID = (
     "P1=\"1\t2\t3\t536870912\tword\"\r\nP2=\"-0.5\t0.25\t1e-3\t255\t other \"\r\n\r\n"
     "[Series2]\r\nKind=4\r\nTitle=\"Bars\"\r\nPoints=1\r\nP1=\"0\t1\t0\t255\tbar\"\r\n")
 
+# The second layout: line series by category, bars with width, depth and
+# shadow, and the value axis's end.
+VALID2 = (
+    "[Chart]\r\nVersion=2\r\nSeries=2\r\nLegendVisible=1\r\nLegendAlignment=3\r\nView3D=1\r\n"
+    "Percent3D=50\r\n\r\n[Axis Left]\r\nAutomatic=0\r\nMaximum=44\r\nIncrement=4\r\nEndPercent=99\r\n"
+    "LabelFormat=\"%g%%\"\r\n\r\n"
+    "[Series1]\r\nKind=5\r\nTitle=\"anger\"\r\nMarkerStyle=8\r\nMarkerSize=3\r\nLineWidth=2\r\n"
+    "LabelsValues=1\r\nPoints=2\r\nP1=\"0\t10\t0\t536870912\tMen\"\r\nP2=\"1\t40\t0\t536870912\tWomen\"\r\n\r\n"
+    "[Series2]\r\nKind=3\r\nTitle=\"joy\"\r\nBarWidth=70\r\nBarDepth=40\r\nBarShadow=1\r\nPoints=1\r\n"
+    "P1=\"0\t1\t0\t536870912\tMen\"\r\n")
+
 SEEDS = {
+    'seed-valid-v2': VALID2,
+    'seed-v2-bad-marker': VALID2.replace('MarkerStyle=8', 'MarkerStyle=9'),
+    'seed-v2-cut': VALID2[:VALID2.index('P2=') + 6],
     'seed-valid': VALID,
     'seed-huge-count': VALID.replace('Points=2', 'Points=2000000000'),
     'seed-many-series': VALID.replace('Series=2', 'Series=300'),

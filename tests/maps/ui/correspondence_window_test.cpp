@@ -207,8 +207,8 @@ TEST(CorrespondenceWindow, ThreeAxesShowEveryPageAndTheReport) {
   EXPECT_EQ(w.Timer1->interval(), 100);
   EXPECT_TRUE(w.Rotate3D->isChecked());
   EXPECT_TRUE(w.Walls3D->isChecked());
-  EXPECT_FALSE(w.Edit2D->isEnabled());
-  EXPECT_FALSE(w.Edit3D->isEnabled());
+  EXPECT_TRUE(w.Edit2D->isEnabled());
+  EXPECT_TRUE(w.Edit3D->isEnabled());
   EXPECT_EQ(w.Memo1->font().family(), "Courier New");
   // The memo holds the engine's report, its caret at the start.
   std::vector<std::string> memo;

@@ -1,0 +1,318 @@
+// The chart window offscreen on a row chart: its controls, the line and
+// 3-D views with a drag that turns the chart, the exchange of series and
+// groups, the search behind a bar, "Open chart" on a damaged file, the
+// printout, the copy, and the options dialog with the chart editor behind
+// it. Screenshots of the bar, line and 3-D views go to the build folder.
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QCheckBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/ui/PlatformPalette.h"
+#include "maps/ChartFile.h"
+#include "maps/ui/ChartEditorDialog.h"
+#include "maps/ui/ChartOptionsDialog.h"
+#include "maps/ui/ChartRenderer.h"
+#include "maps/ui/ChartView.h"
+#include "maps/ui/ChartWindow.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace chart_window_test {
+
+namespace fs = std::filesystem;
+
+const std::vector<std::vector<std::string>> kGrid = {
+    {"", "Men", "Women", "Young", "Old"},
+    {"anger", "10.0%", "30.0%", "2.5%", "40.0%"},
+    {"joy", "1.0%", "20.0%", "3.0%", ""},
+    {"fear", "5.0%", "5.0%", "5.0%", "5.0%"},
+};
+
+ChartModel RowChart(std::vector<int> rows) {
+  RowChartSource s;
+  s.displayText = "Row percent";
+  s.crossWithText = "SEX";
+  s.gridColumns = 5;
+  s.rows = std::move(rows);
+  s.cell = [](int r, int c) { return kGrid[static_cast<size_t>(r)][static_cast<size_t>(c)]; };
+  return BuildRowChart(s);
+}
+
+struct Opened {
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  std::vector<ChartSearch> searches;
+  std::unique_ptr<TGraphDlg> window;
+
+  explicit Opened(ChartModel chart, bool withSearch = true) {
+    ChartSearchRequest search;
+    if (withSearch) search = [this](const ChartSearch& s) { searches.push_back(s); };
+    window = std::make_unique<TGraphDlg>(std::move(chart), ui, dm.SaveChartDialog1, search);
+    window->resize(820, 560);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
+};
+
+void Screenshot(QWidget& w, const std::string& name) {
+  fs::create_directories(LEXI_SCREENSHOT_DIR);
+  w.grab().save(QString::fromStdString(std::string(LEXI_SCREENSHOT_DIR) + "/" + name));
+}
+
+void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+  QApplication::sendEvent(w, &e);
+}
+
+// Runs `inspect` on the next modal window that opens while `open` runs.
+template <typename Window>
+bool OnModal(const std::function<void()>& open, const std::function<void(Window&)>& inspect) {
+  bool seen = false;
+  QTimer::singleShot(0, [&] {
+    if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
+      seen = true;
+      inspect(*w);
+    }
+  });
+  open();
+  return seen;
+}
+
+TEST(ChartWindow, ControlsViewsAndTheDragThatTurnsTheChart) {
+  Opened o(RowChart({1, 2, 3}));
+  TGraphDlg& w = *o.window;
+  EXPECT_EQ(w.windowTitle(), "Chart");
+  const std::pair<QAbstractButton*, const char*> captions[] = {
+      {w.BarBtn, "Barchart"},         {w.LineBtn, "Line chart"},        {w.EditBtn, "Edit chart"},
+      {w.CopyBtn, "Copy to clipboard"}, {w.OpenBtn, "Open chart"},      {w.SaveBtn, "Save chart"},
+      {w.ExchangeBtn, "Exchange variables"}, {w.View3DBtn, "3D View"}, {w.CloseBtn, "Close"},
+      {w.PrintBtn, "Print chart"}};
+  for (const auto& [button, caption] : captions) EXPECT_EQ(button->text(), caption);
+  EXPECT_TRUE(w.BarBtn->isChecked());
+  EXPECT_TRUE(w.ExchangeBtn->isEnabled());
+  EXPECT_EQ(w.Chart().legend.alignment, LegendAlignment::Bottom);
+  EXPECT_EQ(w.Chart().background, SystemColorValue(SystemColor::ButtonFace));
+  Screenshot(w, "chart_window_bar.png");
+  QTest::keyClick(&w, Qt::Key_F1);
+  EXPECT_TRUE(o.ui.Saw("help: 40"));
+
+  w.LineBtn->click();
+  for (const ChartSeries& s : w.Chart().series) {
+    EXPECT_EQ(s.kind, SeriesKind::CategoryLines);
+    EXPECT_TRUE(s.marker.visible);
+  }
+  EXPECT_DOUBLE_EQ(w.Chart().bottom.minimum, -0.075);
+  Screenshot(w, "chart_window_line.png");
+
+  w.BarBtn->click();
+  w.View3DBtn->click();
+  ASSERT_TRUE(w.Chart().view.on);
+  ASSERT_EQ(w.BarChart->CurrentMode(), ChartView::Mode::Rotate);
+  const int rotation0 = w.Chart().view.rotation, elevation0 = w.Chart().view.elevation;
+  ChartView* view = w.BarChart;
+  SendMouse(view, QEvent::MouseButtonPress, QPoint(100, 200), Qt::LeftButton);
+  SendMouse(view, QEvent::MouseMove, QPoint(160, 170), Qt::LeftButton);
+  SendMouse(view, QEvent::MouseButtonRelease, QPoint(160, 170), Qt::NoButton);
+  EXPECT_EQ(w.Chart().view.rotation, rotation0 + std::lround(60.0 / view->width() * 100));
+  EXPECT_EQ(w.Chart().view.elevation, elevation0 + std::lround(30.0 / view->height() * 100));
+  EXPECT_NE(w.Chart().view.rotation, rotation0);
+  Screenshot(w, "chart_window_3d.png");
+  // The 3-D picture differs from the 2-D one: the bars stand in rows.
+  const QImage threeD = RenderPicture(w.ChartOnWhite());
+  w.View3DBtn->click();
+  EXPECT_FALSE(w.Chart().view.on);
+  EXPECT_NE(RenderPicture(w.ChartOnWhite()), threeD);
+}
+
+TEST(ChartWindow, ExchangeVariablesAndASingleSeries) {
+  Opened one(RowChart({2}));
+  EXPECT_FALSE(one.window->ExchangeBtn->isEnabled());
+
+  Opened o(RowChart({1, 2, 3}));
+  TGraphDlg& w = *o.window;
+  w.LineBtn->click();
+  w.ExchangeBtn->click();
+  ASSERT_EQ(w.Chart().series.size(), 4u);
+  EXPECT_EQ(w.Chart().series[1].title, "Women");
+  EXPECT_EQ(w.Chart().series[1].points[0].label, "anger");
+  EXPECT_DOUBLE_EQ(w.Chart().series[1].points[0].y, 30);
+  // Still a line chart after the exchange.
+  for (const ChartSeries& s : w.Chart().series) EXPECT_EQ(s.kind, SeriesKind::CategoryLines);
+  EXPECT_EQ(w.Chart().bottom.titleLines, std::vector<std::string>{"Categories"});
+}
+
+TEST(ChartWindow, ClickingABarOffersTheSearchBehindIt) {
+  Opened o(RowChart({1, 2}));
+  TGraphDlg& w = *o.window;
+  // The middle of anger's bar at "Women": two series share 80 % of the place.
+  const ChartFrame f = FrameOf(w.Chart(), QSizeF(w.BarChart->size()));
+  const QPoint at = f.Map(1 - 0.4 + 0.2, 15).toPoint();
+  SendMouse(w.BarChart, QEvent::MouseButtonPress, at, Qt::LeftButton);
+  SendMouse(w.BarChart, QEvent::MouseButtonRelease, at, Qt::NoButton);
+  EXPECT_EQ(w.SearchItem->text(), "Search anger in Women...");
+  EXPECT_TRUE(w.PopupMenu1->isVisible());
+  EXPECT_EQ(w.PopupMenu1->pos(), w.BarChart->mapToGlobal(at - QPoint(15, 15)));
+  w.PopupMenu1->hide();
+  w.SearchItem->trigger();
+  ASSERT_EQ(o.searches.size(), 1u);
+  EXPECT_EQ(o.searches[0].keyword, "anger");
+  EXPECT_EQ(o.searches[0].group, "Women");
+  // Outside every bar nothing is offered.
+  const QPoint empty = f.Map(3.45, f.ranges.y.maximum * 0.9).toPoint();
+  w.SearchItem->setText("unchanged");
+  SendMouse(w.BarChart, QEvent::MouseButtonPress, empty, Qt::LeftButton);
+  SendMouse(w.BarChart, QEvent::MouseButtonRelease, empty, Qt::NoButton);
+  EXPECT_EQ(w.SearchItem->text(), "unchanged");
+
+  Opened unwired(RowChart({1}), false);
+  EXPECT_FALSE(unwired.window->SearchItem->isEnabled());
+}
+
+TEST(ChartWindow, OpenPrintCopyAndSave) {
+  Opened o(RowChart({1, 2}));
+  TGraphDlg& w = *o.window;
+  const test::TestFolders dirs;
+  const ChartModel before = w.Chart();
+  // A damaged file: an error naming its line, and the chart stays.
+  const fs::path damaged = dirs.root() / "damaged.QVX";
+  std::ofstream(damaged, std::ios::binary) << "[Chart]\r\nVersion=2\r\nSeries=1\r\n[Series1]\r\nMarkerStyle=42\r\n";
+  o.ui.Queue(damaged);
+  w.OpenBtn->click();
+  EXPECT_TRUE(o.ui.Saw("Chart file, line 5: \"MarkerStyle\" must be a whole number from 0 to 8"));
+  EXPECT_TRUE(w.Chart() == before);
+
+  // A line chart in 3-D read back: the buttons follow it.
+  ChartModel lines = RowChart({1, 2, 3});
+  ApplyLineView(lines, true);
+  const fs::path good = dirs.root() / "lines.QVX";
+  WriteChartFile(good, lines);
+  o.ui.Queue(good);
+  w.OpenBtn->click();
+  EXPECT_TRUE(w.Chart() == lines);
+  EXPECT_TRUE(w.LineBtn->isChecked());
+  EXPECT_TRUE(w.View3DBtn->isChecked());
+  EXPECT_EQ(w.BarChart->CurrentMode(), ChartView::Mode::Rotate);
+
+  // "Print chart": the preview route, one page.
+  PrintTarget pdf;
+  pdf.pdfFile = dirs.root() / "chart.pdf";
+  o.ui.Queue(pdf);
+  w.PrintBtn->click();
+  ASSERT_TRUE(fs::exists(pdf.pdfFile));
+  const std::string info = test::RunCommand("pdfinfo '" + pdf.pdfFile.string() + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+
+  // Copies are on white; the screen keeps its colour.
+  QGuiApplication::clipboard()->clear();
+  w.CopyBtn->menu()->actions().at(0)->trigger();
+  const QImage copied = QGuiApplication::clipboard()->image();
+  ASSERT_EQ(copied.size(), w.BarChart->size());
+  EXPECT_EQ(copied.pixelColor(2, 2), QColor(Qt::white));
+  EXPECT_EQ(w.Chart().background, lines.background);
+
+  // "Save chart" with the chart file entry.
+  o.ui.Queue(test::SavedAs{dirs.root() / "saved", 1});
+  w.SaveBtn->click();
+  EXPECT_TRUE(ReadChartFile(dirs.root() / "saved.QVX") == w.Chart());
+}
+
+TEST(ChartWindow, OptionsApplyAtOnceAndAdvancedEditingOpensTheEditor) {
+  Opened o(RowChart({1, 2}));
+  TGraphDlg& w = *o.window;
+  bool editorSeen = false;
+  EXPECT_TRUE(OnModal<TChartOptions>([&] { w.EditBtn->click(); }, [&](TChartOptions& d) {
+    EXPECT_EQ(d.windowTitle(), "Chart options");
+    const char* pages[] = {"Left Axis", "Legend", "Titles", "3D View"};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(d.PageControl1->tabText(i), pages[i]);
+    EXPECT_FALSE(d.PageControl1->isTabEnabled(3));  // 2-D
+    EXPECT_EQ(d.AxisMax->text(), "44");
+    EXPECT_TRUE(d.Location[3]->isChecked());  // "Bottom"
+    EXPECT_EQ(d.PositionLabel->text(), "From Left:");
+    EXPECT_EQ(d.TitleBox[2]->toPlainText(), "Row percent");
+    d.Location[2]->click();  // "Left"
+    EXPECT_EQ(d.PositionLabel->text(), "From Top:");
+    EXPECT_EQ(d.Position->value(), 10);
+    EXPECT_EQ(w.Chart().legend.alignment, LegendAlignment::Left);
+    EXPECT_EQ(w.Chart().legend.position, 10);
+    d.TitleBox[1]->setPlainText("Groups\nof SEX");
+    EXPECT_EQ(w.Chart().bottom.titleLines, (std::vector<std::string>{"Groups", "of SEX"}));
+    QTimer::singleShot(0, [&] {
+      if (auto* e = qobject_cast<ChartEditorDialog*>(QApplication::activeModalWidget())) {
+        editorSeen = true;
+        EXPECT_EQ(e->windowTitle(), "Edit descriptive chart");
+        e->SeriesList->item(0, 0)->setText("rage");
+        e->SeriesList->item(1, 2)->setCheckState(Qt::Unchecked);
+        e->accept();
+      }
+    });
+    d.AdvancedBtn->click();
+  }));
+  EXPECT_TRUE(editorSeen);
+  EXPECT_EQ(w.Chart().series[0].title, "rage");
+  EXPECT_FALSE(w.Chart().series[1].visible);
+
+  // In 3-D the "3D View" page shows the chart's settings and applies at once.
+  w.View3DBtn->click();
+  EXPECT_TRUE(OnModal<TChartOptions>([&] { w.EditBtn->click(); }, [&](TChartOptions& d) {
+    ASSERT_TRUE(d.PageControl1->isTabEnabled(3));
+    d.PageControl1->setCurrentIndex(3);
+    EXPECT_EQ(d.BarDepth->value(), 40);
+    EXPECT_EQ(d.Zoom->value(), w.Chart().view.zoom);
+    EXPECT_TRUE(d.BarWidth->isEnabled());
+    d.Orthogonal->setChecked(true);
+    EXPECT_TRUE(d.Perspective->isHidden());
+    EXPECT_TRUE(w.Chart().view.orthogonal);
+    d.BarWidth->setValue(50);
+    for (const ChartSeries& s : w.Chart().series) EXPECT_EQ(s.bars.widthPercent, 50);
+    d.CloseBtn->click();
+  }));
+}
+
+TEST(ChartRenderer, LineChartsDrawTheirLinesAndThe3DBarsTheirRows) {
+  ChartModel chart = RowChart({1});
+  chart.legend.visible = false;
+  chart.title.visible = false;
+  chart.walls.visible = false;
+  chart.left.grid = false;
+  chart.series[0].color = 0x0000FF;  // red
+  ApplyLineView(chart, false);
+  QImage image(400, 300, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  {
+    QPainter p(&image);
+    RenderChart(p, QRectF(0, 0, 400, 300), chart);
+  }
+  // Half-way between the first two points the line passes in red.
+  const ChartFrame f = FrameOf(chart, QSizeF(400, 300));
+  const QPointF mid = (f.Map(0, 10) + f.Map(1, 30)) / 2;
+  bool red = false;
+  for (int dy = -2; dy <= 2; ++dy) red |= image.pixelColor(mid.toPoint() + QPoint(0, dy)) == QColor(Qt::red);
+  EXPECT_TRUE(red);
+  // The value axis ends at 99 % of the height the bar view gives it.
+  ChartModel bars = chart;
+  ApplyBarView(bars, false);
+  EXPECT_NEAR(f.plot.height(), FrameOf(bars, QSizeF(400, 300)).plot.height() * 0.99, 1e-6);
+}
+
+}  // namespace chart_window_test
+}  // namespace lexi
