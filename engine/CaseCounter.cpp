@@ -125,7 +125,23 @@ void CaseCounter::Count(CaseJob& job) {
   }
   for (const size_t s : usedSlots_) rowSlots_[s] = -1;
   usedSlots_.clear();
+  OrderRows(job);
   job.complete = true;
+}
+
+// The case's rows in the order the store keeps them, sorted here so that
+// the thread merging the cases only copies them.
+void CaseCounter::OrderRows(CaseJob& job) const {
+  for (size_t r = 0; r < job.rows.size(); ++r) job.rows[r].order = static_cast<uint32_t>(r + 2);
+  if (job.rows.size() < 2) return;
+  const CaseRecordStore::Layout layout{setup_.textVarCount, 0, setup_.unit};
+  WordMap<ItemEntry>& items = tables_->items;
+  std::sort(job.rows.begin(), job.rows.end(), [&](const CaseRowCount& a, const CaseRowCount& b) {
+    const bool same = a.item == b.item;
+    return CaseRecordStore::RowTextLess(layout, same ? std::string_view() : std::string_view(items[a.item].word),
+                                        a.textVar, a.unit, same ? std::string_view() : std::string_view(items[b.item].word),
+                                        b.textVar, b.unit);
+  });
 }
 
 // One text variable, read in batches of words.

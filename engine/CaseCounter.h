@@ -28,12 +28,14 @@ struct CaseItemCount {
   int item = 0;
   double frequency = 0;
 };
-// A per-case row: item, text variable, unit and weighted frequency.
+// A per-case row: item, text variable, unit, weighted frequency and its
+// order of first appearance in the case (the case row is 1).
 struct CaseRowCount {
   int item = 0;
   int textVar = 1;
   uint32_t unit = 1;
   double frequency = 0;
+  uint32_t order = 2;
 };
 
 // One case: read from the data file by the driving thread, counted by a
@@ -55,7 +57,7 @@ struct CaseJob {
   double excludedWeight = 0;
   std::vector<double> textVarTotals;
   std::vector<CaseItemCount> items;  // in the order of their first count in the case
-  std::vector<CaseRowCount> rows;    // in the order of their first count in the case
+  std::vector<CaseRowCount> rows;    // in the store's order (CaseRecordStore::RowTextLess)
   // The items the counter met for the first time in this case: item
   // numbers firstNewItem, firstNewItem + 1, ...
   int firstNewItem = 0;
@@ -106,6 +108,7 @@ class CaseCounter {
   void CountCategory(CaseJob& job, int inclusionIndex);
   void CountItem(CaseJob& job, int item);
   void AddTerms(int inclusionIndex);
+  void OrderRows(CaseJob& job) const;
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
 
   const CaseCounterSetup& setup_;

@@ -94,7 +94,10 @@ struct CaseBlock {
   std::vector<CaseJob> jobs;
   int worker = -1;
   bool done = false;  // guarded by the pool's mutex
+  // What the counting of jobs[failedAt] threw; the jobs after it were not
+  // counted.
   std::exception_ptr error;
+  size_t failedAt = 0;
 };
 
 // A worker's own reader, dictionary look-up state and keyword list (a copy
@@ -112,8 +115,9 @@ struct CountWorker {
 // cases. Stop: the workers poll stop (between words) and leave the rest.
 class CountThreads {
  public:
-  CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop)
-      : workers_(workers), stop_(stop) {
+  CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop,
+               const std::function<void(uint32_t)>& beforeCount)
+      : workers_(workers), stop_(stop), beforeCount_(beforeCount) {
     for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
   }
   ~CountThreads() {
@@ -150,13 +154,18 @@ class CountThreads {
         block = queue_.front();
         queue_.pop_front();
       }
+      size_t j = 0;
       try {
-        for (CaseJob& job : block->jobs) {
+        for (; j < block->jobs.size(); ++j) {
           if (stop_.load(std::memory_order_relaxed)) break;
-          if (job.valid) counter.Count(job);
+          CaseJob& job = block->jobs[j];
+          if (!job.valid) continue;
+          if (beforeCount_) beforeCount_(job.recordNumber);
+          counter.Count(job);
         }
       } catch (...) {
         block->error = std::current_exception();
+        block->failedAt = j;
       }
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -169,6 +178,7 @@ class CountThreads {
 
   std::vector<std::unique_ptr<CountWorker>>& workers_;
   std::atomic<bool>& stop_;
+  const std::function<void(uint32_t)>& beforeCount_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<CaseBlock*> queue_;
@@ -474,6 +484,7 @@ class CountRun {
       if (job.valid) {
         if (job.keyNo % 10 == 0) PumpAt(job.keyNo);
         if (ui_.StopRequested()) break;
+        if (input_.Threading.BeforeCount) input_.Threading.BeforeCount(job.recordNumber);
         counter.Count(job);
         if (!job.complete) break;
       }
@@ -489,7 +500,7 @@ class CountRun {
         input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
     const size_t ahead = 2 * workers.size();
     std::deque<std::unique_ptr<CaseBlock>> blocks;  // outlives the threads
-    CountThreads threads(workers, stopWork_);
+    CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
     bool stopped = false;
     while (!stopped) {
       while (blocks.size() < ahead && atRecord_) {
@@ -511,10 +522,14 @@ class CountRun {
         if ((stopped = ui_.StopRequested())) break;
       }
       if (stopped) break;
-      if (block.error) std::rethrow_exception(block.error);
-      for (CaseJob& job : block.jobs) {
+      // The cases before a failed one are merged first, so a failure
+      // leaves what it leaves on one worker.
+      for (size_t j = 0; j < block.jobs.size(); ++j) {
+        CaseJob& job = block.jobs[j];
         if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
-        if ((stopped = ui_.StopRequested() || (job.valid && !job.complete))) break;
+        if ((stopped = ui_.StopRequested())) break;
+        if (block.error && j == block.failedAt) std::rethrow_exception(block.error);
+        if ((stopped = job.valid && !job.complete)) break;
         MergeCase(job, block.worker);
       }
       blocks.pop_front();
@@ -579,11 +594,19 @@ class CountRun {
     const int64_t r = job.recordNumber;
     if (store_) {
       store_->BeginCase(job.recordNumber, std::move(job.cross));
-      for (const CaseRowCount& row : job.rows) {
+      storeRows_.resize(job.rows.size());
+      for (size_t r = 0; r < job.rows.size(); ++r) {
+        const CaseRowCount& row = job.rows[r];
         TargetEntry& t = targets_[items[static_cast<size_t>(row.item)]];
         if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
-        store_->AddCountById(static_cast<uint32_t>(t.storeId), row.textVar, row.unit, row.frequency);
+        KeywordRow& out = storeRows_[r];
+        out.frequency = row.frequency;
+        out.keyword = static_cast<uint32_t>(t.storeId);
+        out.unit = row.unit;
+        out.order = row.order;
+        out.textVar = static_cast<uint16_t>(row.textVar);
       }
+      store_->AddOrderedRows(storeRows_);
       store_->EndCase(job.wordTotal, job.textVarTotals);
     }
     for (const CaseItemCount& c : job.items) {
@@ -805,6 +828,7 @@ class CountRun {
   WordMap<TargetEntry> targets_;
   std::vector<int> order_;  // items in the order of their first count
   std::vector<std::vector<int>> itemsOf_;
+  std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
 };
 
 }  // namespace wordcount_impl
