@@ -98,10 +98,13 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
     : setup_(setup), tok_(tok), dict_(dict), keywords_(keywords), stop_(stop), tick_(std::move(tick)),
       tables_(std::make_unique<Tables>()) {
   dict_.Words = &tok_;
+  dict_.MatchedSink = &matched_;
   tables_->batch.reserve(setup_.batchSize);
 }
 
-CaseCounter::~CaseCounter() = default;
+CaseCounter::~CaseCounter() {
+  if (dict_.MatchedSink == &matched_) dict_.MatchedSink = nullptr;
+}
 
 void CaseCounter::Count(CaseJob& job) {
   job.ClearCounts();
@@ -225,7 +228,15 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   int ti = tokens.Find(word_, p.hash);
   if (ti < 0) ti = tokens.Add(word_, p.hash);
   TokenEntry& te = tokens[ti];
-  if (!te.resolved) Resolve(job, te);
+  if (!te.resolved) {
+    // The look-ups note the raw form of the word they match: this token's,
+    // not that of the last word read ahead.
+    if (tok_.Lemmas.On)
+      tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
+    else
+      tok_.LastRawWord = word_;
+    Resolve(job, te);
+  }
   if (te.phraseHead) {
     CountPhraseHead(job, p, te, pendingSkip);
     return;
@@ -239,7 +250,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
     job.categorized += 1;
     entryWeight_ = te.entryWeight;
     if (tok_.Lemmas.On && p.rawLength > 0 && std::string_view(arena_).substr(p.rawOffset, p.rawLength) != word_)
-      dict_.MatchedWords.Add(arena_.substr(p.rawOffset, p.rawLength));
+      matched_.Add(std::string_view(arena_).substr(p.rawOffset, p.rawLength));
     if (te.hasTerms) AddTerms(te.inclusion);
   }
   if (te.item >= 0) CountItem(job, te.item);

@@ -93,6 +93,9 @@ class CaseCounter {
   // Counts job's texts into job (its counts are cleared first). Leaves
   // job.complete false when stop was set before the case ended.
   void Count(CaseJob& job);
+  // The raw forms of the words matched so far (the dictionary's
+  // MatchedWords gathers them from every counter at the end).
+  const MatchedWordSet& Matched() const { return matched_; }
 
  private:
   struct TokenEntry;
@@ -131,6 +134,8 @@ class CaseCounter {
   // Per distinct word and item, for the whole run.
   struct Tables;
   std::unique_ptr<Tables> tables_;
+
+  MatchedWordSet matched_;
 
   // Scratch.
   std::string arena_, word_, text_, prefixed_;

@@ -412,9 +412,10 @@ class CountRun {
     variables_ = input_.Variables ? input_.Variables : &noVariables;
     if (atRecord_) check_.emplace(cursor.Record(), *variables_, input_.CrossVariables, run_.IncludeMissing);
 
+    std::unique_ptr<CaseCounter> single;  // the counter when there are no workers
     try {
       if (workers.empty())
-        CountOnThisThread(cursor);
+        CountOnThisThread(cursor, single);
       else
         CountOnWorkers(cursor, workers);
     } catch (const std::exception& e) {
@@ -423,10 +424,15 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    // The raw forms the workers matched (a sorted set: the order of adding
+    // The raw forms the counters matched (a sorted set: the order of adding
     // does not matter).
-    for (const auto& w : workers)
-      for (int i = 0; i < w->dict.MatchedWords.Count(); ++i) dict_.MatchedWords.Add(w->dict.MatchedWords.Strings(i));
+    std::vector<const CaseCounter*> counters;
+    if (single) counters.push_back(single.get());
+    for (const auto& w : workers) counters.push_back(w->counter.get());
+    for (const CaseCounter* c : counters) {
+      const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
+      for (int i = 0; i < static_cast<int>(matched.size()); ++i) dict_.MatchedWords.Add(matched[i].word);
+    }
     FlushCounts();
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
@@ -455,7 +461,6 @@ class CountRun {
       // cache belongs to the list it was built for.
       w->dict.PrepareInclusionMatchLists();
       w->dict.PrepareExclusionMatchLists();
-      w->dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
       w->keywords = state_.KeywordFreqList;
       if (tok_.Lemmas.On) {
         Tokenizer scratch;
@@ -469,15 +474,17 @@ class CountRun {
     return workers;
   }
 
-  // One counter on the driving thread: a case is read, counted and merged
-  // before the next is read. Stop is looked at every 100 words and between
-  // cases; a case that Stop interrupted is not kept.
-  void CountOnThisThread(RecordCursor& cursor) {
+  // One counter on the driving thread (kept in single for the words it
+  // matched): a case is read, counted and merged before the next is read.
+  // Stop is looked at every 100 words and between cases; a case that Stop
+  // interrupted is not kept.
+  void CountOnThisThread(RecordCursor& cursor, std::unique_ptr<CaseCounter>& single) {
     itemsOf_.assign(1, {});
-    CaseCounter counter(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
+    single = std::make_unique<CaseCounter>(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
       pump_->Point([this] { ShowStatus(); });
       if (ui_.StopRequested()) stopWork_ = true;
     });
+    CaseCounter& counter = *single;
     CaseJob job;
     while (atRecord_ && !ui_.StopRequested()) {
       ReadJob(cursor, job);
@@ -499,12 +506,25 @@ class CountRun {
     const size_t blockSize =
         input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
     const size_t ahead = 2 * workers.size();
-    std::deque<std::unique_ptr<CaseBlock>> blocks;  // outlives the threads
+    // Blocks outlive the threads; merged blocks are used again, so their
+    // cases keep the room of their lists.
+    std::deque<std::unique_ptr<CaseBlock>> blocks;
+    std::vector<std::unique_ptr<CaseBlock>> spare;
     CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
     bool stopped = false;
     while (!stopped) {
       while (blocks.size() < ahead && atRecord_) {
-        auto block = std::make_unique<CaseBlock>();
+        std::unique_ptr<CaseBlock> block;
+        if (spare.empty()) {
+          block = std::make_unique<CaseBlock>();
+        } else {
+          block = std::move(spare.back());
+          spare.pop_back();
+          block->worker = -1;
+          block->done = false;
+          block->error = nullptr;
+          block->failedAt = 0;
+        }
         block->jobs.resize(blockSize);
         size_t n = 0;
         for (; n < blockSize && atRecord_; ++n) {
@@ -532,6 +552,7 @@ class CountRun {
         if ((stopped = job.valid && !job.complete)) break;
         MergeCase(job, block.worker);
       }
+      spare.push_back(std::move(blocks.front()));
       blocks.pop_front();
     }
     stopWork_ = true;
@@ -542,6 +563,7 @@ class CountRun {
   void ReadJob(RecordCursor& cursor, CaseJob& job) {
     const XbaseRecord& record = cursor.Record();
     job.valid = check_->CaseHasValidCrossValues();
+    job.complete = false;
     job.damage.clear();
     job.weight = 1;
     job.recordNumber = record.RecNo();
@@ -609,7 +631,12 @@ class CountRun {
       store_->AddOrderedRows(storeRows_);
       store_->EndCase(job.wordTotal, job.textVarTotals);
     }
-    for (const CaseItemCount& c : job.items) {
+    // The merged items lie anywhere in a large table: each is fetched a few
+    // items ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < job.items.size(); ++k) {
+      if (k + kAhead < job.items.size()) targets_.PrefetchAt(items[static_cast<size_t>(job.items[k + kAhead].item)]);
+      const CaseItemCount& c = job.items[k];
       const int ti = items[static_cast<size_t>(c.item)];
       TargetEntry& t = targets_[ti];
       if (!t.counted) {

@@ -106,6 +106,7 @@ struct Outcome {
   int64_t excludedCases = 0;
   uint32_t seed = 0;
   std::vector<std::string> shown;
+  std::vector<std::string> matched;  // the dictionary's matched raw forms
 };
 
 Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false, CountThreading threading = {}) {
@@ -176,6 +177,8 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   out.excludedCases = state.ExcludedCases;
   out.seed = state.SampleSeed;
   out.shown = ui.shown;
+  for (int i = 0; i < state.Dictionary.MatchedWords.Count(); ++i)
+    out.matched.push_back(state.Dictionary.MatchedWords.Strings(i));
 
   std::string d;
   auto slots = [](const StringList& list, int i, int n) {
@@ -751,11 +754,17 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   const CountThreading kSplits[] = {{2, 1, nullptr, nullptr}, {3, 2, nullptr, nullptr}, {8, 3, nullptr, nullptr}};
   for (const Scenario& sc : all) {
     for (const bool disk : {false, true}) {
-      const std::string one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr, nullptr}).dump;
-      for (const CountThreading& split : kSplits)
-        EXPECT_EQ(one, RunScenario(sc, disk, false, split).dump)
-            << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads << " workers, blocks of "
-            << split.BlockSize;
+      const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr, nullptr});
+      // Its texts hold "kitten", "frost", "frosty" (patterns KITTEN*,
+      // FROST*) and the phrase "ice age": those, and no word read near them.
+      if (std::string(sc.name) == "weighted_few_hundred")
+        EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+      for (const CountThreading& split : kSplits) {
+        const Outcome many = RunScenario(sc, disk, false, split);
+        EXPECT_EQ(one.dump, many.dump) << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads
+                                       << " workers, blocks of " << split.BlockSize;
+        EXPECT_EQ(one.matched, many.matched) << sc.name << ", " << split.Threads << " workers";
+      }
     }
   }
 }
