@@ -433,6 +433,9 @@ class CountRun {
       const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
       for (int i = 0; i < static_cast<int>(matched.size()); ++i) dict_.MatchedWords.Add(matched[i].word);
     }
+    // The counters' tables go before the lists grow.
+    single.reset();
+    workers.clear();
     FlushCounts();
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
