@@ -48,6 +48,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using lexi::bench::Clock;
+using lexi::bench::CpuSeconds;
 using lexi::bench::PeakMiB;
 using lexi::bench::Seconds;
 
@@ -124,9 +125,12 @@ double DumpTexts(DbfTable& table, const std::vector<int>& fields, std::ostream* 
   return bytes;
 }
 
-// Seconds `LC_ALL=C wc -w file` takes (its output discarded), or a
-// negative number when it cannot be run.
-double TimeWordCountTool(const fs::path& file) {
+// Seconds `LC_ALL=C wc -w file` takes (its output discarded), wall clock
+// and CPU; a negative wall time when it cannot be run.
+struct ToolTime {
+  double wall = -1, cpu = 0;
+};
+ToolTime TimeWordCountTool(const fs::path& file) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
@@ -138,10 +142,15 @@ double TimeWordCountTool(const fs::path& file) {
   pid_t pid = 0;
   const int rc = posix_spawnp(&pid, "wc", &actions, nullptr, args, env);
   posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
+  if (rc != 0) return {};
   int status = 0;
-  if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
-  return Seconds(start);
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  ToolTime t;
+  t.wall = Seconds(start);
+  t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return t;
 }
 
 int RunDataForm(int argc, char** argv) {
@@ -199,13 +208,15 @@ int RunDataForm(int argc, char** argv) {
   RunState state(ui);
   state.Show = ShowMode::Included;
   const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
   const WordCountResult result = CountWords(state, options, input);
   const double s = Seconds(start);
+  const double cpu = CpuSeconds() - cpuStart;
   const double peak = PeakMiB();
-  std::printf("count (%s, %s%s, threads %d): %.2f s, %.1f MB/s, %.0f cases/s, %.0f tokens/s, peak %.0f MiB "
-              "(%.2f x the text)\n",
+  std::printf("count (%s, %s%s, threads %d): %.2f s (CPU %.2f s), %.1f MB/s, %.0f cases/s, %.0f tokens/s, "
+              "peak %.0f MiB (%.2f x the text)\n",
               a.dict.empty() ? "no dictionary" : a.dict.c_str(), a.disk ? "disk" : "memory",
-              a.lemma.empty() ? "" : ", lemmas", a.threads, s, bytes / 1e6 / s,
+              a.lemma.empty() ? "" : ", lemmas", a.threads, s, cpu, bytes / 1e6 / s,
               static_cast<double>(state.ValidCaseCount) / s, static_cast<double>(state.WordsProcessed) / s, peak,
               peak * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d%s%s\n",
@@ -218,13 +229,14 @@ int RunDataForm(int argc, char** argv) {
       std::ofstream out(dump, std::ios::binary);
       DumpTexts(*table, textFields, &out);
     }
-    const double wc = TimeWordCountTool(dump);
-    if (wc < 0) {
+    const ToolTime wc = TimeWordCountTool(dump);
+    if (wc.wall < 0) {
       std::fprintf(stderr, "LC_ALL=C wc -w could not be run\n");
       return 1;
     }
-    std::printf("LC_ALL=C wc -w on the same texts: %.2f s (%.1f MB/s); the count takes %.2f x its time\n", wc,
-                bytes / 1e6 / wc, s / wc);
+    std::printf("LC_ALL=C wc -w on the same texts: %.2f s (CPU %.2f s, %.1f MB/s); the count takes %.2f x its "
+                "time (%.2f x its CPU time)\n",
+                wc.wall, wc.cpu, bytes / 1e6 / wc.wall, s / wc.wall, wc.cpu > 0 ? cpu / wc.cpu : 0.0);
   }
   return result.Error.empty() ? 0 : 1;
 }
@@ -315,11 +327,14 @@ int main(int argc, char** argv) {
   const WordCountInput& input = setup.input;
 
   const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
   const WordCountResult result = CountWords(state, options, input);
   const double s = Seconds(start);
-  std::printf("count (dict %s, %s%s%s, %d workers): %.2f s, %.1f MB/s, %.0f cases/s, peak %.0f MiB (%.2f x the text)\n",
+  const double cpu = CpuSeconds() - cpuStart;
+  std::printf("count (dict %s, %s%s%s, %d workers): %.2f s (CPU %.2f s), %.1f MB/s, %.0f cases/s, peak %.0f MiB "
+              "(%.2f x the text)\n",
               dict.c_str(), disk ? "disk" : "memory", lemma.empty() ? "" : ", lemmas", noCrosstab ? ", no crosstab" : "",
-              threads, s, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
+              threads, s, cpu, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d, per-case rows %llu, store %.0f MiB%s%s\n",
               static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
