@@ -99,11 +99,13 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
       tables_(std::make_unique<Tables>()) {
   dict_.Words = &tok_;
   dict_.MatchedSink = &matched_;
+  tok_.Lemmas.Known = &lemmaWords_;
   tables_->batch.reserve(setup_.batchSize);
 }
 
 CaseCounter::~CaseCounter() {
   if (dict_.MatchedSink == &matched_) dict_.MatchedSink = nullptr;
+  if (tok_.Lemmas.Known == &lemmaWords_) tok_.Lemmas.Known = nullptr;
 }
 
 void CaseCounter::Count(CaseJob& job) {

@@ -136,6 +136,7 @@ class CaseCounter {
   std::unique_ptr<Tables> tables_;
 
   MatchedWordSet matched_;
+  LemmaWords lemmaWords_;  // the lemmas of the words this counter read
 
   // Scratch.
   std::string arena_, word_, text_, prefixed_;
