@@ -172,37 +172,17 @@ int RunDataForm(int argc, char** argv) {
     }
     textFields.push_back(*f);
   }
-  std::vector<std::string> fieldNames;
-  for (const auto& f : table->Fields()) fieldNames.push_back(f.name);
   // Reading every text once also warms the page cache for the timed count.
   const double bytes = DumpTexts(*table, textFields, nullptr);
   const uint32_t records = table->RecordCount();
   std::printf("text: %.1f MB in %u records\n", bytes / 1e6, records);
 
-  RecordCursor cursor(*table);
-  VariableInfoList variables;
-  variables.LoadVariableInfo(a.file, fieldNames);
-  CategoryTree tree;
-  PrivateTempFolder temp;
-  AnalysisOptions options;
-  options.SubstitutionActive = !a.dict.empty();
-  options.ChangeL = a.dict;
-  options.IncludeLevel = 3;
-  options.Overlap = true;  // no question in the middle of a benchmark
-  options.WorkOnDisk = a.disk;
-  options.StemmingActive = !a.lemma.empty();
-  options.StemmingList = a.lemma;
-  if (options.SubstitutionActive) LoadCategoryTree(tree, options.ChangeL);
-  WordCountInput input;
-  input.Table = table.get();
-  input.Cursor = &cursor;
-  input.TextVariables = a.textVariables;
-  input.CrossVariables = a.crossVariables;
-  input.Variables = &variables;
-  input.Tree = DictionaryItemsOf(tree);
-  input.Folders.programFolder = a.program;
-  input.Folders.tempFolder = temp.path();
-  input.Threading.Threads = a.threads;
+  DbfTable& data = *table;
+  bench::CorpusCount setup(a.file, std::move(table), a.textVariables, a.crossVariables, a.dict, a.disk, a.lemma,
+                           a.program);
+  setup.input.Threading.Threads = a.threads;
+  const AnalysisOptions& options = setup.options;
+  const WordCountInput& input = setup.input;
 
   SilentUiServices ui;
   RunState state(ui);
@@ -224,10 +204,10 @@ int RunDataForm(int argc, char** argv) {
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
               result.Error.empty() ? "" : ", error: ", result.Error.c_str());
   if (a.compareWc) {
-    const fs::path dump = temp.path() / "texts.txt";
+    const fs::path dump = setup.temp.path() / "texts.txt";
     {
       std::ofstream out(dump, std::ios::binary);
-      DumpTexts(*table, textFields, &out);
+      DumpTexts(data, textFields, &out);
     }
     const ToolTime wc = TimeWordCountTool(dump);
     if (wc.wall < 0) {
