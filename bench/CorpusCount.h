@@ -19,29 +19,39 @@
 namespace lexi::bench {
 
 struct CorpusCount {
-  // dict: "none", "D1" or "D2"; lemma: a language or "".
+  // A corpus of bench/make_corpus: dict "none", "D1" or "D2"; lemma: a
+  // language or "".
   CorpusCount(const std::filesystem::path& dir, std::unique_ptr<DbfTable> data, const std::string& dict, bool disk,
               bool noCrosstab, const std::string& lemma, const std::filesystem::path& program)
+      : CorpusCount(dir / "BENCH.DBF", std::move(data), {"TEXT"}, {"GROUP", "REGION"},
+                    dict == "none" ? std::string() : (dir / (dict + ".CAT")).string(), disk, lemma, program) {
+    options.ExclusionActive = true;
+    options.ExclusionL = (dir / "EXCL.EXC").string();
+    options.CrossInfo = noCrosstab;
+    options.WeightVariable = "WEIGHT";
+  }
+  // Any data file (file, opened as data): its text and cross-tabulation
+  // variables, a categorization dictionary file or "" for none, no
+  // exclusion list, no weighting.
+  CorpusCount(const std::filesystem::path& file, std::unique_ptr<DbfTable> data, std::vector<std::string> textVariables,
+              std::vector<std::string> crossVariables, const std::string& dictFile, bool disk, const std::string& lemma,
+              const std::filesystem::path& program)
       : table(std::move(data)), cursor(*table) {
     std::vector<std::string> fieldNames;
     for (const auto& f : table->Fields()) fieldNames.push_back(f.name);
-    variables.LoadVariableInfo(dir / "BENCH.DBF", fieldNames);
-    options.SubstitutionActive = dict != "none";
-    options.ChangeL = (dir / (dict + ".CAT")).string();
-    options.ExclusionActive = true;
-    options.ExclusionL = (dir / "EXCL.EXC").string();
+    variables.LoadVariableInfo(file, fieldNames);
+    options.SubstitutionActive = !dictFile.empty();
+    options.ChangeL = dictFile;
     options.IncludeLevel = 3;
     options.Overlap = true;  // no question in the middle of a benchmark
     options.WorkOnDisk = disk;
-    options.CrossInfo = noCrosstab;
-    options.WeightVariable = "WEIGHT";
     options.StemmingActive = !lemma.empty();
     options.StemmingList = lemma;
     if (options.SubstitutionActive) LoadCategoryTree(tree, options.ChangeL);
     input.Table = table.get();
     input.Cursor = &cursor;
-    input.TextVariables = {"TEXT"};
-    input.CrossVariables = {"GROUP", "REGION"};
+    input.TextVariables = std::move(textVariables);
+    input.CrossVariables = std::move(crossVariables);
     input.Variables = &variables;
     input.Tree = DictionaryItemsOf(tree);
     input.Folders.programFolder = program;

@@ -1,15 +1,20 @@
-// The word count on a generated data file (bench/make_corpus.cpp): the real
-// run the main window calls, next to a bare floor on the same texts.
+// The word count on a host data file: the real run the main window calls,
+// on a generated corpus (bench/make_corpus.cpp) next to a bare floor on the
+// same texts, or on any data file.
 //
 //   word_count_bench DIR [--dict none|D1|D2] [--disk] [--lemma LANGUAGE]
 //                        [--program FOLDER] [--no-crosstab] [--threads N]
 //   word_count_bench DIR --floor        read + tokenize + hash count only
 //   word_count_bench DIR --tokenize-only   read + tokenize only
 //   word_count_bench DIR --dump FILE    write every text to FILE (for wc -w)
+//   word_count_bench --data FILE TEXTVAR... [/ CROSSVAR...] [--dict FILE.CAT]
+//                    [--lemma LANGUAGE] [--threads N] [--disk] [--compare-wc]
+//                    [--program FOLDER]
 //
-// Prints MB of text per second, cases per second and the peak resident
-// memory of the process. Run each mode in its own process so the peaks do
-// not mix.
+// Prints MB of text per second, cases per second, tokens per second and
+// the peak resident memory of the process; with --compare-wc also the time
+// of `LC_ALL=C wc -w` over the same texts dumped to a file, as a ratio.
+// Run each mode in its own process so the peaks do not mix.
 
 #include <chrono>
 #include <cmath>
@@ -17,8 +22,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include "bench/BenchUtil.h"
 #include "bench/CorpusCount.h"
@@ -37,6 +48,7 @@ namespace fs = std::filesystem;
 namespace {
 
 using lexi::bench::Clock;
+using lexi::bench::CpuSeconds;
 using lexi::bench::PeakMiB;
 using lexi::bench::Seconds;
 
@@ -63,8 +75,157 @@ class PhaseUi : public lexi::SilentUiServices {
 
 }  // namespace
 
+namespace word_count_bench {
+
+using namespace lexi;
+
+// The --data form's command line.
+struct DataArgs {
+  fs::path file;
+  std::vector<std::string> textVariables, crossVariables;
+  std::string dict, lemma;
+  fs::path program;
+  int threads = 0;
+  bool disk = false, compareWc = false;
+};
+
+bool ParseDataArgs(int argc, char** argv, DataArgs& a) {
+  int i = 2;
+  if (i >= argc) return false;
+  a.file = argv[i++];
+  bool cross = false;
+  for (; i < argc && std::strncmp(argv[i], "--", 2) != 0; ++i) {
+    if (!std::strcmp(argv[i], "/")) cross = true;
+    else (cross ? a.crossVariables : a.textVariables).push_back(argv[i]);
+  }
+  for (; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "--dict") && i + 1 < argc) a.dict = argv[++i];
+    else if (!std::strcmp(argv[i], "--lemma") && i + 1 < argc) a.lemma = argv[++i];
+    else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) a.program = argv[++i];
+    else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) a.threads = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--disk")) a.disk = true;
+    else if (!std::strcmp(argv[i], "--compare-wc")) a.compareWc = true;
+    else return false;
+  }
+  return !a.textVariables.empty();
+}
+
+// Every text of the text variables, record by record, one line each (when
+// out is given); returns their bytes.
+double DumpTexts(DbfTable& table, const std::vector<int>& fields, std::ostream* out) {
+  double bytes = 0;
+  for (uint32_t r = 1; r <= table.RecordCount(); ++r) {
+    table.Go(r);
+    for (const int f : fields) {
+      const std::string t = table.GetString(f);
+      bytes += static_cast<double>(t.size());
+      if (out) *out << t << '\n';
+    }
+  }
+  return bytes;
+}
+
+// Seconds `LC_ALL=C wc -w file` takes (its output discarded), wall clock
+// and CPU; a negative wall time when it cannot be run.
+struct ToolTime {
+  double wall = -1, cpu = 0;
+};
+ToolTime TimeWordCountTool(const fs::path& file) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  std::string path = file.string();
+  char wc[] = "wc", w[] = "-w", locale[] = "LC_ALL=C";
+  char* args[] = {wc, w, path.data(), nullptr};
+  char* env[] = {locale, nullptr};
+  const auto start = Clock::now();
+  pid_t pid = 0;
+  const int rc = posix_spawnp(&pid, "wc", &actions, nullptr, args, env);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return {};
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return {};
+  ToolTime t;
+  t.wall = Seconds(start);
+  t.cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+          static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) * 1e-6;
+  return t;
+}
+
+int RunDataForm(int argc, char** argv) {
+  DataArgs a;
+  a.program = fs::path(argv[0]).parent_path().parent_path() / "bin";
+  if (!ParseDataArgs(argc, argv, a)) {
+    std::fprintf(stderr,
+                 "usage: word_count_bench --data FILE TEXTVAR... [/ CROSSVAR...] [--dict FILE.CAT] "
+                 "[--lemma LANGUAGE] [--threads N] [--disk] [--compare-wc] [--program FOLDER]\n");
+    return 2;
+  }
+  auto table = DbfTable::Open(a.file);
+  std::vector<int> textFields;
+  for (const std::string& v : a.textVariables) {
+    const auto f = table->FieldIndex(v);
+    if (!f) {
+      std::fprintf(stderr, "Variable not found: %s\n", v.c_str());
+      return 1;
+    }
+    textFields.push_back(*f);
+  }
+  // Reading every text once also warms the page cache for the timed count.
+  const double bytes = DumpTexts(*table, textFields, nullptr);
+  const uint32_t records = table->RecordCount();
+  std::printf("text: %.1f MB in %u records\n", bytes / 1e6, records);
+
+  DbfTable& data = *table;
+  bench::CorpusCount setup(a.file, std::move(table), a.textVariables, a.crossVariables, a.dict, a.disk, a.lemma,
+                           a.program);
+  setup.input.Threading.Threads = a.threads;
+  const AnalysisOptions& options = setup.options;
+  const WordCountInput& input = setup.input;
+
+  SilentUiServices ui;
+  RunState state(ui);
+  state.Show = ShowMode::Included;
+  const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
+  const WordCountResult result = CountWords(state, options, input);
+  const double s = Seconds(start);
+  const double cpu = CpuSeconds() - cpuStart;
+  const double peak = PeakMiB();
+  std::printf("count (%s, %s%s, threads %d): %.2f s (CPU %.2f s), %.1f MB/s, %.0f cases/s, %.0f tokens/s, "
+              "peak %.0f MiB (%.2f x the text)\n",
+              a.dict.empty() ? "no dictionary" : a.dict.c_str(), a.disk ? "disk" : "memory",
+              a.lemma.empty() ? "" : ", lemmas", a.threads, s, cpu, bytes / 1e6 / s,
+              static_cast<double>(state.ValidCaseCount) / s, static_cast<double>(state.WordsProcessed) / s, peak,
+              peak * 1048576.0 / bytes);
+  std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d%s%s\n",
+              static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
+              static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
+              result.Error.empty() ? "" : ", error: ", result.Error.c_str());
+  if (a.compareWc) {
+    const fs::path dump = setup.temp.path() / "texts.txt";
+    {
+      std::ofstream out(dump, std::ios::binary);
+      DumpTexts(data, textFields, &out);
+    }
+    const ToolTime wc = TimeWordCountTool(dump);
+    if (wc.wall < 0) {
+      std::fprintf(stderr, "LC_ALL=C wc -w could not be run\n");
+      return 1;
+    }
+    std::printf("LC_ALL=C wc -w on the same texts: %.2f s (CPU %.2f s, %.1f MB/s); the count takes %.2f x its "
+                "time (%.2f x its CPU time)\n",
+                wc.wall, wc.cpu, bytes / 1e6 / wc.wall, s / wc.wall, wc.cpu > 0 ? cpu / wc.cpu : 0.0);
+  }
+  return result.Error.empty() ? 0 : 1;
+}
+
+}  // namespace word_count_bench
+
 int main(int argc, char** argv) {
   using namespace lexi;
+  if (argc >= 2 && !std::strcmp(argv[1], "--data")) return word_count_bench::RunDataForm(argc, argv);
   if (argc < 2) {
     std::fprintf(stderr, "usage: word_count_bench DIR [--dict none|D1|D2] [--disk] [--floor] [--dump FILE]\n");
     return 2;
@@ -146,11 +307,14 @@ int main(int argc, char** argv) {
   const WordCountInput& input = setup.input;
 
   const auto start = Clock::now();
+  const double cpuStart = CpuSeconds();
   const WordCountResult result = CountWords(state, options, input);
   const double s = Seconds(start);
-  std::printf("count (dict %s, %s%s%s, %d workers): %.2f s, %.1f MB/s, %.0f cases/s, peak %.0f MiB (%.2f x the text)\n",
+  const double cpu = CpuSeconds() - cpuStart;
+  std::printf("count (dict %s, %s%s%s, %d workers): %.2f s (CPU %.2f s), %.1f MB/s, %.0f cases/s, peak %.0f MiB "
+              "(%.2f x the text)\n",
               dict.c_str(), disk ? "disk" : "memory", lemma.empty() ? "" : ", lemmas", noCrosstab ? ", no crosstab" : "",
-              threads, s, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
+              threads, s, cpu, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d, per-case rows %llu, store %.0f MiB%s%s\n",
               static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),

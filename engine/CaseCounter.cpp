@@ -98,10 +98,15 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
     : setup_(setup), tok_(tok), dict_(dict), keywords_(keywords), stop_(stop), tick_(std::move(tick)),
       tables_(std::make_unique<Tables>()) {
   dict_.Words = &tok_;
+  dict_.MatchedSink = &matched_;
+  tok_.Lemmas.Known = &lemmaWords_;
   tables_->batch.reserve(setup_.batchSize);
 }
 
-CaseCounter::~CaseCounter() = default;
+CaseCounter::~CaseCounter() {
+  if (dict_.MatchedSink == &matched_) dict_.MatchedSink = nullptr;
+  if (tok_.Lemmas.Known == &lemmaWords_) tok_.Lemmas.Known = nullptr;
+}
 
 void CaseCounter::Count(CaseJob& job) {
   job.ClearCounts();
@@ -125,7 +130,23 @@ void CaseCounter::Count(CaseJob& job) {
   }
   for (const size_t s : usedSlots_) rowSlots_[s] = -1;
   usedSlots_.clear();
+  OrderRows(job);
   job.complete = true;
+}
+
+// The case's rows in the order the store keeps them, sorted here so that
+// the thread merging the cases only copies them.
+void CaseCounter::OrderRows(CaseJob& job) const {
+  for (size_t r = 0; r < job.rows.size(); ++r) job.rows[r].order = static_cast<uint32_t>(r + 2);
+  if (job.rows.size() < 2) return;
+  const CaseRecordStore::Layout layout{setup_.textVarCount, 0, setup_.unit};
+  WordMap<ItemEntry>& items = tables_->items;
+  std::sort(job.rows.begin(), job.rows.end(), [&](const CaseRowCount& a, const CaseRowCount& b) {
+    const bool same = a.item == b.item;
+    return CaseRecordStore::RowTextLess(layout, same ? std::string_view() : std::string_view(items[a.item].word),
+                                        a.textVar, a.unit, same ? std::string_view() : std::string_view(items[b.item].word),
+                                        b.textVar, b.unit);
+  });
 }
 
 // One text variable, read in batches of words.
@@ -209,7 +230,15 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   int ti = tokens.Find(word_, p.hash);
   if (ti < 0) ti = tokens.Add(word_, p.hash);
   TokenEntry& te = tokens[ti];
-  if (!te.resolved) Resolve(job, te);
+  if (!te.resolved) {
+    // The look-ups note the raw form of the word they match: this token's,
+    // not that of the last word read ahead.
+    if (tok_.Lemmas.On)
+      tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
+    else
+      tok_.LastRawWord = word_;
+    Resolve(job, te);
+  }
   if (te.phraseHead) {
     CountPhraseHead(job, p, te, pendingSkip);
     return;
@@ -223,7 +252,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
     job.categorized += 1;
     entryWeight_ = te.entryWeight;
     if (tok_.Lemmas.On && p.rawLength > 0 && std::string_view(arena_).substr(p.rawOffset, p.rawLength) != word_)
-      dict_.MatchedWords.Add(arena_.substr(p.rawOffset, p.rawLength));
+      matched_.Add(std::string_view(arena_).substr(p.rawOffset, p.rawLength));
     if (te.hasTerms) AddTerms(te.inclusion);
   }
   if (te.item >= 0) CountItem(job, te.item);

@@ -28,12 +28,14 @@ struct CaseItemCount {
   int item = 0;
   double frequency = 0;
 };
-// A per-case row: item, text variable, unit and weighted frequency.
+// A per-case row: item, text variable, unit, weighted frequency and its
+// order of first appearance in the case (the case row is 1).
 struct CaseRowCount {
   int item = 0;
   int textVar = 1;
   uint32_t unit = 1;
   double frequency = 0;
+  uint32_t order = 2;
 };
 
 // One case: read from the data file by the driving thread, counted by a
@@ -55,7 +57,7 @@ struct CaseJob {
   double excludedWeight = 0;
   std::vector<double> textVarTotals;
   std::vector<CaseItemCount> items;  // in the order of their first count in the case
-  std::vector<CaseRowCount> rows;    // in the order of their first count in the case
+  std::vector<CaseRowCount> rows;    // in the store's order (CaseRecordStore::RowTextLess)
   // The items the counter met for the first time in this case: item
   // numbers firstNewItem, firstNewItem + 1, ...
   int firstNewItem = 0;
@@ -91,6 +93,9 @@ class CaseCounter {
   // Counts job's texts into job (its counts are cleared first). Leaves
   // job.complete false when stop was set before the case ended.
   void Count(CaseJob& job);
+  // The raw forms of the words matched so far (the dictionary's
+  // MatchedWords gathers them from every counter at the end).
+  const MatchedWordSet& Matched() const { return matched_; }
 
  private:
   struct TokenEntry;
@@ -106,6 +111,7 @@ class CaseCounter {
   void CountCategory(CaseJob& job, int inclusionIndex);
   void CountItem(CaseJob& job, int item);
   void AddTerms(int inclusionIndex);
+  void OrderRows(CaseJob& job) const;
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
 
   const CaseCounterSetup& setup_;
@@ -128,6 +134,9 @@ class CaseCounter {
   // Per distinct word and item, for the whole run.
   struct Tables;
   std::unique_ptr<Tables> tables_;
+
+  MatchedWordSet matched_;
+  LemmaWords lemmaWords_;  // the lemmas of the words this counter read
 
   // Scratch.
   std::string arena_, word_, text_, prefixed_;

@@ -426,6 +426,7 @@ void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossVal
   openCross_.clear();
   for (size_t v = 0; v < crossValues.size(); ++v) openCross_.push_back(values_[v].Intern(std::move(crossValues[v])));
   openRows_.clear();
+  openRowsOrdered_ = false;
   std::fill(openSlots_.begin(), openSlots_.end(), -1);
 }
 
@@ -439,6 +440,7 @@ void CaseRecordStore::AddCountById(uint32_t id, int textVarNo, uint32_t unitNumb
   if (textVarNo < 1 || textVarNo > layout_.textVarCount)
     throw std::invalid_argument("CaseRecordStore::AddCount: text variable out of range");
   if (id >= keywords_.size()) throw std::out_of_range("CaseRecordStore::AddCountById: unknown keyword id");
+  if (openRowsOrdered_) throw std::logic_error("CaseRecordStore::AddCount: the case's rows are already given");
   const uint32_t unit = crd::UnitHasNumber(layout_.unit) ? unitNumber : 1;
   const auto tv = static_cast<uint16_t>(textVarNo);
 
@@ -473,16 +475,36 @@ void CaseRecordStore::AddCountById(uint32_t id, int textVarNo, uint32_t unitNumb
   openRows_.push_back(row);
 }
 
+bool CaseRecordStore::RowTextLess(const Layout& layout, std::string_view keywordA, int textVarA, uint32_t unitA,
+                                  std::string_view keywordB, int textVarB, uint32_t unitB) {
+  if (int c = crd::CompareField(keywordA, keywordB); c != 0) return c < 0;
+  if (layout.textVarCount > 1 && textVarA != textVarB)
+    return crd::CompareNumberField(static_cast<uint32_t>(textVarA), static_cast<uint32_t>(textVarB)) < 0;
+  if (crd::UnitHasNumber(layout.unit) && unitA != unitB) return crd::CompareNumberField(unitA, unitB) < 0;
+  return false;
+}
+
+void CaseRecordStore::AddOrderedRows(std::span<const KeywordRow> rows) {
+  if (!caseOpen_) throw std::logic_error("CaseRecordStore::AddOrderedRows: no case is open");
+  if (openRowsOrdered_ || !openRows_.empty())
+    throw std::logic_error("CaseRecordStore::AddOrderedRows: the case already has rows");
+  for (const KeywordRow& r : rows) {
+    if (r.textVar < 1 || r.textVar > layout_.textVarCount)
+      throw std::invalid_argument("CaseRecordStore::AddOrderedRows: text variable out of range");
+    if (r.keyword >= keywords_.size()) throw std::out_of_range("CaseRecordStore::AddOrderedRows: unknown keyword id");
+  }
+  openRows_.assign(rows.begin(), rows.end());
+  if (!crd::UnitHasNumber(layout_.unit))
+    for (KeywordRow& r : openRows_) r.unit = 1;
+  openRowsOrdered_ = true;
+}
+
 void CaseRecordStore::SortCaseRows() {
-  const bool byTextVar = layout_.textVarCount > 1;
-  const bool byUnit = crd::UnitHasNumber(layout_.unit);
+  // Rows of one keyword compare by their numbers only.
   std::sort(openRows_.begin(), openRows_.end(), [&](const KeywordRow& a, const KeywordRow& b) {
-    if (a.keyword != b.keyword) {
-      if (int c = crd::CompareField(keywords_[a.keyword], keywords_[b.keyword]); c != 0) return c < 0;
-    }
-    if (byTextVar && a.textVar != b.textVar) return crd::CompareNumberField(a.textVar, b.textVar) < 0;
-    if (byUnit && a.unit != b.unit) return crd::CompareNumberField(a.unit, b.unit) < 0;
-    return false;
+    const bool same = a.keyword == b.keyword;
+    return RowTextLess(layout_, same ? std::string_view() : std::string_view(keywords_[a.keyword]), a.textVar, a.unit,
+                       same ? std::string_view() : std::string_view(keywords_[b.keyword]), b.textVar, b.unit);
   });
 }
 
@@ -490,7 +512,7 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::EndCase: no case is open");
   if (!textVarWordTotals.empty() && textVarWordTotals.size() != static_cast<size_t>(layout_.textVarCount))
     throw std::invalid_argument("CaseRecordStore::EndCase: wrong number of text-variable totals");
-  SortCaseRows();
+  if (!openRowsOrdered_) SortCaseRows();
   CaseEntry entry;
   entry.firstRow = rows_->Size();
   entry.rowCount = static_cast<uint32_t>(openRows_.size());
@@ -514,11 +536,13 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
   cases_.push_back(entry);
   crossIds_.insert(crossIds_.end(), openCross_.begin(), openCross_.end());
   caseOpen_ = false;
+  openRowsOrdered_ = false;
   openRows_.clear();
 }
 
 void CaseRecordStore::AbandonCase() {
   caseOpen_ = false;
+  openRowsOrdered_ = false;
   openRows_.clear();
 }
 

@@ -273,6 +273,16 @@ class CaseRecordStore {
   // count by id.
   uint32_t KeywordIdFor(std::string_view keyword) { return InternKeyword(keyword); }
   void AddCountById(uint32_t keywordId, int textVarNo, uint32_t unitNumber, double weight);
+  // The stored order of two rows of one case (the byte order of their row
+  // texts): keyword, then text variable and unit number where the layout
+  // has them. For a counter that orders a case's rows itself.
+  static bool RowTextLess(const Layout& layout, std::string_view keywordA, int textVarA, uint32_t unitA,
+                          std::string_view keywordB, int textVarB, uint32_t unitB);
+  // The open case's rows, counted and ordered elsewhere: distinct rows,
+  // already in the stored order (RowTextLess), each with its order of first
+  // appearance. The case then takes no AddCount, and EndCase keeps the
+  // rows as they came.
+  void AddOrderedRows(std::span<const KeywordRow> rows);
   // Closes the case: its word total and, optionally, the word total of each
   // text variable (textVarCount values). Its rows are stored in the byte
   // order of their row texts.
@@ -389,6 +399,7 @@ class CaseRecordStore {
   uint32_t openRecNo_ = 0;
   std::vector<uint32_t> openCross_;
   std::vector<KeywordRow> openRows_;
+  bool openRowsOrdered_ = false;          // the open case's rows came through AddOrderedRows
   std::vector<int32_t> openSlots_;        // open-addressing index into openRows_
 };
 

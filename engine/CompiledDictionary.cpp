@@ -55,7 +55,12 @@ void CompiledDictionary::CollectOverlaps(const StringList& list, int idx) {
   for (int k = idx + 1; k < list.Count() && list.Strings(k) == text; ++k) OverlapList.push_back(k);
 }
 
-void CompiledDictionary::AddMatched(const std::string& text) { MatchedWords.Add(text); }
+void CompiledDictionary::AddMatched(const std::string& text) {
+  if (MatchedSink)
+    MatchedSink->Add(text);
+  else
+    MatchedWords.Add(text);
+}
 
 int CompiledDictionary::FindWord(const StringList& list, const std::string& word, bool useWildcards,
                                  bool usePhrases, MatchLists& side) {

@@ -37,6 +37,7 @@
 #include "engine/Tokenizer.h"
 #include "engine/UiServices.h"
 #include "engine/WordLists.h"
+#include "engine/WordMap.h"
 
 namespace lexi {
 
@@ -90,6 +91,21 @@ inline constexpr const char* kOverlapListCaption = "List of Overlaps";
 // (normalize), without a leading "\"; for a rule line ("@" and "["), its
 // text before " [".
 std::string RuleCategoryKey(std::string_view path, const std::function<std::string(std::string_view)>& normalize);
+
+// Words gathered apart from a dictionary's MatchedWords, by a counter
+// that meets many: each word once, found through its hash without
+// allocating.
+struct MatchedWordSet {
+  struct Entry {
+    std::string word;
+    uint64_t hash = 0;
+  };
+  WordMap<Entry> words;
+  void Add(std::string_view w) {
+    const uint64_t h = HashWord(w);
+    if (words.Find(w, h) < 0) words.Add(w, h);
+  }
+};
 
 class CompiledDictionary {
  public:
@@ -162,6 +178,7 @@ class CompiledDictionary {
   int PhraseWordCount = 1;        // text words taken by the last match
   std::vector<int> OverlapList;   // further InclusionList items equal to the last match
   FastStringList MatchedWords;    // raw forms of the matched words (sorted)
+  MatchedWordSet* MatchedSink = nullptr;  // when set, the raw forms go there instead
 
   // Looks word up in list: the exact entry, else the first matching pattern
   // of side's wildcard list, then the phrases of side that start with word

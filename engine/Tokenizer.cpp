@@ -203,6 +203,26 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
 
 void Tokenizer::Lemmatize(std::string& word) {
   if (!Lemmas.Lemma) return;
+  if (Lemmas.Known && Lemmas.Known->words.size() < LemmaWords::kMaxWords) {
+    WordMap<LemmaWords::Entry>& known = Lemmas.Known->words;
+    const uint64_t h = HashWord(word);
+    int i = known.Find(word, h);
+    if (i < 0) {
+      i = known.Add(word, h);
+      LemmaWords::Entry& e = known[i];
+      e.kept = Lemmas.ExclusionList && Lemmas.ExclusionList->IndexOf(word) >= 0;
+      if (!e.kept) {
+        e.lemma = NormalizeCase(Lemmas.Lemma(LastRawWord));
+        e.replaced = NormalizeCase(LastRawWord) != e.lemma;
+        if (e.replaced) e.monitorKey = e.lemma + '\t' + tokenizer_detail::AsciiUpper(LastRawWord);
+      }
+    }
+    const LemmaWords::Entry& e = known[i];
+    if (e.kept) return;
+    if (Lemmas.LemmaMonitor && e.replaced) Lemmas.LemmaMonitor->AddCount(e.monitorKey, 1, 1.0);
+    word.assign(e.lemma);
+    return;
+  }
   if (Lemmas.ExclusionList && Lemmas.ExclusionList->IndexOf(word) >= 0) return;
   std::string lemma = NormalizeCase(Lemmas.Lemma(LastRawWord));
   if (Lemmas.LemmaMonitor && NormalizeCase(LastRawWord) != lemma)

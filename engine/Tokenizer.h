@@ -15,6 +15,7 @@
 #include <string_view>
 
 #include "engine/WordLists.h"
+#include "engine/WordMap.h"
 
 namespace lexi {
 
@@ -62,6 +63,26 @@ struct TokenizerOptions {
   bool InBracket = false;
 };
 
+// What lemmatization makes of each distinct raw word, for a reader that
+// lemmatizes every token of many texts with one lemmatizer, exclusion list
+// and monitor (the count's counters): the exclusion look-up, the lemma,
+// its case and the monitor's item are found once per word.
+class LemmaWords {
+ public:
+  struct Entry {
+    std::string word;
+    uint64_t hash = 0;
+    bool kept = false;       // the raw word is in the exclusion list
+    bool replaced = false;   // the lemma differs from the raw word
+    std::string lemma;       // case normalized
+    std::string monitorKey;  // lemma TAB raw word, when replaced
+  };
+  // At most this many words are remembered; further words are worked out
+  // at each reading.
+  static constexpr size_t kMaxWords = 4'000'000;
+  WordMap<Entry> words;
+};
+
 // Lemmatization of the words GetNextWord takes (set by the word count).
 struct TokenizerLemmas {
   bool On = false;  // lemmatization is on for the run
@@ -72,6 +93,10 @@ struct TokenizerLemmas {
   // When substitutions are monitored: lemma TAB raw word (ASCII upper-case)
   // is counted here each time a word is replaced.
   FastStringList* LemmaMonitor = nullptr;
+  // When set, each distinct raw word is worked out once (see LemmaWords);
+  // its owner keeps it only while On, ExclusionList, Lemma and
+  // LemmaMonitor stay as they are.
+  LemmaWords* Known = nullptr;
 };
 
 class Tokenizer {

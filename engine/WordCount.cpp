@@ -94,7 +94,10 @@ struct CaseBlock {
   std::vector<CaseJob> jobs;
   int worker = -1;
   bool done = false;  // guarded by the pool's mutex
+  // What the counting of jobs[failedAt] threw; the jobs after it were not
+  // counted.
   std::exception_ptr error;
+  size_t failedAt = 0;
 };
 
 // A worker's own reader, dictionary look-up state and keyword list (a copy
@@ -112,8 +115,9 @@ struct CountWorker {
 // cases. Stop: the workers poll stop (between words) and leave the rest.
 class CountThreads {
  public:
-  CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop)
-      : workers_(workers), stop_(stop) {
+  CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop,
+               const std::function<void(uint32_t)>& beforeCount)
+      : workers_(workers), stop_(stop), beforeCount_(beforeCount) {
     for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
   }
   ~CountThreads() {
@@ -150,13 +154,18 @@ class CountThreads {
         block = queue_.front();
         queue_.pop_front();
       }
+      size_t j = 0;
       try {
-        for (CaseJob& job : block->jobs) {
+        for (; j < block->jobs.size(); ++j) {
           if (stop_.load(std::memory_order_relaxed)) break;
-          if (job.valid) counter.Count(job);
+          CaseJob& job = block->jobs[j];
+          if (!job.valid) continue;
+          if (beforeCount_) beforeCount_(job.recordNumber);
+          counter.Count(job);
         }
       } catch (...) {
         block->error = std::current_exception();
+        block->failedAt = j;
       }
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -169,6 +178,7 @@ class CountThreads {
 
   std::vector<std::unique_ptr<CountWorker>>& workers_;
   std::atomic<bool>& stop_;
+  const std::function<void(uint32_t)>& beforeCount_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<CaseBlock*> queue_;
@@ -402,9 +412,10 @@ class CountRun {
     variables_ = input_.Variables ? input_.Variables : &noVariables;
     if (atRecord_) check_.emplace(cursor.Record(), *variables_, input_.CrossVariables, run_.IncludeMissing);
 
+    std::unique_ptr<CaseCounter> single;  // the counter when there are no workers
     try {
       if (workers.empty())
-        CountOnThisThread(cursor);
+        CountOnThisThread(cursor, single);
       else
         CountOnWorkers(cursor, workers);
     } catch (const std::exception& e) {
@@ -413,10 +424,18 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    // The raw forms the workers matched (a sorted set: the order of adding
+    // The raw forms the counters matched (a sorted set: the order of adding
     // does not matter).
-    for (const auto& w : workers)
-      for (int i = 0; i < w->dict.MatchedWords.Count(); ++i) dict_.MatchedWords.Add(w->dict.MatchedWords.Strings(i));
+    std::vector<const CaseCounter*> counters;
+    if (single) counters.push_back(single.get());
+    for (const auto& w : workers) counters.push_back(w->counter.get());
+    for (const CaseCounter* c : counters) {
+      const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
+      for (int i = 0; i < static_cast<int>(matched.size()); ++i) dict_.MatchedWords.Add(matched[i].word);
+    }
+    // The counters' tables go before the lists grow.
+    single.reset();
+    workers.clear();
     FlushCounts();
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
@@ -445,7 +464,6 @@ class CountRun {
       // cache belongs to the list it was built for.
       w->dict.PrepareInclusionMatchLists();
       w->dict.PrepareExclusionMatchLists();
-      w->dict.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
       w->keywords = state_.KeywordFreqList;
       if (tok_.Lemmas.On) {
         Tokenizer scratch;
@@ -459,21 +477,24 @@ class CountRun {
     return workers;
   }
 
-  // One counter on the driving thread: a case is read, counted and merged
-  // before the next is read. Stop is looked at every 100 words and between
-  // cases; a case that Stop interrupted is not kept.
-  void CountOnThisThread(RecordCursor& cursor) {
+  // One counter on the driving thread (kept in single for the words it
+  // matched): a case is read, counted and merged before the next is read.
+  // Stop is looked at every 100 words and between cases; a case that Stop
+  // interrupted is not kept.
+  void CountOnThisThread(RecordCursor& cursor, std::unique_ptr<CaseCounter>& single) {
     itemsOf_.assign(1, {});
-    CaseCounter counter(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
+    single = std::make_unique<CaseCounter>(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
       pump_->Point([this] { ShowStatus(); });
       if (ui_.StopRequested()) stopWork_ = true;
     });
+    CaseCounter& counter = *single;
     CaseJob job;
     while (atRecord_ && !ui_.StopRequested()) {
       ReadJob(cursor, job);
       if (job.valid) {
         if (job.keyNo % 10 == 0) PumpAt(job.keyNo);
         if (ui_.StopRequested()) break;
+        if (input_.Threading.BeforeCount) input_.Threading.BeforeCount(job.recordNumber);
         counter.Count(job);
         if (!job.complete) break;
       }
@@ -488,12 +509,25 @@ class CountRun {
     const size_t blockSize =
         input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
     const size_t ahead = 2 * workers.size();
-    std::deque<std::unique_ptr<CaseBlock>> blocks;  // outlives the threads
-    CountThreads threads(workers, stopWork_);
+    // Blocks outlive the threads; merged blocks are used again, so their
+    // cases keep the room of their lists.
+    std::deque<std::unique_ptr<CaseBlock>> blocks;
+    std::vector<std::unique_ptr<CaseBlock>> spare;
+    CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
     bool stopped = false;
     while (!stopped) {
       while (blocks.size() < ahead && atRecord_) {
-        auto block = std::make_unique<CaseBlock>();
+        std::unique_ptr<CaseBlock> block;
+        if (spare.empty()) {
+          block = std::make_unique<CaseBlock>();
+        } else {
+          block = std::move(spare.back());
+          spare.pop_back();
+          block->worker = -1;
+          block->done = false;
+          block->error = nullptr;
+          block->failedAt = 0;
+        }
         block->jobs.resize(blockSize);
         size_t n = 0;
         for (; n < blockSize && atRecord_; ++n) {
@@ -511,12 +545,17 @@ class CountRun {
         if ((stopped = ui_.StopRequested())) break;
       }
       if (stopped) break;
-      if (block.error) std::rethrow_exception(block.error);
-      for (CaseJob& job : block.jobs) {
+      // The cases before a failed one are merged first, so a failure
+      // leaves what it leaves on one worker.
+      for (size_t j = 0; j < block.jobs.size(); ++j) {
+        CaseJob& job = block.jobs[j];
         if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
-        if ((stopped = ui_.StopRequested() || (job.valid && !job.complete))) break;
+        if ((stopped = ui_.StopRequested())) break;
+        if (block.error && j == block.failedAt) std::rethrow_exception(block.error);
+        if ((stopped = job.valid && !job.complete)) break;
         MergeCase(job, block.worker);
       }
+      spare.push_back(std::move(blocks.front()));
       blocks.pop_front();
     }
     stopWork_ = true;
@@ -527,6 +566,7 @@ class CountRun {
   void ReadJob(RecordCursor& cursor, CaseJob& job) {
     const XbaseRecord& record = cursor.Record();
     job.valid = check_->CaseHasValidCrossValues();
+    job.complete = false;
     job.damage.clear();
     job.weight = 1;
     job.recordNumber = record.RecNo();
@@ -579,14 +619,27 @@ class CountRun {
     const int64_t r = job.recordNumber;
     if (store_) {
       store_->BeginCase(job.recordNumber, std::move(job.cross));
-      for (const CaseRowCount& row : job.rows) {
+      storeRows_.resize(job.rows.size());
+      for (size_t r = 0; r < job.rows.size(); ++r) {
+        const CaseRowCount& row = job.rows[r];
         TargetEntry& t = targets_[items[static_cast<size_t>(row.item)]];
         if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
-        store_->AddCountById(static_cast<uint32_t>(t.storeId), row.textVar, row.unit, row.frequency);
+        KeywordRow& out = storeRows_[r];
+        out.frequency = row.frequency;
+        out.keyword = static_cast<uint32_t>(t.storeId);
+        out.unit = row.unit;
+        out.order = row.order;
+        out.textVar = static_cast<uint16_t>(row.textVar);
       }
+      store_->AddOrderedRows(storeRows_);
       store_->EndCase(job.wordTotal, job.textVarTotals);
     }
-    for (const CaseItemCount& c : job.items) {
+    // The merged items lie anywhere in a large table: each is fetched a few
+    // items ahead.
+    constexpr size_t kAhead = 8;
+    for (size_t k = 0; k < job.items.size(); ++k) {
+      if (k + kAhead < job.items.size()) targets_.PrefetchAt(items[static_cast<size_t>(job.items[k + kAhead].item)]);
+      const CaseItemCount& c = job.items[k];
       const int ti = items[static_cast<size_t>(c.item)];
       TargetEntry& t = targets_[ti];
       if (!t.counted) {
@@ -805,6 +858,7 @@ class CountRun {
   WordMap<TargetEntry> targets_;
   std::vector<int> order_;  // items in the order of their first count
   std::vector<std::vector<int>> itemsOf_;
+  std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
 };
 
 }  // namespace wordcount_impl

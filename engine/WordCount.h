@@ -69,12 +69,16 @@ inline constexpr bool kCountOnAllCoresByDefault = false;
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
 // tests may look at each case as it is merged (AfterCase, on the driving
-// thread, with the record number; it may press Stop).
+// thread, with the record number; it may press Stop) and make the counting
+// of a case fail (BeforeCount, on the thread that counts the case, just
+// before it counts it; what it throws ends the count as an error of that
+// case's counting would).
 struct CountThreading {
   int Threads = 0;    // 0: one, or with kCountOnAllCoresByDefault the usable cores
                       // (one below kThreadedCountMinimumCases)
   int BlockSize = 0;  // 0: kCountBlockCases
   std::function<void(uint32_t recordNumber)> AfterCase;
+  std::function<void(uint32_t recordNumber)> BeforeCount;
 };
 
 // What the count reads besides the options.

@@ -409,16 +409,21 @@ void StringList::EndCounting() {
   // front of the items equal to it, so among equal items the later
   // additions come first, then the items that were there before, in their
   // order.
-  int start = countingStart_;
+  const int start = std::min(countingStart_, n);
+  if (start == n) return;  // nothing added: still in order
   auto tieRank = [n, start](int i) { return i >= start ? n - 1 - i : n + i; };
   auto key = [this](int i) { return KeyOf(i); };
-  std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i};
-  std::sort(entries.begin(), entries.end(), [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) {
+  auto less = [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) {
     int c = wordlists_detail::CompareKeys(a, b, key);
     if (c != 0) return c < 0;
     return tieRank(a.index) < tieRank(b.index);
-  });
+  };
+  std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i};
+  // The items there before counting are in order already: only the added
+  // ones are sorted, then the two runs are merged.
+  std::sort(entries.begin() + start, entries.end(), less);
+  std::inplace_merge(entries.begin(), entries.begin() + start, entries.end(), less);
   ApplyPermutation(wordlists_detail::Order(entries));
 }
 

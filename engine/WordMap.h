@@ -98,6 +98,7 @@ class WordMap {
     return static_cast<int>(entries_.size() - 1);
   }
   Entry& operator[](int i) { return entries_[static_cast<size_t>(i)]; }
+  const Entry& operator[](int i) const { return entries_[static_cast<size_t>(i)]; }
   // Cache hints for a coming Find(., h): the first slot of h, the entry
   // it names, an entry by position.
   void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }

@@ -381,6 +381,17 @@ TEST_P(CaseRecordStoreTest, MisuseIsRefused) {
   EXPECT_THROW(store->AddCount("kw", 3, 1, 1), std::invalid_argument);
   EXPECT_THROW(store->BeginCase(2, {N(1)}), std::logic_error);
   store->AddCount("kw", 2, 1, 1);
+  // Rows handed over at once replace the counting of the case, never add to it.
+  KeywordRow row;
+  row.keyword = store->KeywordIdFor("kw");
+  EXPECT_THROW(store->AddOrderedRows({&row, 1}), std::logic_error);
+  store->AbandonCase();
+  store->BeginCase(2, {N(1)});
+  row.keyword = 99;
+  EXPECT_THROW(store->AddOrderedRows({&row, 1}), std::out_of_range);
+  row.keyword = store->KeywordIdFor("kw");
+  store->AddOrderedRows({&row, 1});
+  EXPECT_THROW(store->AddCount("kw", 1, 1, 1), std::logic_error);
   store->AbandonCase();
   EXPECT_EQ(store->CaseCount(), 0u);
   EXPECT_EQ(store->RowCount(), 0u);
@@ -443,6 +454,38 @@ void Store(CaseRecordStore& store, const std::vector<FixtureCase>& count) {
   }
 }
 
+// The same count with each case's rows gathered and ordered by the caller
+// (RowTextLess) and handed over at once.
+void StoreOrdered(CaseRecordStore& store, const std::vector<FixtureCase>& count) {
+  const Layout& layout = store.GetLayout();
+  for (const FixtureCase& fc : count) {
+    store.BeginCase(fc.recNo, fc.cross);
+    std::vector<KeywordRow> rows;
+    for (const Occurrence& o : fc.occurrences) {
+      const uint32_t id = store.KeywordIdFor(o.keyword);
+      const uint32_t unit = UnitNumber(layout.unit, o.counters);
+      auto same = [&](const KeywordRow& r) { return r.keyword == id && r.textVar == o.textVar && r.unit == unit; };
+      if (auto it = std::find_if(rows.begin(), rows.end(), same); it != rows.end()) {
+        it->frequency += o.weight;
+        continue;
+      }
+      KeywordRow r;
+      r.frequency = o.weight;
+      r.keyword = id;
+      r.unit = unit;
+      r.textVar = static_cast<uint16_t>(o.textVar);
+      r.order = static_cast<uint32_t>(rows.size() + 2);
+      rows.push_back(r);
+    }
+    std::sort(rows.begin(), rows.end(), [&](const KeywordRow& a, const KeywordRow& b) {
+      return CaseRecordStore::RowTextLess(layout, store.KeywordText(a.keyword), a.textVar, a.unit,
+                                          store.KeywordText(b.keyword), b.textVar, b.unit);
+    });
+    store.AddOrderedRows(rows);
+    store.EndCase(fc.wordTotal);
+  }
+}
+
 // The rows as the word count builds them: one sorted list of row texts per
 // case, a new text appended with the next order, an old one adding its weight.
 std::vector<Row> ReferenceRows(const Layout& layout, const std::vector<FixtureCase>& count) {
@@ -473,6 +516,9 @@ TEST_P(CaseRecordStoreTest, RowsMatchTheRowTextsOfTheCount) {
       auto store = Make(layout);
       Store(*store, count);
       ASSERT_EQ(Rows(*store), ReferenceRows(layout, count)) << "tvc " << tvc << " unit " << item;
+      auto ordered = Make(layout);
+      StoreOrdered(*ordered, count);
+      ASSERT_EQ(Rows(*ordered), ReferenceRows(layout, count)) << "ordered, tvc " << tvc << " unit " << item;
     }
   }
 }

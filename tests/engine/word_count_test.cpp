@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <stdexcept>
 
 #include "engine/NumberFormat.h"
 #include "engine/Sampling.h"
@@ -105,6 +106,7 @@ struct Outcome {
   int64_t excludedCases = 0;
   uint32_t seed = 0;
   std::vector<std::string> shown;
+  std::vector<std::string> matched;  // the dictionary's matched raw forms
 };
 
 Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false, CountThreading threading = {}) {
@@ -175,6 +177,8 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   out.excludedCases = state.ExcludedCases;
   out.seed = state.SampleSeed;
   out.shown = ui.shown;
+  for (int i = 0; i < state.Dictionary.MatchedWords.Count(); ++i)
+    out.matched.push_back(state.Dictionary.MatchedWords.Strings(i));
 
   std::string d;
   auto slots = [](const StringList& list, int i, int n) {
@@ -747,14 +751,20 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   // Lemmas without the monitor: every worker lemmatizes with its own cache.
   for (const Scenario& sc : Scenarios())
     if (sc.withLemmas) all.push_back(WithoutMonitor(sc));
-  const CountThreading kSplits[] = {{2, 1, nullptr}, {3, 2, nullptr}, {8, 3, nullptr}};
+  const CountThreading kSplits[] = {{2, 1, nullptr, nullptr}, {3, 2, nullptr, nullptr}, {8, 3, nullptr, nullptr}};
   for (const Scenario& sc : all) {
     for (const bool disk : {false, true}) {
-      const std::string one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr}).dump;
-      for (const CountThreading& split : kSplits)
-        EXPECT_EQ(one, RunScenario(sc, disk, false, split).dump)
-            << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads << " workers, blocks of "
-            << split.BlockSize;
+      const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr, nullptr});
+      // Its texts hold "kitten", "frost", "frosty" (patterns KITTEN*,
+      // FROST*) and the phrase "ice age": those, and no word read near them.
+      if (std::string(sc.name) == "weighted_few_hundred")
+        EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+      for (const CountThreading& split : kSplits) {
+        const Outcome many = RunScenario(sc, disk, false, split);
+        EXPECT_EQ(one.dump, many.dump) << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads
+                                       << " workers, blocks of " << split.BlockSize;
+        EXPECT_EQ(one.matched, many.matched) << sc.name << ", " << split.Threads << " workers";
+      }
     }
   }
 }
@@ -765,11 +775,38 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
   Scenario sc = WeightedScenario();
   sc.stopAfterRecord = 137;
   for (const bool disk : {false, true}) {
-    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr});
-    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 2, nullptr});
+    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr, nullptr});
+    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 2, nullptr, nullptr});
     EXPECT_TRUE(one.result.Stopped);
     EXPECT_TRUE(four.result.Stopped);
     EXPECT_EQ(one.validCases + one.excludedCases, 137);
+    EXPECT_EQ(one.dump, four.dump);
+  }
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+// A case whose counting fails ends the count on four workers as on one:
+// the cases before it are merged, the message is shown once, the passes
+// after the loop are skipped; in memory and on disk.
+TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
+  const Scenario sc = WeightedScenario();
+  const std::string message = "Not enough memory to count record 101";
+  const auto failAt101 = [message](uint32_t recNo) {
+    if (recNo == 101) throw std::runtime_error(message);
+  };
+  for (const bool disk : {false, true}) {
+    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr, failAt101});
+    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, nullptr, failAt101});
+    EXPECT_EQ(one.result.Error, message);
+    EXPECT_EQ(four.result.Error, message);
+    EXPECT_EQ(one.validCases + one.excludedCases, 100);
+    EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1);
+    EXPECT_EQ(one.shown, four.shown);
     EXPECT_EQ(one.dump, four.dump);
   }
 }

@@ -218,13 +218,17 @@ TYPED_TEST(BothLists, CountingGivesTheListOfSortedInsertion) {
     for (int c = 0; c < len; ++c) w += pieces[rng() % 9];
     vocabulary.push_back(w);
   }
-  for (Duplicates mode : {Duplicates::Ignore, Duplicates::Accept}) {
+  // Before counting the lists hold two items, or many (in order: the
+  // added items are merged into them).
+  for (const auto& [mode, before] : {std::pair{Duplicates::Ignore, 0}, std::pair{Duplicates::Accept, 0},
+                                     std::pair{Duplicates::Ignore, 120}, std::pair{Duplicates::Accept, 120}}) {
     TypeParam slow, fast;
     for (auto* l : {&slow, &fast}) {
       l->SetDuplicates(mode);
       l->SetSorted(true);
       l->AddCount("pre", 1, 1);
       l->AddCount("pre", 1, 1);  // present before counting
+      for (int k = 0; k < before; ++k) l->AddCount(vocabulary[static_cast<size_t>(k * 7 % 300)], 0, 1);
     }
     fast.BeginCounting();
     for (int k = 0; k < 2000; ++k) {
