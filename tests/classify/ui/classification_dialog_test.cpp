@@ -38,6 +38,7 @@
 #include "platform/DbfTable.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/ModalWindow.h"
 
 namespace lexi {
 namespace classification_dialog_test {
@@ -155,24 +156,6 @@ void ClickSelectionCell(SelectFeaturesPage& page, int shownRow) {
   const QRect cell = page.LGrid->visualRect(page.Model()->index(shownRow, 0));
   ASSERT_TRUE(cell.isValid());
   QTest::mouseClick(page.LGrid->viewport(), Qt::LeftButton, {}, cell.center());
-}
-
-// Runs `act` while a modal dialog of type T opens; `inspect` sees it.
-template <class T>
-void WithModal(const std::function<void()>& act, const std::function<void(T&)>& inspect) {
-  bool seen = false;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* w = qobject_cast<T*>(QApplication::activeModalWidget())) {
-      timer.stop();
-      seen = true;
-      inspect(*w);
-    }
-  });
-  timer.start();
-  act();
-  EXPECT_TRUE(seen);
 }
 
 class ClassificationDialog : public ::testing::Test {
@@ -298,18 +281,18 @@ TEST_F(ClassificationDialog, HandSelectionFilterAndTheBarChart) {
 
 TEST_F(ClassificationDialog, SelectionDialogWithMaxChiSquareAndOptimization) {
   Open();
-  WithModal<TSelectFeaturesDlg>([&] { Page().SelectBtn->click(); },
-                                [&](TSelectFeaturesDlg& d) {
-                                  EXPECT_EQ(d.NBFeatures->maximum(), 25);
-                                  EXPECT_EQ(d.TestBtn->text(), "Test Naive Bayes");
-                                  EXPECT_TRUE(d.SelectBtn->isChecked());
-                                  EXPECT_FALSE(d.isCycle->isVisible());
-                                  EXPECT_FALSE(d.isOptimize->isVisible());
-                                  d.NBFeatures->setValue(5);
-                                  d.OnStat->setCurrentIndex(d.OnStat->findText("Max chi-square"));
-                                  d.isCycle2->setChecked(true);
-                                  d.OKBtn->click();
-                                });
+  EXPECT_TRUE(test::OnModal<TSelectFeaturesDlg>([&] { Page().SelectBtn->click(); },
+                                                [&](TSelectFeaturesDlg& d) {
+                                                  EXPECT_EQ(d.NBFeatures->maximum(), 25);
+                                                  EXPECT_EQ(d.TestBtn->text(), "Test Naive Bayes");
+                                                  EXPECT_TRUE(d.SelectBtn->isChecked());
+                                                  EXPECT_FALSE(d.isCycle->isVisible());
+                                                  EXPECT_FALSE(d.isOptimize->isVisible());
+                                                  d.NBFeatures->setValue(5);
+                                                  d.OnStat->setCurrentIndex(d.OnStat->findText("Max chi-square"));
+                                                  d.isCycle2->setChecked(true);
+                                                  d.OKBtn->click();
+                                                }));
   EXPECT_EQ(dialog->Selection().SelectionLabel(), "Max Chi\xB2 opt");
   EXPECT_EQ(Page().SelectionLabel->text(), "Selection: 5 of 25 features");
   // The engine's class-balanced choice on the same statistics, and every
@@ -329,26 +312,26 @@ TEST_F(ClassificationDialog, SelectionDialogWithMaxChiSquareAndOptimization) {
         if (c >= 'A' && c <= 'C') classes.insert(c);
   EXPECT_EQ(classes, (std::set<char>{'A', 'B', 'C'}));
   // Cancel changes nothing.
-  WithModal<TSelectFeaturesDlg>([&] { Page().SelectBtn->click(); },
-                                [&](TSelectFeaturesDlg& d) {
-                                  d.AllBtn->setChecked(true);
-                                  d.CancelBtn->click();
-                                });
+  EXPECT_TRUE(test::OnModal<TSelectFeaturesDlg>([&] { Page().SelectBtn->click(); },
+                                                [&](TSelectFeaturesDlg& d) {
+                                                  d.AllBtn->setChecked(true);
+                                                  d.CancelBtn->click();
+                                                }));
   EXPECT_EQ(Page().SelectionLabel->text(), "Selection: 5 of 25 features");
 }
 
 TEST_F(ClassificationDialog, ContrastAllShowsItsColumnsInAFixedFont) {
   Open();
-  WithModal<QDialog>([&] { Page().ContrastAllItem->trigger(); },
-                     [&](QDialog& box) {
-                       auto* text = box.findChild<QPlainTextEdit*>("ContrastText");
-                       ASSERT_NE(text, nullptr);
-                       EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
-                       const QStringList lines = text->toPlainText().split('\n');
-                       ASSERT_EQ(lines.size(), 3);
-                       EXPECT_TRUE(lines[0].startsWith("A              \t0.000\t"));
-                       box.accept();
-                     });
+  EXPECT_TRUE(test::OnModal<QDialog>([&] { Page().ContrastAllItem->trigger(); },
+                                     [&](QDialog& box) {
+                                       auto* text = box.findChild<QPlainTextEdit*>("ContrastText");
+                                       ASSERT_NE(text, nullptr);
+                                       EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
+                                       const QStringList lines = text->toPlainText().split('\n');
+                                       ASSERT_EQ(lines.size(), 3);
+                                       EXPECT_TRUE(lines[0].startsWith("A              \t0.000\t"));
+                                       box.accept();
+                                     }));
   // Column 5 now holds each row's contrast value with 4 decimals.
   const std::string contrast = Cell(*Page().Model(), 0, 5);
   ASSERT_EQ(contrast.size() - contrast.find('.'), 5u) << contrast;
@@ -459,19 +442,19 @@ TEST_F(ClassificationDialog, ExternalDataKeepsThePreviousChoiceWhenCancelled) {
   auto t = DbfTable::Create(table, {{"NOTE", 'M', 10, 0}, {"T2", 'C', 20, 0}, {"CLASS", 'N', 4, 0}, {"D", 'D', 8, 0}});
   t->Close();
   data->ui.Queue(table);
-  WithModal<TSplitDlg>([&] { p.CrossvalidationMethod->setCurrentIndex(4); },
-                       [&](TSplitDlg& d) {
-                         QTRY_VERIFY(!d.Table().empty());
-                         EXPECT_EQ(d.TextList->count(), 2);
-                         // The command line's first text variable is not there: OK waits for a choice.
-                         EXPECT_EQ(d.TextList->currentIndex(), -1);
-                         EXPECT_FALSE(d.OKBtn->isEnabled());
-                         EXPECT_EQ(d.ClassList->currentText(), "CLASS");
-                         EXPECT_EQ(d.ClassList->count(), 2);
-                         d.TextList->setCurrentIndex(d.TextList->findText("T2"));
-                         EXPECT_TRUE(d.OKBtn->isEnabled());
-                         d.OKBtn->click();
-                       });
+  EXPECT_TRUE(test::OnModal<TSplitDlg>([&] { p.CrossvalidationMethod->setCurrentIndex(4); },
+                                       [&](TSplitDlg& d) {
+                                         QTRY_VERIFY(!d.Table().empty());
+                                         EXPECT_EQ(d.TextList->count(), 2);
+                                         // The command line's first text variable is not there: OK waits for a choice.
+                                         EXPECT_EQ(d.TextList->currentIndex(), -1);
+                                         EXPECT_FALSE(d.OKBtn->isEnabled());
+                                         EXPECT_EQ(d.ClassList->currentText(), "CLASS");
+                                         EXPECT_EQ(d.ClassList->count(), 2);
+                                         d.TextList->setCurrentIndex(d.TextList->findText("T2"));
+                                         EXPECT_TRUE(d.OKBtn->isEnabled());
+                                         d.OKBtn->click();
+                                       }));
   EXPECT_EQ(p.CrossvalidationMethod->currentIndex(), 4);
   EXPECT_EQ(p.FileLabel->text(), "FILE: TEST.DBF");
   EXPECT_EQ(p.VarLabel->text(), "VAR: T2 x CLASS");

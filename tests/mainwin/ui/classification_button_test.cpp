@@ -21,6 +21,7 @@
 #include "platform/DbfTable.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/ModalWindow.h"
 
 namespace lexi {
 namespace classification_button_test {
@@ -30,21 +31,10 @@ namespace fs = std::filesystem;
 // Presses the button; `inspect` sees the modal dialog, which is then
 // closed. Returns whether a dialog opened.
 bool OpenDialog(TForm1& form, const std::function<void(TClassificationDlg&)>& inspect) {
-  bool opened = false;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    if (auto* d = qobject_cast<TClassificationDlg*>(QApplication::activeModalWidget())) {
-      timer.stop();
-      opened = true;
-      inspect(*d);
-      d->reject();
-    }
+  return test::OnModal<TClassificationDlg>([&] { form.ClassificationBtnClick(); }, [&](TClassificationDlg& d) {
+    inspect(d);
+    d.reject();
   });
-  timer.start();
-  form.ClassificationBtnClick();
-  QApplication::processEvents();
-  return opened;
 }
 
 struct Launch {

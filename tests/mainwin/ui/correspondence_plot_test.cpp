@@ -21,6 +21,7 @@
 #include "maps/ui/CorrespondenceWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/ModalWindow.h"
 
 namespace lexi {
 namespace correspondence_plot_test {
@@ -67,17 +68,10 @@ struct Launch {
 // Presses the button; `inspect` sees the modal window, which is then closed.
 // Returns whether a window opened.
 bool OpenPlot(TForm1& form, const std::function<void(TPcoDLG&)>& inspect) {
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* w = qobject_cast<TPcoDLG*>(QApplication::activeModalWidget())) {
-      opened = true;
-      inspect(*w);
-      w->accept();
-    }
+  return test::OnModal<TPcoDLG>([&] { form.PCOChartClick(); }, [&](TPcoDLG& w) {
+    inspect(w);
+    w.accept();
   });
-  form.PCOChartClick();
-  QApplication::processEvents();
-  return opened;
 }
 
 TEST(CorrespondencePlot, TheWindowOnTheCrosstabAndTheButtonsGates) {

@@ -20,6 +20,7 @@
 #include "maps/ui/ChartWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/ModalWindow.h"
 
 namespace lexi {
 namespace row_chart_test {
@@ -57,17 +58,10 @@ struct Launch {
 // Presses the button; `inspect` sees the modal chart window, which is then
 // closed. Returns whether it opened.
 bool OpenChart(TForm1& form, const std::function<void(TGraphDlg&)>& inspect) {
-  bool opened = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* w = qobject_cast<TGraphDlg*>(QApplication::activeModalWidget())) {
-      opened = true;
-      inspect(*w);
-      w->accept();
-    }
+  return test::OnModal<TGraphDlg>([&] { form.CrossPage->ChartRow->click(); }, [&](TGraphDlg& w) {
+    inspect(w);
+    w.accept();
   });
-  form.CrossPage->ChartRow->click();
-  QApplication::processEvents();
-  return opened;
 }
 
 // Selects the grid rows whose keyword is given, in the grid's order.

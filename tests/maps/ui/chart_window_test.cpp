@@ -34,6 +34,7 @@
 #include "maps/ui/ChartWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/support/ModalWindow.h"
 
 namespace lexi {
 namespace chart_window_test {
@@ -82,20 +83,6 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint at, Qt::MouseButtons button
   const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
   QMouseEvent e(type, QPointF(at), QPointF(w->mapToGlobal(at)), button, buttons, Qt::NoModifier);
   QApplication::sendEvent(w, &e);
-}
-
-// Runs `inspect` on the next modal window that opens while `open` runs.
-template <typename Window>
-bool OnModal(const std::function<void()>& open, const std::function<void(Window&)>& inspect) {
-  bool seen = false;
-  QTimer::singleShot(0, [&] {
-    if (auto* w = qobject_cast<Window*>(QApplication::activeModalWidget())) {
-      seen = true;
-      inspect(*w);
-    }
-  });
-  open();
-  return seen;
 }
 
 TEST(ChartWindow, ControlsViewsAndTheDragThatTurnsTheChart) {
@@ -240,7 +227,7 @@ TEST(ChartWindow, OptionsApplyAtOnceAndAdvancedEditingOpensTheEditor) {
   Opened o(RowChart({1, 2}));
   TGraphDlg& w = *o.window;
   bool editorSeen = false;
-  EXPECT_TRUE(OnModal<TChartOptions>([&] { w.EditBtn->click(); }, [&](TChartOptions& d) {
+  EXPECT_TRUE(test::OnModal<TChartOptions>([&] { w.EditBtn->click(); }, [&](TChartOptions& d) {
     EXPECT_EQ(d.windowTitle(), "Chart options");
     const char* pages[] = {"Left Axis", "Legend", "Titles", "3D View"};
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.PageControl1->tabText(i), pages[i]);
@@ -273,7 +260,7 @@ TEST(ChartWindow, OptionsApplyAtOnceAndAdvancedEditingOpensTheEditor) {
 
   // In 3-D the "3D View" page shows the chart's settings and applies at once.
   w.View3DBtn->click();
-  EXPECT_TRUE(OnModal<TChartOptions>([&] { w.EditBtn->click(); }, [&](TChartOptions& d) {
+  EXPECT_TRUE(test::OnModal<TChartOptions>([&] { w.EditBtn->click(); }, [&](TChartOptions& d) {
     ASSERT_TRUE(d.PageControl1->isTabEnabled(3));
     d.PageControl1->setCurrentIndex(3);
     EXPECT_EQ(d.BarDepth->value(), 40);
