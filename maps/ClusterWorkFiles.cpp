@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "engine/NumberFormat.h"
+#include "platform/TextFile.h"
 
 namespace lexi {
 
@@ -72,11 +73,6 @@ void WriteClusterFile(AtomicFileWriter& out, const std::vector<std::string>& nam
   }
 }
 
-void WriteLines(AtomicFileWriter& out, const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) {
-    out.Write(line);
-    out.Write("\r\n");
-  }
-}
+void WriteLines(AtomicFileWriter& out, const std::vector<std::string>& lines) { out.Write(JoinLinesCrlf(lines)); }
 
 }  // namespace lexi

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <sstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -254,8 +255,15 @@ bool RemapClusterSteps(std::vector<std::string>& clusterFileLines, size_t firstM
                        const std::vector<int>& kept, std::string& error) {
   for (size_t i = firstMergeLine; i < clusterFileLines.size(); ++i) {
     std::string& line = clusterFileLines[i];
-    const size_t space = line.find(' ');
-    const int a = std::stoi(line.substr(0, space)), b = std::stoi(line.substr(space + 1));
+    // The lines were checked once, but a caller may pass its own: read
+    // them again without trusting their blanks.
+    std::istringstream numbers(line);
+    int a = 0, b = 0;
+    char extra = 0;
+    if (!(numbers >> a >> b) || (numbers >> extra)) {
+      error = "cluster file merge \"" + line + "\" is not two item numbers";
+      return false;
+    }
     const auto at = [&](int item) { return item >= 1 && static_cast<size_t>(item) <= kept.size() ? kept[static_cast<size_t>(item - 1)] : 0; };
     if (at(a) == 0 || at(b) == 0) {
       error = "cluster file merge \"" + line + "\" names an item that the cut left single";

@@ -136,8 +136,14 @@ ChartModel ChartEditorDialog::Edited() const {
     axes[i]->titleLines = TitleLinesOf(a.title->toPlainText());
     axes[i]->automatic = a.automatic->isChecked();
     if (!axes[i]->automatic) {
-      axes[i]->minimum = a.minimum->value();
-      axes[i]->maximum = a.maximum->value();
+      // The boxes show four decimals: a limit the user left alone keeps
+      // its full precision.
+      const ChartAxis& was = i == 0 ? chart_.left : i == 1 ? chart_.bottom : chart_.right;
+      const auto edited = [](const QDoubleSpinBox* box, double original) {
+        return box->value() == box->valueFromText(box->textFromValue(original)) ? original : box->value();
+      };
+      axes[i]->minimum = edited(a.minimum, was.minimum);
+      axes[i]->maximum = edited(a.maximum, was.maximum);
     }
   }
   for (size_t i = 0; i < c.series.size(); ++i) {

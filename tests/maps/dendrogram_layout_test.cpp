@@ -265,5 +265,25 @@ TEST(DendrogramLayout, ExactLookUpTakesCaseIntoAccount) {
   EXPECT_EQ(IndexOfExactString(list, "APPLE"), -1);
 }
 
+// Merge lines renumbered to the reduced list: blanks around the numbers
+// are read, anything else is an error rather than an exception.
+TEST(DendrogramLayout, RemappedMergeLinesAreReadWithoutTrustingTheirBlanks) {
+  const std::vector<int> kept = {1, 0, 2, 3};  // item 2 was removed
+  std::string error;
+  std::vector<std::string> lines = {"3", "a", "c", "d", " 1 3", "4  1 "};
+  ASSERT_TRUE(RemapClusterSteps(lines, 4, kept, error)) << error;
+  EXPECT_EQ(lines[4], "1 2");
+  EXPECT_EQ(lines[5], "3 1");
+  for (const char* bad : {"", "1", "x 2", "1 2 3", "1 2x"}) {
+    std::vector<std::string> damaged = {"3", "a", "c", "d", bad};
+    error.clear();
+    EXPECT_FALSE(RemapClusterSteps(damaged, 4, kept, error)) << bad;
+    EXPECT_NE(error.find("is not two item numbers"), std::string::npos) << bad;
+  }
+  std::vector<std::string> removed = {"3", "a", "c", "d", "1 2"};
+  EXPECT_FALSE(RemapClusterSteps(removed, 4, kept, error));
+  EXPECT_NE(error.find("left single"), std::string::npos);
+}
+
 }  // namespace dendrogram_layout_test
 }  // namespace lexi

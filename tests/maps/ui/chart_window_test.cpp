@@ -275,6 +275,23 @@ TEST(ChartWindow, OptionsApplyAtOnceAndAdvancedEditingOpensTheEditor) {
   }));
 }
 
+// The editor's limit boxes show four decimals: OK without an edit keeps a
+// fixed limit exactly; an edited box gives its value.
+TEST(ChartEditor, FixedLimitsKeepTheirPrecisionUnlessEdited) {
+  ChartModel chart = RowChart({1, 2});
+  chart.left.automatic = false;
+  chart.left.minimum = 0.123456789;
+  chart.left.maximum = 2e-7;
+  ChartEditorDialog editor(chart, "Edit");
+  ChartModel kept = editor.Edited();
+  EXPECT_EQ(kept.left.minimum, 0.123456789);
+  EXPECT_EQ(kept.left.maximum, 2e-7);
+  editor.Axes[0].maximum->setValue(5.5);
+  const ChartModel edited = editor.Edited();
+  EXPECT_EQ(edited.left.minimum, 0.123456789);
+  EXPECT_EQ(edited.left.maximum, 5.5);
+}
+
 TEST(ChartRenderer, LineChartsDrawTheirLinesAndThe3DBarsTheirRows) {
   ChartModel chart = RowChart({1});
   chart.legend.visible = false;
