@@ -43,7 +43,7 @@ TestTableFields ReadTestTableFields(const std::filesystem::path& table) {
 }
 
 std::string ExternalFileLabel(const std::filesystem::path& table) {
-  return "FILE: " + cp1252::ToUpper(table.filename().string());
+  return "FILE: " + cp1252::ToUpper(cp1252::FromUtf8(table.filename().string()));
 }
 
 std::string ExternalVarLabel(const std::string& textField, const std::string& classField) {

@@ -135,6 +135,9 @@ bool TClassificationDlg::FormCreate() {
 void TClassificationDlg::EnableSettings(bool enabled) {
   LearnPage->SettingsPanel->setEnabled(enabled);
   FeaturesPage->SelectBtn->setEnabled(enabled);
+  // The selection a pass learns from stays as shown until it ends: the
+  // grid's clicks and its menu wait too.
+  FeaturesPage->LGrid->setEnabled(enabled);
 }
 
 void TClassificationDlg::SettingsChange() {

@@ -3,6 +3,8 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QKeyEvent>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "classify/ClassificationDialogRules.h"
@@ -46,6 +48,9 @@ TSaveClassDlg::TSaveClassDlg(UiServices& ui, std::string classVariable, QWidget*
   connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
   for (QLineEdit* box : {VarName, VarPrefix}) {
     box->installEventFilter(this);
+    // Pasted text passes the key filter: the validator refuses what it
+    // could not type.
+    box->setValidator(new QRegularExpressionValidator(QRegularExpression("[A-Za-z0-9_]*"), box));
     // Names are upper case, also when pasted.
     connect(box, &QLineEdit::textEdited, this, [box](const QString& text) {
       const int at = box->cursorPosition();

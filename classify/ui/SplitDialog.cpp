@@ -11,6 +11,7 @@
 #include "classify/ClassificationDialogRules.h"
 #include "engine/UiServices.h"
 #include "engine/ui/QtText.h"
+#include "platform/Cp1252.h"
 
 namespace lexi {
 
@@ -91,7 +92,7 @@ bool TSplitDlg::Browse() {
   try {
     fields = ReadTestTableFields(*chosen);
   } catch (const std::exception& e) {
-    ui_.ShowError("The test data file " + chosen->filename().string() + " cannot be read: " + e.what());
+    ui_.ShowError("The test data file " + cp1252::FromUtf8(chosen->filename().string()) + " cannot be read: " + e.what());
     return false;
   }
   table_ = *chosen;

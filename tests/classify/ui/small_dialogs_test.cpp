@@ -11,6 +11,9 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+
 #include <fstream>
 
 #include "classify/ClassificationDialogRules.h"
@@ -44,6 +47,16 @@ TEST(SaveClassDialog, NamesAreCheckedBeforeOk) {
   EXPECT_EQ(dlg.VarName->text(), "PRD1_");
   QTest::keyClick(dlg.VarName, Qt::Key_Backspace);
   EXPECT_EQ(dlg.VarName->text(), "PRD1");
+  // Pasted text is held to the same characters.
+  for (QLineEdit* box : {dlg.VarName, dlg.VarPrefix}) {
+    box->clear();
+    QApplication::clipboard()->setText("s-c \xe9");
+    box->paste();
+    EXPECT_EQ(box->text(), "");
+    QApplication::clipboard()->setText("sc_1");
+    box->paste();
+    EXPECT_EQ(box->text(), "SC_1");
+  }
 
   struct Case {
     bool predicted;
