@@ -24,6 +24,7 @@
 #include "engine/UiHelpers.h"
 #include "engine/ui/PlatformPalette.h"
 #include "engine/ui/QtText.h"
+#include "engine/ui/WaitCursor.h"
 #include "platform/Cp1252.h"
 #include "platform/RtfWriter.h"
 
@@ -305,9 +306,8 @@ void TKeywordRetrieveDlg::GetCodes() {
   const std::vector<std::string> checked1 = KeywordList->CheckedItems();
   const std::vector<std::string> checked2 = CodeList2->CheckedItems();
   if (host_.State->RecountNeeded && host_.CompileDictionaries) {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const WaitCursor hourglass;
     host_.CompileDictionaries();
-    QApplication::restoreOverrideCursor();
   }
   std::vector<std::string> names;
   const FastStringList& keywords = host_.State->KeywordFreqList;
@@ -362,8 +362,9 @@ void TKeywordRetrieveDlg::FormActivate() {
     if (host_.State) host_.State->Ui->ProcessEvents();
     SpinNbCat->setMaximum(9);
     SpinNbCat->setValue(spin);
-    if (Module.PendingAutoRun) RetrieveBtnClick();
+    // The request is consumed before its search, which pumps events.
     Module.PendingRetrieval = false;
+    if (Module.PendingAutoRun) RetrieveBtnClick();
   } else if (Var1->count() == 0) {
     // Opened without a request before any: the boxes get their items and
     // the unit and "If:" their defaults, as a request would give them.
@@ -377,7 +378,9 @@ void TKeywordRetrieveDlg::FormActivate() {
 }
 
 void TKeywordRetrieveDlg::ApplyFilterPreset(const FilterPreset& preset) {
-  const int at = Var1->findText(ToQString(preset.Variable));
+  // The variable comes from the command line as typed; field names are
+  // matched regardless of letter case, as everywhere else.
+  const int at = Var1->findText(ToQString(preset.Variable), Qt::MatchFixedString);
   if (at < 0) return;
   filling_ = true;
   Var1->setCurrentIndex(at);

@@ -62,11 +62,18 @@ class TKeywordRetrieveDlg : public QDialog {
     // "To &Exclusion list..." and "&Key-Word-In-Context" with the word.
     std::function<void(const std::string&)> AddToExclusionList;
     std::function<void(const std::string&)> KeywordInContext;
+    // Another pass over the data file runs (a count, a crosstab, a case
+    // filter, a phrase run, a keyword-in-context search): they share the
+    // data file's cursor, so a search waits for them to end.
+    std::function<bool()> OtherPassRunning;
   };
 
   explicit TKeywordRetrieveDlg(QWidget* parent = nullptr);
   ~TKeywordRetrieveDlg() override;
   void SetHost(Host host);
+  // A search runs: it pumps events, and nothing may start another pass
+  // over the data file's cursor until it ends.
+  bool Searching() const { return searching_; }
 
   // ---- Controls: "Criterion" ----
   QTabWidget* CRNotebook = nullptr;
@@ -189,6 +196,7 @@ class TKeywordRetrieveDlg : public QDialog {
   Host host_;
   HitTableModel* model_ = nullptr;
   TReportDlg* report_ = nullptr;
+  bool searching_ = false;
   bool filling_ = false;  // the boxes are being filled: their changes do nothing
   ValueEditor editors_[2] = {ValueEditor::None, ValueEditor::None};
   mutable Tokenizer words_;

@@ -17,6 +17,7 @@
 #include "engine/UiHelpers.h"
 #include "engine/ui/PlatformPalette.h"
 #include "engine/ui/QtText.h"
+#include "engine/ui/WaitCursor.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/RtfWriter.h"
@@ -81,6 +82,10 @@ int TKeywordRetrieveDlg::SelectedRow() const {
 
 void TKeywordRetrieveDlg::RetrieveBtnClick() {
   if (!host_.State || !host_.Options || !host_.SearchInput) return;
+  if (searching_ || (host_.OtherPassRunning && host_.OtherPassRunning())) {
+    host_.State->Ui->Beep();
+    return;
+  }
   std::string filter;
   if (!BuildVariableFilter(filter)) return;
   UiServices& ui = *host_.State->Ui;
@@ -97,9 +102,15 @@ void TKeywordRetrieveDlg::RetrieveBtnClick() {
   Gauge1->show();
   Words();
   const auto start = ui.SteadyNow();
-  QApplication::setOverrideCursor(Qt::WaitCursor);
-  Result = RetrieveKeywords(*host_.State, *host_.Options, host_.SearchInput(), request);
-  QApplication::restoreOverrideCursor();
+  {
+    searching_ = true;
+    struct EndOfSearch {
+      bool& flag;
+      ~EndOfSearch() { flag = false; }
+    } endOfSearch{searching_};
+    const WaitCursor hourglass;
+    Result = RetrieveKeywords(*host_.State, *host_.Options, host_.SearchInput(), request);
+  }
   if (host_.ApplyChanges) host_.ApplyChanges(Result);
   Module.LastUnit = Result.Unit;
   char secs[32];

@@ -6,10 +6,10 @@
 #include <QVBoxLayout>
 #include <vector>
 
+#include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/EnterExceptionDialog.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/SubstitutionTableModel.h"
-#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 

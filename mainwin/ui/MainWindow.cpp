@@ -13,16 +13,16 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "analysis/ui/KwicDialog.h"
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
-#include "analysis/ui/KwicDialog.h"
+#include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/CaseFilterDialog.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
-#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 

@@ -214,6 +214,7 @@ class TForm1 : public QMainWindow {
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
   PhraseListState PhraseList;
+  bool PhraseRunBusy = false;  // a phrase run reads the data file
   // "  &Go": the run with the page's top panel and the notebook disabled.
   void FindPhrasesBtnClick();
   void SortPhraseByChange();

@@ -4,10 +4,10 @@
 #include <exception>
 
 #include "classify/ui/ClassificationDialog.h"
+#include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
-#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 

@@ -8,11 +8,11 @@
 
 #include "analysis/KeywordRetrieval.h"
 #include "engine/UiHelpers.h"
+#include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
-#include "mainwin/ui/WaitCursor.h"
 #include "maps/ui/CorrespondenceWindow.h"
 
 namespace lexi {

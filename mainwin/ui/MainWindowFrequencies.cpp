@@ -11,8 +11,10 @@
 
 #include "analysis/DataExport.h"
 #include "analysis/ui/KwicDialog.h"
+#include "analysis/ui/ViewGridSource.h"
 #include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
+#include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/MainWindow.h"
@@ -20,8 +22,6 @@
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/SaveInfoDialog.h"
-#include "mainwin/ui/ViewGridSource.h"
-#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 

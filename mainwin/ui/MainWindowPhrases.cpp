@@ -7,18 +7,19 @@
 #include <algorithm>
 
 #include "analysis/PhraseFinder.h"
+#include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
+#include "analysis/ui/ViewGridSource.h"
 #include "engine/GridPrint.h"
 #include "engine/UiHelpers.h"
 #include "engine/ui/Printing.h"
+#include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/PhraseTableModel.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/SaveInfoDialog.h"
-#include "mainwin/ui/ViewGridSource.h"
-#include "mainwin/ui/WaitCursor.h"
 
 namespace lexi {
 
@@ -102,7 +103,14 @@ void TForm1::ShowPhraseRows() {
 
 void TForm1::FindPhrasesBtnClick() {
   MainSession& s = *session_;
-  if (Crosstab.CrosstabBusy || s.CaseFilterBusy || (flow_ && flow_->Counting())) return;
+  if (Crosstab.CrosstabBusy || s.CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
+      (KeywordRetrieveDlg && KeywordRetrieveDlg->Searching()))
+    return;
+  PhraseRunBusy = true;
+  struct EndOfRun {
+    bool& flag;
+    ~EndOfRun() { flag = false; }
+  } endOfRun{PhraseRunBusy};
   FeatureExtractionPage& p = *FeaturePage;
   const mainwindowphrases_impl::PanelsDisabled disabled(p.PhraseTopPanel, Notebook);
   WaitCursor wait;

@@ -2,6 +2,7 @@
 // retrieval request that every window opens it through, the commands of
 // the frequency and crosstab pages that send it, and the text pane's
 // words added to the exclusion list through the new-words dialog.
+#include <QApplication>
 #include <QTabWidget>
 
 #include "analysis/RetrievalCriteria.h"
@@ -37,6 +38,10 @@ void TForm1::WireRetrieval() {
   host.CompileDictionaries = [this] { CompileTreeForCommand(); };
   host.AddToExclusionList = [this](const std::string& word) { AddWordsThroughNewWord(word); };
   host.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
+  host.OtherPassRunning = [this] {
+    return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
+           (KwicDlg && KwicDlg->Kwic.KwicBusy);
+  };
   KeywordRetrieveDlg->SetHost(std::move(host));
   FreqPage->SpeedButton3->setEnabled(true);
   connect(FreqPage->SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
@@ -47,6 +52,10 @@ void TForm1::WireRetrieval() {
 void TForm1::RetrieveCodes(const std::string& keywords, int unit, int minKeywords, const std::string& filter) {
   MainSession& s = *session_;
   TKeywordRetrieveDlg& d = *KeywordRetrieveDlg;
+  if (d.Searching()) {
+    ui_.Beep();
+    return;
+  }
   d.GetCodes();
   const std::string wrapped = WrapKeywordList(keywords);
   bool checked = false;
@@ -70,7 +79,12 @@ void TForm1::RetrieveCodes(const std::string& keywords, int unit, int minKeyword
   d.Module.PendingAutoRun = true;
   d.SpinNbCat->setMaximum(9);
   d.SpinNbCat->setValue(minKeywords);
-  if (d.isVisible()) {
+  if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != &d && ShowRetrievalModally) {
+    // Asked from a modal window (the chart's bar search): a modeless
+    // dialog behind it could not be used until that window closed.
+    d.hide();
+    d.exec();
+  } else if (d.isVisible()) {
     d.raise();
     d.activateWindow();
     d.FormActivate();

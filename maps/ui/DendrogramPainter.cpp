@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "engine/ui/QtText.h"
+#include "engine/ui/WaitCursor.h"
 #include "maps/FontString.h"
 #include "maps/ui/ChartRenderer.h"
 #include "maps/ui/ImageZoom.h"
@@ -91,12 +92,13 @@ std::shared_ptr<const DendrogramLayout> DrawDendrogram(TImageZoom& tree, const s
                                                        const std::vector<ClusterListEntry>& clusterList,
                                                        DendrogramOptions options, int& labelWidth,
                                                        std::vector<std::string>& drawnClusterLines, std::string& error) {
-  QApplication::setOverrideCursor(Qt::WaitCursor);
   options.controlWidth = tree.width();
   options.controlHeight = tree.height();
   const QtTextMeasurer arial;
-  auto layout = LayoutDendrogram(clusterFileLines, stepLines, clusterList, options, arial, error);
-  QApplication::restoreOverrideCursor();
+  auto layout = [&] {
+    const WaitCursor hourglass;
+    return LayoutDendrogram(clusterFileLines, stepLines, clusterList, options, arial, error);
+  }();
   if (!layout) return nullptr;
   auto shared = std::make_shared<const DendrogramLayout>(std::move(*layout));
   labelWidth = shared->labelWidth;

@@ -202,6 +202,31 @@ TEST(KeywordRetrieveDialog, FilterPresetChecksTheLabelAndFiltersOnItsValue) {
   EXPECT_NE(d.Criteria2->palette().color(QPalette::Base), QColor(Qt::white));
 }
 
+// The chart passes the cross variable as typed on the command line; a
+// search waits while another pass reads the data file's cursor.
+TEST(KeywordRetrieveDialog, PresetIgnoresLetterCaseAndASearchWaitsForOtherPasses) {
+  Launch l;
+  auto form = Start(l);
+  TKeywordRetrieveDlg& d = *form->KeywordRetrieveDlg;
+  form->RetrieveCodes("ANIMALS", 0, 1, "sex\tWomen");
+  EXPECT_EQ(d.Var1->currentText(), "SEX");
+  EXPECT_EQ(d.Module.VariableFilter, "  (SEX = 2)");
+  const std::vector<Texts> hits = Hits(d);
+  ASSERT_EQ(hits.size(), 2u);
+
+  form->PhraseRunBusy = true;
+  const int beeps = l.ui.beeps;
+  d.Var1->setCurrentIndex(0);
+  d.RetrieveBtnClick();
+  EXPECT_EQ(l.ui.beeps, beeps + 1);
+  EXPECT_EQ(Hits(d), hits);
+  EXPECT_FALSE(d.Searching());
+  form->PhraseRunBusy = false;
+  d.RetrieveBtnClick();
+  EXPECT_EQ(l.ui.beeps, beeps + 1);
+  EXPECT_GT(Hits(d).size(), hits.size());
+}
+
 TEST(KeywordRetrieveDialog, EdgeCasesOfTheRequest) {
   Launch l;
   auto form = Start(l);
