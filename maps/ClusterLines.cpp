@@ -7,7 +7,7 @@ namespace lexi {
 
 namespace clusterlines_impl {
 
-std::string_view TrimSpaces(std::string_view s) {
+std::string_view TrimLineBlanks(std::string_view s) {
   const size_t first = s.find_first_not_of(" \r");
   if (first == std::string_view::npos) return {};
   const size_t last = s.find_last_not_of(" \r");
@@ -16,14 +16,14 @@ std::string_view TrimSpaces(std::string_view s) {
 
 // A whole number that is the whole (trimmed) text.
 bool ReadWhole(std::string_view s, long long& value) {
-  s = TrimSpaces(s);
+  s = TrimLineBlanks(s);
   if (s.empty()) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && end == s.data() + s.size();
 }
 
 bool ReadNumber(std::string_view s, double& value) {
-  s = TrimSpaces(s);
+  s = TrimLineBlanks(s);
   if (s.empty()) return false;
   const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
   return ec == std::errc() && end == s.data() + s.size() && std::isfinite(value);
@@ -61,8 +61,8 @@ std::optional<ClusterFileContent> ReadClusterFileLines(const std::vector<std::st
   content.merges.reserve(static_cast<size_t>(n - 1));
   for (size_t i = static_cast<size_t>(n) + 1; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    const size_t space = TrimSpaces(line).find(' ');
-    const std::string_view trimmed = TrimSpaces(line);
+    const size_t space = TrimLineBlanks(line).find(' ');
+    const std::string_view trimmed = TrimLineBlanks(line);
     long long a = 0, b = 0;
     if (space == std::string_view::npos || !ReadWhole(trimmed.substr(0, space), a) ||
         !ReadWhole(trimmed.substr(space + 1), b)) {

@@ -44,6 +44,33 @@ void WriteKeywordCrossCells(AtomicFileWriter& out, int n, const KeywordCell& cel
     }
 }
 
+void WriteSecondOrderCrossCells(AtomicFileWriter& out, SingleMatrix& similarity, int n) {
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    const float* row = similarity.RowCells(i);
+    for (int j = 1; j <= n; ++j) {
+      line = "1\t";
+      line += i == j ? std::string("1") : FormatGeneral(static_cast<double>(row[j - 1]));
+      line += "\r\n";
+      out.Write(line);
+    }
+  }
+}
+
+void WriteCaseCrossCells(AtomicFileWriter& out, SingleMatrix& similarity, int n) {
+  std::string line;
+  for (int i = 1; i <= n; ++i) {
+    const float* row = similarity.RowCells(i);
+    for (int j = 1; j <= n; ++j) {
+      const double s = static_cast<double>(row[j - 1]);
+      line = s != 0 ? "1\t" : "0\t";
+      line += FormatGeneral(s);
+      line += "\r\n";
+      out.Write(line);
+    }
+  }
+}
+
 void WriteMapDissimilarities(AtomicFileWriter& out, SingleMatrix& similarity, int n) {
   std::string line;
   for (int i = 1; i < n; ++i) {

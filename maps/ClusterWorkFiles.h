@@ -31,6 +31,14 @@ void WriteItemHeader(AtomicFileWriter& out, const std::vector<std::string>& name
 using KeywordCell = std::function<void(int i, int j, int64_t& a, double& s)>;
 void WriteKeywordCrossCells(AtomicFileWriter& out, int n, const KeywordCell& cell);
 
+// The cell lines of a second-order keyword run: "1" TAB "1" on the
+// diagonal, else "1" TAB the cell.
+void WriteSecondOrderCrossCells(AtomicFileWriter& out, SingleMatrix& similarity, int n);
+
+// The cell lines of a case run, diagonal included: "1" TAB the cell when
+// the cell is not 0, else "0" TAB the cell.
+void WriteCaseCrossCells(AtomicFileWriter& out, SingleMatrix& similarity, int n);
+
 // The dissimilarities 1 - s(i, j) of the upper triangle, one a line.
 void WriteMapDissimilarities(AtomicFileWriter& out, SingleMatrix& similarity, int n);
 

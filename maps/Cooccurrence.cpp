@@ -141,8 +141,7 @@ double CooccurrenceCoefficient(int coefficient, int variant, int64_t ai, int64_t
   return std::isfinite(s) ? s : 0.0;
 }
 
-bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,
-                       uint32_t maxDistance, PairCounts& counts, EventPump& pump) {
+bool WalkCasesWithProgress(const CaseRecordStore& store, EventPump& pump, const CaseVisitor& visit) {
   constexpr uint64_t kRecordsPerPoint = 50;
   UiServices& ui = pump.Ui();
   // Every case row and keyword row is a record of the progress.
@@ -150,31 +149,10 @@ bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> it
   const double step = records > 0 ? 100.0 / records : 0;
   uint64_t walked = 0, nextPoint = kRecordsPerPoint;
   bool stopped = false;
-  std::vector<int> caseItems;
-  std::vector<PairCounts::Entry> entries;
-  DistinctItemBatches batches(counts);
-  // AccumulateCooccurrences: one case's pairs.
-  auto accumulate = [&](std::span<const KeywordRow> rows) {
-    if (unit == OccurrenceUnit::SameCase) {
-      // Each item once per case, whatever the number of its records.
-      caseItems.clear();
-      for (const KeywordRow& r : rows)
-        if (const int item = itemOf[r.keyword]; item > 0) caseItems.push_back(item);
-      std::sort(caseItems.begin(), caseItems.end());
-      caseItems.erase(std::unique(caseItems.begin(), caseItems.end()), caseItems.end());
-      batches.AddUnit(caseItems);
-      return;
-    }
-    entries.clear();
-    for (const KeywordRow& r : rows)
-      if (const int item = itemOf[r.keyword]; item > 0) entries.push_back({r.textVar, r.unit, item});
-    std::sort(entries.begin(), entries.end());
-    counts.AddEntryPairs(entries, maxDistance);
-  };
   store.ForEachCase(
-      [&](uint32_t, std::span<const KeywordRow> rows) {
+      [&](uint32_t caseIndex, std::span<const KeywordRow> rows) {
         if (ui.StopRequested()) return !(stopped = true);
-        accumulate(rows);
+        visit(caseIndex, rows);
         walked += 1 + rows.size();
         if (walked >= nextPoint) {
           nextPoint = walked - walked % kRecordsPerPoint + kRecordsPerPoint;
@@ -184,9 +162,34 @@ bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> it
         return true;
       },
       CaseRecordStore::CaseOrder::RecordNumber);
-  if (stopped) return false;
-  batches.Flush();
-  return !ui.StopRequested();
+  return !stopped && !ui.StopRequested();
+}
+
+void CooccurrenceAccumulator::AddCase(std::span<const KeywordRow> rows) {
+  if (unit_ == OccurrenceUnit::SameCase) {
+    // Each item once per case, whatever the number of its records.
+    caseItems_.clear();
+    for (const KeywordRow& r : rows)
+      if (const int item = itemOf_[r.keyword]; item > 0) caseItems_.push_back(item);
+    std::sort(caseItems_.begin(), caseItems_.end());
+    caseItems_.erase(std::unique(caseItems_.begin(), caseItems_.end()), caseItems_.end());
+    batches_.AddUnit(caseItems_);
+    return;
+  }
+  entries_.clear();
+  for (const KeywordRow& r : rows)
+    if (const int item = itemOf_[r.keyword]; item > 0) entries_.push_back({r.textVar, r.unit, item});
+  std::sort(entries_.begin(), entries_.end());
+  counts_.AddEntryPairs(entries_, maxDistance_);
+}
+
+bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,
+                       uint32_t maxDistance, PairCounts& counts, EventPump& pump) {
+  CooccurrenceAccumulator pairs(itemOf, unit, maxDistance, counts);
+  if (!WalkCasesWithProgress(store, pump, [&](uint32_t, std::span<const KeywordRow> rows) { pairs.AddCase(rows); }))
+    return false;
+  pairs.Finish();
+  return true;
 }
 
 SingleMatrix FirstOrderSimilarity(const PairCounts& counts, const CoefficientRule& rule, EventPump& pump) {

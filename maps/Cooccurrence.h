@@ -12,6 +12,7 @@
 // items, b = the first without the second, c = the second without the first,
 // d = N - a - b - c (negative for units smaller than a case, kept as it is).
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -134,12 +135,36 @@ struct CoefficientRule {
   }
 };
 
-// The walk over the per-case records, by record number: each case's entries
-// (itemOf[keyword id], 0 for a keyword that is no item) are paired by the
-// unit into counts ("Same case": its distinct items; any other unit: the
-// entries of one text variable at most maxDistance unit numbers apart).
-// Stop is polled at every case; progress and events come every 50 records
-// through pump. False when stopped.
+// The cases of the store by record number, each with its keyword rows, for
+// visit. Stop is polled at every case; progress (the share of case and
+// keyword records walked) and events come every 50 records through pump.
+// False when stopped.
+using CaseVisitor = std::function<void(uint32_t caseIndex, std::span<const KeywordRow> rows)>;
+bool WalkCasesWithProgress(const CaseRecordStore& store, EventPump& pump, const CaseVisitor& visit);
+
+// AccumulateCooccurrences: each case's entries (itemOf[keyword id], 0 for a
+// keyword that is no item) paired by the unit into counts ("Same case": its
+// distinct items; any other unit: the entries of one text variable at most
+// maxDistance unit numbers apart). Finish adds what is still batched.
+class CooccurrenceAccumulator {
+ public:
+  CooccurrenceAccumulator(std::span<const int32_t> itemOf, OccurrenceUnit unit, uint32_t maxDistance,
+                          PairCounts& counts)
+      : itemOf_(itemOf), unit_(unit), maxDistance_(maxDistance), counts_(counts), batches_(counts) {}
+  void AddCase(std::span<const KeywordRow> rows);
+  void Finish() { batches_.Flush(); }
+
+ private:
+  std::span<const int32_t> itemOf_;
+  OccurrenceUnit unit_;
+  uint32_t maxDistance_;
+  PairCounts& counts_;
+  DistinctItemBatches batches_;
+  std::vector<int> caseItems_;
+  std::vector<PairCounts::Entry> entries_;
+};
+
+// The walk of a keyword run: every case's pairs counted. False when stopped.
 bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,
                        uint32_t maxDistance, PairCounts& counts, EventPump& pump);
 

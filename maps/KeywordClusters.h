@@ -52,8 +52,12 @@ struct KeywordClusterInput {
   // `OccIndicator`, `WindowWord` and `Coefficient` (`ClusterCoefficient` =
   // Coefficient + 1).
   const AnalysisOptions* Options = nullptr;
-  // `ClusterVariant`: 2 for the probabilistic Jaccard and Sorensen, else 1.
+  // `ClusterVariant`: 2 for the probabilistic Jaccard and Sorensen and the
+  // second order's 2x - 1, else 1.
   int ClusterVariant = 1;
+  // Keyword runs: the second-order similarity (the cosine of the items'
+  // profiles of first-order coefficients) in place of the first order.
+  bool SecondOrder = false;
   // Where "CROSS.DAT" and "DATA.MAP" are written.
   std::filesystem::path TempFolder;
   // Its DropLeadingZero is switched off by the run (and stays off).
@@ -72,10 +76,12 @@ struct KeywordClusterResult {
   Outcome outcome = Outcome::Nothing;
 
   // After a completed run, for the dendrogram window (no view parses the
-  // work files): the items in item order (byte order), each with its
-  // selection value (number of cases of the keyword), their co-occurrence
-  // counts, and the similarity matrix (coefficients off the diagonal, each
-  // item's own count on it). Empty after any other outcome.
+  // work files): the items in item order, each with its selection value
+  // (keywords: number of cases, or frequency for coefficient 4; cases: the
+  // word total), the keywords' co-occurrence counts (none for cases), and
+  // the similarity matrix (keywords: coefficients off the diagonal, each
+  // item's own count on it; cases: cosines, 1 on the diagonal). Empty after
+  // any other outcome.
   std::vector<std::string> ItemNames;
   std::vector<double> ItemValues;
   PairCounts Counts;
@@ -99,8 +105,10 @@ inline constexpr std::string_view kMapFileName = "DATA.MAP";
 inline constexpr std::string_view kClusterFileName = "DATA.CLU";
 inline constexpr std::string_view kStepFileName = "LEXITUNE.CL3";
 
-// The keyword run, first order, for coefficients 1, 2, 3 and 5: the
+// The keyword run, first or second order, for every coefficient: the
 // similarity matrix, its agglomeration (largest first) and every work file.
+// Coefficient 4 is the cosine of the items' frequencies (FrequencyCosine.h);
+// its items are the keywords with a frequency above 0.
 // A completed run sets `ClusterCount` when it is 0 (DefaultClusterCount)
 // and replaces `ClusterStepLines` with the lines of the step file.
 KeywordClusterResult ComputeKeywordClusters(const KeywordClusterInput& input);
