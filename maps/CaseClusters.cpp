@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_map>
 #include <utility>
 
 #include "engine/UiHelpers.h"
@@ -212,17 +211,9 @@ class CaseRun {
     }
   }
 
-  // A name already present: both the new and the earlier item get " #" and
-  // their own record number.
+  // Every name ends in " #" or "#" and its own record number, so no two
+  // cases share one.
   void AddName(std::string name, double wordTotal, uint32_t recNo) {
-    if (const auto found = nameIndex_.find(name); found != nameIndex_.end()) {
-      const std::size_t earlier = found->second;
-      nameIndex_.erase(found);
-      names_[earlier] += " #" + std::to_string(recNos_[earlier]);
-      nameIndex_[names_[earlier]] = earlier;
-      name += " #" + std::to_string(recNo);
-    }
-    nameIndex_[name] = names_.size();
     names_.push_back(std::move(name));
     wordTotals_.push_back(wordTotal);
     recNos_.push_back(recNo);
@@ -271,7 +262,6 @@ class CaseRun {
   std::vector<std::string> names_;
   std::vector<double> wordTotals_;
   std::vector<uint32_t> recNos_;
-  std::unordered_map<std::string, std::size_t> nameIndex_;
   bool unplacedTold_ = false;
 };
 

@@ -22,75 +22,15 @@
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
+#include "tests/maps/ClusterRunFixture.h"
 #include "tests/maps/DendrogramFixtures.h"
 
 namespace lexi {
 namespace keyword_clusters_test {
 
-// A clock that moves one second at each reading: every pump point pumps.
-class SteppingUi : public test::ScriptedUiServices {
- public:
-  Clock::time_point SteadyNow() override {
-    fakeSteadyNow += std::chrono::seconds(1);
-    return fakeSteadyNow;
-  }
-};
-
-// One keyword record: keyword, text variable, unit number.
-using Rec = std::tuple<std::string, int, uint32_t>;
-
-// A run's world: a record store filled case by case, the keyword list made
-// from it (slot 1 frequency, slot 2 cases), options and services.
-struct Fixture {
-  explicit Fixture(OccurrenceUnit unit, int textVars = 1, bool disk = false) : state(ui) {
-    state.CaseRecords = std::make_unique<CaseRecordStore>(CaseRecordStore::Layout{textVars, 0, unit}, disk,
-                                                          folders.folders.tempFolder);
-    options.OccIndicator = static_cast<int>(unit);
-  }
-
-  void Case(uint32_t recNo, const std::vector<Rec>& recs) {
-    CaseRecordStore& store = *state.CaseRecords;
-    store.BeginCase(recNo, {});
-    for (const auto& [word, textVar, unit] : recs) store.AddCount(word, textVar, unit, 1);
-    store.EndCase(static_cast<double>(recs.size()) + 10);
-  }
-
-  // The end of the count: the keyword list and the number of valid cases.
-  void Finish() {
-    CaseRecordStore& store = *state.CaseRecords;
-    store.Finish();
-    for (uint32_t id = 0; id < store.KeywordCount(); ++id) {
-      const std::string& w = store.KeywordText(id);
-      const int i = state.KeywordFreqList.Add(w);
-      state.KeywordFreqList.SetValue(i, 1, store.GetWordTotal(w, 0));
-      state.KeywordFreqList.SetValue(i, 2, static_cast<double>(store.CasesWithKeyword(id).size()));
-    }
-    state.ValidCaseCount = store.CaseCount();
-  }
-
-  KeywordClusterResult Run(int coefficientItem = 0, int variant = 1) {
-    options.Coefficient = coefficientItem;
-    KeywordClusterInput in;
-    in.State = &state;
-    in.Options = &options;
-    in.ClusterVariant = variant;
-    in.TempFolder = folders.folders.tempFolder;
-    in.Teststat = &teststat;
-    in.Ui = activeUi ? activeUi : &ui;
-    return ComputeKeywordClusters(in);
-  }
-
-  std::filesystem::path File(std::string_view name) const { return folders.folders.tempFolder / name; }
-  std::string Cross() const { return test::ReadBytes(File(kCrossFileName)); }
-  std::string Map() const { return test::ReadBytes(File(kMapFileName)); }
-
-  test::TestFolders folders;
-  test::ScriptedUiServices ui;
-  UiServices* activeUi = nullptr;
-  RunState state;
-  AnalysisOptions options;
-  TeststatState teststat;
-};
+using cluster_fixture::Fixture;
+using cluster_fixture::Rec;
+using cluster_fixture::SteppingUi;
 
 // The count of two items of a completed run, by name.
 int64_t CountOf(const KeywordClusterResult& r, const std::string& x, const std::string& y) {
