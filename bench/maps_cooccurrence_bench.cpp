@@ -11,6 +11,9 @@
 //   build/release/bench/make_corpus /tmp/cooc50k --mb 50 --cases 50000
 //   taskset -c 2 build/release/bench/maps_cooccurrence_bench /tmp/cooc50k [--keywords 2000,5000]
 //                                                             [--unit case|window|both] [--disk]
+//                                                             [--second-order]
+// --second-order adds the whole keyword run in second order beside the
+// first-order one.
 //
 // For the comparison with scipy (bench/agglomeration_reference.py
 // cooccurrence DIR) it writes, next to the data file, the
@@ -119,7 +122,7 @@ void WriteOccurrenceMatrix(const fs::path& file, const lexi::RunState& state) {
 }
 
 void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const fs::path& temp, int k,
-             const char* unitName, const fs::path& dir) {
+             const char* unitName, const fs::path& dir, bool secondOrder) {
   using namespace lexi;
   const FastStringList all = state.KeywordFreqList;
   state.KeywordFreqList = TopKeywords(all, k);
@@ -183,6 +186,15 @@ void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const 
   std::printf("        memory: counts %.0f MiB + matrix %.0f MiB = %.0f MiB; the run's peak %.0f MiB above the "
               "%.0f MiB resident before it (process peak so far %.0f MiB)\n",
               countsMiB, matrixMiB, countsMiB + matrixMiB, runPeak - rssBefore, rssBefore, PeakMiB());
+  if (secondOrder) {
+    // The same run in second order: the first order, then the profile
+    // cosines, the agglomeration and the files.
+    in.SecondOrder = true;
+    const auto t1 = Clock::now();
+    const KeywordClusterResult second = ComputeKeywordClusters(in);
+    std::printf("        second order: whole run %.2f s (first order above: %.2f s)%s\n", Seconds(t1), total,
+                second.outcome == KeywordClusterResult::Outcome::Completed ? "" : " (NOT COMPLETED)");
+  }
   if (unit == OccurrenceUnit::SameCase) {
     const fs::path file = dir / ("cooccurrence_K" + std::to_string(k) + ".txt");
     WriteOccurrenceMatrix(file, state);
@@ -197,13 +209,14 @@ int main(int argc, char** argv) {
   using namespace lexi;
   using namespace cooccurrence_bench;
   if (argc < 2) {
-    std::fprintf(stderr, "usage: maps_cooccurrence_bench DIR [--keywords 2000,5000] [--unit case|window|both] [--disk]\n");
+    std::fprintf(stderr, "usage: maps_cooccurrence_bench DIR [--keywords 2000,5000] [--unit case|window|both] [--disk] [--second-order]\n");
     return 2;
   }
   const fs::path dir = argv[1];
   std::vector<int> ks = {2000, 5000};
   std::string units = "both";
   bool disk = false;
+  bool secondOrder = false;
   const fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--keywords") && i + 1 < argc) {
@@ -217,6 +230,8 @@ int main(int argc, char** argv) {
       units = argv[++i];
     } else if (!std::strcmp(argv[i], "--disk")) {
       disk = true;
+    } else if (!std::strcmp(argv[i], "--second-order")) {
+      secondOrder = true;
     }
   }
   for (const char* unitName : {"case", "window"}) {
@@ -233,7 +248,7 @@ int main(int argc, char** argv) {
                 disk ? "disk" : "memory", Seconds(t0), static_cast<long long>(state.ValidCaseCount),
                 state.KeywordFreqList.Count(), static_cast<unsigned long long>(state.CaseRecords->RowCount()),
                 count.Error.empty() ? "" : ", error: ", count.Error.c_str());
-    for (int k : ks) Measure(state, setup.options, setup.temp.path(), k, unitName, dir);
+    for (int k : ks) Measure(state, setup.options, setup.temp.path(), k, unitName, dir, secondOrder);
   }
   return 0;
 }
