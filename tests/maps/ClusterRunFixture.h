@@ -3,7 +3,9 @@
 // store filled case by case, the keyword list made from it (slot 1
 // frequency, slot 2 cases), options and scripted services.
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -110,6 +112,32 @@ struct Fixture {
   AnalysisOptions options;
   TeststatState teststat;
 };
+
+// The 6-case fixture of three items: A in cases 1-5, B in 1-3 and 6, C in 5.
+inline void FillThreeItems(Fixture& fx) {
+  fx.Case(1, {{"A", 1, 1}, {"B", 1, 1}});
+  fx.Case(2, {{"A", 1, 1}, {"B", 1, 1}});
+  fx.Case(3, {{"A", 1, 1}, {"B", 1, 1}});
+  fx.Case(4, {{"A", 1, 1}});
+  fx.Case(5, {{"A", 1, 1}, {"C", 1, 1}});
+  fx.Case(6, {{"B", 1, 1}});
+  fx.Finish();
+}
+
+// The fixture of per-case frequencies in two text variables, stored in an
+// order other than by record number; record 20 has no keyword rows.
+inline void FillFrequencies(Fixture& fx) {
+  std::map<uint32_t, std::vector<FreqRec>> cases;
+  for (const auto& f : test::ReadFixtureCsv("maps/case_frequencies.csv")) {
+    auto& rows = cases[static_cast<uint32_t>(std::stoul(f[0]))];
+    if (!f[2].empty()) rows.push_back({f[2], std::stoi(f[1]), 1, std::stod(f[3])});
+  }
+  std::vector<uint32_t> order;
+  for (const auto& entry : cases) order.push_back(entry.first);
+  std::rotate(order.begin(), order.begin() + 5, order.end());
+  for (const uint32_t rec : order) fx.CaseWithFrequencies(rec, cases[rec], 50.0 + rec);
+  fx.Finish();
+}
 
 // The cell lines of "CROSS.DAT" (after the count and the n names).
 inline std::vector<std::string> CrossCellLines(const Fixture& fx) {

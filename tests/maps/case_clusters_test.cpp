@@ -17,25 +17,10 @@ namespace lexi {
 namespace case_clusters_test {
 
 using cluster_fixture::CrossCellLines;
-using cluster_fixture::FreqRec;
+using cluster_fixture::FillFrequencies;
 using cluster_fixture::Fixture;
 using cluster_fixture::SteppingUi;
 using Outcome = KeywordClusterResult::Outcome;
-
-// The fixture of per-case frequencies in two text variables, stored in an
-// order other than by record number; record 20 has no keyword rows.
-void FillFrequencies(Fixture& fx) {
-  std::map<uint32_t, std::vector<FreqRec>> cases;
-  for (const auto& f : test::ReadFixtureCsv("maps/case_frequencies.csv")) {
-    auto& rows = cases[static_cast<uint32_t>(std::stoul(f[0]))];
-    if (!f[2].empty()) rows.push_back({f[2], std::stoi(f[1]), 1, std::stod(f[3])});
-  }
-  std::vector<uint32_t> order;
-  for (const auto& entry : cases) order.push_back(entry.first);
-  std::rotate(order.begin(), order.begin() + 5, order.end());
-  for (const uint32_t rec : order) fx.CaseWithFrequencies(rec, cases[rec], 50.0 + rec);
-  fx.Finish();
-}
 
 std::vector<std::string> ReferenceNames() {
   std::vector<std::string> names;

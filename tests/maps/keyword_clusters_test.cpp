@@ -28,6 +28,7 @@
 namespace lexi {
 namespace keyword_clusters_test {
 
+using cluster_fixture::FillThreeItems;
 using cluster_fixture::Fixture;
 using cluster_fixture::Rec;
 using cluster_fixture::SteppingUi;
@@ -41,17 +42,6 @@ int64_t CountOf(const KeywordClusterResult& r, const std::string& x, const std::
     return 1;
   };
   return r.Counts.Get(at(x), at(y));
-}
-
-// The 6-case fixture of three items: A in cases 1-5, B in 1-3 and 6, C in 5.
-void FillThreeItems(Fixture& fx) {
-  fx.Case(1, {{"A", 1, 1}, {"B", 1, 1}});
-  fx.Case(2, {{"A", 1, 1}, {"B", 1, 1}});
-  fx.Case(3, {{"A", 1, 1}, {"B", 1, 1}});
-  fx.Case(4, {{"A", 1, 1}});
-  fx.Case(5, {{"A", 1, 1}, {"C", 1, 1}});
-  fx.Case(6, {{"B", 1, 1}});
-  fx.Finish();
 }
 
 TEST(KeywordClusters, ThreeItemsWriteTheWorkFilesByteForByte) {

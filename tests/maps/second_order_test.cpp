@@ -17,6 +17,8 @@ namespace lexi {
 namespace second_order_test {
 
 using cluster_fixture::CrossCellLines;
+using cluster_fixture::FillFrequencies;
+using cluster_fixture::FillThreeItems;
 using cluster_fixture::FreqRec;
 using cluster_fixture::Fixture;
 
@@ -153,13 +155,7 @@ TEST(SecondOrder, ThreeItemsWriteTheSecondOrderFiles) {
   // Jaccard: A-B 0.5, A-C 0.2, B-C 0. Second order: A-B over C is 0 (B's
   // profile is 0), A-C over B likewise, B-C over A: (0.5) . (0.2) = 1.
   Fixture fx(OccurrenceUnit::SameCase);
-  fx.Case(1, {{"A", 1, 1}, {"B", 1, 1}});
-  fx.Case(2, {{"A", 1, 1}, {"B", 1, 1}});
-  fx.Case(3, {{"A", 1, 1}, {"B", 1, 1}});
-  fx.Case(4, {{"A", 1, 1}});
-  fx.Case(5, {{"A", 1, 1}, {"C", 1, 1}});
-  fx.Case(6, {{"B", 1, 1}});
-  fx.Finish();
+  FillThreeItems(fx);
   const KeywordClusterResult r = fx.Run(0, 1, true);
   ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
   EXPECT_EQ(fx.Cross(),
@@ -170,21 +166,6 @@ TEST(SecondOrder, ThreeItemsWriteTheSecondOrderFiles) {
   EXPECT_EQ(fx.Map(), "3\r\nA\r\nB\r\nC\r\n1\r\n1\r\n0\r\n");
   EXPECT_EQ(test::ReadBytes(fx.File(kClusterFileName)), "3\r\nA\r\nB\r\nC\r\n2 3\r\n1 2\r\n");
   EXPECT_EQ(test::ReadBytes(fx.File(kStepFileName)), "B\tC\t1.000\r\nA\tB\t0.000\r\n");
-}
-
-// The fixture of per-case frequencies in two text variables.
-void FillFrequencies(Fixture& fx) {
-  std::map<uint32_t, std::vector<FreqRec>> cases;
-  for (const auto& f : test::ReadFixtureCsv("maps/case_frequencies.csv")) {
-    auto& rows = cases[static_cast<uint32_t>(std::stoul(f[0]))];
-    if (!f[2].empty()) rows.push_back({f[2], std::stoi(f[1]), 1, std::stod(f[3])});
-  }
-  // Stored in an order other than by record number.
-  std::vector<uint32_t> order;
-  for (const auto& entry : cases) order.push_back(entry.first);
-  std::rotate(order.begin(), order.begin() + 5, order.end());
-  for (const uint32_t rec : order) fx.CaseWithFrequencies(rec, cases[rec], 50.0 + rec);
-  fx.Finish();
 }
 
 TEST(FrequencyCosine, SameCaseEqualsSklearnOverTwoTextVariables) {
