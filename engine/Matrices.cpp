@@ -179,4 +179,15 @@ void SingleMatrix::DeleteRow(int row, int cols, int last) {
               sizeof(float) * static_cast<std::size_t>(cols_));
 }
 
+void MirrorUpperTriangle(SingleMatrix& m, int n) {
+  constexpr int kTile = 64;
+  std::vector<float*> rows(static_cast<std::size_t>(n));
+  for (int i = 1; i <= n; ++i) rows[static_cast<std::size_t>(i - 1)] = m.RowCells(i);
+  for (int i0 = 0; i0 < n; i0 += kTile)
+    for (int j0 = i0; j0 < n; j0 += kTile)
+      for (int i = i0; i < std::min(n, i0 + kTile); ++i)
+        for (int j = std::max(j0, i + 1); j < std::min(n, j0 + kTile); ++j)
+          rows[static_cast<std::size_t>(j)][i] = rows[static_cast<std::size_t>(i)][j];
+}
+
 }  // namespace lexi

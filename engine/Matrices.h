@@ -130,4 +130,9 @@ class SingleMatrix {
   bool columnsMoved_ = false;
 };
 
+// Cell (j, i) := cell (i, j) for 1 <= i < j <= n: a matrix filled above its
+// diagonal made symmetric, in tiles so that the writes down the columns stay
+// in the cache.
+void MirrorUpperTriangle(SingleMatrix& m, int n);
+
 }  // namespace lexi

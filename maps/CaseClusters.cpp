@@ -79,13 +79,13 @@ bool CaseCosines(const std::vector<CaseVector>& cases, int columnCount, SingleMa
       const double s = denominator > 0 ? cell / denominator : 0.0;
       const float stored = std::isfinite(s) ? static_cast<float>(s) : 0.0f;
       row[z] = stored;
-      similarity.Put(z + 1, p + 1, stored);
       cell = 0;
       met[static_cast<std::size_t>(z)] = 0;
     }
     const double percent = (p + 1) * 100.0 / n;
     if (pump.Point([&] { ShowProgress(pump.Ui(), percent); })) return false;
   }
+  MirrorUpperTriangle(similarity, n);
   return true;
 }
 

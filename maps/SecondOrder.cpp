@@ -67,12 +67,12 @@ void SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump)
         const double yij = Y(i, j), yji = Y(j, i);
         const double s = second_order_detail::Cosine(products(a, b), squares(i) - yij * yij, squares(j) - yji * yji);
         rowI[j] = static_cast<float>(s);
-        m.Put(j + 1, i + 1, static_cast<float>(s));
       }
     }
     const double percent = (r0 + rows) * 100.0 / n;
     pump.Point([&] { ShowProgress(pump.Ui(), percent); });
   }
+  MirrorUpperTriangle(m, n);
 }
 
 }  // namespace lexi
