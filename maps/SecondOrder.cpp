@@ -52,7 +52,8 @@ void SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump)
   }
   const Eigen::VectorXd squares = Y.rowwise().squaredNorm();
   // Blocks of rows against the rows from the block on: the upper triangle
-  // of Y Y^T, written into both halves of m (the diagonal keeps its count).
+  // of Y Y^T into the upper half of m, then mirrored (the diagonal keeps
+  // its count).
   constexpr int kBlock = 128;
   Matrix products;
   for (int r0 = 0; r0 < n; r0 += kBlock) {
