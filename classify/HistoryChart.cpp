@@ -106,6 +106,13 @@ std::vector<std::string> HistorySeriesOrder(const std::vector<std::string>& name
   return order;
 }
 
+void SortHistoryRows(std::vector<HistoryRow>& rows, int column) {
+  const size_t c = size_t(std::clamp(column, 0, kHistoryColumns - 1));
+  std::stable_sort(rows.begin(), rows.end(), [c](const HistoryRow& a, const HistoryRow& b) {
+    return HistoryNumber(a.Cells[c]) < HistoryNumber(b.Cells[c]);
+  });
+}
+
 ChartModel BuildHistoryChart(const std::vector<HistoryRow>& rows, int plotWhat, const std::string& plotWhat2Text) {
   using namespace history_chart_impl;
   const std::vector<const HistoryRow*> runs = RunRows(rows);
@@ -119,6 +126,9 @@ ChartModel BuildHistoryChart(const std::vector<HistoryRow>& rows, int plotWhat, 
   ChartModel chart;
   chart.title.visible = false;
   chart.legend.visible = true;
+  // The best run of a series often sits on the plot's edge: its marker is
+  // drawn whole.
+  chart.walls.clip = false;
   std::map<std::string, size_t> seriesOf;
   for (size_t i = 0; i < order.size(); ++i) {
     ChartSeries s;

@@ -31,6 +31,10 @@ double HistoryNumber(const std::string& text);
 // 10000 (rounded), sorted as texts, so a best of 0 comes first.
 std::vector<std::string> HistorySeriesOrder(const std::vector<std::string>& names, const std::vector<double>& ys);
 
+// The history table sorted by a column's numbers (text that is no number
+// counts 0); equal numbers keep their order.
+void SortHistoryRows(std::vector<HistoryRow>& rows, int column);
+
 // The whole chart. Rows without a run and rows whose Y is blank add no point.
 ChartModel BuildHistoryChart(const std::vector<HistoryRow>& rows, int plotWhat, const std::string& plotWhat2Text);
 
