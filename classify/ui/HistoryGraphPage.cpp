@@ -1,7 +1,6 @@
 #include "classify/ui/HistoryGraphPage.h"
 
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
 
@@ -46,14 +45,7 @@ HistoryGraphPage::HistoryGraphPage(UiServices& ui, const TFileDialog& saveChartD
   HChart->setObjectName("HChart");
   HChart->setMinimumSize(320, 200);
   EditBtn = Button(this, "Edit chart", "EditChartBtn");
-  CopyBtn = new QToolButton(this);
-  CopyBtn->setObjectName("CopyChartBtn");
-  CopyBtn->setText("Copy to clipboard");
-  CopyBtn->setPopupMode(QToolButton::InstantPopup);
-  auto* copyMenu = new QMenu(CopyBtn);
-  copyMenu->addAction("Copy as bitmap", this, [this] { CopyAsBitmap(ChartOnWhite()); });
-  copyMenu->addAction("Copy as Metafile", this, [this] { CopyAsMetafile(ChartOnWhite()); });
-  CopyBtn->setMenu(copyMenu);
+  CopyBtn = ChartCopyButton(this, "CopyChartBtn", [this] { return ChartOnWhite(); });
   SaveBtn = Button(this, "Save chart", "SaveChartBtn");
   PrintBtn = Button(this, "Print chart", "PrintChartBtn");
   connect(PlotWhat, &QComboBox::currentIndexChanged, this, &HistoryGraphPage::PlotWhatChange);

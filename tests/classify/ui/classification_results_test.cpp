@@ -24,7 +24,10 @@
 #include "classify/ui/TestResultsPanel.h"
 #include "engine/HostVariables.h"
 #include "engine/ui/QtText.h"
+#include "maps/ChartFile.h"
+#include "maps/ui/ChartEditorDialog.h"
 #include "platform/DbfTable.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -224,6 +227,24 @@ TEST_F(ResultPages, HistoryClassBoxDeletedLinesPrintoutAndCopies) {
   EXPECT_FALSE(QApplication::clipboard()->image().isNull());
   copies[1]->trigger();
   EXPECT_TRUE(QApplication::clipboard()->mimeData()->hasFormat("image/svg+xml"));
+  // The chart saved as a chart file, and printed.
+  ui.Queue(test::SavedAs{folders.root() / "history", 1});
+  graph.SaveBtn->click();
+  const ChartModel saved = ReadChartFile(folders.root() / "history.QVX");
+  EXPECT_EQ(saved.series.size(), 2u);
+  EXPECT_EQ(saved.series[1].marker.style, MarkerStyle::Circle);
+  PrintTarget chartTarget;
+  chartTarget.pdfFile = folders.root() / "chart.pdf";
+  ui.Queue(chartTarget);
+  graph.PrintBtn->click();
+  ASSERT_TRUE(std::filesystem::exists(chartTarget.pdfFile));
+  const std::string info = test::RunCommand("pdfinfo '" + chartTarget.pdfFile.string() + "'");
+  EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
+  ASSERT_TRUE(ui.AllAnswersUsed());
+  // The editor works on the chart shown.
+  EXPECT_TRUE(test::OnModal<ChartEditorDialog>([&] { graph.EditBtn->click(); },
+                                               [](ChartEditorDialog& editor) { editor.reject(); }));
+
   // Y and X boxes: X is refilled with the measures not on Y.
   graph.PlotWhat->setCurrentIndex(2);
   items.clear();
