@@ -5,6 +5,8 @@
 #include <QFont>
 #include <QPainter>
 #include <QTableView>
+#include <string_view>
+#include <unordered_map>
 
 #include "engine/ui/QtText.h"
 
@@ -12,13 +14,15 @@ namespace lexi {
 
 namespace result_grid_models_impl {
 
-std::vector<std::string> SplitTabs(const std::string& line) {
-  std::vector<std::string> fields;
+// Field i of a TAB-separated line ("" past its end).
+std::string_view FieldAt(std::string_view line, size_t i) {
   size_t start = 0;
-  for (size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
-    fields.push_back(line.substr(start, tab - start));
-  fields.push_back(line.substr(start));
-  return fields;
+  for (; i > 0; --i) {
+    const size_t tab = line.find('\t', start);
+    if (tab == std::string_view::npos) return {};
+    start = tab + 1;
+  }
+  return line.substr(start, line.find('\t', start) - start);
 }
 
 QFont BoldFont() {
@@ -64,10 +68,12 @@ QVariant ClassGridModel::data(const QModelIndex& index, int role) const {
       text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
       return text;
     }
-    case Qt::FontRole:
-      if (ClassGridCellAt(counts_, measures_, labels_, index.column(), index.row()).bold)
-        return result_grid_models_impl::BoldFont();
+    case Qt::FontRole: {
+      // The diagonal, without formatting the cell a second time.
+      const int k = index.row() - 2;
+      if (k >= 0 && k < counts_.n && index.column() == k + 1) return result_grid_models_impl::BoldFont();
       return {};
+    }
     case Qt::TextAlignmentRole: {
       const bool centred = index.row() == 0 && index.column() == 1;
       return QVariant::fromValue(Qt::AlignVCenter | (centred ? Qt::AlignHCenter : Qt::AlignRight));
@@ -113,25 +119,24 @@ int ClassGridSource::ColumnWidth(int col) const { return view_.columnWidth(col);
 
 void ErrorListModel::SetErrors(const std::vector<std::string>& errors, const std::vector<std::string>& classes,
                                const std::function<std::string(const std::string&)>& label) {
-  using result_grid_models_impl::SplitTabs;
+  using result_grid_models_impl::FieldAt;
   beginResetModel();
   headers_ = {"Record #", "Actual", "Predicted"};
   for (const std::string& c : classes) headers_.push_back(label(c));
+  std::unordered_map<std::string_view, int> column;
+  for (size_t j = 0; j < classes.size(); ++j) column.emplace(classes[j], int(j) + 3);
   rows_.clear();
-  marks_.clear();
   rows_.reserve(errors.size());
   for (const std::string& line : errors) {
-    std::vector<std::string> fields = SplitTabs(line);
-    fields.resize(std::max(fields.size(), size_t{3}));
-    Marks m;
-    for (size_t j = 0; j < classes.size(); ++j) {
-      if (classes[j] == fields[1]) m.actual = int(j) + 3;
-      if (classes[j] == fields[2]) m.predicted = int(j) + 3;
-    }
-    fields[1] = label(fields[1]);
-    if (!fields[2].empty()) fields[2] = label(fields[2]);
-    rows_.push_back(std::move(fields));
-    marks_.push_back(m);
+    Row row;
+    row.line = line;
+    const std::string actual(FieldAt(line, 1)), predicted(FieldAt(line, 2));
+    if (const auto at = column.find(actual); at != column.end()) row.actual = at->second;
+    if (const auto at = column.find(predicted); at != column.end()) row.predicted = at->second;
+    row.fields[0] = std::string(FieldAt(line, 0));
+    row.fields[1] = label(actual);
+    row.fields[2] = predicted.empty() ? predicted : label(predicted);
+    rows_.push_back(std::move(row));
   }
   endResetModel();
 }
@@ -139,7 +144,6 @@ void ErrorListModel::SetErrors(const std::vector<std::string>& errors, const std
 void ErrorListModel::Clear() {
   beginResetModel();
   rows_.clear();
-  marks_.clear();
   headers_ = {"Record #", "Actual", "Predicted"};
   endResetModel();
 }
@@ -152,11 +156,13 @@ int ErrorListModel::columnCount(const QModelIndex& parent) const {
 
 QVariant ErrorListModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid()) return {};
-  const size_t row = size_t(index.row()), column = size_t(index.column());
-  const Marks& m = marks_[row];
-  const bool actual = index.column() == m.actual, predicted = index.column() == m.predicted;
+  const Row& row = rows_[size_t(index.row())];
+  const int column = index.column();
+  const bool actual = column == row.actual, predicted = column == row.predicted;
   switch (role) {
-    case Qt::DisplayRole: return column < rows_[row].size() ? ToQString(rows_[row][column]) : QString();
+    case Qt::DisplayRole:
+      return ToQString(column < 3 ? std::string_view(row.fields[column])
+                                  : result_grid_models_impl::FieldAt(row.line, size_t(column)));
     case Qt::FontRole:
       if (actual || predicted) return result_grid_models_impl::BoldFont();
       return {};

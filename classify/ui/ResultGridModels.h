@@ -78,7 +78,7 @@ class ErrorListModel : public QAbstractTableModel {
                  const std::function<std::string(const std::string&)>& label);
   void Clear();
   // The record number of a row.
-  const std::string& RecordOf(int row) const { return rows_[size_t(row)].front(); }
+  const std::string& RecordOf(int row) const { return rows_[size_t(row)].fields[0]; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -86,11 +86,14 @@ class ErrorListModel : public QAbstractTableModel {
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
  private:
-  struct Marks {
-    int actual = -1, predicted = -1;  // class columns
+  // A row keeps its line whole: a score is cut out only when its cell is
+  // shown, so thousands of errors by hundreds of classes cost one copy.
+  struct Row {
+    std::string fields[3];  // record, actual label, predicted label
+    std::string line;
+    int actual = -1, predicted = -1;  // the class columns to colour
   };
-  std::vector<std::vector<std::string>> rows_;  // record, actual, predicted, scores...
-  std::vector<Marks> marks_;
+  std::vector<Row> rows_;
   std::vector<std::string> headers_;
 };
 
