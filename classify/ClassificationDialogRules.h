@@ -18,6 +18,7 @@ class FastStringList;
 class UiServices;
 class VariableInfoList;
 struct AnalysisOptions;
+struct TFileDialog;
 
 // What the classification dialog reads from the main window when it opens:
 // the last count's lists and records, the crosstab by the class variable
@@ -40,6 +41,7 @@ struct ClassificationSource {
   const AnalysisOptions* Options = nullptr;
   bool AllWordsAreKeywords = false;
   RunFolders Folders;
+  const TFileDialog* SaveChartDialog1 = nullptr;  // the program's chart save dialog
 };
 
 // ---- "Save classification data" ----

@@ -200,6 +200,7 @@ std::optional<TestResult> ClassificationLearner::TestModel(const LearnInput& inp
   }
   if (ui) ui->SetStatusText("Testing");
   result.External = settings_.TestMethod == 4;
+  result.Settings = settings_;
   const bool ran = result.External ? TestExternalFile(input, result) : RunCasePass(2, input, &result);
   if (!ran) return std::nullopt;
   if (ui) ui->SetStatusText("Confusion matrix 1");

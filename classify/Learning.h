@@ -81,6 +81,7 @@ struct TestResult {
   std::vector<std::string> ClassifierClasses;           // the classifier's classes, in its order
   int SelectedFeatures = 0;
   bool External = false;
+  LearnSettings Settings;                               // the settings the pass ran with
   std::chrono::system_clock::time_point Start{};
   std::chrono::steady_clock::duration Duration{};
   // While the pass runs: the positions of the classes and pairs met so far.

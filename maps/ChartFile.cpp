@@ -284,13 +284,14 @@ ChartPoint ParsePoint(const Entry& e) {
 }
 
 // What a file of a layout version may hold: the first layout knew five
-// series kinds and eight marker styles.
+// series kinds and eight marker styles, the second six and nine.
 struct VersionLimits {
   int seriesKinds = kSeriesKindCount;
   int markerStyles = kMarkerStyleCount;
 };
 VersionLimits LimitsOf(int version) {
   if (version == 1) return {5, 8};
+  if (version == 2) return {6, 9};
   return {};
 }
 

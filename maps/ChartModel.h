@@ -17,7 +17,7 @@ namespace lexi {
 
 // The chart file's layout version; a newer model adds keys, never changes
 // what an existing key means.
-inline constexpr int kChartModelVersion = 2;
+inline constexpr int kChartModelVersion = 3;
 
 // A point that takes its series' colour.
 inline constexpr PlatformColor kSeriesColor = 0x20000000;
@@ -32,9 +32,9 @@ inline constexpr int kSeriesKindCount = 6;
 // The marker styles in the order of the options' "Style:" list.
 enum class MarkerStyle : int {
   Square = 0, Circle = 1, Triangle = 2, DownTriangle = 3, Cross = 4, DiagonalCross = 5, Diamond = 6, SmallDot = 7,
-  Star = 8
+  Star = 8, LeftTriangle = 9, RightTriangle = 10
 };
-inline constexpr int kMarkerStyleCount = 9;
+inline constexpr int kMarkerStyleCount = 11;
 
 enum class PenStyle : int { Solid = 0, Dash = 1, Dot = 2, DashDot = 3, DashDotDot = 4, Clear = 5 };
 inline constexpr int kPenStyleCount = 6;

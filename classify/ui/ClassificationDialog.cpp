@@ -10,6 +10,7 @@
 
 #include "analysis/GridSaving.h"
 #include "analysis/ui/ViewGridSource.h"
+#include "classify/ui/ClassificationResults.h"
 #include "classify/ui/FeatureTableModel.h"
 #include "classify/ui/FileListDialog.h"
 #include "classify/ui/LearnTestPage.h"
@@ -54,6 +55,10 @@ TClassificationDlg::TClassificationDlg(ClassificationSource source, UiServices& 
     : QDialog(parent), source_(std::move(source)), ui_(ui), saveInfo_(saveInfo) {
   BuildWindow();
   dialogUi_ = std::make_unique<DialogUiServices>(ui_, LearnPage->Meter, LearnPage->StatusText);
+  Results = std::make_unique<ClassificationResults>(
+      ResultsContext{source_.ClassVariable, source_.Variables, source_.DataFileName, source_.TextVariables}, ui_,
+      *dialogUi_, saveInfo_, source_.SaveChartDialog1 ? *source_.SaveChartDialog1 : defaultChartDialog_,
+      *PageControl, *LearnPage);
   FileListDlg = new TFileListDlg(this);
   SelectFeaturesDlg = new TSelectFeaturesDlg(this);
   const std::string firstText = source_.TextVariables.empty() ? std::string() : source_.TextVariables.front();
@@ -75,12 +80,6 @@ void TClassificationDlg::BuildWindow() {
   PageControl->addTab(FeaturesPage, "Select Features");
   PageControl->addTab(LearnPage, " Learn && Test ");
   PageControl->addTab(ApplyPage, " Apply ");
-  // The pages of the history come with the result pages.
-  for (const char* caption : {"History", "Graph"}) {
-    auto* page = new QWidget(PageControl);
-    page->setObjectName(QString(caption) + "Page");
-    PageControl->setTabEnabled(PageControl->addTab(page, caption), false);
-  }
   // Applying a model comes later.
   PageControl->setTabEnabled(PageControl->indexOf(ApplyPage), false);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
@@ -219,7 +218,12 @@ void TClassificationDlg::RunClick() {
       external_.Preprocess = &preprocess;
     std::optional<TestResult> result = learner_.Run(in);
     external_.Preprocess = nullptr;
-    if (result) lastResult_ = std::move(result);
+    if (result) {
+      Results->ShowTestResult(*result, {selection_->SelectionLabel(), selection_->HandEdited(),
+                                        FromQString(LearnPage->CrossvalidationMethod->itemText(testMethod_))},
+                              &external_, learner_.Quiet);
+      lastResult_ = std::move(result);
+    }
   } catch (const std::exception& e) {
     external_.Preprocess = nullptr;
     ui_.ShowError(e.what());

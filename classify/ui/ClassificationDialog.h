@@ -13,9 +13,11 @@
 #include "classify/FeatureSelection.h"
 #include "classify/Learning.h"
 #include "classify/ui/DialogUiServices.h"
+#include "engine/DataModule.h"
 
 namespace lexi {
 
+class ClassificationResults;
 class LearnTestPage;
 class SelectFeaturesPage;
 class TFileListDlg;
@@ -38,6 +40,8 @@ class TClassificationDlg : public QDialog {
   SelectFeaturesPage* FeaturesPage = nullptr;  // "Select Features"
   LearnTestPage* LearnPage = nullptr;          // " Learn && Test "
   QWidget* ApplyPage = nullptr;                // " Apply " (its commands come later)
+  // The result panel, "History" and "Graph".
+  std::unique_ptr<ClassificationResults> Results;
 
   // Created with the dialog and freed with it, so that their settings
   // persist while it is open.
@@ -89,6 +93,7 @@ class TClassificationDlg : public QDialog {
   bool running_ = false;  // a Run is in progress
   int testMethod_ = 0;  // the validation in force (kept when the external choice is cancelled)
   ExternalTestSource external_;
+  TFileDialog defaultChartDialog_;  // when the source brings none
 };
 
 }  // namespace lexi

@@ -34,6 +34,7 @@ void TForm1::ClassificationBtnClick() {
   source.Options = &s.Options;
   source.AllWordsAreKeywords = s.State.AllWordsAreKeywords;
   source.Folders = {s.Settings.ProgramFolder, s.Settings.TempFolder, s.Settings.SettingsFolder};
+  source.SaveChartDialog1 = &s.DM.SaveChartDialog1;
   bool uncheckStemming = false;
   try {
     TClassificationDlg dialog(std::move(source), ui_, *saveInfoDlg_, this);

@@ -82,6 +82,12 @@ void DrawMarker(QPainter& p, QPointF at, const ChartMarker& m, const QColor& col
       p.drawLine(QPointF(at.x() - h, at.y() - h), QPointF(at.x() + h, at.y() + h));
       p.drawLine(QPointF(at.x() - h, at.y() + h), QPointF(at.x() + h, at.y() - h));
       break;
+    case MarkerStyle::LeftTriangle:
+      p.drawPolygon(QPolygonF({QPointF(at.x() - h, at.y()), QPointF(at.x() + h, at.y() - h), QPointF(at.x() + h, at.y() + h)}));
+      break;
+    case MarkerStyle::RightTriangle:
+      p.drawPolygon(QPolygonF({QPointF(at.x() + h, at.y()), QPointF(at.x() - h, at.y() - h), QPointF(at.x() - h, at.y() + h)}));
+      break;
   }
 }
 

@@ -1,9 +1,12 @@
 #include "maps/ui/ChartView.h"
 
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+
+#include "engine/ui/PictureSaving.h"
 
 namespace lexi {
 
@@ -107,6 +110,18 @@ void ChartView::ZoomTo(const QRect& r) {
   chart_.bottom.maximum = x1;
   chart_.left.minimum = y0;
   chart_.left.maximum = y1;
+}
+
+QToolButton* ChartCopyButton(QWidget* parent, const char* objectName, std::function<QtPicture()> picture) {
+  auto* button = new QToolButton(parent);
+  button->setObjectName(objectName);
+  button->setText("Copy to clipboard");
+  button->setPopupMode(QToolButton::InstantPopup);
+  auto* menu = new QMenu(button);
+  menu->addAction("Copy as bitmap", button, [picture] { CopyAsBitmap(picture()); });
+  menu->addAction("Copy as Metafile", button, [picture] { CopyAsMetafile(picture()); });
+  button->setMenu(menu);
+  return button;
 }
 
 }  // namespace lexi

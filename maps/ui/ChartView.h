@@ -7,7 +7,9 @@
 // a click in every mode.
 #include <QPoint>
 #include <QRect>
+#include <QToolButton>
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "maps/ChartModel.h"
@@ -63,5 +65,9 @@ class ChartView : public QWidget {
   int rotation0_ = 0, elevation0_ = 0;
   std::vector<ZoomState> zoomStack_;
 };
+
+// The "Copy to clipboard" button of the chart windows: its menu copies the
+// picture as a bitmap or as a metafile (SVG).
+QToolButton* ChartCopyButton(QWidget* parent, const char* objectName, std::function<QtPicture()> picture);
 
 }  // namespace lexi

@@ -51,14 +51,7 @@ TGraphDlg::TGraphDlg(ChartModel chart, UiServices& ui, const TFileDialog& saveCh
   kinds->addButton(BarBtn);
   kinds->addButton(LineBtn);
   EditBtn = Button(this, "Edit chart", "EditBtn");
-  CopyBtn = new QToolButton(this);
-  CopyBtn->setObjectName("CopyBtn");
-  CopyBtn->setText("Copy to clipboard");
-  CopyBtn->setPopupMode(QToolButton::InstantPopup);
-  auto* copyMenu = new QMenu(CopyBtn);
-  copyMenu->addAction("Copy as bitmap", this, [this] { CopyAsBitmap(ChartOnWhite()); });
-  copyMenu->addAction("Copy as Metafile", this, [this] { CopyAsMetafile(ChartOnWhite()); });
-  CopyBtn->setMenu(copyMenu);
+  CopyBtn = ChartCopyButton(this, "CopyBtn", [this] { return ChartOnWhite(); });
   OpenBtn = Button(this, "Open chart", "OpenBtn");
   SaveBtn = Button(this, "Save chart", "SaveBtn");
   ExchangeBtn = Button(this, "Exchange variables", "ExchangeBtn");

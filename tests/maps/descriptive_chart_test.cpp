@@ -187,7 +187,7 @@ TEST(RowChartFile, BarAndLineChartsRoundTrip) {
   ApplyLineView(lines, false);
   for (const ChartModel* c : {&bars, &lines}) {
     const std::string bytes = ChartFileBytes(*c);
-    EXPECT_NE(bytes.find("Version=2"), std::string::npos);
+    EXPECT_NE(bytes.find("Version=3"), std::string::npos);
     const ChartModel read = ParseChartFile(bytes);
     EXPECT_TRUE(read == *c);
     EXPECT_EQ(ChartFileBytes(read), bytes);
@@ -220,6 +220,12 @@ TEST(RowChartFile, EarlierVersionReadsAndNewKeysAreChecked) {
   EXPECT_EQ(old.series[0].bars, ChartBars{});
   EXPECT_EQ(old.left.endPercent, 100);
   EXPECT_DOUBLE_EQ(old.series[0].points[0].y, 2);
+  // The styles of the third layout read back.
+  const ChartModel third = ParseChartFile("[Chart]\r\nVersion=3\r\nSeries=2\r\n[Series1]\r\nMarkerStyle=9\r\n"
+                                          "[Series2]\r\nMarkerStyle=10\r\n");
+  ASSERT_EQ(third.series.size(), 2u);
+  EXPECT_EQ(third.series[0].marker.style, MarkerStyle::LeftTriangle);
+  EXPECT_EQ(third.series[1].marker.style, MarkerStyle::RightTriangle);
 
   const std::string head = "[Chart]\r\nVersion=2\r\nSeries=1\r\n[Series1]\r\nKind=5\r\n";
   struct Case {
@@ -228,6 +234,8 @@ TEST(RowChartFile, EarlierVersionReadsAndNewKeysAreChecked) {
   };
   const Case cases[] = {
       {head + "MarkerStyle=9\r\n", "line 6: \"MarkerStyle\""},
+      // The third layout adds the left and right triangles, and no more.
+      {"[Chart]\r\nVersion=3\r\nSeries=1\r\n[Series1]\r\nMarkerStyle=11\r\n", "line 5: \"MarkerStyle\""},
       {head + "LineWidth=0\r\n", "line 6: \"LineWidth\""},
       {head + "BarWidth=101\r\n", "line 6: \"BarWidth\""},
       {head + "BarDepth=-1\r\n", "line 6: \"BarDepth\""},

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTableWidget>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -26,6 +27,10 @@
 
 #include "analysis/GridSaving.h"
 #include "classify/ui/ClassificationDialog.h"
+#include "classify/ui/ClassificationResults.h"
+#include "classify/ui/HistoryGraphPage.h"
+#include "classify/ui/HistoryPage.h"
+#include "classify/ui/TestResultsPanel.h"
 #include "classify/ui/FeatureTableModel.h"
 #include "classify/ui/LearnTestPage.h"
 #include "classify/ui/SelectFeaturesDialog.h"
@@ -466,6 +471,176 @@ TEST_F(ClassificationDialog, ExternalDataKeepsThePreviousChoiceWhenCancelled) {
   EXPECT_EQ(p.CrossvalidationMethod->currentIndex(), 0);
   EXPECT_EQ(dialog->SplitDlg->Table(), table);
   EXPECT_TRUE(data->ui.AllAnswersUsed());
+}
+
+// ---- The result pages and the history
+
+// The fixture's data file: two text variables per record, for the preview.
+void WriteDataFile(const std::filesystem::path& path, int records) {
+  auto t = DbfTable::Create(path, {{"T1", 'C', 40, 0}, {"T2", 'M', 10, 0}});
+  for (int r = 1; r <= records; ++r) {
+    t->Append();
+    t->SetString(0, "first text of " + std::to_string(r));
+    t->SetString(1, "second text of " + std::to_string(r));
+  }
+  t->Close();
+}
+
+void SaveScreenshot(QWidget& w, const char* name) {
+  std::filesystem::create_directories(LEXI_SCREENSHOT_DIR);
+  w.grab().save(QString::fromStdString(std::string(LEXI_SCREENSHOT_DIR) + "/" + name));
+}
+
+std::string Text(const QTableWidget& grid, int row, int col) {
+  const QTableWidgetItem* item = grid.item(row, col);
+  return item ? FromQString(item->text()) : std::string();
+}
+
+TEST_F(ClassificationDialog, RunsFillTheResultPagesAndTheHistory) {
+  Open();
+  WriteDataFile(data->folders.root() / "DATA.DBF", 60);
+  LearnTestPage& p = *dialog->LearnPage;
+  ClassificationResults& results = *dialog->Results;
+  TestResultsPanel& panel = *results.Panel;
+  EXPECT_TRUE(panel.isHidden());
+  EXPECT_EQ(dialog->PageControl->tabText(3), "History");
+  EXPECT_EQ(dialog->PageControl->tabText(4), "Graph");
+  EXPECT_FALSE(results.History->ExperimentBtn->isEnabled());
+  // The settings of the reference tallies "nb10".
+  p.LearnUsing->setCurrentIndex(p.LearnUsing->findText("Keyword frequency"));
+  p.isIDF->setCurrentIndex(p.isIDF->findText("x IDF"));
+  p.CrossvalidationMethod->setCurrentIndex(p.CrossvalidationMethod->findText("10 folds crossvalidation"));
+  for (const char* name : {"k02", "k07", "k09"}) ClickSelectionCell(Page(), ShownRowOf(*Page().Model(), name));
+  dialog->Learner().UseLog(ExactLn);
+  dialog->Learner().FixFolds(data->folds);
+  dialog->PageControl->setCurrentIndex(1);
+  QTest::mouseClick(p.RunBtn, Qt::LeftButton);
+  ASSERT_TRUE(dialog->LastResult().has_value());
+  EXPECT_FALSE(panel.isHidden());
+
+  // The reference's counts, by actual and predicted class.
+  int correct = 0, incorrect = 0;
+  std::map<std::pair<std::string, std::string>, int> pairs;
+  for (const auto& row : test::ReadFixtureCsv("classify/learn_tallies.csv")) {
+    if (row[0] != "nb10") continue;
+    correct = std::stoi(row[1]);
+    incorrect = std::stoi(row[2]);
+    for (const std::string& pair : test::SplitFields(row[3], ';')) {
+      const size_t gt = pair.find('>'), colon = pair.rfind(':');
+      pairs[{pair.substr(0, gt), pair.substr(gt + 1, colon - gt - 1)}] = std::stoi(pair.substr(colon + 1));
+    }
+  }
+  ASSERT_EQ(correct + incorrect, 60);
+  ASSERT_GT(incorrect, 0);
+  char accuracy[16];
+  std::snprintf(accuracy, sizeof accuracy, "%.4f", correct / 60.0);
+
+  EXPECT_EQ(FromQString(panel.TitlePanel->text()),
+            "Classification of CLASS using Naive Bayes (Statistics = Keyword frequency)");
+  EXPECT_EQ(Text(*panel.SummaryGrid, 0, 0) + Text(*panel.SummaryGrid, 0, 1), "Correct =" + std::to_string(correct));
+  EXPECT_EQ(Text(*panel.SummaryGrid, 1, 0) + Text(*panel.SummaryGrid, 1, 1),
+            "Incorrect =" + std::to_string(incorrect));
+  EXPECT_EQ(Text(*panel.SummaryGrid, 2, 0) + Text(*panel.SummaryGrid, 2, 1), std::string("Accuracy =") + accuracy);
+  EXPECT_EQ(Text(*panel.SummaryGrid, 3, 0), "Average precision =");
+  EXPECT_EQ(Text(*panel.SummaryGrid, 4, 0), "Average recall =");
+
+  // The matrix: [predicted][actual], actual classes down, predicted across.
+  const QAbstractItemModel& m = *panel.ClassGrid->model();
+  ASSERT_EQ(m.rowCount(), 6);
+  ASSERT_EQ(m.columnCount(), 6);
+  EXPECT_EQ(Cell(m, 0, 0), "Actual");
+  EXPECT_EQ(Cell(m, 0, 1), "Predicted");
+  EXPECT_EQ(panel.ClassGrid->columnSpan(0, 1), 4);
+  EXPECT_EQ(Cell(m, 1, 1) + Cell(m, 1, 2) + Cell(m, 1, 3) + Cell(m, 1, 4), "ABCTOTAL");
+  const std::vector<std::string> classes{"A", "B", "C"};
+  for (int a = 0; a < 3; ++a)
+    for (int pr = 0; pr < 3; ++pr) {
+      const std::string cell = Cell(m, a + 2, pr + 1);
+      const int count = pairs[{classes[size_t(a)], classes[size_t(pr)]}];
+      EXPECT_EQ(cell.substr(0, cell.find('\n')), std::to_string(count)) << a << "," << pr;
+      EXPECT_EQ(m.index(a + 2, pr + 1).data(Qt::FontRole).value<QFont>().bold(), a == pr);
+    }
+  EXPECT_EQ(Cell(m, 5, 4), "60\n100.00");
+
+  // The confusion list: the off-diagonal counts, largest first.
+  int confusions = 0;
+  for (const auto& [pair, count] : pairs) confusions += pair.first != pair.second && count > 0;
+  ASSERT_EQ(panel.EGrid->rowCount(), confusions);
+  for (int r = 1; r < confusions; ++r)
+    EXPECT_GE(std::stoi(Text(*panel.EGrid, r - 1, 2)), std::stoi(Text(*panel.EGrid, r, 2)));
+  const std::pair<std::string, std::string> largest{Text(*panel.EGrid, 0, 0), Text(*panel.EGrid, 0, 1)};
+  EXPECT_EQ(std::stoi(Text(*panel.EGrid, 0, 2)), pairs[largest]);
+
+  // The error review: one row per error; the actual class blue, the predicted red.
+  const QAbstractItemModel& e = *panel.ErrorGrid->model();
+  ASSERT_EQ(e.rowCount(), incorrect);
+  ASSERT_EQ(e.columnCount(), 6);
+  std::vector<std::string> headers;
+  for (int c = 0; c < 3; ++c) headers.push_back(FromQString(e.headerData(c, Qt::Horizontal).toString()));
+  EXPECT_EQ(headers, (std::vector<std::string>{"Record #", "Actual", "Predicted"}));
+  const std::string actual = Cell(e, 0, 1), predicted = Cell(e, 0, 2);
+  ASSERT_NE(actual, predicted);
+  for (int c = 3; c < 6; ++c) {
+    const std::string header = FromQString(e.headerData(c, Qt::Horizontal).toString());
+    const QModelIndex at = e.index(0, c);
+    const QVariant colour = at.data(Qt::ForegroundRole);
+    if (header == actual || header == predicted) {
+      ASSERT_TRUE(colour.isValid()) << header;
+      EXPECT_EQ(colour.value<QBrush>().color(), header == actual ? QColor(Qt::blue) : QColor(Qt::red));
+      EXPECT_TRUE(at.data(Qt::FontRole).value<QFont>().bold());
+    } else {
+      EXPECT_FALSE(colour.isValid()) << header;
+    }
+  }
+  panel.ResultPages->setCurrentIndex(2);
+  panel.ErrorGrid->selectRow(0);
+  const std::string record = Cell(e, 0, 0);
+  EXPECT_EQ(FromQString(panel.Preview->toPlainText()),
+            "[T1]\n\nfirst text of " + record + "\n\n[T2]\n\nsecond text of " + record + "\n\n");
+
+  // One history row.
+  QTableWidget& h = *results.History->HGrid;
+  ASSERT_EQ(h.rowCount(), 1);
+  EXPECT_EQ(Text(h, 0, 0), "Naive Bayes");
+  EXPECT_EQ(Text(h, 0, 1), "Freq x idf");
+  EXPECT_EQ(Text(h, 0, 2), "22");
+  EXPECT_EQ(Text(h, 0, 3), FromQString(ToQString(dialog->Selection().SelectionLabel())) + " *");
+  EXPECT_EQ(Text(h, 0, 4), "10 folds crossvalidation");
+  EXPECT_EQ(Text(h, 0, 5), accuracy);
+  EXPECT_EQ(Text(h, 0, 6), Text(*panel.SummaryGrid, 3, 1));
+  EXPECT_TRUE(h.isColumnHidden(9));
+  EXPECT_EQ(Text(h, 0, 9).substr(0, 6), accuracy);
+  EXPECT_EQ(results.History->ShowClass->count(), 4);
+
+  // Saving the matrix page.
+  panel.ResultPages->setCurrentIndex(0);
+  data->ui.Queue(test::SavedAs{data->folders.root() / "matrix.txt", 1});
+  panel.SaveBtn->click();
+  ASSERT_TRUE(data->ui.AllAnswersUsed());
+  EXPECT_EQ(data->ui.lastSaveChoice.caption, "Confusion Matrix");
+  EXPECT_EQ(test::ReadBytes(data->folders.root() / "matrix.TXT"),
+            test::ReadBytes(test::Fixture("classify/confusion_matrix.TXT")));
+  SaveScreenshot(*dialog, "classification_results.png");
+
+  // A second run with the nearest neighbours: a second row, a second series.
+  p.ClassificationMethodList->setCurrentIndex(p.ClassificationMethodList->findText("K-Nearest Neighbour"));
+  QTest::mouseClick(p.RunBtn, Qt::LeftButton);
+  ASSERT_EQ(h.rowCount(), 2);
+  EXPECT_EQ(Text(h, 1, 0) + Text(h, 0, 0), "kNN-30Naive Bayes");
+  panel.ResultPages->setCurrentIndex(1);
+  SaveScreenshot(*dialog, "classification_error_list.png");
+  panel.ResultPages->setCurrentIndex(2);
+  SaveScreenshot(*dialog, "classification_review_errors.png");
+  dialog->PageControl->setCurrentWidget(results.History);
+  SaveScreenshot(*dialog, "classification_history.png");
+  dialog->PageControl->setCurrentWidget(results.Graph);
+  const ChartModel& chart = results.Graph->HChart->Chart();
+  ASSERT_EQ(chart.series.size(), 2u);
+  std::set<std::string> titles{chart.series[0].title, chart.series[1].title};
+  EXPECT_EQ(titles, (std::set<std::string>{"Naive Bayes", "kNN-30"}));
+  EXPECT_EQ(chart.left.titleLines, std::vector<std::string>{"Accuracy"});
+  EXPECT_EQ(chart.bottom.titleLines, std::vector<std::string>{"Number of features"});
+  SaveScreenshot(*dialog, "classification_graph.png");
 }
 
 TEST(ClassificationDialogOpening, AStopWhileTheMatrixIsBuiltOpensNothing) {
