@@ -16,6 +16,7 @@
 
 namespace lexi {
 
+class ApplyModelPage;
 class LearnTestPage;
 class SelectFeaturesPage;
 class TFileListDlg;
@@ -37,7 +38,7 @@ class TClassificationDlg : public QDialog {
   QTabWidget* PageControl = nullptr;
   SelectFeaturesPage* FeaturesPage = nullptr;  // "Select Features"
   LearnTestPage* LearnPage = nullptr;          // " Learn && Test "
-  QWidget* ApplyPage = nullptr;                // " Apply " (its commands come later)
+  ApplyModelPage* ApplyPage = nullptr;         // " Apply "
 
   // Created with the dialog and freed with it, so that their settings
   // persist while it is open.
@@ -52,7 +53,7 @@ class TClassificationDlg : public QDialog {
   const std::optional<TestResult>& LastResult() const { return lastResult_; }
   // The lemmatizer of an external test could not be loaded: the main window
   // unticks lemmatization.
-  bool UncheckStemmingActive() const { return learner_.UncheckStemmingActive; }
+  bool UncheckStemmingActive() const;
 
   // The page's commands.
   void RunClick();
@@ -74,6 +75,8 @@ class TClassificationDlg : public QDialog {
  private:
   void BuildWindow();
   void EnableSettings(bool enabled);
+  // The " Apply " page: enabled once a model is in memory, not while a pass runs.
+  void EnableApplyPage(bool enabled);
   void ShowExternalLabels();
   LearnInput MakeLearnInput();
 
