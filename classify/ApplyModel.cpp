@@ -2,6 +2,7 @@
 
 #include <optional>
 
+#include "classify/ClassificationDialogRules.h"
 #include "engine/AnalysisOptions.h"
 #include "engine/CaseRecords.h"
 #include "engine/CompiledDictionary.h"
@@ -14,6 +15,18 @@
 #include "platform/RecordOrder.h"
 
 namespace lexi {
+
+ApplySource ApplySourceOf(const ClassificationSource& src, Preprocessor* preprocess) {
+  ApplySource a;
+  a.Dictionary = src.Dictionary;
+  a.Options = src.Options;
+  a.ProgramFolder = src.Folders.programFolder;
+  a.KeywordFreqList = src.KeywordFreqList;
+  a.AllWordsAreKeywords = src.AllWordsAreKeywords;
+  a.ValidCases = src.ValidCases;
+  a.Preprocess = preprocess;
+  return a;
+}
 
 ModelApplier::ModelApplier(ClassificationLearner& learner, const ApplySource& source, UiServices& ui)
     : learner_(learner), source_(source), ui_(ui), options_(*source.Options) {

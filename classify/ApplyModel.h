@@ -37,6 +37,10 @@ struct ApplySource {
   Preprocessor* Preprocess = nullptr;   // the active preprocessing routine, if any
 };
 
+struct ClassificationSource;
+// What the classification dialog's source gives for reading texts.
+ApplySource ApplySourceOf(const ClassificationSource& source, Preprocessor* preprocess = nullptr);
+
 // One classified text: the predicted class (empty: no prediction) and
 // each class's Score or votes, in classifier order.
 struct AppliedText {

@@ -170,19 +170,6 @@ ConverterSettings ApplyModelPage::Converters() const {
   return c;
 }
 
-ApplySource ApplyModelPage::MakeApplySource(Preprocessor* preprocess) const {
-  const ClassificationSource& src = *context_.Source;
-  ApplySource a;
-  a.Dictionary = src.Dictionary;
-  a.Options = src.Options;
-  a.ProgramFolder = src.Folders.programFolder;
-  a.KeywordFreqList = src.KeywordFreqList;
-  a.AllWordsAreKeywords = src.AllWordsAreKeywords;
-  a.ValidCases = src.ValidCases;
-  a.Preprocess = preprocess;
-  return a;
-}
-
 LabelOf ApplyModelPage::ClassLabel() const {
   const ClassificationSource& src = *context_.Source;
   return [&src](const std::string& value) {
@@ -271,7 +258,7 @@ void ApplyModelPage::ClassifyClick() {
     if (what != ClassifyWhatItem::CurrentDatabase && src.Options && preprocess.LoadPreprocessInfo(*src.Options) &&
         preprocess.PreprocessInfo.Active)
       active = &preprocess;
-    ModelApplier applier(*context_.Learner, MakeApplySource(active), *context_.Progress);
+    ModelApplier applier(*context_.Learner, ApplySourceOf(*context_.Source, active), *context_.Progress);
     if (applier.UncheckStemmingActive()) UncheckStemmingActive = true;
     switch (what) {
       case ClassifyWhatItem::SingleDocument:

@@ -86,7 +86,6 @@ class ApplyModelPage : public QWidget {
 
  private:
   ConverterSettings Converters() const;
-  ApplySource MakeApplySource(Preprocessor* preprocess) const;
   LabelOf ClassLabel() const;
   void ClassifySingle(ModelApplier& applier);
   void ClassifyList(ModelApplier& applier);

@@ -18,16 +18,8 @@ namespace apply_model_test {
 
 // A rule of paragraph scope (a CAT and a WEATHER word within 3 words of
 // one paragraph) and a phrase; entry weights of 1.
-const char* kDictionary =
-    "ANIMALS\n"
-    "\tCAT (1)\n"
-    "\tDOG (1)\n"
-    "\tKITTEN* (1)\n"
-    "\tLION (1)\n"
-    "WEATHER\n"
-    "\tSNOW (1)\n"
-    "\tICE_AGE (1)\n"
-    "\tFROST* (1)\n"
+const std::string kDictionary =
+    std::string(test::kSearchDictionary) +
     "\t@R1 [CAT\xA0NEAR\xA0#WEATHER\xA0/P\xA0" "3] (1)\n";
 
 // The first text of several cases ends without a line break, so the

@@ -79,18 +79,9 @@ class ApplyPage : public ::testing::Test {
     return grid;
   }
   std::string LabelOfText(const std::string& text) {
-    ModelApplier applier(learner, ApplySourceOf(), fixture.Ui);
+    ModelApplier applier(learner, ApplySourceOf(source), fixture.Ui);
     const std::string v = applier.ClassifyTheText(text, true).Predicted;
     return fixture.Variables.ValueLabelText(v, "GROUP");
-  }
-  ApplySource ApplySourceOf() const {
-    ApplySource a;
-    a.Dictionary = source.Dictionary;
-    a.Options = source.Options;
-    a.KeywordFreqList = source.KeywordFreqList;
-    a.AllWordsAreKeywords = source.AllWordsAreKeywords;
-    a.ValidCases = source.ValidCases;
-    return a;
   }
   bool Shown(QWidget* w) const { return w->isVisibleTo(&page); }
 
