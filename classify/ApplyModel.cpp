@@ -13,6 +13,7 @@
 #include "engine/UiServices.h"
 #include "platform/DbfTable.h"
 #include "platform/RecordOrder.h"
+#include "platform/TextFile.h"
 
 namespace lexi {
 

@@ -3,9 +3,11 @@
 Helvetica, one text line per PDF line. Used for the fixtures of the PDF
 reader and by the PDF bench.
 
-make_pdf.py OUT.pdf [--flate] [--pages N]
+make_pdf.py OUT.pdf [--flate] [--pages N] [--locked]
   without --pages: the two fixed pages of the reader's fixtures;
-  with --pages N: N pages of generated prose (the bench file).
+  with --pages N: N pages of generated prose (the bench file);
+  with --locked: the file asks for a password that is not the empty one
+  (a standard security handler whose keys match no password we give).
 """
 import sys
 import zlib
@@ -64,7 +66,7 @@ def content(lines):
     return body + b"ET\n"
 
 
-def write_pdf(path, pages, flate):
+def write_pdf(path, pages, flate, locked=False):
     objects = []
     objects.append(b"<< /Type /Catalog /Pages 2 0 R >>")
     kids = " ".join("%d 0 R" % (4 + 2 * i) for i in range(len(pages)))
@@ -89,7 +91,12 @@ def write_pdf(path, pages, flate):
     out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
     for off in offsets:
         out += b"%010d 00000 n \n" % off
-    out += b"trailer\n<< /Size %d /Root 1 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, xref)
+    extra = b""
+    if locked:
+        key = b"<" + b"5a" * 32 + b">"
+        extra = (b" /Encrypt << /Filter /Standard /V 1 /R 2 /O " + key + b" /U " + key + b" /P -4 >>"
+                 b" /ID [<00112233445566778899aabbccddeeff> <00112233445566778899aabbccddeeff>]")
+    out += b"trailer\n<< /Size %d /Root 1 0 R%s >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, extra, xref)
     with open(path, "wb") as f:
         f.write(out)
 
@@ -100,7 +107,7 @@ def main(argv):
     pages = FIXED_PAGES
     if "--pages" in argv:
         pages = generated_pages(int(argv[argv.index("--pages") + 1]))
-    write_pdf(path, pages, flate)
+    write_pdf(path, pages, flate, "--locked" in argv)
 
 
 if __name__ == "__main__":

@@ -86,13 +86,14 @@ TEST(DocumentText, PdfFilesGiveTheirPageTexts) {
   }
 }
 
-TEST(DocumentText, DamagedPdfIsNotLoaded) {
+TEST(DocumentText, DamagedOrLockedPdfIsNotLoaded) {
   test::TestFolders t;
   const std::string whole = test::ReadBytes(test::Fixture("classify/flate.pdf"));
   const fs::path cases[] = {
       t.Write("cut.pdf", whole.substr(0, whole.size() / 3)),
       t.Write("garbage.pdf", "%PDF-1.4\nthis is not a document\n"),
       t.Write("empty.pdf", ""),
+      test::Fixture("classify/locked.pdf"),  // asks for a password
   };
   for (const fs::path& file : cases) {
     Lines lines{"left over"};
