@@ -4,6 +4,7 @@
 // predictions are saved under, the fields of an external test table, and
 // the files the file list offers.
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace lexi {
 
 class CaseRecordStore;
 class CompiledDictionary;
+class TDM;
 class FastStringList;
 class UiServices;
 class VariableInfoList;
@@ -42,6 +44,13 @@ struct ClassificationSource {
   bool AllWordsAreKeywords = false;
   RunFolders Folders;
   const TFileDialog* SaveChartDialog1 = nullptr;  // the program's chart save dialog
+  // For applying the model to the data file and writing the results back.
+  TDM* DM = nullptr;
+  std::filesystem::path IndexFileName;
+  std::vector<std::string> CrossVariables;
+  std::string WeightVariable;  // "" for none
+  std::function<void()> ApplyCategoryFilter;
+  std::function<void()> ReloadVariables;
 };
 
 // ---- "Save classification data" ----

@@ -23,15 +23,11 @@ namespace lexi {
 
 std::string ClassificationLearner::ClassifyPlain(const SparseFeatures& document, int scoreDecimals,
                                                  std::string& scores) {
+  std::vector<double> perClass;
+  const std::string predicted = ClassifyDocument(document, perClass);
   scores.clear();
-  std::string predicted;
-  if (settings_.Method == 0) {
-    predicted = nb_.Classify(document);
-    for (int j = 0; j < nb_.ClassCount(); ++j) scores += "\t" + FormatFixed(nb_.Class(j).Score, scoreDecimals);
-  } else if (settings_.Method == 1) {
-    predicted = knn_.Classify(document);
-    for (int j = 0; j < knn_.ClassCount(); ++j) scores += "\t" + std::to_string(knn_.ClassVotes(j));
-  }
+  for (const double v : perClass)
+    scores += "\t" + (learned_.Method == 0 ? FormatFixed(v, scoreDecimals) : std::to_string(static_cast<int>(v)));
   return predicted;
 }
 
@@ -79,16 +75,7 @@ bool ClassificationLearner::TestExternalFile(const LearnInput& input, TestResult
     }
     if (tok.Options.UpperCaseWords) text = tok.NormalizeCase(text);
     if (pre) pre->PreprocessText(text);
-    const TextKeywordCounts counts = counter.CountTextKeywords(text, ui);
-    SparseFeatures document;
-    double keywordTotal = 0;
-    for (const auto& [keyword, count] : counts.Counts)
-      if (const int f = features.IndexOf(keyword); f >= 0) {
-        document.emplace_back(f, count);
-        keywordTotal += count;
-      }
-    std::sort(document.begin(), document.end());
-    WeightVector(document, keywordTotal, counts.Words, context);
+    const SparseFeatures document = TextDocumentVector(counter.CountTextKeywords(text, ui), features, context);
     std::string scores;
     const std::string predicted = ClassifyPlain(document, 8, scores);
     TallyPrediction(result, actual, predicted, std::to_string(record.RecNo()), scores, true);

@@ -118,6 +118,14 @@ int TKNN::ClassVotes(int classIndex) const {
   return votes_[static_cast<size_t>(classIndex)].Votes;
 }
 
+SparseFeatures TKNN::DocumentFeatures(int index) const {
+  SparseFeatures document;
+  for (int f = 0; f < static_cast<int>(postings_.size()); ++f)
+    for (const Posting& p : postings_[static_cast<size_t>(f)])
+      if (p.DocIndex == index) document.emplace_back(f, p.Weight);
+  return document;
+}
+
 void TKNN::Dump(std::vector<std::string>& lines) const {
   lines.clear();
   lines.push_back("[KNN INDEX]");

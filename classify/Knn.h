@@ -71,6 +71,8 @@ class TKNN {
   void Dump(std::vector<std::string>& lines) const;
 
   int DocumentCount() const { return static_cast<int>(docs_.size()); }
+  // The stored vector of the document at that index, by feature.
+  SparseFeatures DocumentFeatures(int index) const;
   const LearnedValues& Document(int index) const { return docs_[static_cast<size_t>(index)]; }
   int ClassCount() const { return classes_.Count(); }
   const std::string& ClassName(int index) const { return classes_.Name(index); }

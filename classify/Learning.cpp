@@ -143,6 +143,39 @@ WeightingContext ClassificationLearner::ContextFor(const LearnInput& input) cons
   return c;
 }
 
+WeightingContext ClassificationLearner::LearnedContext(double validCases) const {
+  WeightingContext c;
+  c.ValueKind = learned_.ValueKind;
+  c.Weighting = learned_.Weighting;
+  c.ValidCases = validCases;
+  c.FeatureCases = featureCases_;
+  c.FeatureWeights = learnedWeights_;
+  c.Log = log_;
+  return c;
+}
+
+std::vector<std::string> ClassificationLearner::ClassifierClasses() const {
+  std::vector<std::string> classes;
+  if (learned_.Method == 0)
+    for (int j = 0; j < nb_.ClassCount(); ++j) classes.push_back(nb_.ClassName(j));
+  if (learned_.Method == 1)
+    for (int j = 0; j < knn_.ClassCount(); ++j) classes.push_back(knn_.ClassName(j));
+  return classes;
+}
+
+std::string ClassificationLearner::ClassifyDocument(const SparseFeatures& document, std::vector<double>& perClass) {
+  perClass.clear();
+  std::string predicted;
+  if (learned_.Method == 0) {
+    predicted = nb_.Classify(document);
+    for (int j = 0; j < nb_.ClassCount(); ++j) perClass.push_back(nb_.Class(j).Score);
+  } else if (learned_.Method == 1) {
+    predicted = knn_.Classify(document);
+    for (int j = 0; j < knn_.ClassCount(); ++j) perClass.push_back(static_cast<double>(knn_.ClassVotes(j)));
+  }
+  return predicted;
+}
+
 std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
   StopFlag = false;
   const learning_impl::ClearOnExit clearStop{StopFlag};
@@ -175,12 +208,16 @@ bool ClassificationLearner::LearnProcess(const LearnInput& input) {
   }
   folds_.clear();
   sampler_.emplace(seed_);
+  learned_ = settings_;
+  learnedWeights_ = input.FeatureWeights;
+  modelReady_ = false;
   // The store reads its cases by record number; in memory that is the
   // order the rows are sorted to.
   if (input.Ui && !input.Store->OnDisk()) input.Ui->SetStatusText("Sorting");
   if (input.Ui) input.Ui->SetStatusText("Learning");
   if (!RunCasePass(1, input, nullptr)) return false;
   RetrainNeeded = false;
+  modelReady_ = true;
   return true;
 }
 
@@ -204,10 +241,7 @@ std::optional<TestResult> ClassificationLearner::TestModel(const LearnInput& inp
   const bool ran = result.External ? TestExternalFile(input, result) : RunCasePass(2, input, &result);
   if (!ran) return std::nullopt;
   if (ui) ui->SetStatusText("Confusion matrix 1");
-  if (settings_.Method == 0)
-    for (int j = 0; j < nb_.ClassCount(); ++j) result.ClassifierClasses.push_back(nb_.ClassName(j));
-  if (settings_.Method == 1)
-    for (int j = 0; j < knn_.ClassCount(); ++j) result.ClassifierClasses.push_back(knn_.ClassName(j));
+  result.ClassifierClasses = ClassifierClasses();
   FinishTallies(result);
   result.Duration = (ui ? ui->SteadyNow() : std::chrono::steady_clock::now()) - start;
   return result;

@@ -150,6 +150,21 @@ class ClassificationLearner {
   // Tests: the folds as given, by document (learning order), instead of drawn.
   void FixFolds(std::vector<int> folds) { fixedFolds_ = std::move(folds); }
 
+  // A learning pass has completed and its model is in memory.
+  bool ModelReady() const { return modelReady_; }
+  // The settings and the feature weights the model in memory was learned
+  // with: texts classified later are weighted as it learned, whatever the
+  // page shows meanwhile.
+  const LearnSettings& LearnedSettings() const { return learned_; }
+  // The weighting of a text classified with the learned model (N = validCases).
+  WeightingContext LearnedContext(double validCases) const;
+  // Plain `Classify` of a weighted vector with the learned method (nothing
+  // left out): the predicted class, and each class's Score or votes in
+  // classifier order.
+  std::string ClassifyDocument(const SparseFeatures& document, std::vector<double>& perClass);
+  // The classes of the learned method's classifier, in its order.
+  std::vector<std::string> ClassifierClasses() const;
+
   TMyNaiveBayes& NaiveBayes() { return nb_; }
   TKNN& Knn() { return knn_; }
   // The fold kept for each document of the last learning pass.
@@ -168,6 +183,9 @@ class ClassificationLearner {
   WeightingContext ContextFor(const LearnInput& input) const;
 
   LearnSettings settings_;
+  LearnSettings learned_;
+  bool modelReady_ = false;
+  std::vector<double> learnedWeights_;
   TMyNaiveBayes nb_{1};
   TKNN knn_{1};
   LogFunction log_ = FastLn;

@@ -1,5 +1,7 @@
 #include "classify/TextKeywords.h"
 
+#include <algorithm>
+
 #include "engine/AnalysisOptions.h"
 #include "engine/Tokenizer.h"
 #include "engine/UiServices.h"
@@ -55,6 +57,20 @@ TextKeywordCounts TextKeywordCounter::CountTextKeywords(const std::string& text,
     if (features_.count(name)) out.Counts[name] += c.frequency;
   }
   return out;
+}
+
+SparseFeatures TextDocumentVector(const TextKeywordCounts& counts, const StringList& features,
+                                  const WeightingContext& context) {
+  SparseFeatures document;
+  double keywordTotal = 0;
+  for (const auto& [keyword, count] : counts.Counts)
+    if (const int f = features.IndexOf(keyword); f >= 0) {
+      document.emplace_back(f, count);
+      keywordTotal += count;
+    }
+  std::sort(document.begin(), document.end());
+  WeightVector(document, keywordTotal, counts.Words, context);
+  return document;
 }
 
 }  // namespace lexi

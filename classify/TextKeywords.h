@@ -12,6 +12,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "classify/Learning.h"
 #include "engine/CaseCounter.h"
 #include "engine/CompiledDictionary.h"
 #include "engine/WordLists.h"
@@ -48,5 +49,12 @@ class TextKeywordCounter {
   std::vector<std::string> itemNames_;  // the counter's items, by number
   std::unordered_set<std::string> features_;
 };
+
+// The weighted vector of one counted text: its features' counts, weighted
+// by the routine of the learning pass with the text's words and keywords
+// (the counts of its features) as the divisors, so a text is weighted as a
+// case of the count with the same words is.
+SparseFeatures TextDocumentVector(const TextKeywordCounts& counts, const StringList& features,
+                                  const WeightingContext& context);
 
 }  // namespace lexi

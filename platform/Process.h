@@ -24,6 +24,9 @@ struct ProcessRequest {
   std::vector<std::string> arguments;       // without the program itself
   std::filesystem::path workingFolder;      // empty: the current folder
   std::vector<std::pair<std::string, std::string>> environment;  // set or replaced for the child
+  // When set, the child's standard output goes into this file (created
+  // with mode 0600, or emptied), not where ours goes.
+  std::filesystem::path standardOutput;
 };
 
 struct ProcessResult {
@@ -36,7 +39,8 @@ struct ProcessResult {
 // Starts the program and waits for its end. While it runs, `stopWanted` is
 // called every few milliseconds; when it returns true, the program (and
 // whatever it started in its process group) is killed and the outcome is
-// Stopped. Standard input is empty; output goes where ours goes.
+// Stopped. Standard input is empty; output goes where ours goes unless
+// the request redirects standard output.
 ProcessResult RunProgramAndWait(const ProcessRequest& request, const std::function<bool()>& stopWanted);
 
 }  // namespace lexi

@@ -39,6 +39,15 @@ std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 // Splits text into lines at CR, LF or CRLF. A final line end does not
 // start an extra empty line.
 std::vector<std::string> SplitLines(std::string_view text);
+
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates
+// or code points above U+10FFFF).
+bool IsValidUtf8(std::string_view bytes);
+// Imported text as cp1252: text that is valid UTF-8 and holds non-ASCII
+// bytes (what Linux programs write) is converted, "?" standing for a
+// character the code page lacks, a byte-order mark dropped; any other
+// bytes are taken as cp1252 already.
+std::string ImportedTextToCp1252(std::string_view bytes);
 std::vector<std::string> ReadTextLines(const std::filesystem::path& path);
 // Joins lines, each followed by CRLF.
 std::string JoinLinesCrlf(const std::vector<std::string>& lines);

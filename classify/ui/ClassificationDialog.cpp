@@ -6,10 +6,12 @@
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <cstdlib>
 #include <exception>
 
 #include "analysis/GridSaving.h"
 #include "analysis/ui/ViewGridSource.h"
+#include "classify/ui/ApplyModelPage.h"
 #include "classify/ui/ClassificationResults.h"
 #include "classify/ui/FeatureTableModel.h"
 #include "classify/ui/FileListDialog.h"
@@ -64,6 +66,8 @@ TClassificationDlg::TClassificationDlg(ClassificationSource source, UiServices& 
   const std::string firstText = source_.TextVariables.empty() ? std::string() : source_.TextVariables.front();
   SplitDlg = new TSplitDlg(ui_, source_.DataFileName, firstText, source_.ClassVariable, this);
   learner_.ChangeSettings(LearnPage->Settings());
+  const char* path = std::getenv("PATH");
+  ApplyPage->SetContext({&learner_, &source_, &ui_, dialogUi_.get(), &saveInfo_, FileListDlg, path ? path : ""});
 }
 
 TClassificationDlg::~TClassificationDlg() = default;
@@ -75,13 +79,11 @@ void TClassificationDlg::BuildWindow() {
   PageControl->setObjectName("PageControl");
   FeaturesPage = new SelectFeaturesPage(PageControl);
   LearnPage = new LearnTestPage(PageControl);
-  ApplyPage = new QWidget(PageControl);
-  ApplyPage->setObjectName("ApplyPage");
+  ApplyPage = new ApplyModelPage(PageControl);
   PageControl->addTab(FeaturesPage, "Select Features");
   PageControl->addTab(LearnPage, " Learn && Test ");
   PageControl->addTab(ApplyPage, " Apply ");
-  // Applying a model comes later.
-  PageControl->setTabEnabled(PageControl->indexOf(ApplyPage), false);
+  EnableApplyPage(false);
   auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
   connect(buttons, &QDialogButtonBox::rejected, this, &TClassificationDlg::reject);
   auto* layout = new QVBoxLayout(this);
@@ -137,6 +139,14 @@ void TClassificationDlg::EnableSettings(bool enabled) {
   // The selection a pass learns from stays as shown until it ends: the
   // grid's clicks and its menu wait too.
   FeaturesPage->LGrid->setEnabled(enabled);
+}
+
+void TClassificationDlg::EnableApplyPage(bool enabled) {
+  PageControl->setTabEnabled(PageControl->indexOf(ApplyPage), enabled);
+}
+
+bool TClassificationDlg::UncheckStemmingActive() const {
+  return learner_.UncheckStemmingActive || ApplyPage->UncheckStemmingActive;
 }
 
 void TClassificationDlg::SettingsChange() {
@@ -196,12 +206,13 @@ LearnInput TClassificationDlg::MakeLearnInput() {
 }
 
 void TClassificationDlg::RunClick() {
-  if (running_ || !selection_) {
+  if (running_ || learner_.Busy || !selection_) {
     ui_.Beep();
     return;
   }
   running_ = true;
   EnableSettings(false);
+  EnableApplyPage(false);
   try {
     SettingsChange();
     LearnInput in = MakeLearnInput();
@@ -231,6 +242,9 @@ void TClassificationDlg::RunClick() {
   learner_.Busy = false;
   running_ = false;
   EnableSettings(true);
+  if (learner_.ModelReady())
+    ApplyPage->MethodName->setText(LearnPage->ClassificationMethodList->itemText(learner_.LearnedSettings().Method));
+  EnableApplyPage(learner_.ModelReady());
 }
 
 void TClassificationDlg::SelectClick() {

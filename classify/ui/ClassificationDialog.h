@@ -18,6 +18,7 @@
 namespace lexi {
 
 class ClassificationResults;
+class ApplyModelPage;
 class LearnTestPage;
 class SelectFeaturesPage;
 class TFileListDlg;
@@ -39,7 +40,7 @@ class TClassificationDlg : public QDialog {
   QTabWidget* PageControl = nullptr;
   SelectFeaturesPage* FeaturesPage = nullptr;  // "Select Features"
   LearnTestPage* LearnPage = nullptr;          // " Learn && Test "
-  QWidget* ApplyPage = nullptr;                // " Apply " (its commands come later)
+  ApplyModelPage* ApplyPage = nullptr;         // " Apply "
   // The result panel, "History" and "Graph".
   std::unique_ptr<ClassificationResults> Results;
 
@@ -56,7 +57,7 @@ class TClassificationDlg : public QDialog {
   const std::optional<TestResult>& LastResult() const { return lastResult_; }
   // The lemmatizer of an external test could not be loaded: the main window
   // unticks lemmatization.
-  bool UncheckStemmingActive() const { return learner_.UncheckStemmingActive; }
+  bool UncheckStemmingActive() const;
 
   // The page's commands.
   void RunClick();
@@ -78,6 +79,8 @@ class TClassificationDlg : public QDialog {
  private:
   void BuildWindow();
   void EnableSettings(bool enabled);
+  // The " Apply " page: enabled once a model is in memory, not while a pass runs.
+  void EnableApplyPage(bool enabled);
   void ShowExternalLabels();
   LearnInput MakeLearnInput();
 

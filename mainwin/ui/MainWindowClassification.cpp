@@ -35,6 +35,12 @@ void TForm1::ClassificationBtnClick() {
   source.AllWordsAreKeywords = s.State.AllWordsAreKeywords;
   source.Folders = {s.Settings.ProgramFolder, s.Settings.TempFolder, s.Settings.SettingsFolder};
   source.SaveChartDialog1 = &s.DM.SaveChartDialog1;
+  source.DM = &s.DM;
+  source.IndexFileName = s.IndexFileName;
+  source.CrossVariables = s.Command.CrossVariables;
+  source.WeightVariable = s.Options.WeightVariable;
+  source.ApplyCategoryFilter = [&s] { s.ApplyCategoryFilter(); };
+  source.ReloadVariables = [&s] { ShowSkippedVariableInfo(s.Ui, s.Variables.LoadVariableInfo(s.DataFileName, s.DM.FieldNames())); };
   bool uncheckStemming = false;
   try {
     TClassificationDlg dialog(std::move(source), ui_, *saveInfoDlg_, this);

@@ -44,15 +44,33 @@ TEST(RunProgramAndWait, ReportsWhatCannotStart) {
       {LEXI_UPPER_ROUTINE, t.root() / "no such folder"},
   };
   for (const auto& c : cases) {
-    ProcessResult r = RunProgramAndWait({c.program, {"--args", "/dev/null"}, c.folder, {}}, {});
+    ProcessResult r = RunProgramAndWait({c.program, {"--args", "/dev/null"}, c.folder, {}, {}}, {});
     EXPECT_EQ(r.outcome, ProcessResult::Outcome::StartFailed) << c.program;
     EXPECT_FALSE(r.error.empty());
   }
-  ProcessResult ok = RunProgramAndWait({LEXI_UPPER_ROUTINE, {"--args", "/dev/null"}, t.root(), {}}, {});
+  ProcessResult ok = RunProgramAndWait({LEXI_UPPER_ROUTINE, {"--args", "/dev/null"}, t.root(), {}, {}}, {});
   EXPECT_EQ(ok.outcome, ProcessResult::Outcome::Finished);
   EXPECT_EQ(ok.exitCode, 0);
-  ProcessResult usage = RunProgramAndWait({LEXI_UPPER_ROUTINE, {}, {}, {}}, {});
+  ProcessResult usage = RunProgramAndWait({LEXI_UPPER_ROUTINE, {}, {}, {}, {}}, {});
   EXPECT_EQ(usage.exitCode, 2);
+}
+
+// The child's standard output goes into the file asked for, replacing what
+// the file held, and is private to the user.
+TEST(RunProgramAndWait, RedirectsStandardOutputIntoAFile) {
+  test::TestFolders t;
+  const std::filesystem::path out = t.Write("out.txt", "old text that is longer than the output");
+  ProcessRequest request{"/bin/sh", {"-c", "printf 'one\\ntwo'; exit 3"}, t.root(), {}, {}};
+  request.standardOutput = out;
+  const ProcessResult r = RunProgramAndWait(request, {});
+  EXPECT_EQ(r.outcome, ProcessResult::Outcome::Finished);
+  EXPECT_EQ(r.exitCode, 3);
+  EXPECT_EQ(test::ReadBytes(out), "one\ntwo");
+  const std::filesystem::path fresh = t.root() / "fresh.txt";
+  request.standardOutput = fresh;
+  RunProgramAndWait(request, {});
+  EXPECT_EQ(std::filesystem::status(fresh).permissions() & std::filesystem::perms::all,
+            std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
 }
 
 TEST(SharedLibrary, ListsExportedFunctionsWithoutLoading) {

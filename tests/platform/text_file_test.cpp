@@ -23,6 +23,29 @@ TEST(TextFile, SplitsAtCrLfAndCrlf) {
   EXPECT_EQ(SplitLines(""), V{});
 }
 
+// Imported texts: UTF-8 with non-ASCII bytes is converted, anything else
+// (ASCII, cp1252, broken or overlong UTF-8) is kept as cp1252 bytes.
+TEST(TextFile, ImportedTextIsConvertedOnlyFromValidUtf8) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+    std::string cp1252;
+  } cases[] = {
+      {"plain ascii", true, "plain ascii"},
+      {"caf\xC3\xA9 \xE2\x82\xAC" "5", true, "caf\xE9 \x80" "5"},
+      {"\xEF\xBB\xBFna\xC3\xAFve", true, "na\xEFve"},
+      {"\xE2\x98\x83 snow", true, "? snow"},
+      {"caf\xE9 \x80" "5", false, "caf\xE9 \x80" "5"},
+      {"\xC0\xAF overlong", false, "\xC0\xAF overlong"},
+      {"\xED\xA0\x80 surrogate", false, "\xED\xA0\x80 surrogate"},
+      {"cut \xC3", false, "cut \xC3"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsValidUtf8(c.bytes), c.valid) << c.bytes;
+    EXPECT_EQ(ImportedTextToCp1252(c.bytes), c.cp1252) << c.bytes;
+  }
+}
+
 TEST(TextFile, WritesCrlfAndKeepsBytes) {
   test::TestFolders t;
   auto p = t.root() / "x.txt";

@@ -26,6 +26,7 @@
 #include <sstream>
 
 #include "analysis/GridSaving.h"
+#include "classify/ui/ApplyModelPage.h"
 #include "classify/ui/ClassificationDialog.h"
 #include "classify/ui/ClassificationResults.h"
 #include "classify/ui/HistoryGraphPage.h"
@@ -401,6 +402,7 @@ TEST_F(ClassificationDialog, ClicksDuringARunNeitherReenterNorClose) {
     ran = true;
     EXPECT_FALSE(p.SettingsPanel->isEnabled());
     EXPECT_FALSE(Page().SelectBtn->isEnabled());
+    EXPECT_FALSE(dialog->PageControl->isTabEnabled(2));  // " Apply "
     p.RunBtn->click();  // refused with a beep
     dialog->reject();   // the Close button and Escape
     dialog->close();    // the close box
@@ -413,6 +415,10 @@ TEST_F(ClassificationDialog, ClicksDuringARunNeitherReenterNorClose) {
   ASSERT_TRUE(dialog->LastResult().has_value());
   EXPECT_EQ(dialog->LastResult()->Correct + dialog->LastResult()->Incorrect, data->caseCount);
   EXPECT_TRUE(p.SettingsPanel->isEnabled());
+  // A model is in memory: the " Apply " page opens on it.
+  EXPECT_TRUE(dialog->PageControl->isTabEnabled(2));
+  EXPECT_EQ(dialog->ApplyPage->MethodName->text(), "Naive Bayes");
+  EXPECT_TRUE(dialog->ApplyPage->MethodName->isReadOnly());
   // Once the pass is over, the dialog closes.
   dialog->reject();
   EXPECT_FALSE(dialog->isVisible());
