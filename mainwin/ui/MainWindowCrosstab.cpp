@@ -13,7 +13,10 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
+#include "analysis/ui/ViewGridSource.h"
+#include "engine/ui/Printing.h"
 #include "maps/ui/CorrespondenceWindow.h"
+#include "maps/ui/HeatMapWindow.h"
 
 namespace lexi {
 
@@ -95,11 +98,10 @@ void TForm1::ApplyCrosstabVisibility() {
 }
 
 void TForm1::ApplyCrosstabButtons() {
-  // The heat map opens a window that is not part of the program yet: its
-  // button stays disabled.
   const CrosstabButtonGates gates =
       CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
   CrossPage->PCOChart->setEnabled(gates.PCOChart);
+  CrossPage->HeatBtn->setEnabled(gates.HeatBtn);
   CrossPage->ClassificationBtn->setEnabled(gates.ClassificationBtn);
   CrossPage->ChartRow->setEnabled(gates.ChartRow);
   CrossPage->ChartRows->setEnabled(gates.ChartRow);
@@ -125,6 +127,68 @@ void TForm1::PCOChartClick() {
     TPcoDLG window(std::move(input), ui_, session_->DM.SaveChartDialog1, this);
     window.exec();
   } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+  }
+}
+
+HeatMapInput TForm1::HeatMapSource() const {
+  const CrosstabTable& table = *Crosstab.CrosstabMatrix;
+  const StringList& keywords = session_->State.KeywordFreqList;
+  const TS_StringList& groups = Crosstab.CrossGroupList;
+  HeatMapInput in;
+  in.rows = table.RowCount();
+  in.cols = table.Cols();
+  in.caseOccurrence = CrossPageState().ValueKind == kCaseOccurrence;
+  in.counts.assign(static_cast<size_t>(in.rows) * static_cast<size_t>(in.cols), 0.0);
+  for (int r = 1; r <= in.rows; ++r) {
+    double* row = in.counts.data() + static_cast<size_t>(r - 1) * static_cast<size_t>(in.cols);
+    for (const CrosstabCell& cell : table.Row(r)) row[cell.col - 1] = cell.value;
+    // The rows follow the keyword list as the table was built.
+    const std::string& keyword = Crosstab.RowLabels()[static_cast<size_t>(r - 1)];
+    in.keywords.push_back(keyword);
+    const int at = r - 1 < keywords.Count() && keywords.Strings(r - 1) == keyword ? r - 1 : keywords.IndexOf(keyword);
+    in.keywordSlots.push_back({keywords.GetValue(at, 1), keywords.GetValue(at, 2), keywords.GetValue(at, 5)});
+  }
+  for (int c = 1; c <= in.cols; ++c) {
+    in.totals.push_back(c - 1 < groups.Count() ? groups.GetValue(c - 1, in.caseOccurrence ? 1 : 5) : 0.0);
+    in.headings.push_back(Crosstab.CellText(0, c));
+    in.groupNames.push_back(c - 1 < groups.Count() ? groups.Strings(c - 1) : in.headings.back());
+  }
+  return in;
+}
+
+void TForm1::HeatBtnClick() {
+  if (!CrosstabWindowMayOpen(Crosstab.CrosstabReady, Crosstab.CrosstabBusy) || !Crosstab.CrosstabMatrix) return;
+  if (Crosstab.CrosstabMatrix->RowCount() == 0 || Crosstab.CrosstabMatrix->Cols() == 0) return;
+  WaitCursor wait;
+  try {
+    ui_.SetStatusText("Reading map");
+    HeatMapHost host;
+    host.ui = &ui_;
+    host.settingsFile = session_->Settings.GlobalSettingsFile;
+    host.saveChartDlg = &session_->DM.SaveChartDlg;
+    host.pictureFolder = &PictureFolder;
+    host.scaleDlg = HeatmapScaleDlg;
+    host.retrieve = [this](const std::string& words) {
+      RetrieveCodes(words, static_cast<int>(RetrievalUnit::Documents), 1, "");
+    };
+    host.saveTable = [this](const std::string& title, const QTableView& grid) {
+      saveInfoDlg_->SaveTableToDisk(true, title, ViewGridSource(grid));
+    };
+    host.printTable = [this](const std::string& title, const QTableView& grid) {
+      PrintTheGrid(ui_, PrintTitle, title, GridPrintSourceOf(grid, GridKind::Other));
+    };
+    THeatMapDlg window(HeatMapSource(), std::move(host), this);
+    window.ResizeGrid();
+    ui_.SetStatusText("Clustering");
+    window.RunClusterClick();
+    window.Initialize();
+    window.UpdateLegend();
+    window.ResizeGrid();
+    ui_.SetStatusText("");
+    window.exec();
+  } catch (const std::exception& e) {
+    ui_.SetStatusText("");
     ui_.ShowError(e.what());
   }
 }
