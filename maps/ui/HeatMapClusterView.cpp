@@ -28,6 +28,15 @@ namespace lexi {
 
 namespace heatmapclusterview_impl {
 
+// A tree is laid out for its control; a page not shown yet has no size,
+// so the tree gets at least the room of a page.
+constexpr int kMinTreeWidth = 600, kMinTreeHeight = 400;
+
+void GiveRoom(QWidget& tree) {
+  if (tree.width() < kMinTreeWidth || tree.height() < kMinTreeHeight)
+    tree.resize(std::max(kMinTreeWidth, tree.width()), std::max(kMinTreeHeight, tree.height()));
+}
+
 constexpr const char* kSection = "OPTIONS";
 
 void SetCount(QSpinBox* box, int value, int maximum) {
@@ -162,8 +171,7 @@ void THeatMapDlg::RedrawTree() {
   o.bySimilarity = WLeaves->currentIndex() == 1;
   o.title = FromQString(WLeaves->currentText().toUpper());
   o.searchWords = searchWords_;
-  o.controlWidth = WTree->viewport()->width();
-  o.controlHeight = WTree->viewport()->height();
+  GiveRoom(*WTree);
   std::string error;
   auto layout = DrawDendrogram(*WTree, rows_.treeLines, rows_.stepLines, HeatClusterList(rows_, state_->rowClusters),
                                o, wLabelWidth_, wDrawn_, error);
@@ -178,8 +186,7 @@ void THeatMapDlg::RedrawTreeGroup() {
   o.fontSize = groupFontSize_;
   o.bySimilarity = GLeaves->currentIndex() == 1;
   o.title = FromQString(GLeaves->currentText().toUpper());
-  o.controlWidth = GTree->viewport()->width();
-  o.controlHeight = GTree->viewport()->height();
+  GiveRoom(*GTree);
   std::string error;
   auto layout = DrawDendrogram(*GTree, cols_.treeLines, cols_.stepLines, HeatClusterList(cols_, state_->colClusters),
                                o, gLabelWidth_, gDrawn_, error);

@@ -103,7 +103,7 @@ void THeatMapDlg::PaintLeftTree(QPainter& p, const QSize& size) const {
   const DendrogramLayout& d = *wLayout_;
   const int rowH = RowHeight(), L = d.lineHeight;
   const int first = std::max(0, HeatGrid->rowAt(0));
-  const int visible = HeatGrid->viewport()->height() / rowH + 2;
+  const int visible = std::min(HeatGrid->viewport()->height() / rowH + 2, input_.rows - first);
   const int top = HeatGrid->frameWidth() + HeatHeader->height() + HeatGrid->rowViewportPosition(first);
   const double x0 = std::max(0, wLabelWidth_ - 2);
   const QRectF src(x0, (first + 1) * L - L / 2.0, d.width - x0, visible * L);
@@ -117,7 +117,7 @@ void THeatMapDlg::PaintTopTree(QPainter& p, const QSize& size) const {
   const DendrogramLayout& d = *gLayout_;
   const int colW = ColumnWidth(), L = d.lineHeight;
   const int first = std::max(1, HeatGrid->columnAt(0));
-  const int visible = HeatGrid->viewport()->width() / colW + 2;
+  const int visible = std::min(HeatGrid->viewport()->width() / colW + 2, input_.cols - first + 1);
   const int left = HeatGrid->frameWidth() + HeatGrid->columnViewportPosition(first);
   const double x0 = std::max(0, gLabelWidth_ - 2);
   const QRectF src(x0, first * L - L / 2.0, d.width - x0, visible * L);
