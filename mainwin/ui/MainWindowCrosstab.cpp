@@ -9,6 +9,7 @@
 #include "analysis/KeywordRetrieval.h"
 #include "engine/UiHelpers.h"
 #include "engine/ui/WaitCursor.h"
+#include "mainwin/HeatMapSource.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/PageControls.h"
@@ -132,29 +133,7 @@ void TForm1::PCOChartClick() {
 }
 
 HeatMapInput TForm1::HeatMapSource() const {
-  const CrosstabTable& table = *Crosstab.CrosstabMatrix;
-  const StringList& keywords = session_->State.KeywordFreqList;
-  const TS_StringList& groups = Crosstab.CrossGroupList;
-  HeatMapInput in;
-  in.rows = table.RowCount();
-  in.cols = table.Cols();
-  in.caseOccurrence = CrossPageState().ValueKind == kCaseOccurrence;
-  in.counts.assign(static_cast<size_t>(in.rows) * static_cast<size_t>(in.cols), 0.0);
-  for (int r = 1; r <= in.rows; ++r) {
-    double* row = in.counts.data() + static_cast<size_t>(r - 1) * static_cast<size_t>(in.cols);
-    for (const CrosstabCell& cell : table.Row(r)) row[cell.col - 1] = cell.value;
-    // The rows follow the keyword list as the table was built.
-    const std::string& keyword = Crosstab.RowLabels()[static_cast<size_t>(r - 1)];
-    in.keywords.push_back(keyword);
-    const int at = r - 1 < keywords.Count() && keywords.Strings(r - 1) == keyword ? r - 1 : keywords.IndexOf(keyword);
-    in.keywordSlots.push_back({keywords.GetValue(at, 1), keywords.GetValue(at, 2), keywords.GetValue(at, 5)});
-  }
-  for (int c = 1; c <= in.cols; ++c) {
-    in.totals.push_back(c - 1 < groups.Count() ? groups.GetValue(c - 1, in.caseOccurrence ? 1 : 5) : 0.0);
-    in.headings.push_back(Crosstab.CellText(0, c));
-    in.groupNames.push_back(c - 1 < groups.Count() ? groups.Strings(c - 1) : in.headings.back());
-  }
-  return in;
+  return HeatMapInputOf(Crosstab, session_->State.KeywordFreqList, CrossPageState().ValueKind == kCaseOccurrence);
 }
 
 void TForm1::HeatBtnClick() {
