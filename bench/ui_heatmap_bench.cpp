@@ -18,6 +18,7 @@
 #include "bench/CrosstabCorpus.h"
 #include "engine/ui/Pictures.h"
 #include "mainwin/HeatMapSource.h"
+#include "maps/ui/HeatMapGrid.h"
 #include "maps/ui/HeatMapWindow.h"
 #include "platform/PngFile.h"
 
@@ -50,8 +51,18 @@ void Run(uint32_t cases, int keywords, int groups) {
     const HeatAxisClustering rows = ClusterHeatAxis(NormalisedProfiles(input, true), input.keywords);
     const HeatAxisClustering cols = ClusterHeatAxis(NormalisedProfiles(input, false), input.groupNames);
     core.push_back(Seconds(t0));
+    if (rows.steps.Merges.size() + cols.steps.Merges.size() + 2 != static_cast<size_t>(input.rows + input.cols))
+      std::printf("  (an axis was not clustered)\n");
   }
   std::printf("  normalise + cosines + both clusterings: %.3f s (median of 3)\n", Median(core));
+  {
+    const HeatMapInput input = HeatMapInputOf(crosstab, corpus.list, false);
+    const auto t0 = Clock::now();
+    const SingleMatrix rowCos = CosineSimilarities(NormalisedProfiles(input, true));
+    const auto t1 = Clock::now();
+    const SingleMatrix colCos = CosineSimilarities(NormalisedProfiles(input, false));
+    std::printf("  of which the cosines: rows %.3f s, columns %.3f s\n", Ms(t0, t1) / 1000, Seconds(t1));
+  }
   // The normalised table for the reference script: rows, cols (int32),
   // then the cells row by row (float64).
   {

@@ -190,16 +190,20 @@ SingleMatrix CosineSimilarities(const HeatProfiles& profiles, const HeatProgress
   const Eigen::VectorXd norms = x.rowwise().norm();
   for (int top = 0; top < n; top += kCosineBlock) {
     const int count = std::min(kCosineBlock, n - top);
-    // The block's rows against every row: one product.
-    const RowMatrix g = x.middleRows(top, count) * x.transpose();
+    // The block's rows against themselves and every later row (one
+    // product); the cells below the diagonal are the mirror image.
+    const RowMatrix g = x.middleRows(top, count) * x.middleRows(top, n - top).transpose();
     for (int i = 0; i < count; ++i) {
-      float* cells = s.RowCells(top + i + 1);
-      const double ni = norms[top + i];
-      for (int j = 0; j < n; ++j) {
+      const int row = top + i;
+      float* cells = s.RowCells(row + 1);
+      const double ni = norms[row];
+      for (int j = row + 1; j < n; ++j) {
         const double d = ni * norms[j];
-        cells[j] = d > 0 ? static_cast<float>(g(i, j) / d) : 0.0f;
+        const float v = d > 0 ? static_cast<float>(g(i, j - top) / d) : 0.0f;
+        cells[j] = v;
+        s.Put(j + 1, row + 1, v);
       }
-      cells[top + i] = 1.0f;
+      cells[row] = 1.0f;
     }
     if (progress) progress(100.0 * (top + count) / n);
   }

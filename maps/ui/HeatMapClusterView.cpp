@@ -66,7 +66,7 @@ void THeatMapDlg::ComputeCluster(bool rows) {
   }
   Status(prefix + "computing similarity matrix");
   const double similarityShare = rows ? 25 : 50;
-  auto similarity = [this, similarityShare](double percent) {
+  std::function<void(double)> similarity = [this, similarityShare](double percent) {
     Progress->setValue(static_cast<int>(percent / 100 * similarityShare));
     host_.ui->ProcessEvents();
   };
@@ -78,6 +78,17 @@ void THeatMapDlg::ComputeCluster(bool rows) {
     }
     Progress->setValue(50 + static_cast<int>(percent / 2));
   };
+  if (rows) {
+    // The keyword similarities are shown by their page's model, read on
+    // demand: nothing is copied, the status only tells the step.
+    similarity = [this, similarity](double percent) {
+      similarity(percent);
+      if (percent >= 100) {
+        Status("Clustering rows - copying data");
+        Progress->setValue(50);
+      }
+    };
+  }
   HeatAxisClustering axis = ClusterHeatAxis(profiles, std::move(names), similarity, merges);
   Status(prefix + "displaying");
   (rows ? rows_ : cols_) = std::move(axis);

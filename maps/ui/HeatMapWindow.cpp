@@ -1,6 +1,7 @@
 // The heat map window: its pages, controls and handlers' wiring.
 #include "maps/ui/HeatMapWindow.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -200,6 +201,12 @@ QWidget* THeatMapDlg::BuildMapControls() {
   HitsBtn->setObjectName("HitsBtn");
   HitsBtn->setEnabled(false);
   v->addWidget(HitsBtn);
+  // The grid's menu; the hit list is not part of the program yet.
+  ShowHitsItem = new QAction("Show hits", HeatGrid);
+  ShowHitsItem->setObjectName("ShowHits");
+  ShowHitsItem->setEnabled(false);
+  HeatGrid->addAction(ShowHitsItem);
+  HeatGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
   SaveBtn = new QPushButton("Save", panel);
   SaveBtn->setObjectName("SaveBtn");
   PrintBtn = new QPushButton("Print", panel);

@@ -15,6 +15,7 @@
 #include "engine/ui/Pictures.h"
 #include "maps/HeatMap.h"
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -88,6 +89,7 @@ class THeatMapDlg : public QDialog {
   QPushButton* SaveBtn = nullptr;
   QPushButton* PrintBtn = nullptr;
   QPushButton* HitsBtn = nullptr;  // "View hits for selected cells" (the hit list comes later)
+  QAction* ShowHitsItem = nullptr;  // "Show hits" of the grid's menu (likewise)
   QLabel* StatusLabel = nullptr;
   QProgressBar* Progress = nullptr;
   QWidget* WordPage = nullptr;

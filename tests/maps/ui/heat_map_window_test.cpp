@@ -3,7 +3,9 @@
 // pages with their save titles, the dendrogram pages' zoom limits, and a
 // screenshot for review.
 #include <QApplication>
+#include <QAction>
 #include <QCheckBox>
+#include <QSlider>
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -138,6 +140,17 @@ TEST(HeatMapWindow, SideTreesSearchStatisticsAndScreenshot) {
   }
   EXPECT_EQ(f.savedTitles,
             (std::vector<std::string>{"Clustering statistics", "Word by Word matrix", "Group by Group matrix"}));
+
+  // The track bars keep MaxVal above MinVal, each pushing the other.
+  w.MinVal->setValue(99);
+  EXPECT_EQ(w.MaxVal->value(), 100);
+  w.MaxVal->setValue(40);
+  EXPECT_EQ(w.MinVal->value(), 39);
+  EXPECT_EQ(w.Legend->Texts()[0], FormatFixed(w.RangeMaximum() * 0.39, 2) + "%");
+  w.MaxVal->setValue(1);
+  EXPECT_EQ(w.MinVal->value(), 0);
+  EXPECT_FALSE(w.HitsBtn->isEnabled());
+  EXPECT_FALSE(w.ShowHitsItem->isEnabled());
 
   // The dendrogram pages' zoom stays within 4 .. 30 points.
   for (int i = 0; i < 40; ++i) w.ZoomTree(true, 1);
