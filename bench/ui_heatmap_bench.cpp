@@ -90,11 +90,7 @@ void Run(uint32_t cases, int keywords, int groups) {
     host.ui = &ui;
     host.settingsFile = std::filesystem::temp_directory_path() / "lexitune_heatmap_bench.ini";
     THeatMapDlg w(HeatMapInputOf(crosstab, corpus.list, false), std::move(host));
-    w.ResizeGrid();
-    w.RunClusterClick();
-    w.Initialize();
-    w.UpdateLegend();
-    w.ResizeGrid();
+    w.PrepareOpening();
     w.show();
     w.repaint();
     QApplication::processEvents();

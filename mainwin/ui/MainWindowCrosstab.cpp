@@ -158,12 +158,8 @@ void TForm1::HeatBtnClick() {
       PrintTheGrid(ui_, PrintTitle, title, GridPrintSourceOf(grid, GridKind::Other));
     };
     THeatMapDlg window(HeatMapSource(), std::move(host), this);
-    window.ResizeGrid();
     ui_.SetStatusText("Clustering");
-    window.RunClusterClick();
-    window.Initialize();
-    window.UpdateLegend();
-    window.ResizeGrid();
+    window.PrepareOpening();
     ui_.SetStatusText("");
     window.exec();
   } catch (const std::exception& e) {

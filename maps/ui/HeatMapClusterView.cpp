@@ -174,35 +174,31 @@ void THeatMapDlg::ClusterCountChanged(bool rows, int k) {
 
 // ---- Dendrograms ----
 
-void THeatMapDlg::RedrawTree() {
-  if (!rows_.clustered) return;
+void THeatMapDlg::DrawAxisTree(bool group) {
+  const HeatAxisClustering& axis = group ? cols_ : rows_;
+  if (!axis.clustered) return;
+  TImageZoom& tree = group ? *GTree : *WTree;
+  const QComboBox& leaves = group ? *GLeaves : *WLeaves;
   DendrogramOptions o;
-  o.clusterCount = NbW->value();
-  o.fontSize = wordFontSize_;
-  o.bySimilarity = WLeaves->currentIndex() == 1;
-  o.title = FromQString(WLeaves->currentText().toUpper());
-  o.searchWords = searchWords_;
-  GiveRoom(*WTree);
+  o.clusterCount = (group ? NbG : NbW)->value();
+  o.fontSize = group ? groupFontSize_ : wordFontSize_;
+  o.bySimilarity = leaves.currentIndex() == 1;
+  o.title = FromQString(leaves.currentText().toUpper());
+  if (!group) o.searchWords = searchWords_;
+  GiveRoom(tree);
   std::string error;
-  auto layout = DrawDendrogram(*WTree, rows_.treeLines, rows_.stepLines, HeatClusterList(rows_, state_->rowClusters),
-                               o, wLabelWidth_, wDrawn_, error);
-  if (layout) wLayout_ = std::move(layout);
+  auto layout = DrawDendrogram(tree, axis.treeLines, axis.stepLines,
+                               HeatClusterList(axis, group ? state_->colClusters : state_->rowClusters), o,
+                               group ? gLabelWidth_ : wLabelWidth_, group ? gDrawn_ : wDrawn_, error);
+  if (layout) (group ? gLayout_ : wLayout_) = std::move(layout);
+}
+
+void THeatMapDlg::RedrawTree() {
+  DrawAxisTree(false);
   SearchWords->setEnabled(!searchWords_.empty() && static_cast<bool>(host_.retrieve));
 }
 
-void THeatMapDlg::RedrawTreeGroup() {
-  if (!cols_.clustered) return;
-  DendrogramOptions o;
-  o.clusterCount = NbG->value();
-  o.fontSize = groupFontSize_;
-  o.bySimilarity = GLeaves->currentIndex() == 1;
-  o.title = FromQString(GLeaves->currentText().toUpper());
-  GiveRoom(*GTree);
-  std::string error;
-  auto layout = DrawDendrogram(*GTree, cols_.treeLines, cols_.stepLines, HeatClusterList(cols_, state_->colClusters),
-                               o, gLabelWidth_, gDrawn_, error);
-  if (layout) gLayout_ = std::move(layout);
-}
+void THeatMapDlg::RedrawTreeGroup() { DrawAxisTree(true); }
 
 void THeatMapDlg::WTreeMouseDown(int pictureY) {
   if (NbW->value() <= 1 || !wLayout_) return;
@@ -316,6 +312,14 @@ void THeatMapDlg::ElPopupButton1Click() {
   if (dlg->exec() != QDialog::Accepted) return;
   SetRange(dlg->Minimum(), dlg->Maximum());
   UpdateLegend();
+}
+
+void THeatMapDlg::PrepareOpening() {
+  ResizeGrid();
+  RunClusterClick();
+  Initialize();
+  UpdateLegend();
+  ResizeGrid();
 }
 
 // ---- Settings ----

@@ -67,6 +67,8 @@ class THeatMapDlg : public QDialog {
   void RunClusterClick();
   void Initialize();
   void UpdateLegend();
+  // The five steps above in their order.
+  void PrepareOpening();
 
   // ---- Controls ----
   QTabWidget* PageControl = nullptr;
@@ -154,6 +156,8 @@ class THeatMapDlg : public QDialog {
   void Connect();
   void Status(const std::string& text);
   void ComputeCluster(bool rows);
+  // The keyword (group) dendrogram drawn on its page.
+  void DrawAxisTree(bool group);
   void ClusterCountChanged(bool rows, int k);
   void MinValChange();
   void MaxValChange();

@@ -23,6 +23,7 @@
 #include "maps/ui/HeatMapWindow.h"
 #include "maps/ui/HeatmapScaleDialog.h"
 #include "platform/IniFile.h"
+#include "tests/mainwin/ui/SmallDataFile.h"
 #include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -40,32 +41,17 @@ struct Case {
 };
 const Case kCases[] = {{20, 6, 12, 1, 1}, {30, 5, 10, 2, 1}, {40, 1, 2, 8, 9}, {50, 1, 2, 7, 8}};
 
-std::string Repeat(const char* word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += std::string(word) + " ";
-  return s;
-}
-
-struct Launch {
-  test::TestFolders dirs;
-  test::ScriptedUiServices ui;
-  TDM dm{ui};
-  fs::path data;
-
-  Launch() {
-    data = dirs.root() / "data/HEAT.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}});
-    for (const Case& c : kCases) {
-      t->Append();
-      t->SetMemo(0, Repeat("alpha", c.alpha) + Repeat("beta", c.beta) + Repeat("gamma", c.gamma) +
-                        Repeat("delta", c.delta));
-      t->SetNumber(1, c.age);
-      t->Post();
-    }
-    t->Close();
-    dirs.Write("data/HEAT.OPT", "[Lexitune]\r\nMinFreq2=1\r\n");
-  }
+struct Launch : test::SmallDataFile {
+  Launch()
+      : SmallDataFile(
+            "HEAT.DBF", {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}}, 4,
+            [](DbfTable& t, int i) {
+              const Case& c = kCases[i];
+              t.SetMemo(0, test::Repeat("alpha", c.alpha) + test::Repeat("beta", c.beta) +
+                               test::Repeat("gamma", c.gamma) + test::Repeat("delta", c.delta));
+              t.SetNumber(1, c.age);
+            },
+            "[Lexitune]\r\nMinFreq2=1\r\n") {}
 };
 
 std::unique_ptr<TForm1> Start(Launch& l) {

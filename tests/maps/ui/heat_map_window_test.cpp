@@ -67,11 +67,7 @@ struct Fixture {
 
 // The opening as the main window runs it.
 void Open(THeatMapDlg& w) {
-  w.ResizeGrid();
-  w.RunClusterClick();
-  w.Initialize();
-  w.UpdateLegend();
-  w.ResizeGrid();
+  w.PrepareOpening();
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
 }
@@ -179,9 +175,7 @@ TEST(HeatMapWindow, AxisBeyondTheLimitIsNotClustered) {
   in.headings.assign(static_cast<size_t>(in.cols), "G");
   in.groupNames.assign(static_cast<size_t>(in.cols), "G");
   THeatMapDlg w(std::move(in), f.Host());
-  w.ResizeGrid();
-  w.RunClusterClick();
-  w.Initialize();
+  w.PrepareOpening();
   EXPECT_FALSE(w.ClusterCol->isChecked());
   EXPECT_FALSE(w.ClusterCol->isEnabled());
   EXPECT_TRUE(w.ClusterRow->isChecked());
