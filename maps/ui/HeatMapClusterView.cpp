@@ -351,15 +351,20 @@ void THeatMapDlg::Initialize() {
          std::clamp(parts[1], screen.top(), std::max(screen.top(), screen.bottom() - h)));
   }
   if (ini.ReadBool(kSection, "Heatmap State", false)) setWindowState(windowState() | Qt::WindowMaximized);
-  ColorScheme->setCurrentIndex(std::clamp(ini.ReadInteger(kSection, "Heatmap colors", 0), 0, 5));
+  {
+    // The boxes' handlers wait: what they would redraw is drawn once below.
+    const QSignalBlocker a(ColorScheme), b(ClusterCol), c(WLeaves), d(GLeaves);
+    ColorScheme->setCurrentIndex(std::clamp(ini.ReadInteger(kSection, "Heatmap colors", 0), 0, 5));
+    if (ClusterCol->isEnabled()) ClusterCol->setChecked(ini.ReadBool(kSection, "Cluster columns", true));
+    WLeaves->setCurrentIndex(std::clamp(ini.ReadInteger(kSection, "Word leaves", 0), 0, 1));
+    GLeaves->setCurrentIndex(std::clamp(ini.ReadInteger(kSection, "Group leaves", 0), 0, 1));
+  }
   state_->scheme = ColorScheme->currentIndex();
-  if (ClusterCol->isEnabled()) ClusterCol->setChecked(ini.ReadBool(kSection, "Cluster columns", true));
-  WLeaves->setCurrentIndex(std::clamp(ini.ReadInteger(kSection, "Word leaves", 0), 0, 1));
-  GLeaves->setCurrentIndex(std::clamp(ini.ReadInteger(kSection, "Group leaves", 0), 0, 1));
   wordFontSize_ = std::clamp(ini.ReadInteger(kSection, "Word Font Size", 9), 4, 30);
   groupFontSize_ = std::clamp(ini.ReadInteger(kSection, "Group Font Size", 9), 4, 30);
   heatFontSize_ = std::clamp(ini.ReadInteger(kSection, "Heat Font Size", 9), 1, 72);
   initialized_ = true;
+  ApplyColumnOrder();
   RedrawTree();
   RedrawTreeGroup();
   FitSimilarityColumns();
