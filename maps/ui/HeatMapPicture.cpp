@@ -21,11 +21,14 @@ namespace heatmappicture_impl {
 
 // Paints the part src of a dendrogram into dst, stretched, and transposed
 // (the dendrogram's x running down, its y running right) when asked.
+// Only the part inside `needed` (in the target's coordinates) is painted.
 void PaintTreeBand(QPainter& p, const DendrogramLayout& layout, const QRectF& src, const QRectF& dst,
-                   bool transposed) {
+                   bool transposed, const QRectF& needed) {
   if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+  const QRectF visible = dst.intersected(needed);
+  if (visible.isEmpty()) return;
   p.save();
-  p.setClipRect(dst, Qt::IntersectClip);
+  p.setClipRect(visible, Qt::IntersectClip);
   QTransform t;
   if (transposed) {
     const double a = dst.width() / src.height(), b = dst.height() / src.width();
@@ -35,7 +38,9 @@ void PaintTreeBand(QPainter& p, const DendrogramLayout& layout, const QRectF& sr
     t = QTransform(sx, 0, 0, sy, dst.x() - src.x() * sx, dst.y() - src.y() * sy);
   }
   p.setTransform(t, true);
-  PaintDendrogram(p, layout, src.toAlignedRect());
+  // The dendrogram's part behind the visible target, a pixel wider.
+  const QRectF part = t.inverted().mapRect(visible).adjusted(-1, -1, 1, 1).intersected(src);
+  PaintDendrogram(p, layout, part.toAlignedRect());
   p.restore();
 }
 
@@ -109,7 +114,7 @@ void THeatMapDlg::PaintLeftTree(QPainter& p, const QSize& size) const {
   const QRectF src(x0, (first + 1) * L - L / 2.0, d.width - x0, visible * L);
   const QRectF dst(0, top, size.width(), visible * rowH);
   p.setClipRect(QRect(0, HeatGrid->frameWidth() + HeatHeader->height(), size.width(), size.height()));
-  PaintTreeBand(p, d, src, dst, false);
+  PaintTreeBand(p, d, src, dst, false, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 void THeatMapDlg::PaintTopTree(QPainter& p, const QSize& size) const {
@@ -123,7 +128,7 @@ void THeatMapDlg::PaintTopTree(QPainter& p, const QSize& size) const {
   const QRectF src(x0, first * L - L / 2.0, d.width - x0, visible * L);
   const QRectF dst(left, 0, visible * colW, size.height());
   p.setClipRect(QRect(HeatGrid->frameWidth() + HeatGrid->columnWidth(0), 0, size.width(), size.height()));
-  PaintTreeBand(p, d, src, dst, true);
+  PaintTreeBand(p, d, src, dst, true, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 // ---- Pictures ----
@@ -137,12 +142,12 @@ void THeatMapDlg::PaintMap(QPainter& p, const QRect& band) const {
   if (leftW > 0 && wLayout_) {
     const double x0 = std::max(0, wLabelWidth_ - 2), L = wLayout_->lineHeight;
     PaintTreeBand(p, *wLayout_, QRectF(x0, L / 2, wLayout_->width - x0, input_.rows * L),
-                  QRectF(0, rowsTop, leftW, input_.rows * rowH), false);
+                  QRectF(0, rowsTop, leftW, input_.rows * rowH), false, band);
   }
   if (topH > 0 && gLayout_) {
     const double x0 = std::max(0, gLabelWidth_ - 2), L = gLayout_->lineHeight;
     PaintTreeBand(p, *gLayout_, QRectF(x0, L / 2, gLayout_->width - x0, input_.cols * L),
-                  QRectF(cellsLeft, 0, input_.cols * colW, topH), true);
+                  QRectF(cellsLeft, 0, input_.cols * colW, topH), true, band);
   }
   const QFont font = ToQFont(FontSpec::Arial(heatFontSize_, false));
   p.setFont(font);

@@ -13,6 +13,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 
 #include "engine/NumberFormat.h"
@@ -136,6 +137,54 @@ TEST(HeatMapWindow, SideTreesSearchStatisticsAndScreenshot) {
   }
   EXPECT_EQ(f.savedTitles,
             (std::vector<std::string>{"Clustering statistics", "Word by Word matrix", "Group by Group matrix"}));
+
+  // The map's picture: the cells in their heat colours beside the labels,
+  // the keyword tree at the left, and the same pixels whether it is painted
+  // whole or band by band (as the picture files are written).
+  {
+    const QtPicture picture = w.MapPicture();
+    const QImage whole = RenderPicture(picture).convertToFormat(QImage::Format_RGB888);
+    const int cellsLeft = w.LeftTree->width() + w.HeatGrid->columnWidth(0);
+    const int rowsTop = w.TopTree->height() + w.HeatHeader->height();
+    for (int r : {0, 17, 59})
+      for (int c : {1, 4, 6}) {
+        const double value = w.Values().At(w.GridState().rowOrder[static_cast<size_t>(r)],
+                                           w.GridState().colOrder[static_cast<size_t>(c - 1)]);
+        const HeatScale scale = ComputeHeatScale(0, w.RangeMaximum(), w.MinVal->value(), w.MaxVal->value());
+        const QColor expected = HeatQColor(GetHeatColor(w.ColorScheme->currentIndex(), HeatOf(value, scale)));
+        EXPECT_EQ(whole.pixelColor(cellsLeft + (c - 1) * w.ColumnWidth() + w.ColumnWidth() / 2,
+                                   rowsTop + r * w.RowHeight() + w.RowHeight() / 2),
+                  expected)
+            << r << "," << c;
+      }
+    QImage leftBand = whole.copy(0, rowsTop, w.LeftTree->width(), 60 * w.RowHeight());
+    EXPECT_GT(InkRows(leftBand), leftBand.height() / 4);
+    // Right of the tree every pixel is the same; the stretched tree's lines
+    // may fall a pixel apart where a band cuts them.
+    const PaintedPicture bands(picture);
+    const int width = whole.width(), treeW = w.LeftTree->width();
+    std::vector<uint8_t> rows(static_cast<size_t>(width) * 3 * 7);
+    int differingRight = 0, differingTree = 0, treePixels = 0;
+    for (int top = 0; top < whole.height(); top += 7) {
+      const int count = std::min(7, whole.height() - top);
+      bands.ReadRows(top, count, rows.data(), static_cast<size_t>(width) * 3);
+      for (int i = 0; i < count; ++i) {
+        const uint8_t* a = rows.data() + static_cast<size_t>(i) * static_cast<size_t>(width) * 3;
+        const uint8_t* b = whole.constScanLine(top + i);
+        for (int x = 0; x < width; ++x) {
+          const bool same = std::memcmp(a + 3 * x, b + 3 * x, 3) == 0;
+          if (x >= treeW) {
+            differingRight += !same;
+          } else {
+            ++treePixels;
+            differingTree += !same;
+          }
+        }
+      }
+    }
+    EXPECT_EQ(differingRight, 0);
+    EXPECT_LT(differingTree, treePixels / 100);
+  }
 
   // The track bars keep MaxVal above MinVal, each pushing the other.
   w.MinVal->setValue(99);
