@@ -19,6 +19,8 @@ class QFontComboBox;
 class QComboBox;
 class QAction;
 class QMenuBar;
+class QLineEdit;
+class QCheckBox;
 
 namespace lexi {
 
@@ -100,9 +102,9 @@ class ReportFindDialog : public QDialog {
   // Every occurrence replaced; how many.
   int ReplaceAll();
 
-  class QLineEdit* FindText = nullptr;
-  class QLineEdit* ReplaceText = nullptr;
-  class QCheckBox* MatchCase = nullptr;
+  QLineEdit* FindText = nullptr;
+  QLineEdit* ReplaceText = nullptr;
+  QCheckBox* MatchCase = nullptr;
 
  private:
   QTextEdit& editor_;

@@ -23,6 +23,7 @@
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
+#include "maps/ui/HeatmapScaleDialog.h"
 
 namespace lexi {
 
@@ -202,6 +203,7 @@ void TForm1::BuildPages() {
   connect(CrossPage->CrossGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::CrossGridClickSort);
   connect(CrossPage->CrossWith, &QComboBox::currentIndexChanged, this, &TForm1::CrossWithChange);
   connect(CrossPage->PCOChart, &QToolButton::clicked, this, &TForm1::PCOChartClick);
+  connect(CrossPage->HeatBtn, &QToolButton::clicked, this, &TForm1::HeatBtnClick);
   connect(CrossPage->ClassificationBtn, &QToolButton::clicked, this, &TForm1::ClassificationBtnClick);
   connect(CrossPage->ChartRow, &QToolButton::clicked, this, &TForm1::ChartRowClick);
   connect(CrossPage->ChartRows, &QAction::triggered, this, &TForm1::ChartRowClick);
@@ -251,6 +253,7 @@ void TForm1::BuildPages() {
   WireKwic();
   WirePhrasePage();
   WireRetrieval();
+  HeatmapScaleDlg = new THeatmapScaleDlg(ui_, this);
 
   // The dictionary page: its tree view, file commands and locks.
   DictionariesPage::Hooks dictHooks;

@@ -25,6 +25,7 @@
 #include "mainwin/PageFlow.h"
 #include "mainwin/PhrasePageRules.h"
 #include "mainwin/ui/MainPages.h"
+#include "maps/HeatMap.h"
 #include "maps/ui/ChartWindow.h"
 
 namespace lexi {
@@ -35,6 +36,7 @@ class TKwicDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
 class TOpFilter;
+class THeatmapScaleDlg;
 class FrequencyTableModel;
 class PhraseTableModel;
 class CrosstabTableModel;
@@ -197,6 +199,15 @@ class TForm1 : public QMainWindow {
   // "Correspondence plot": the correspondence-analysis window on the
   // crosstab, shown modally and freed, also when it fails.
   void PCOChartClick();
+  // "Heat map": the heat-map window on the crosstab, filled, clustered,
+  // shown modally and freed, also when it fails.
+  void HeatBtnClick();
+  // The heat map's table from the crosstab.
+  HeatMapInput HeatMapSource() const;
+  // The heat map's scale dialog, made once and reused.
+  THeatmapScaleDlg* HeatmapScaleDlg = nullptr;
+  // Where the picture save dialog starts.
+  std::filesystem::path PictureFolder;
   // "Classification": the classification dialog on the crosstab's class
   // variable, shown modally and freed, also when it fails. A Stop while
   // its matrix is built ends the opening without showing it.

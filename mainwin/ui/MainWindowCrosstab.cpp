@@ -9,11 +9,15 @@
 #include "analysis/KeywordRetrieval.h"
 #include "engine/UiHelpers.h"
 #include "engine/ui/WaitCursor.h"
+#include "mainwin/HeatMapSource.h"
 #include "mainwin/ui/CrosstabTableModel.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/PageControls.h"
 #include "mainwin/ui/QtText.h"
+#include "analysis/ui/ViewGridSource.h"
+#include "engine/ui/Printing.h"
 #include "maps/ui/CorrespondenceWindow.h"
+#include "maps/ui/HeatMapWindow.h"
 
 namespace lexi {
 
@@ -95,11 +99,10 @@ void TForm1::ApplyCrosstabVisibility() {
 }
 
 void TForm1::ApplyCrosstabButtons() {
-  // The heat map opens a window that is not part of the program yet: its
-  // button stays disabled.
   const CrosstabButtonGates gates =
       CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
   CrossPage->PCOChart->setEnabled(gates.PCOChart);
+  CrossPage->HeatBtn->setEnabled(gates.HeatBtn);
   CrossPage->ClassificationBtn->setEnabled(gates.ClassificationBtn);
   CrossPage->ChartRow->setEnabled(gates.ChartRow);
   CrossPage->ChartRows->setEnabled(gates.ChartRow);
@@ -125,6 +128,42 @@ void TForm1::PCOChartClick() {
     TPcoDLG window(std::move(input), ui_, session_->DM.SaveChartDialog1, this);
     window.exec();
   } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+  }
+}
+
+HeatMapInput TForm1::HeatMapSource() const {
+  return HeatMapInputOf(Crosstab, session_->State.KeywordFreqList, CrossPageState().ValueKind == kCaseOccurrence);
+}
+
+void TForm1::HeatBtnClick() {
+  if (!CrosstabWindowMayOpen(Crosstab.CrosstabReady, Crosstab.CrosstabBusy) || !Crosstab.CrosstabMatrix) return;
+  if (Crosstab.CrosstabMatrix->RowCount() == 0 || Crosstab.CrosstabMatrix->Cols() == 0) return;
+  WaitCursor wait;
+  try {
+    ui_.SetStatusText("Reading map");
+    HeatMapHost host;
+    host.ui = &ui_;
+    host.settingsFile = session_->Settings.GlobalSettingsFile;
+    host.saveChartDlg = &session_->DM.SaveChartDlg;
+    host.pictureFolder = &PictureFolder;
+    host.scaleDlg = HeatmapScaleDlg;
+    host.retrieve = [this](const std::string& words) {
+      RetrieveCodes(words, static_cast<int>(RetrievalUnit::Documents), 1, "");
+    };
+    host.saveTable = [this](const std::string& title, const QTableView& grid) {
+      saveInfoDlg_->SaveTableToDisk(true, title, ViewGridSource(grid));
+    };
+    host.printTable = [this](const std::string& title, const QTableView& grid) {
+      PrintTheGrid(ui_, PrintTitle, title, GridPrintSourceOf(grid, GridKind::Other));
+    };
+    THeatMapDlg window(HeatMapSource(), std::move(host), this);
+    ui_.SetStatusText("Clustering");
+    window.PrepareOpening();
+    ui_.SetStatusText("");
+    window.exec();
+  } catch (const std::exception& e) {
+    ui_.SetStatusText("");
     ui_.ShowError(e.what());
   }
 }

@@ -22,6 +22,7 @@
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/ModalWindow.h"
+#include "tests/mainwin/ui/SmallDataFile.h"
 
 namespace lexi {
 namespace correspondence_plot_test {
@@ -37,32 +38,18 @@ struct Case {
 };
 const Case kCases[] = {{20, "F", 12, 2, 5}, {30, "M", 3, 15, 5}, {40, "F", 7, 4, 11}, {50, "M", 1, 6, 9}};
 
-std::string Repeat(const char* word, int n) {
-  std::string s;
-  for (int i = 0; i < n; ++i) s += std::string(word) + " ";
-  return s;
-}
-
-struct Launch {
-  test::TestFolders dirs;
-  test::ScriptedUiServices ui;
-  TDM dm{ui};
-  fs::path data;
-
-  Launch() {
-    data = dirs.root() / "data/CA.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}, {"SEX", 'C', 1, 0}});
-    for (const Case& c : kCases) {
-      t->Append();
-      t->SetMemo(0, Repeat("alpha", c.alpha) + Repeat("beta", c.beta) + Repeat("gamma", c.gamma));
-      t->SetNumber(1, c.age);
-      t->SetString(2, c.sex);
-      t->Post();
-    }
-    t->Close();
-    dirs.Write("data/CA.OPT", "[Lexitune]\r\nMinFreq2=1\r\n");
-  }
+struct Launch : test::SmallDataFile {
+  Launch()
+      : SmallDataFile(
+            "CA.DBF", {{"TEXT", 'M', 10, 0}, {"AGE", 'N', 3, 0}, {"SEX", 'C', 1, 0}}, 4,
+            [](DbfTable& t, int i) {
+              const Case& c = kCases[i];
+              t.SetMemo(0, test::Repeat("alpha", c.alpha) + test::Repeat("beta", c.beta) +
+                               test::Repeat("gamma", c.gamma));
+              t.SetNumber(1, c.age);
+              t.SetString(2, c.sex);
+            },
+            "[Lexitune]\r\nMinFreq2=1\r\n") {}
 };
 
 // Presses the button; `inspect` sees the modal window, which is then closed.
