@@ -107,6 +107,13 @@ class Reader {
   // Text of the body added to the current paragraph in the current
   // character attributes (a run continues while they stay the same).
   void Styled(std::string_view s) {
+    std::vector<RtfRun>& current = out_.document.paragraphs.back().runs;
+    if (styleValid_ && !current.empty()) {
+      // The attributes have not changed since the last text: the run goes on.
+      current.back().text.append(s);
+      return;
+    }
+    styleValid_ = true;
     const Group& g = Top();
     RtfCharFormat f;
     if (auto it = std::find(fontIds_.begin(), fontIds_.end(), g.font); it != fontIds_.end())
@@ -127,6 +134,7 @@ class Reader {
   bool TableCharacter(unsigned char c) {
     const Dest d = Top().dest;
     if (overflowSkipAt_ != 0 || (d != Dest::FontTable && d != Dest::ColorTable)) return false;
+    styleValid_ = false;
     if (d == Dest::FontTable) {
       if (c == ';') {
         fontIds_.push_back(tableFont_);
@@ -146,6 +154,7 @@ class Reader {
   // false for any other word.
   bool PropertyWord(std::string_view w, bool hasParam, int32_t param) {
     if (overflow_ > 0) return false;
+    styleValid_ = false;
     Group& g = Top();
     const int32_t value = hasParam ? param : 0;
     const bool on = !hasParam || param != 0;
@@ -220,6 +229,7 @@ class Reader {
 
   void OpenGroup() {
     fallbackLeft_ = 0;
+    styleValid_ = false;
     if (static_cast<int>(stack_.size()) >= kRtfMaxDepth) {
       ++overflow_;
       ++pos_;
@@ -236,6 +246,7 @@ class Reader {
 
   void CloseGroup() {
     fallbackLeft_ = 0;
+    styleValid_ = false;
     size_t at = pos_++;
     if (overflow_ > 0) {
       if (overflow_ == overflowSkipAt_) overflowSkipAt_ = 0;
@@ -506,6 +517,9 @@ class Reader {
   std::vector<uint32_t> colors_;
   uint32_t colorEntry_ = 0;
   RtfParagraphFormat para_;
+  // The current run's attributes are those in force (no group, property or
+  // table change since the last text), so text extends it without a look-up.
+  bool styleValid_ = false;
 };
 
 bool LooksLikeRtf(std::string_view bytes) {

@@ -15,6 +15,7 @@
 #include "analysis/ReportDocument.h"
 #include "analysis/RetrievalReport.h"
 #include "analysis/ui/CheckComboBox.h"
+#include "analysis/ui/CodeTreeBox.h"
 #include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "analysis/ui/ReportDialog.h"
@@ -157,7 +158,7 @@ TEST(KeywordRetrieveDialog, RequestChecksItsKeywordsRunsTheSearchAndShowsTheHits
   // The second document: its lines as the field holds them.
   d.HitGrid->setCurrentIndex(d.HitGrid->model()->index(1, 0));
   EXPECT_EQ(FromQString(d.RecMemo->toPlainText()), "A lion and snow.\nThe cat ran.");
-  // Coding stays off until it comes.
+  // A memo text variable is not rich text: the code controls stay off.
   for (QWidget* w : std::initializer_list<QWidget*>{d.CodeList, d.CodeBtn, d.codeallbtn}) EXPECT_FALSE(w->isEnabled());
   EXPECT_TRUE(d.DelBtn->isEnabled());
   // Closing clears the pane and returns to "Criterion".
