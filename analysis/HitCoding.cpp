@@ -206,13 +206,13 @@ class Coder {
     for (size_t row : req_.Rows) {
       if (!req_.Grid || row == 0 || row >= req_.Grid->size()) continue;
       const std::vector<std::string>& cells = Cells(row);
-      const std::optional<int64_t> recNo = cells.empty() ? std::nullopt : NumberOf(cells[0]);
+      const int64_t recNo = cells.empty() ? 0 : NumberOf(cells[0]).value_or(0);
       const std::string variable = HitVariable(cells, req_.Unit);
-      if (!recNo || *recNo < 1 || *recNo > UINT32_MAX || variable.empty()) {
+      if (recNo < 1 || recNo > UINT32_MAX || variable.empty()) {
         out_.NotCoded.emplace_back(row, "not a hit of the search");
         continue;
       }
-      const auto key = std::make_pair(static_cast<uint32_t>(*recNo), cp1252::ToUpper(variable));
+      const auto key = std::make_pair(static_cast<uint32_t>(recNo), cp1252::ToUpper(variable));
       auto [it, added] = index.emplace(key, docs_.size());
       if (added) docs_.push_back(Document{key.first, variable, {}});
       docs_[it->second].rows.push_back(row);
@@ -236,12 +236,13 @@ class Coder {
       out_.Error = *refusal;
       return NotCoded(doc.rows, "not written");
     }
-    const RtfText read = ReadRtf(rtf);
-    if (!read.isRtf) return NotCoded(doc.rows, "its text is not a rich-text (RTF) document");
+    // The text first; then only the RTF around the bookmarks' ends.
+    const RtfText plain = ReadRtf(rtf, RtfReadParts{.spans = false, .document = false, .spansAt = {}});
+    if (!plain.isRtf) return NotCoded(doc.rows, "its text is not a rich-text (RTF) document");
     std::vector<RtfBookmarkSpan> marks;
     std::vector<size_t> coded;
     for (size_t row : doc.rows) {
-      const std::optional<TextSpan> span = HitSpan(read.text, req_.Unit, Cells(row));
+      const std::optional<TextSpan> span = HitSpan(plain.text, req_.Unit, Cells(row));
       if (!span) {
         out_.NotCoded.emplace_back(row, "its text is no longer in the document where it was found");
         continue;
@@ -252,7 +253,7 @@ class Coder {
     if (marks.empty()) return;
     std::string patched;
     try {
-      patched = InsertRtfBookmarks(rtf, read, marks);
+      patched = InsertRtfBookmarks(rtf, ReadRtfForBookmarks(rtf, marks, plain.text.size()), marks);
     } catch (const RtfPatchError& e) {
       return NotCoded(coded, std::string("the bookmark cannot be inserted: ") + e.what());
     }

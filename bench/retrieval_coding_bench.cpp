@@ -5,7 +5,7 @@
 //   2. one sentence hit in a single 5 MB RTF document.
 // Each run codes a fresh copy of the data file (made outside the timing).
 //
-//   retrieval_coding_bench [WORKDIR]
+//   retrieval_coding_bench [WORKDIR [all|one]]   (both parts by default)
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -87,6 +87,7 @@ void Fresh(const fs::path& from, const fs::path& to) {
 
 struct Run {
   double seconds = 0;
+  double cpu = 0;  // CPU seconds of the process (the machine may be shared)
   CodingOutcome outcome;
   uintmax_t grown = 0;
 };
@@ -108,8 +109,10 @@ Run CodeAll(const fs::path& master, const fs::path& work, const std::vector<std:
   const uintmax_t before = fs::file_size(fs::path(work).replace_extension(".FPT"));
   Run run;
   const auto start = bench::Clock::now();
+  const double cpu = bench::CpuSeconds();
   run.outcome = CodeHits(dm, r, ui, random);
   run.seconds = bench::Seconds(start);
+  run.cpu = bench::CpuSeconds() - cpu;
   run.grown = fs::file_size(fs::path(work).replace_extension(".FPT")) - before;
   return run;
 }
@@ -129,8 +132,10 @@ int main(int argc, char** argv) {
   fs::create_directories(root / "master");
   fs::create_directories(root / "work");
   bench::Rng rng;
+  const std::string part = argc > 2 ? argv[2] : "";
 
   // 1. 1,000 documents of about 50 KB, 10 sentence hits each.
+  if (part != "one") {
   std::vector<std::string> docs;
   std::vector<std::vector<std::string>> grid = {{"Case #", "Text", "Variable", "Paragraphs", "Sentence"}};
   size_t total = 0;
@@ -141,14 +146,16 @@ int main(int argc, char** argv) {
   }
   const fs::path master = MakeData(root / "master", docs);
   const Run all = Median(master, root / "work" / "CODING.DBF", grid);
-  std::printf("code all: %zu hits in %zu documents (%.1f MB of RTF): %.2f s (median of 3); %zu coded, %d documents written\n",
-              grid.size() - 1, docs.size(), static_cast<double>(total) / 1e6, all.seconds, all.outcome.Coded.size(),
+  std::printf("code all: %zu hits in %zu documents (%.1f MB of RTF): %.2f s, %.2f s CPU (median of 3); %zu coded, %d documents written\n",
+              grid.size() - 1, docs.size(), static_cast<double>(total) / 1e6, all.seconds, all.cpu, all.outcome.Coded.size(),
               all.outcome.DocumentsWritten);
   std::printf("memo growth: %.2f MB for %.2f MB of coded documents (%.3f copies)\n",
               static_cast<double>(all.grown) / 1e6, static_cast<double>(total) / 1e6,
               static_cast<double>(all.grown) / static_cast<double>(total));
+  }
 
   // 2. One hit in a 5 MB document.
+  if (part == "all") return 0;
   const std::string big = Document(5'000'000, rng);
   std::vector<std::vector<std::string>> one = {{"Case #", "Text", "Variable", "Paragraphs", "Sentence"}};
   std::vector<std::vector<std::string>> rows = one;
@@ -156,8 +163,8 @@ int main(int argc, char** argv) {
   one.push_back(rows.back());  // a sentence in the second half
   const fs::path bigMaster = MakeData(root / "master", {big});
   const Run single = Median(bigMaster, root / "work" / "CODING.DBF", one);
-  std::printf("one hit in a %.1f MB document: %.3f s (median of 3); %zu coded\n",
-              static_cast<double>(big.size()) / 1e6, single.seconds, single.outcome.Coded.size());
+  std::printf("one hit in a %.1f MB document: %.3f s, %.3f s CPU (median of 3); %zu coded\n",
+              static_cast<double>(big.size()) / 1e6, single.seconds, single.cpu, single.outcome.Coded.size());
   fs::remove_all(root);
   return 0;
 }

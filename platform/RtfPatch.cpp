@@ -113,12 +113,23 @@ std::string InsertRtfBookmarks(std::string_view rtf, const RtfText& read, const 
     from = p.at;
   }
   out.append(rtf.substr(from));
-  CheckReadBack(read, ReadRtf(out), marks);
+  CheckReadBack(read, ReadRtf(out, RtfReadParts{.spans = false, .document = false, .spansAt = {}}), marks);
   return out;
 }
 
+RtfText ReadRtfForBookmarks(std::string_view rtf, const std::vector<RtfBookmarkSpan>& marks, size_t textSize) {
+  RtfReadParts parts{.spans = true, .document = false, .spansAt = {}};
+  for (const RtfBookmarkSpan& m : marks) RtfRangePositions(m.start, m.start + m.length, textSize, parts.spansAt);
+  std::sort(parts.spansAt.begin(), parts.spansAt.end());
+  parts.spansAt.erase(std::unique(parts.spansAt.begin(), parts.spansAt.end()), parts.spansAt.end());
+  // Without any position every span would be kept: an empty text has none.
+  if (parts.spansAt.empty()) parts.spans = false;
+  return ReadRtf(rtf, std::move(parts));
+}
+
 std::string InsertRtfBookmarks(std::string_view rtf, const std::vector<RtfBookmarkSpan>& marks) {
-  return InsertRtfBookmarks(rtf, ReadRtf(rtf), marks);
+  const size_t textSize = ReadRtf(rtf, RtfReadParts{.spans = false, .document = false, .spansAt = {}}).text.size();
+  return InsertRtfBookmarks(rtf, ReadRtfForBookmarks(rtf, marks, textSize), marks);
 }
 
 }  // namespace lexi

@@ -42,4 +42,9 @@ std::string EscapeRtfText(std::string_view text);
 std::string InsertRtfBookmarks(std::string_view rtf, const RtfText& read, const std::vector<RtfBookmarkSpan>& marks);
 std::string InsertRtfBookmarks(std::string_view rtf, const std::vector<RtfBookmarkSpan>& marks);
 
+// The reading of rtf that InsertRtfBookmarks needs for marks, given the
+// size of its plain text: the text, the bookmarks, and only the spans at
+// the marks' ends (a large document is read faster so).
+RtfText ReadRtfForBookmarks(std::string_view rtf, const std::vector<RtfBookmarkSpan>& marks, size_t textSize);
+
 }  // namespace lexi

@@ -51,12 +51,13 @@ struct Group {
 
 class Reader {
  public:
-  explicit Reader(std::string_view rtf) : in_(rtf) {}
+  Reader(std::string_view rtf, RtfReadParts parts) : in_(rtf), parts_(std::move(parts)) {}
 
   RtfText Run() {
     out_.isRtf = true;
     out_.rtfBodyEnd = in_.size();
     out_.text.reserve(in_.size() / 2);
+    if (parts_.spans && parts_.spansAt.empty()) out_.spans.reserve(in_.size() / 16);
     out_.document.paragraphs.emplace_back();
     while (pos_ < in_.size() && !done_) Step();
     out_.document.paragraphs.back().format = para_;
@@ -76,25 +77,43 @@ class Reader {
   }
 
   void EmitLiteral(unsigned char c, size_t at) {
+    if (!parts_.spans) {
+      out_.text.push_back(static_cast<char>(c));
+      if (parts_.document) Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      return;
+    }
     if (!out_.spans.empty()) {
       RtfSourceSpan& last = out_.spans.back();
       if (last.literal && last.text + last.textLength == out_.text.size() && last.rtf + last.rtfLength == at) {
         ++last.textLength;
         ++last.rtfLength;
         out_.text.push_back(static_cast<char>(c));
-        Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
+        if (parts_.document) Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
         return;
       }
     }
-    out_.spans.push_back({out_.text.size(), 1, at, 1, true});
+    if (KeepSpan(1)) out_.spans.push_back({out_.text.size(), 1, at, 1, true});
     out_.text.push_back(static_cast<char>(c));
-    Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    if (parts_.document) Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
   }
 
-  void EmitToken(std::string_view s, size_t from, size_t to) {
-    if (s.empty()) return;
-    out_.spans.push_back({out_.text.size(), s.size(), from, to - from, false});
+  // Whether the span of the next `length` characters is kept: always, or
+  // when asked for some positions only, when it produces one of them.
+  bool KeepSpan(size_t length) {
+    if (parts_.spansAt.empty()) return true;
+    const size_t from = out_.text.size();
+    while (nextWanted_ < parts_.spansAt.size() && parts_.spansAt[nextWanted_] < from) ++nextWanted_;
+    return nextWanted_ < parts_.spansAt.size() && parts_.spansAt[nextWanted_] < from + length;
+  }
+
+  // Adds text produced by a control word, symbol or escape; true when its
+  // span was kept.
+  bool EmitToken(std::string_view s, size_t from, size_t to) {
+    if (s.empty()) return false;
+    const bool kept = parts_.spans && KeepSpan(s.size());
+    if (kept) out_.spans.push_back({out_.text.size(), s.size(), from, to - from, false});
     out_.text.append(s);
+    if (!parts_.document) return kept;
     if (s == "\r\n") {
       // A paragraph ends with the properties in force.
       out_.document.paragraphs.back().format = para_;
@@ -102,6 +121,7 @@ class Reader {
     } else {
       Styled(s);
     }
+    return kept;
   }
 
   // Text of the body added to the current paragraph in the current
@@ -490,13 +510,14 @@ class Reader {
     if (InBookmarkName()) {
       name_.push_back(static_cast<char>(b));
     } else if (Emitting()) {
-      EmitToken(std::string_view(reinterpret_cast<const char*>(&b), 1), from, pos_);
-      fallbackSpan_ = out_.spans.size() - 1;
+      if (EmitToken(std::string_view(reinterpret_cast<const char*>(&b), 1), from, pos_))
+        fallbackSpan_ = out_.spans.size() - 1;
     }
     fallbackLeft_ = uc;
   }
 
   std::string_view in_;
+  RtfReadParts parts_;
   size_t pos_ = 0;
   RtfText out_;
   std::vector<Group> stack_;
@@ -509,6 +530,7 @@ class Reader {
   std::string name_;
   int fallbackLeft_ = 0;
   size_t fallbackSpan_ = SIZE_MAX;
+  size_t nextWanted_ = 0;  // the first of parts_.spansAt not yet passed
   // The document's tables and the paragraph properties in force.
   std::vector<int32_t> fontIds_;
   std::vector<std::string> fontNames_;
@@ -530,7 +552,7 @@ bool LooksLikeRtf(std::string_view bytes) {
 
 }  // namespace
 
-RtfText ReadRtf(std::string_view rtf) {
+RtfText ReadRtf(std::string_view rtf, RtfReadParts parts) {
   if (!LooksLikeRtf(rtf)) {
     RtfText plain;
     plain.text.assign(rtf);
@@ -549,7 +571,16 @@ RtfText ReadRtf(std::string_view rtf) {
     plain.rtfBodyEnd = rtf.size();
     return plain;
   }
-  return Reader(rtf).Run();
+  return Reader(rtf, std::move(parts)).Run();
+}
+
+void RtfRangePositions(size_t begin, size_t end, size_t textSize, std::vector<size_t>& positions) {
+  if (textSize == 0) return;
+  begin = std::min(begin, textSize);
+  end = std::clamp(end, begin, textSize);
+  // A begin at the end of the text reads the last character's span.
+  positions.push_back(std::min(begin, textSize - 1));
+  if (end > begin) positions.push_back(end - 1);
 }
 
 std::pair<size_t, size_t> RtfText::RtfRange(size_t begin, size_t end) const {

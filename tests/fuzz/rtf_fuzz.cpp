@@ -23,6 +23,10 @@ void CheckBookmarkInsertion(std::string_view rtf, const lexi::RtfText& r) {
   const size_t start = (rtf.size() * 7919u) % (n + 1);
   const size_t length = (rtf.size() * 31u + 7u) % (n - start + 1);
   const std::string name = "Fz}{\\:1&U%7\xA6";
+  // A reading that keeps only the spans at the span's ends maps it alike.
+  if (lexi::ReadRtfForBookmarks(rtf, {{name, start, length}}, n).RtfRange(start, start + length) !=
+      r.RtfRange(start, start + length))
+    std::abort();
   std::string patched;
   try {
     patched = lexi::InsertRtfBookmarks(rtf, r, {{name, start, length}});

@@ -84,6 +84,9 @@ TEST(RtfPatch, RandomSpansReadBackExactlyAndChangeNothingElse) {
       const size_t length = std::uniform_int_distribution<size_t>(0, n - start)(random);
       if (inside(start) || inside(start + length)) continue;
       SCOPED_TRACE(std::string(f.what) + " span " + std::to_string(start) + "+" + std::to_string(length));
+      // Reading only the spans at the span's ends maps it as a full reading.
+      EXPECT_EQ(ReadRtfForBookmarks(f.rtf, {{name, start, length}}, n).RtfRange(start, start + length),
+                before.RtfRange(start, start + length));
       std::string patched;
       try {
         patched = InsertRtfBookmarks(f.rtf, {{name, start, length}});
