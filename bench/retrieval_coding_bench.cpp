@@ -90,6 +90,7 @@ struct Run {
   double cpu = 0;  // CPU seconds of the process (the machine may be shared)
   CodingOutcome outcome;
   uintmax_t grown = 0;
+  uintmax_t coded = 0;  // bytes of the coded documents as written
 };
 
 // Codes every row of grid into a fresh copy of the data file `master`.
@@ -114,6 +115,12 @@ Run CodeAll(const fs::path& master, const fs::path& work, const std::vector<std:
   run.seconds = bench::Seconds(start);
   run.cpu = bench::CpuSeconds() - cpu;
   run.grown = fs::file_size(fs::path(work).replace_extension(".FPT")) - before;
+  dm.CloseTables();
+  auto table = DbfTable::Open(work);
+  for (uint32_t rec = 1; rec <= table->RecordCount(); ++rec) {
+    table->Go(rec);
+    run.coded += table->GetString(0).size();
+  }
   return run;
 }
 
@@ -149,9 +156,9 @@ int main(int argc, char** argv) {
   std::printf("code all: %zu hits in %zu documents (%.1f MB of RTF): %.2f s, %.2f s CPU (median of 3); %zu coded, %d documents written\n",
               grid.size() - 1, docs.size(), static_cast<double>(total) / 1e6, all.seconds, all.cpu, all.outcome.Coded.size(),
               all.outcome.DocumentsWritten);
-  std::printf("memo growth: %.2f MB for %.2f MB of coded documents (%.3f copies)\n",
-              static_cast<double>(all.grown) / 1e6, static_cast<double>(total) / 1e6,
-              static_cast<double>(all.grown) / static_cast<double>(total));
+  std::printf("memo growth: %.2f MB for %.2f MB of coded documents as written (%.4f copies, block rounding included)\n",
+              static_cast<double>(all.grown) / 1e6, static_cast<double>(all.coded) / 1e6,
+              static_cast<double>(all.grown) / static_cast<double>(all.coded));
   }
 
   // 2. One hit in a 5 MB document.

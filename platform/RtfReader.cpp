@@ -342,7 +342,36 @@ class Reader {
     groupStart_ = false;
     starSeen_ = false;
     if (c < 0x20 && c != '\t') return;           // nor are other control bytes
+    if (fallbackLeft_ == 0 && Emitting() && c >= 0x20) {
+      // Plain text of the body: the whole run of ordinary bytes at once.
+      size_t end = at + 1;
+      while (end < in_.size()) {
+        const unsigned char d = static_cast<unsigned char>(in_[end]);
+        if (d == '{' || d == '}' || d == '\\' || d < 0x20) break;
+        ++end;
+      }
+      pos_ = end;
+      EmitLiterals(at, end);
+      return;
+    }
     Character(c, at, at + 1, true);
+  }
+
+  // The bytes [from, to) of the input as text, one to one.
+  void EmitLiterals(size_t from, size_t to) {
+    const std::string_view run = in_.substr(from, to - from);
+    bool merged = false;
+    if (parts_.spans && !out_.spans.empty()) {
+      RtfSourceSpan& last = out_.spans.back();
+      if (last.literal && last.text + last.textLength == out_.text.size() && last.rtf + last.rtfLength == from) {
+        last.textLength += run.size();
+        last.rtfLength += run.size();
+        merged = true;
+      }
+    }
+    if (parts_.spans && !merged && KeepSpan(run.size())) out_.spans.push_back({out_.text.size(), run.size(), from, run.size(), true});
+    out_.text.append(run);
+    if (parts_.document) Styled(run);
   }
 
   void ControlSequence() {

@@ -95,6 +95,16 @@ Grid HitRows(const std::string& rtf, RetrievalUnit unit, uint32_t recNo = 1) {
   return grid;
 }
 
+// The sentence rows of records 1 and 2, both holding kStory; perDocument
+// is the number of rows of each.
+Grid SentencesOfTwo(size_t& perDocument) {
+  Grid grid = HitRows(kStory, RetrievalUnit::Sentences);
+  perDocument = grid.size() - 1;
+  const Grid second = HitRows(kStory, RetrievalUnit::Sentences, 2);
+  grid.insert(grid.end(), second.begin() + 1, second.end());
+  return grid;
+}
+
 // The one bookmark a coding added to the field.
 RtfBookmark NewBookmark(const std::string& field) {
   const RtfText r = ReadRtf(field);
@@ -217,10 +227,8 @@ TEST(HitCoding, HitsThatAreNoLongerThereAreReportedAndNotCoded) {
 TEST(HitCoding, CodeAllWritesEachDocumentOnceWithTheBytesOfOneByOne) {
   DataFile all({kStory, kStory});
   DataFile single({kStory, kStory});
-  Grid grid = HitRows(kStory, RetrievalUnit::Sentences);
-  const size_t perDocument = grid.size() - 1;
-  for (const auto& row : HitRows(kStory, RetrievalUnit::Sentences, 2)) grid.push_back(row);
-  grid.erase(grid.begin() + static_cast<long>(perDocument) + 1);  // the second header
+  size_t perDocument = 0;
+  const Grid grid = SentencesOfTwo(perDocument);
   const std::vector<size_t> rows = {1, 2, 3, perDocument + 2};
   const auto memo = [](const DataFile& f) { return fs::file_size(fs::path(f.path).replace_extension(".FPT")); };
   const uintmax_t before = memo(all);
@@ -243,6 +251,20 @@ TEST(HitCoding, CodeAllWritesEachDocumentOnceWithTheBytesOfOneByOne) {
   const uintmax_t copies = blocks(all.Field(1).size()) + blocks(all.Field(2).size());
   EXPECT_EQ(grown, copies);
   EXPECT_GT(memo(single) - before, grown);
+}
+
+TEST(HitCoding, StopEndsCodeAllAfterTheDocumentInHand) {
+  DataFile f({kStory, kStory});
+  size_t perDocument = 0;
+  const Grid grid = SentencesOfTwo(perDocument);
+  f.ui.stopAfterCalls = 2;  // pressed while the first document's progress shows
+  CodingRandom random(9);
+  const CodingOutcome out = f.Code(grid, RetrievalUnit::Sentences, {1, perDocument + 1}, random);
+  EXPECT_TRUE(out.Stopped);
+  EXPECT_EQ(out.Coded, (std::vector<size_t>{1}));
+  EXPECT_EQ(CodingMessage(out), "This hit was not coded:\r\nHit " + std::to_string(perDocument + 1) + ": stopped");
+  EXPECT_EQ(f.Field(2), kStory);
+  EXPECT_EQ(ReadRtf(f.Field(1)).bookmarks.size(), 1u);
 }
 
 TEST(HitCoding, ADataFileThatCannotBeWrittenKeepsItsFieldsAndSaysSo) {
