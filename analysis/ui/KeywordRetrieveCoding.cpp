@@ -12,6 +12,7 @@ namespace lexi {
 
 void TKeywordRetrieveDlg::LoadCode(const std::filesystem::path& dataFilePath) {
   Codes = LoadCodeProject(dataFilePath);
+  Module.CodingUser = Codes.CodingUser;
   CodeList->SetCodes(Codes.Codes);
   if (!Codes.Error.empty() && host_.State) ShowErrorBox(*host_.State->Ui, Codes.Error);
 }
@@ -56,10 +57,10 @@ void TKeywordRetrieveDlg::CodeRows(std::vector<size_t> rows) {
   if (!codingRandom_) codingRandom_.emplace(ui.RandomSeed());
   CodingRequest request;
   request.Code = CodeOfBoxText(FromQString(CodeList->currentText()));
-  request.User = Codes.CodingUser;
+  request.User = Module.CodingUser;
   // The hits' spans and variables follow the search that made them, not
   // the unit box, which may have changed since.
-  request.Unit = Result.Unit;
+  request.Unit = Module.LastUnit;
   request.Grid = &Result.Grid;
   request.Rows = std::move(rows);
   request.DataFile = dm->Table1().Path();

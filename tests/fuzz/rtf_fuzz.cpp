@@ -36,9 +36,10 @@ void CheckBookmarkInsertion(std::string_view rtf, const lexi::RtfText& r) {
   if (!r.isRtf) std::abort();  // plain bytes are never patched
   const lexi::RtfText after = lexi::ReadRtf(patched);
   if (after.text != r.text || after.bookmarks.size() != r.bookmarks.size() + 1) std::abort();
+  // The input may hold bookmarks of the same name: one must be the new one.
   bool found = false;
   for (const auto& b : after.bookmarks)
-    if (b.name == name) found = b.closed && b.start == start && b.length == length;
+    found = found || (b.name == name && b.closed && b.start == start && b.length == length);
   if (!found) std::abort();
   const std::string escaped = lexi::EscapeRtfText(name);
   for (const std::string& group : {"{\\*\\bkmkstart " + escaped + "}", "{\\*\\bkmkend " + escaped + "}"}) {

@@ -106,7 +106,7 @@ TEST(RetrievalCoding, ASentenceHitIsCodedWithTheChosenCode) {
   EXPECT_EQ(TreeLines(*d.CodeList->Tree()),
             (Texts{"Emotions||", "\tAnger|Strong feeling|Strong feeling", "\tJoy|Happy|Happy", "Empty||"}));
   EXPECT_TRUE(d.CodeList->TreeView()->isExpanded(d.CodeList->Tree()->index(0, 0)));
-  EXPECT_EQ(d.Codes.CodingUser, "Ann");
+  EXPECT_EQ(d.Module.CodingUser, "Ann");
   // "Code selected hit" needs a code.
   EXPECT_FALSE(d.CodeBtn->isEnabled());
   EXPECT_FALSE(d.codeallbtn->isEnabled());
