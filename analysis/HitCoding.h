@@ -28,6 +28,9 @@ struct TextSpan {
   bool operator==(const TextSpan&) const = default;
 };
 
+// A number column of a hit row (digits only), or nothing.
+std::optional<int64_t> HitNumber(std::string_view field);
+
 // Paragraph p (1-based) of text: paragraph numbers count the line feeds
 // before a paragraph, as the search numbers them; the paragraph runs to
 // its CR (or lone LF). Nothing when the text has fewer paragraphs.

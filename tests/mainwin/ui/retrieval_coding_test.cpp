@@ -113,7 +113,15 @@ TEST(RetrievalCoding, ASentenceHitIsCodedWithTheChosenCode) {
   d.CodeList->ChooseItem(d.CodeList->Tree()->index(1, 0));  // a category without codes
   EXPECT_EQ(d.CodeList->currentText(), "");
   EXPECT_FALSE(d.CodeBtn->isEnabled());
-  d.CodeList->ChooseItem(d.CodeList->Tree()->index(0, 0));  // its first code
+  // A click on a code in the drop-down tree.
+  d.CodeList->showPopup();
+  QTreeView* tree = d.CodeList->TreeView();
+  const QModelIndex joy = d.CodeList->Tree()->index(1, 0, d.CodeList->Tree()->index(0, 0));
+  ASSERT_TRUE(tree->isVisible());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualRect(joy).center());
+  EXPECT_EQ(d.CodeList->currentText(), "Joy");
+  EXPECT_FALSE(tree->isVisible());
+  d.CodeList->ChooseItem(d.CodeList->Tree()->index(0, 0));  // a category: its first code
   EXPECT_EQ(d.CodeList->currentText(), "Anger");
   EXPECT_TRUE(d.CodeBtn->isEnabled());
   EXPECT_TRUE(d.codeallbtn->isEnabled());
