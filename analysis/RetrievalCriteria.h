@@ -138,6 +138,9 @@ struct RetrievalModuleState {
   std::string PendingFilter;
   RetrievalUnit LastUnit = RetrievalUnit::Documents;  // `RetrievalUnit`
   std::string VariableFilter;
+  // The user named in the coding program's project file, for the names of
+  // code bookmarks.
+  std::string CodingUser = "Unknown";
 };
 
 // ---- The text pane ----

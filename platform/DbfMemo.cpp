@@ -220,28 +220,28 @@ uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
   // pointer is not trusted: pointing back into used blocks it would make us
   // overwrite memos, pointing far beyond the end it would leave a huge gap.
   uint64_t block = (std::max<uint64_t>(size_, kHeaderBytes) + blockSize_ - 1) / blockSize_;
-  std::string bytes;
+  // The block's bytes: a head, the data (written from where it is, not
+  // copied: a memo may be megabytes long) and a tail up to the block end.
+  std::string head, tail;
   switch (format_) {
     case DbfMemoFormat::Fpt:
-      bytes.resize(8);
-      PutBe32(bytes.data(), fptType);
-      PutBe32(bytes.data() + 4, static_cast<uint32_t>(data.size()));
-      bytes.append(data);
+      head.resize(8);
+      PutBe32(head.data(), fptType);
+      PutBe32(head.data() + 4, static_cast<uint32_t>(data.size()));
       break;
     case DbfMemoFormat::Dbt4:
-      bytes = std::string("\xFF\xFF\x08\x00", 4) + std::string(4, '\0');
-      PutLe32(bytes.data() + 4, static_cast<uint32_t>(data.size() + 8));
-      bytes.append(data);
+      head = std::string("\xFF\xFF\x08\x00", 4) + std::string(4, '\0');
+      PutLe32(head.data() + 4, static_cast<uint32_t>(data.size() + 8));
       break;
     case DbfMemoFormat::Dbt3:
       if (data.find('\x1A') != std::string_view::npos)
         throw DbfError("a memo of a dBASE III table cannot hold the byte 0x1A");
-      bytes.assign(data);
-      bytes.append("\x1A\x1A");
+      tail = "\x1A\x1A";
       break;
   }
-  size_t blocks = (bytes.size() + blockSize_ - 1) / blockSize_;
-  bytes.resize(blocks * blockSize_, '\0');
+  const size_t used = head.size() + data.size() + tail.size();
+  size_t blocks = (used + blockSize_ - 1) / blockSize_;
+  tail.resize(tail.size() + (blocks * blockSize_ - used), '\0');
   uint64_t next = block + blocks;
   if (next > 0xFFFFFFFFu) throw DbfError("memo file full: " + path_.string());
   uint64_t offset = block * blockSize_;
@@ -250,12 +250,15 @@ uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
     std::string pad(static_cast<size_t>(offset - size_), '\0');
     if (!WriteFull(fd_, size_, pad.data(), pad.size())) Fail("write error");
   }
-  if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) Fail("write error");
+  if (!WriteFull(fd_, offset, head.data(), head.size()) ||
+      !WriteFull(fd_, offset + head.size(), data.data(), data.size()) ||
+      !WriteFull(fd_, offset + head.size() + data.size(), tail.data(), tail.size()))
+    Fail("write error");
   char nh[4];
   if (format_ == DbfMemoFormat::Fpt) PutBe32(nh, static_cast<uint32_t>(next));
   else PutLe32(nh, static_cast<uint32_t>(next));
   if (!WriteFull(fd_, 0, nh, 4)) Fail("write error");
-  size_ = std::max<uint64_t>(size_, offset + bytes.size());
+  size_ = std::max<uint64_t>(size_, offset + blocks * blockSize_);
   windowLen_ = 0;
   return static_cast<uint32_t>(block);
 }

@@ -51,12 +51,13 @@ struct Group {
 
 class Reader {
  public:
-  explicit Reader(std::string_view rtf) : in_(rtf) {}
+  Reader(std::string_view rtf, RtfReadParts parts) : in_(rtf), parts_(std::move(parts)) {}
 
   RtfText Run() {
     out_.isRtf = true;
     out_.rtfBodyEnd = in_.size();
     out_.text.reserve(in_.size() / 2);
+    if (parts_.spans && parts_.spansAt.empty()) out_.spans.reserve(in_.size() / 16);
     out_.document.paragraphs.emplace_back();
     while (pos_ < in_.size() && !done_) Step();
     out_.document.paragraphs.back().format = para_;
@@ -76,25 +77,43 @@ class Reader {
   }
 
   void EmitLiteral(unsigned char c, size_t at) {
+    if (!parts_.spans) {
+      out_.text.push_back(static_cast<char>(c));
+      if (parts_.document) Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
+      return;
+    }
     if (!out_.spans.empty()) {
       RtfSourceSpan& last = out_.spans.back();
       if (last.literal && last.text + last.textLength == out_.text.size() && last.rtf + last.rtfLength == at) {
         ++last.textLength;
         ++last.rtfLength;
         out_.text.push_back(static_cast<char>(c));
-        Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
+        if (parts_.document) Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
         return;
       }
     }
-    out_.spans.push_back({out_.text.size(), 1, at, 1, true});
+    if (KeepSpan(1)) out_.spans.push_back({out_.text.size(), 1, at, 1, true});
     out_.text.push_back(static_cast<char>(c));
-    Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
+    if (parts_.document) Styled(std::string_view(reinterpret_cast<const char*>(&c), 1));
   }
 
-  void EmitToken(std::string_view s, size_t from, size_t to) {
-    if (s.empty()) return;
-    out_.spans.push_back({out_.text.size(), s.size(), from, to - from, false});
+  // Whether the span of the next `length` characters is kept: always, or
+  // when asked for some positions only, when it produces one of them.
+  bool KeepSpan(size_t length) {
+    if (parts_.spansAt.empty()) return true;
+    const size_t from = out_.text.size();
+    while (nextWanted_ < parts_.spansAt.size() && parts_.spansAt[nextWanted_] < from) ++nextWanted_;
+    return nextWanted_ < parts_.spansAt.size() && parts_.spansAt[nextWanted_] < from + length;
+  }
+
+  // Adds text produced by a control word, symbol or escape; true when its
+  // span was kept.
+  bool EmitToken(std::string_view s, size_t from, size_t to) {
+    if (s.empty()) return false;
+    const bool kept = parts_.spans && KeepSpan(s.size());
+    if (kept) out_.spans.push_back({out_.text.size(), s.size(), from, to - from, false});
     out_.text.append(s);
+    if (!parts_.document) return kept;
     if (s == "\r\n") {
       // A paragraph ends with the properties in force.
       out_.document.paragraphs.back().format = para_;
@@ -102,11 +121,19 @@ class Reader {
     } else {
       Styled(s);
     }
+    return kept;
   }
 
   // Text of the body added to the current paragraph in the current
   // character attributes (a run continues while they stay the same).
   void Styled(std::string_view s) {
+    std::vector<RtfRun>& current = out_.document.paragraphs.back().runs;
+    if (styleValid_ && !current.empty()) {
+      // The attributes have not changed since the last text: the run goes on.
+      current.back().text.append(s);
+      return;
+    }
+    styleValid_ = true;
     const Group& g = Top();
     RtfCharFormat f;
     if (auto it = std::find(fontIds_.begin(), fontIds_.end(), g.font); it != fontIds_.end())
@@ -127,6 +154,7 @@ class Reader {
   bool TableCharacter(unsigned char c) {
     const Dest d = Top().dest;
     if (overflowSkipAt_ != 0 || (d != Dest::FontTable && d != Dest::ColorTable)) return false;
+    styleValid_ = false;
     if (d == Dest::FontTable) {
       if (c == ';') {
         fontIds_.push_back(tableFont_);
@@ -146,6 +174,7 @@ class Reader {
   // false for any other word.
   bool PropertyWord(std::string_view w, bool hasParam, int32_t param) {
     if (overflow_ > 0) return false;
+    styleValid_ = false;
     Group& g = Top();
     const int32_t value = hasParam ? param : 0;
     const bool on = !hasParam || param != 0;
@@ -220,6 +249,7 @@ class Reader {
 
   void OpenGroup() {
     fallbackLeft_ = 0;
+    styleValid_ = false;
     if (static_cast<int>(stack_.size()) >= kRtfMaxDepth) {
       ++overflow_;
       ++pos_;
@@ -236,6 +266,7 @@ class Reader {
 
   void CloseGroup() {
     fallbackLeft_ = 0;
+    styleValid_ = false;
     size_t at = pos_++;
     if (overflow_ > 0) {
       if (overflow_ == overflowSkipAt_) overflowSkipAt_ = 0;
@@ -311,7 +342,36 @@ class Reader {
     groupStart_ = false;
     starSeen_ = false;
     if (c < 0x20 && c != '\t') return;           // nor are other control bytes
+    if (fallbackLeft_ == 0 && Emitting() && c >= 0x20) {
+      // Plain text of the body: the whole run of ordinary bytes at once.
+      size_t end = at + 1;
+      while (end < in_.size()) {
+        const unsigned char d = static_cast<unsigned char>(in_[end]);
+        if (d == '{' || d == '}' || d == '\\' || d < 0x20) break;
+        ++end;
+      }
+      pos_ = end;
+      EmitLiterals(at, end);
+      return;
+    }
     Character(c, at, at + 1, true);
+  }
+
+  // The bytes [from, to) of the input as text, one to one.
+  void EmitLiterals(size_t from, size_t to) {
+    const std::string_view run = in_.substr(from, to - from);
+    bool merged = false;
+    if (parts_.spans && !out_.spans.empty()) {
+      RtfSourceSpan& last = out_.spans.back();
+      if (last.literal && last.text + last.textLength == out_.text.size() && last.rtf + last.rtfLength == from) {
+        last.textLength += run.size();
+        last.rtfLength += run.size();
+        merged = true;
+      }
+    }
+    if (parts_.spans && !merged && KeepSpan(run.size())) out_.spans.push_back({out_.text.size(), run.size(), from, run.size(), true});
+    out_.text.append(run);
+    if (parts_.document) Styled(run);
   }
 
   void ControlSequence() {
@@ -479,13 +539,14 @@ class Reader {
     if (InBookmarkName()) {
       name_.push_back(static_cast<char>(b));
     } else if (Emitting()) {
-      EmitToken(std::string_view(reinterpret_cast<const char*>(&b), 1), from, pos_);
-      fallbackSpan_ = out_.spans.size() - 1;
+      if (EmitToken(std::string_view(reinterpret_cast<const char*>(&b), 1), from, pos_))
+        fallbackSpan_ = out_.spans.size() - 1;
     }
     fallbackLeft_ = uc;
   }
 
   std::string_view in_;
+  RtfReadParts parts_;
   size_t pos_ = 0;
   RtfText out_;
   std::vector<Group> stack_;
@@ -498,6 +559,7 @@ class Reader {
   std::string name_;
   int fallbackLeft_ = 0;
   size_t fallbackSpan_ = SIZE_MAX;
+  size_t nextWanted_ = 0;  // the first of parts_.spansAt not yet passed
   // The document's tables and the paragraph properties in force.
   std::vector<int32_t> fontIds_;
   std::vector<std::string> fontNames_;
@@ -506,6 +568,9 @@ class Reader {
   std::vector<uint32_t> colors_;
   uint32_t colorEntry_ = 0;
   RtfParagraphFormat para_;
+  // The current run's attributes are those in force (no group, property or
+  // table change since the last text), so text extends it without a look-up.
+  bool styleValid_ = false;
 };
 
 bool LooksLikeRtf(std::string_view bytes) {
@@ -516,7 +581,7 @@ bool LooksLikeRtf(std::string_view bytes) {
 
 }  // namespace
 
-RtfText ReadRtf(std::string_view rtf) {
+RtfText ReadRtf(std::string_view rtf, RtfReadParts parts) {
   if (!LooksLikeRtf(rtf)) {
     RtfText plain;
     plain.text.assign(rtf);
@@ -535,7 +600,16 @@ RtfText ReadRtf(std::string_view rtf) {
     plain.rtfBodyEnd = rtf.size();
     return plain;
   }
-  return Reader(rtf).Run();
+  return Reader(rtf, std::move(parts)).Run();
+}
+
+void RtfRangePositions(size_t begin, size_t end, size_t textSize, std::vector<size_t>& positions) {
+  if (textSize == 0) return;
+  begin = std::min(begin, textSize);
+  end = std::clamp(end, begin, textSize);
+  // A begin at the end of the text reads the last character's span.
+  positions.push_back(std::min(begin, textSize - 1));
+  if (end > begin) positions.push_back(end - 1);
 }
 
 std::pair<size_t, size_t> RtfText::RtfRange(size_t begin, size_t end) const {

@@ -64,6 +64,22 @@ struct RtfText {
   std::pair<size_t, size_t> RtfRange(size_t begin, size_t end) const;
 };
 
-RtfText ReadRtf(std::string_view rtf);
+// What a reading gives besides the text and the bookmarks: the map to the
+// RTF bytes (spans, RtfRange) and the document of paragraphs and runs.
+// Leaving them out makes a reading that needs only the text faster.
+struct RtfReadParts {
+  bool spans = true;
+  bool document = true;
+  // When not empty (ascending plain-text positions), only the spans that
+  // produce these positions are kept: RtfRange then works for ranges whose
+  // begin and last character are among them (see RtfRangePositions).
+  std::vector<size_t> spansAt;
+};
+
+// The positions whose spans RtfRange(begin, end) reads, for a text of
+// textSize characters.
+void RtfRangePositions(size_t begin, size_t end, size_t textSize, std::vector<size_t>& positions);
+
+RtfText ReadRtf(std::string_view rtf, RtfReadParts parts = {});
 
 }  // namespace lexi

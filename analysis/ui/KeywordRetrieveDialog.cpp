@@ -17,6 +17,7 @@
 
 #include "analysis/RetrievalReport.h"
 #include "analysis/ui/CheckComboBox.h"
+#include "analysis/ui/CodeTreeBox.h"
 #include "analysis/ui/HitTableModel.h"
 #include "analysis/ui/ReportDialog.h"
 #include "engine/CaseText.h"
@@ -217,7 +218,11 @@ QWidget* TKeywordRetrieveDlg::BuildResultsPage() {
   RecMemo->setContextMenuPolicy(Qt::CustomContextMenu);
   v->addWidget(split, 1);
   auto* buttons = new QHBoxLayout;
-  CodeList = Box(page, {}, "CodeList");
+  CodeLabel = new QLabel("CODE:", page);
+  CodeLabel->setObjectName("CodeLabel");
+  CodeList = new CodeTreeBox(page);
+  CodeList->setObjectName("CodeList");
+  CodeList->setMinimumWidth(160);
   CodeBtn = Button(page, "Code selected hit", "CodeBtn");
   codeallbtn = Button(page, "Code all hits", "codeallbtn");
   DelBtn = Button(page, "Delete hit from the list", "DelBtn");
@@ -227,9 +232,10 @@ QWidget* TKeywordRetrieveDlg::BuildResultsPage() {
   isMultiLines->setChecked(true);
   SaveBtn = Button(page, "Save", "SaveBtn");
   SaveBtn->setToolTip("Save the text as an RTF document");
-  // Coding of hits comes with its own command set: shown, not active.
-  for (QWidget* w : std::initializer_list<QWidget*>{CodeList, CodeBtn, codeallbtn}) w->setEnabled(false);
-  for (QWidget* w : std::initializer_list<QWidget*>{CodeList, CodeBtn, codeallbtn, DelBtn, ReportBtn, isMultiLines, SaveBtn})
+  // The code controls are enabled once the data file's codes are loaded.
+  for (QWidget* w : std::initializer_list<QWidget*>{CodeLabel, CodeList, CodeBtn, codeallbtn}) w->setEnabled(false);
+  for (QWidget* w :
+       std::initializer_list<QWidget*>{CodeLabel, CodeList, CodeBtn, codeallbtn, DelBtn, ReportBtn, isMultiLines, SaveBtn})
     buttons->addWidget(w);
   buttons->addStretch(1);
   v->addLayout(buttons);
@@ -249,6 +255,9 @@ QWidget* TKeywordRetrieveDlg::BuildResultsPage() {
           [this](const QModelIndex& current) {
             if (!filling_ && current.isValid()) HitGridSelectCell(current.row());
           });
+  connect(CodeList, &CodeTreeBox::CodeChosen, this, [this] { CheckButtons(); });
+  connect(CodeBtn, &QPushButton::clicked, this, [this] { CodeBtnClick(); });
+  connect(codeallbtn, &QPushButton::clicked, this, [this] { codeallbtnClick(); });
   connect(DelBtn, &QPushButton::clicked, this, [this] { DelBtnClick(); });
   connect(ReportBtn, &QPushButton::clicked, this, [this] { ReportBtnClick(); });
   connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(); });
@@ -344,6 +353,7 @@ void TKeywordRetrieveDlg::FillVariableBoxes() {
 
 void TKeywordRetrieveDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
+  SetUpCoding();
   FormActivate();
 }
 
@@ -504,8 +514,8 @@ void TKeywordRetrieveDlg::CheckButtons(bool fromValueBox) {
 
   const bool was = filling_;
   filling_ = true;
-  // `CodeBtn` and `codeallbtn` follow b.CodeBtn once coding of hits is
-  // switched on; until then they stay disabled.
+  CodeBtn->setEnabled(codingEnabled_ && !coding_ && b.CodeBtn);
+  codeallbtn->setEnabled(codingEnabled_ && !coding_ && b.codeallbtn);
   DelBtn->setEnabled(b.DelBtn);
   for (QWidget* w : std::initializer_list<QWidget*>{SpinNbCat, KeywordListLabel, KeywordList})
     w->setVisible(b.KeywordListVisible);

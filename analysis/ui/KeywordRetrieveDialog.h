@@ -21,10 +21,14 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTextEdit>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "analysis/CodeProject.h"
+#include "analysis/HitCoding.h"
 #include "analysis/KeywordRetrieval.h"
 #include "analysis/RetrievalCriteria.h"
 #include "engine/AnalysisOptions.h"
@@ -37,7 +41,9 @@
 namespace lexi {
 
 class CheckComboBox;
+class CodeTreeBox;
 class HitTableModel;
+class TDM;
 class TReportDlg;
 
 class TKeywordRetrieveDlg : public QDialog {
@@ -66,6 +72,10 @@ class TKeywordRetrieveDlg : public QDialog {
     // filter, a phrase run, a keyword-in-context search): they share the
     // data file's cursor, so a search waits for them to end.
     std::function<bool()> OtherPassRunning;
+    // Coding hits writes into the data file: its data module and the
+    // host's open index file ("" for none).
+    std::function<TDM*()> DataModule;
+    std::function<std::filesystem::path()> IndexFileName;
   };
 
   explicit TKeywordRetrieveDlg(QWidget* parent = nullptr);
@@ -100,7 +110,8 @@ class TKeywordRetrieveDlg : public QDialog {
   // ---- Controls: "Results" ----
   QTableView* HitGrid = nullptr;
   QTextEdit* RecMemo = nullptr;
-  QComboBox* CodeList = nullptr;
+  QLabel* CodeLabel = nullptr;  // "CODE:"
+  CodeTreeBox* CodeList = nullptr;
   QPushButton* CodeBtn = nullptr;
   QPushButton* codeallbtn = nullptr;
   QPushButton* DelBtn = nullptr;
@@ -118,6 +129,8 @@ class TKeywordRetrieveDlg : public QDialog {
 
   // ---- State ----
   RetrievalModuleState Module;
+  // The codes and user of the coding program's project file (`CodingUser`).
+  CodeProject Codes;
   RetrievalResult Result;  // the hits of the last search (Grid row 0: headers)
 
   // ---- Commands ----
@@ -139,6 +152,14 @@ class TKeywordRetrieveDlg : public QDialog {
   std::string SelectWordAtCaret();
   void ToExclusionClick();
   void ToKwicClick();
+  // Coding of hits. LoadCode reads the codes of the data file's project
+  // file into `CodeList`; SetUpCoding does so once, when every text
+  // variable is a rich-text field, and enables the code controls.
+  void LoadCode(const std::filesystem::path& dataFilePath);
+  void SetUpCoding();
+  bool CodingEnabled() const { return codingEnabled_; }
+  void CodeBtnClick();
+  void codeallbtnClick();
   // The selected hit row (0-based data row), -1 for none.
   int SelectedRow() const;
   // The grid shows Result: columns and rows fitted, the first hit selected
@@ -192,6 +213,7 @@ class TKeywordRetrieveDlg : public QDialog {
   void ShowHitText(size_t gridRow);
   void PopupMemoMenu(const QPoint& at);
   bool IsWordChar(unsigned char c) const;
+  void CodeRows(std::vector<size_t> rows);
 
   Host host_;
   HitTableModel* model_ = nullptr;
@@ -200,6 +222,10 @@ class TKeywordRetrieveDlg : public QDialog {
   bool filling_ = false;  // the boxes are being filled: their changes do nothing
   ValueEditor editors_[2] = {ValueEditor::None, ValueEditor::None};
   mutable Tokenizer words_;
+  bool codingSetUp_ = false;
+  bool codingEnabled_ = false;
+  bool coding_ = false;
+  std::optional<CodingRandom> codingRandom_;
 };
 
 }  // namespace lexi

@@ -42,6 +42,8 @@ void TForm1::WireRetrieval() {
     return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
            (KwicDlg && KwicDlg->Kwic.KwicBusy);
   };
+  host.DataModule = [this] { return &session_->DM; };
+  host.IndexFileName = [this] { return session_->IndexFileName; };
   KeywordRetrieveDlg->SetHost(std::move(host));
   FreqPage->SpeedButton3->setEnabled(true);
   connect(FreqPage->SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);

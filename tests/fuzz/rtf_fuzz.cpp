@@ -1,15 +1,57 @@
 // Fuzz target: the RTF reader on arbitrary bytes. Every input must give a
 // plain text whose source spans, bookmarks and paragraphs are consistent
-// with it; nothing may crash, overread or hang.
+// with it; nothing may crash, overread or hang. A bookmark is then
+// inserted over a span chosen from the input: when the patch is accepted,
+// the document must read back with the same text and the bookmark over the
+// span, and be the input with the two groups added.
 //
 // libFuzzer run (outside CI), from the checkout:
-//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/RtfDocument.cpp platform/Cp1252.cpp
+//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/RtfPatch.cpp platform/RtfDocument.cpp platform/Cp1252.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "platform/RtfPatch.h"
 #include "platform/RtfReader.h"
+
+namespace {
+
+void CheckBookmarkInsertion(std::string_view rtf, const lexi::RtfText& r) {
+  const size_t n = r.text.size();
+  const size_t start = (rtf.size() * 7919u) % (n + 1);
+  const size_t length = (rtf.size() * 31u + 7u) % (n - start + 1);
+  const std::string name = "Fz}{\\:1&U%7\xA6";
+  // A reading that keeps only the spans at the span's ends maps it alike.
+  if (lexi::ReadRtfForBookmarks(rtf, {{name, start, length}}, n).RtfRange(start, start + length) !=
+      r.RtfRange(start, start + length))
+    std::abort();
+  std::string patched;
+  try {
+    patched = lexi::InsertRtfBookmarks(rtf, r, {{name, start, length}});
+  } catch (const lexi::RtfPatchError&) {
+    return;  // refused: the caller keeps the document as it was
+  }
+  if (!r.isRtf) std::abort();  // plain bytes are never patched
+  const lexi::RtfText after = lexi::ReadRtf(patched);
+  if (after.text != r.text || after.bookmarks.size() != r.bookmarks.size() + 1) std::abort();
+  // The input may hold bookmarks of the same name: one must be the new one.
+  bool found = false;
+  for (const auto& b : after.bookmarks)
+    found = found || (b.name == name && b.closed && b.start == start && b.length == length);
+  if (!found) std::abort();
+  const std::string escaped = lexi::EscapeRtfText(name);
+  for (const std::string& group : {"{\\*\\bkmkstart " + escaped + "}", "{\\*\\bkmkend " + escaped + "}"}) {
+    if (rtf.find(group) != std::string_view::npos) return;  // the input has it already
+    const size_t at = patched.find(group);
+    if (at == std::string::npos) std::abort();
+    patched.erase(at, group.size());
+  }
+  if (patched != rtf) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string_view rtf(reinterpret_cast<const char*>(data), size);
@@ -33,5 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (r.document.paragraphs.empty() || r.document.PlainText() != r.text) std::abort();
   auto all = r.RtfRange(0, r.text.size());
   if (all.first > all.second || all.second > size) std::abort();
+  CheckBookmarkInsertion(rtf, r);
   return 0;
 }

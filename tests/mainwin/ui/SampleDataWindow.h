@@ -1,10 +1,13 @@
 #pragma once
 // The main window on the shipped sample data (copied into the test's own
 // folder), by its text variable TEXT and its variable SOURCE, started and
-// shown at 1000 x 640, with the word count of the program.
+// shown at 1000 x 640, with the word count of the program; and the main
+// window on a test's own data file.
 #include <QTest>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/DataModule.h"
 #include "mainwin/ui/MainWindow.h"
@@ -37,5 +40,19 @@ struct SampleDataWindow {
     form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
   }
 };
+
+// The main window on a test's own command line, with the word count of the
+// program, shown at 1000 x 640 and started; the start must not end the run.
+inline std::unique_ptr<TForm1> StartMainWindow(const std::vector<std::string>& args, TestFolders& dirs,
+                                               ScriptedUiServices& ui, TDM& dm) {
+  auto form = std::make_unique<TForm1>(args, dirs.folders, ui, dm);
+  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
+  form->resize(1000, 640);
+  form->show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Start();
+  EXPECT_FALSE(form->Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
+  return form;
+}
 
 }  // namespace lexi::test

@@ -15,12 +15,14 @@
 #include "analysis/ReportDocument.h"
 #include "analysis/RetrievalReport.h"
 #include "analysis/ui/CheckComboBox.h"
+#include "analysis/ui/CodeTreeBox.h"
 #include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "analysis/ui/ReportDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/NewWordDialog.h"
 #include "mainwin/ui/QtText.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -69,13 +71,7 @@ struct Launch {
 };
 
 std::unique_ptr<TForm1> Start(Launch& l) {
-  auto form = std::make_unique<TForm1>(Texts{l.data.string(), "TEXT", "/", "AGE", "SEX"}, l.dirs.folders, l.ui, l.dm);
-  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-  form->resize(1000, 640);
-  form->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->Start();
-  EXPECT_FALSE(form->Finished()) << (l.ui.shown.empty() ? "" : l.ui.shown[0]);
+  auto form = test::StartMainWindow(Texts{l.data.string(), "TEXT", "/", "AGE", "SEX"}, l.dirs, l.ui, l.dm);
   form->Notebook->setCurrentIndex(kFrequenciesPage);  // counts
   return form;
 }
@@ -157,7 +153,7 @@ TEST(KeywordRetrieveDialog, RequestChecksItsKeywordsRunsTheSearchAndShowsTheHits
   // The second document: its lines as the field holds them.
   d.HitGrid->setCurrentIndex(d.HitGrid->model()->index(1, 0));
   EXPECT_EQ(FromQString(d.RecMemo->toPlainText()), "A lion and snow.\nThe cat ran.");
-  // Coding stays off until it comes.
+  // A memo text variable is not rich text: the code controls stay off.
   for (QWidget* w : std::initializer_list<QWidget*>{d.CodeList, d.CodeBtn, d.codeallbtn}) EXPECT_FALSE(w->isEnabled());
   EXPECT_TRUE(d.DelBtn->isEnabled());
   // Closing clears the pane and returns to "Criterion".

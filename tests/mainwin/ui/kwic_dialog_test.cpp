@@ -14,6 +14,7 @@
 #include "analysis/ui/ReportDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -62,14 +63,7 @@ struct Launch {
 };
 
 std::unique_ptr<TForm1> Start(Launch& l) {
-  auto form = std::make_unique<TForm1>(Texts{l.data.string(), "TEXT", "NOTE", "/", "AGE", "GROUP"},
-                                       l.dirs.folders, l.ui, l.dm);
-  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-  form->resize(1000, 640);
-  form->show();
-  EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-  form->Start();
-  EXPECT_FALSE(form->Finished()) << (l.ui.shown.empty() ? "" : l.ui.shown[0]);
+  auto form = test::StartMainWindow(Texts{l.data.string(), "TEXT", "NOTE", "/", "AGE", "GROUP"}, l.dirs, l.ui, l.dm);
   return form;
 }
 
