@@ -19,6 +19,8 @@ class QFontComboBox;
 class QComboBox;
 class QAction;
 class QMenuBar;
+class QLineEdit;
+class QCheckBox;
 
 namespace lexi {
 

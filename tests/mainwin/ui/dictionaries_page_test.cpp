@@ -344,18 +344,21 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   EXPECT_FALSE(s.Tree.Top(0)->Child(0)->Checked());
   EXPECT_TRUE(s.State.RecountNeeded);
 
-  // The editing commands of later windows stay disabled, whatever the
-  // viewer's states say.
+  // Unticking a category unticks its branch.
+  EXPECT_FALSE(s.Tree.Top(0)->Child(0)->Child(0)->Checked());
+  EXPECT_FALSE(s.Tree.Top(0)->Child(0)->Child(1)->Checked());
+  EXPECT_TRUE(s.Tree.Top(0)->Checked());
+
+  // The tree's editing commands follow the viewer's states; those of later
+  // windows stay disabled.
   EXPECT_TRUE(d.Viewer().AddEnabled && d.Viewer().SortEnabled);
-  for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.EditDictBtn, d.SortBtn, d.XmlBtn,
-                                                    d.MergeBtn, d.PrintBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{d.XmlBtn, d.MergeBtn, d.PrintBtn})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(d.Basic1->isEnabled());
-  EXPECT_FALSE(d.ListBox->dragEnabled());
-  for (QAction* a : d.ListBoxPopup->findChildren<QAction*>())
-    if (!a->menu()) {
-      EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    }
+  for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 
   // Pictures: an open category, an entry, an unbreakable category.
   auto image = [&](const QModelIndex& i) { return model->data(i, Qt::DecorationRole).value<QIcon>().cacheKey(); };
