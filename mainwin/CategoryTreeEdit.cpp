@@ -63,6 +63,9 @@ std::string NormaliseCategoryPath(std::string_view path) {
 }
 
 void LoadCategoryChoices(CategoryTree& choices, const std::vector<std::string>& lines, const std::string& sourceName) {
+  // The dictionary's own lines are checked first, so that an error names
+  // the file's line, not the line of the copy.
+  choices.SetLines(lines, sourceName);
   std::vector<std::string> kept{std::string(kRootChoice)};
   for (const std::string& line : lines)
     if (line.find('(') == std::string::npos) kept.push_back(line);

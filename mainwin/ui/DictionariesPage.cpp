@@ -160,6 +160,28 @@ void DictionariesPage::Build() {
   ListBox->setHeaderHidden(true);
   ListBox->setUniformRowHeights(true);
   ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  BuildTreeMenus();
+  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
+  DictNotebook->addTab(EListBox, "Exclusion list");
+  DictNotebook->addTab(ListBox, "Categorization dictionary");
+  DictNotebook->setCurrentIndex(1);
+  body->addWidget(DictNotebook, 1);
+  auto* boxes = new QVBoxLayout;
+  DragDrop = Check(ViewerGroup, "&Drag && drop editing", "DragDrop");
+  CanSelect = Check(ViewerGroup, "Select items", "CanSelect");
+  Overlap = Check(ViewerGroup, "Allow overlaps", "Overlap");
+  ViewDef = Check(ViewerGroup, "View definition", "ViewDef");
+  for (QCheckBox* b : {DragDrop, CanSelect, Overlap, ViewDef}) boxes->addWidget(b);
+  boxes->addStretch(1);
+  body->addLayout(boxes);
+  viewer->addLayout(body, 1);
+  page->addWidget(ViewerGroup, 1);
+}
+
+// The tree's popup and the "&Add" button's menu. Their commands are
+// enabled by the popup's set-up once the page is wired to a session.
+void DictionariesPage::BuildTreeMenus() {
+  using pagecontrols::LaterAction;
   ListBoxPopup = new QMenu(ListBox);
   ListBoxPopup->setObjectName("ListBoxPopup");
   Expandall1 = ListBoxPopup->addAction("&Expand all");
@@ -200,21 +222,6 @@ void DictionariesPage::Build() {
   Words1 = LaterAction(AddMenu, "Words / Phrases...", "Words1");
   Categories1 = LaterAction(AddMenu, "Categories...", "Categories1");
   RuleEdBtn = LaterAction(AddMenu, "Rules...", "RuleEdBtn");
-  ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  DictNotebook->addTab(EListBox, "Exclusion list");
-  DictNotebook->addTab(ListBox, "Categorization dictionary");
-  DictNotebook->setCurrentIndex(1);
-  body->addWidget(DictNotebook, 1);
-  auto* boxes = new QVBoxLayout;
-  DragDrop = Check(ViewerGroup, "&Drag && drop editing", "DragDrop");
-  CanSelect = Check(ViewerGroup, "Select items", "CanSelect");
-  Overlap = Check(ViewerGroup, "Allow overlaps", "Overlap");
-  ViewDef = Check(ViewerGroup, "View definition", "ViewDef");
-  for (QCheckBox* b : {DragDrop, CanSelect, Overlap, ViewDef}) boxes->addWidget(b);
-  boxes->addStretch(1);
-  body->addLayout(boxes);
-  viewer->addLayout(body, 1);
-  page->addWidget(ViewerGroup, 1);
 }
 
 // ---- Wiring ----
@@ -227,7 +234,7 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
 
   model_ = new CategoryTreeModel(session.Tree, this);
   model_->Checkable = [this] { return session_->Options.CanSelect; };
-  model_->IsLocked = [this](const CategoryItem& item) { return session_->DictInfo.IsCategoryLocked(item.FullPath()); };
+  model_->IsLocked = [this](const CategoryItem& item) { return session_->DictInfo.IsCategoryLocked(MarkKey(item.FullPath())); };
   ListBox->setModel(model_);
   dictInfo_ = new DictInfoDialog(session.DictInfo, session.Options, this);
 

@@ -169,6 +169,7 @@ class DictionariesPage : public QWidget {
 
  private:
   void Build();
+  void BuildTreeMenus();
   ViewerInput Input() const;
   void ApplyViewerStates(const ViewerStates& states);
   // The view shows the tree's expanded items expanded.

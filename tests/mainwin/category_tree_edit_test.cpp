@@ -323,7 +323,13 @@ TEST(CategoryTreeEdit, TheChoiceDialogsTreeHoldsCategoriesOnly) {
   EXPECT_NE(choices.FindByPath("\\<ROOT>"), nullptr);
   for (CategoryItem* it = choices.First(); it; it = CategoryTree::Next(it)) EXPECT_TRUE(it->Expanded());
   // A damaged dictionary is refused with its line.
-  EXPECT_THROW(LoadCategoryChoices(choices, {"A", "\t\t\tB"}, "BAD.CAT"), CategoryTreeError);
+  try {
+    LoadCategoryChoices(choices, {"A", "B (1)", "\t\t\tC"}, "BAD.CAT");
+    ADD_FAILURE() << "no error";
+  } catch (const CategoryTreeError& e) {
+    // The line of the file, not of the copy with "<ROOT>" and no entries.
+    EXPECT_EQ(std::string(e.what()).rfind("Line 3 of BAD.CAT", 0), 0u) << e.what();
+  }
 }
 
 TEST(CategoryTreeEdit, ExclusionWordsAreRemovedAddedAndReplaced) {

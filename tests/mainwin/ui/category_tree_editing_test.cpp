@@ -43,15 +43,7 @@ struct Launch {
   std::unique_ptr<TForm1> form;
 
   Launch() {
-    data = dirs.root() / "data/DOCS.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", 'C', 40, 0}});
-    for (const char* text : {"the cat sat", "the dog ran", "a cat ran"}) {
-      t->Append();
-      t->SetString(0, text);
-      t->Post();
-    }
-    t->Close();
+    data = dirs.WriteTextTable("data/DOCS.DBF", {"the cat sat", "the dog ran", "a cat ran"});
     cat = dirs.Write("data/TOPICS.CAT", kTopics);
     exc = dirs.Write("data/WORDS.EXC", "A\r\nTHE\r\n");
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nMinFreq2=1\r\nCategory List=" + cat.string() +
@@ -272,6 +264,22 @@ TEST(CategoryTreeEditing, MoveToThroughTheCategoryChoiceDialog) {
                              "\t\tRAN (2)"}));
   // The dictionary changed: the next showing reads it again.
   EXPECT_TRUE(l.Session().CategoryChoiceReload);
+}
+
+TEST(CategoryTreeEditing, ADictionaryTheChoiceDialogCannotReadMovesNothing) {
+  Launch l;
+  // The file changed behind the tree into something that is no tree.
+  WriteFileBytesAtomic(l.cat, "ANIMALS\r\n\t\t\tPETS\r\n");
+  l.Session().CategoryChoiceReload = true;
+  l.Select("\\RAN (1)");
+  l.Editing().ExpandPopupPopup();
+  const bool shown = test::OnModal<TSelectCategoryDlg>([&] { l.Page().Moveto1->trigger(); },
+                                                       [](TSelectCategoryDlg& dlg) { dlg.reject(); });
+  EXPECT_FALSE(shown);
+  ASSERT_EQ(l.ui.shown.size(), 1u);
+  EXPECT_NE(l.ui.shown[0].find("Line 2 of " + l.cat.string()), std::string::npos) << l.ui.shown[0];
+  EXPECT_EQ(test::ReadBytes(l.cat), "ANIMALS\r\n\t\t\tPETS\r\n");
+  EXPECT_EQ(l.Session().Tree.Count(), 7u);
 }
 
 TEST(CategoryTreeEditing, EditCategoryRenamesDescribesAndMarks) {

@@ -32,15 +32,7 @@ struct Launch {
   std::unique_ptr<TForm1> form;
 
   Launch() {
-    data = dirs.root() / "data/DOCS.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", 'C', 40, 0}});
-    for (const char* text : {"the cat sat", "the dog ran", "a cat ran"}) {
-      t->Append();
-      t->SetString(0, text);
-      t->Post();
-    }
-    t->Close();
+    data = dirs.WriteTextTable("data/DOCS.DBF", {"the cat sat", "the dog ran", "a cat ran"});
     dirs.Write("data/TOPICS.CAT", kTopics);
     dirs.Write("data/WORDS.EXC", "THE\r\nA\r\n");
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nCategory List=" + Path("data/TOPICS.CAT") +
