@@ -22,6 +22,7 @@
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/support/ModalWindow.h"
+#include "tests/mainwin/ui/StartedWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -49,14 +50,7 @@ struct Launch {
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nMinFreq2=1\r\nCategory List=" + cat.string() +
                                     "\r\nCategorize=1\r\nExclusion List=" + exc.string() +
                                     "\r\nExclusion=1\r\nOverlap=1\r\n");
-    form = std::make_unique<TForm1>(std::vector<std::string>{data.string(), "TEXT"}, dirs.folders, ui, dm);
-    form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-    form->resize(900, 640);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->Start();
-    EXPECT_FALSE(form->Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
-    ui.shown.clear();
+    form = test::StartWindow({data.string(), "TEXT"}, dirs.folders, ui, dm);
     Page().DictNotebook->setCurrentIndex(kCategorizationPage);
     Page().ListBox->expandAll();
   }

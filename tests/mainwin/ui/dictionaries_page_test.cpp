@@ -12,6 +12,7 @@
 #include "mainwin/ui/DictInfoDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "platform/TextFile.h"
+#include "tests/mainwin/ui/StartedWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -38,14 +39,7 @@ struct Launch {
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nCategory List=" + Path("data/TOPICS.CAT") +
                                     "\r\nCategorize=1\r\nExclusion List=" + Path("data/WORDS.EXC") +
                                     "\r\nExclusion=1\r\nLevel=1\r\n");
-    form = std::make_unique<TForm1>(std::vector<std::string>{data.string(), "TEXT"}, dirs.folders, ui, dm);
-    form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-    form->resize(900, 640);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->Start();
-    EXPECT_FALSE(form->Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
-    ui.shown.clear();
+    form = test::StartWindow({data.string(), "TEXT"}, dirs.folders, ui, dm);
   }
 
   std::string Path(const char* relative) const { return (dirs.root() / relative).string(); }
