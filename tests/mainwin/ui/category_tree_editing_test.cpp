@@ -183,6 +183,32 @@ TEST(CategoryTreeEditing, DragAndDropInBothModes) {
   EXPECT_EQ(l.File(), before);
 }
 
+TEST(CategoryTreeEditing, DraggingScrollsAtTheEdges) {
+  Launch l;
+  DictionariesPage& d = l.Page();
+  d.DragDrop->setChecked(true);
+  for (int i = 0; i < 200; ++i) l.Session().Tree.AddChild(nullptr, "WORD" + std::to_string(i) + " (1)");
+  QCoreApplication::processEvents();
+  QScrollBar* bar = d.ListBox->verticalScrollBar();
+  ASSERT_GT(bar->maximum(), 0);
+  bar->setValue(bar->maximum() / 2);
+  const int middle = bar->value();
+  QWidget* viewport = d.ListBox->viewport();
+  const QPoint a = d.ListBox->visualRect(d.ListBox->indexAt(QPoint(10, 10))).center();
+  const Lines before = l.File();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, a);
+  QTest::mouseMove(viewport, a + QPoint(0, QApplication::startDragDistance() + 2));
+  // Within 5 pixels of the bottom edge: down; above the top edge: up.
+  QTest::mouseMove(viewport, QPoint(a.x(), viewport->height() - 3));
+  EXPECT_GT(bar->value(), middle);
+  const int lower = bar->value();
+  QTest::mouseMove(viewport, QPoint(a.x(), -4));
+  EXPECT_LT(bar->value(), lower);
+  // Released outside the tree: no drop.
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, QPoint(a.x(), -4));
+  EXPECT_EQ(l.File(), before);
+}
+
 TEST(CategoryTreeEditing, FiveFontSizes) {
   Launch l;
   DictionariesPage& d = l.Page();
