@@ -1,6 +1,7 @@
 #include "engine/CategoryTree.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace lexi {
 
@@ -157,6 +158,98 @@ void CategoryTree::SetExpanded(CategoryItem* item, bool expanded) {
 
 void CategoryTree::SetAllExpanded(bool expanded) {
   for (CategoryItem* it = First(); it; it = Next(it)) SetExpanded(it, expanded);
+}
+
+CategoryItem* CategoryTree::NextAfterSubtree(const CategoryItem* item) {
+  for (const CategoryItem* it = item; it && it->level_ >= 0; it = it->parent_) {
+    const auto& siblings = it->parent_->children_;
+    size_t i = it->Index();
+    if (i + 1 < siblings.size()) return siblings[i + 1].get();
+  }
+  return nullptr;
+}
+
+namespace cattree_detail {
+
+int SubtreeDepth(const CategoryItem* item) {
+  int depth = 0;
+  std::vector<std::pair<const CategoryItem*, int>> stack{{item, 0}};
+  while (!stack.empty()) {
+    auto [it, d] = stack.back();
+    stack.pop_back();
+    depth = std::max(depth, d);
+    for (size_t i = 0; i < it->ChildCount(); ++i) stack.push_back({it->Child(i), d + 1});
+  }
+  return depth;
+}
+
+}  // namespace cattree_detail
+
+void CategoryTree::Move(CategoryItem* item, CategoryItem* newParent, size_t row) {
+  CategoryItem* p = newParent ? newParent : &root_;
+  if (newParent && cattree_detail::Contains(item, newParent))
+    throw CategoryTreeError("An item cannot be moved into its own subtree.");
+  if (p->level_ + 1 + cattree_detail::SubtreeDepth(item) > kMaxTreeDepth)
+    throw CategoryTreeError("The category tree cannot be more than 255 levels deep.");
+  CategoryItem* old = item->parent_;
+  const size_t oldRow = item->Index();
+  if (observer_) observer_->BeginRemove(item->Parent(), oldRow);
+  std::unique_ptr<CategoryItem> owned = std::move(old->children_[oldRow]);
+  old->children_.erase(old->children_.begin() + static_cast<std::ptrdiff_t>(oldRow));
+  old->Renumber(oldRow);
+  if (observer_) observer_->EndRemove();
+
+  row = std::min(row, p->children_.size());
+  if (observer_) observer_->BeginInsert(newParent, row);
+  owned->parent_ = p;
+  const int shift = p->level_ + 1 - owned->level_;
+  if (shift != 0) {
+    std::vector<CategoryItem*> stack{owned.get()};
+    while (!stack.empty()) {
+      CategoryItem* it = stack.back();
+      stack.pop_back();
+      it->level_ += shift;
+      for (auto& child : it->children_) stack.push_back(child.get());
+    }
+  }
+  p->children_.insert(p->children_.begin() + static_cast<std::ptrdiff_t>(row), std::move(owned));
+  p->Renumber(row);
+  modified_ = true;
+  if (observer_) observer_->EndInsert();
+}
+
+void CategoryTree::RemoveItems(const std::vector<CategoryItem*>& items) {
+  if (items.empty()) return;
+  std::unordered_set<const CategoryItem*> doomed(items.begin(), items.end());
+  BeginBulk();
+  // Only the top-most of the listed items need removing; their parents
+  // are compacted once each.
+  std::unordered_set<CategoryItem*> parents;
+  for (CategoryItem* item : items) {
+    bool inside = false;
+    for (const CategoryItem* a = item->Parent(); a && !inside; a = a->Parent()) inside = doomed.count(a) != 0;
+    if (inside) continue;
+    if (selected_ && cattree_detail::Contains(item, selected_)) selected_ = nullptr;
+    CountIn(item, -1);
+    parents.insert(item->parent_);
+  }
+  for (CategoryItem* p : parents) {
+    auto& c = p->children_;
+    c.erase(std::remove_if(c.begin(), c.end(), [&](const auto& child) { return doomed.count(child.get()) != 0; }),
+            c.end());
+    p->Renumber(0);
+  }
+  modified_ = true;
+  EndBulk();
+}
+
+void CategoryTree::BeginBulk() {
+  if (observer_) observer_->BeginReset();
+}
+
+void CategoryTree::EndBulk() {
+  modified_ = true;
+  if (observer_) observer_->EndReset();
 }
 
 std::vector<std::string> CategoryTree::Lines() const {

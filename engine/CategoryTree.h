@@ -11,6 +11,7 @@
 //
 // Texts are cp1252. No Qt in here: the window wraps the tree in an item model
 // and follows its changes through CategoryTreeObserver.
+#include <algorithm>
 #include <cstddef>
 #include <filesystem>
 #include <memory>
@@ -129,6 +130,25 @@ class CategoryTree {
   void SetChecked(CategoryItem* item, bool checked);
   void SetExpanded(CategoryItem* item, bool expanded);
   void SetAllExpanded(bool expanded);
+  // Moves `item` with its subtree to be child `row` of `newParent` (nothing:
+  // the top level), the row counted without the item. Throws
+  // CategoryTreeError, changing nothing, when newParent lies in the item's
+  // own subtree or the subtree would end up too deep.
+  void Move(CategoryItem* item, CategoryItem* newParent, size_t row);
+  // Removes several items with their subtrees in one pass over each parent's
+  // children (one reset for the window). Items inside another removed item
+  // may be listed too.
+  void RemoveItems(const std::vector<CategoryItem*>& items);
+  // Orders the children of every item, and the top level, by `less` (a
+  // stable sort); one reset for the window.
+  template <class Less>
+  void SortAll(Less less) {
+    BeginBulk();
+    SortLevel(&root_, less);
+    EndBulk();
+  }
+  // The item after `item`'s subtree in tree order, or nothing.
+  static CategoryItem* NextAfterSubtree(const CategoryItem* item);
 
   // The selected item (the first after a load), or nothing.
   CategoryItem* Selected() const { return selected_; }
@@ -158,6 +178,16 @@ class CategoryTree {
 
  private:
   void CountIn(CategoryItem* item, int delta);
+  void BeginBulk();
+  void EndBulk();
+  template <class Less>
+  static void SortLevel(CategoryItem* parent, Less& less) {
+    auto& c = parent->children_;
+    std::stable_sort(c.begin(), c.end(), [&](const auto& a, const auto& b) { return less(*a, *b); });
+    parent->Renumber(0);
+    for (auto& child : c)
+      if (child->HasChildren()) SortLevel(child.get(), less);
+  }
   CategoryItem root_;
   size_t count_ = 0;
   CategoryItem* selected_ = nullptr;

@@ -463,7 +463,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
     items.push_back({item->Text(), item->Level(), item->Checked(), item->Expanded()});
 
   CompileHooks hooks;
-  hooks.IsCategoryLocked = [&info](const std::string& path) { return info.IsCategoryLocked(path); };
+  hooks.IsCategoryLocked = [&info](const std::string& path) { return info.IsCategoryLocked(MarkKey(path)); };
   hooks.SaveCategoryTree = [&tree, &options] {
     if (auto file = FindDictionaryFile(options.ChangeL)) SaveCategoryTreeIfChanged(tree, *file);
   };

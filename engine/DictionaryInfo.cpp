@@ -251,15 +251,28 @@ void TDictInfo::SetCategoryDescription(std::string_view category, std::string_vi
 
 void TDictInfo::DeleteCategoryDescription(std::string_view category) { descriptions_.erase(std::string(category)); }
 
+std::string DescriptionKey(std::string_view path) {
+  if (!path.empty() && path.front() == '\\') path.remove_prefix(1);
+  return std::string(path);
+}
+
+std::string MarkKey(std::string_view path) {
+  if (!path.empty() && path.front() == '\\') return std::string(path);
+  return "\\" + std::string(path);
+}
+
 void TDictInfo::RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
                                            const AnalysisOptions& options) {
-  auto rename = [&](const std::string& path) { return std::string(newPath) + path.substr(oldPath.size()); };
+  auto rename = [](const std::string& path, const std::string& from, const std::string& to) {
+    return dictinfo_detail::IsSameOrBelow(path, from) ? to + path.substr(from.size()) : path;
+  };
+  const std::string oldDesc = DescriptionKey(oldPath), newDesc = DescriptionKey(newPath);
   std::map<std::string, std::string, NoCaseLess> descriptions;
-  for (auto& [path, desc] : descriptions_)
-    descriptions[dictinfo_detail::IsSameOrBelow(path, oldPath) ? rename(path) : path] = desc;
+  for (auto& [path, desc] : descriptions_) descriptions[rename(path, oldDesc, newDesc)] = desc;
   descriptions_ = std::move(descriptions);
+  const std::string oldMark = MarkKey(oldPath), newMark = MarkKey(newPath);
   std::set<std::string, NoCaseLess> locked;
-  for (const auto& path : locked_) locked.insert(dictinfo_detail::IsSameOrBelow(path, oldPath) ? rename(path) : path);
+  for (const auto& path : locked_) locked.insert(rename(path, oldMark, newMark));
   locked_ = std::move(locked);
   SaveDictInfo(false, options);
 }

@@ -45,6 +45,14 @@ struct NoCaseLess {
   bool operator()(const std::string& a, const std::string& b) const;
 };
 
+// The two shapes a category path takes in the information file. A category
+// B under the top-level A: its description is kept under "A\B" (the shape
+// the compile's keyword keys and the description readers use), its
+// unbreakable mark under the full path "\A\B" (the shape the compile looks
+// marks up by). Each takes a path of either shape.
+std::string DescriptionKey(std::string_view path);
+std::string MarkKey(std::string_view path);
+
 class TDictInfo {
  public:
   // ChangeL with the extension ".NFO" (found regardless of letter case);
@@ -81,8 +89,10 @@ class TDictInfo {
   std::string GetCategoryDescription(std::string_view category) const;
   void SetCategoryDescription(std::string_view category, std::string_view text);
   void DeleteCategoryDescription(std::string_view category);
-  // Moves the descriptions and locks of oldPath and of every path below it
-  // ("\" after it) to newPath, then saves the file (without open folders).
+  // Moves the descriptions and marks of the category oldPath and of every
+  // category below it ("\" or the end after it, so FOODSTUFF stays when
+  // FOOD moves) to newPath, each list in its own shape (the paths may be
+  // given in either), then saves the file (without open folders).
   void RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
                                   const AnalysisOptions& options);
   bool IsCategoryLocked(std::string_view category) const;

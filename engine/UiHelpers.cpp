@@ -37,6 +37,18 @@ std::string TrimSpaces(std::string_view text) {
   return std::string(text);
 }
 
+std::vector<std::string> SplitSpaces(std::string_view text) {
+  std::vector<std::string> pieces;
+  size_t i = 0;
+  while (i < text.size()) {
+    size_t sp = text.find(' ', i);
+    if (sp == std::string_view::npos) sp = text.size();
+    if (sp > i) pieces.emplace_back(text.substr(i, sp - i));
+    i = sp + 1;
+  }
+  return pieces;
+}
+
 std::vector<std::string> SplitTabs(std::string_view line) {
   std::vector<std::string> parts;
   for (;;) {

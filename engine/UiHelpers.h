@@ -48,6 +48,8 @@ void SetRecountNeeded(RunState& state);
 // ---- Texts ----
 // text without leading and trailing space characters (tabs stay).
 std::string TrimSpaces(std::string_view text);
+// The space-separated pieces of a text (runs of spaces separate once).
+std::vector<std::string> SplitSpaces(std::string_view text);
 // The fields of a line separated by tabs (one field for a line without).
 std::vector<std::string> SplitTabs(std::string_view line);
 // "  Valid cases: " + ValidCaseCount + "  Cases excluded: " + ExcludedCases.

@@ -319,7 +319,7 @@ CountOptionChanges MainSession::CountWords() {
   input.CrossVariables = Command.CrossVariables;
   input.Variables = &Variables;
   input.Tree = DictionaryItemsOf(Tree);
-  input.Hooks.IsCategoryLocked = [this](const std::string& path) { return DictInfo.IsCategoryLocked(path); };
+  input.Hooks.IsCategoryLocked = [this](const std::string& path) { return DictInfo.IsCategoryLocked(MarkKey(path)); };
   input.Hooks.SaveCategoryTree = [this] {
     if (auto file = FindDictionaryFile(Options.ChangeL)) SaveCategoryTreeIfChanged(Tree, *file);
   };

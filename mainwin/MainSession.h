@@ -26,6 +26,7 @@
 #include "engine/Probability.h"
 #include "engine/RunState.h"
 #include "engine/UiServices.h"
+#include "mainwin/CategoryTreeEdit.h"
 #include "mainwin/HostIndex.h"
 #include "mainwin/OptionRules.h"
 #include "platform/DbfTable.h"
@@ -162,6 +163,10 @@ class MainSession {
   std::vector<std::string> ExclusionWords;  // the exclusion list as loaded (EListBox)
   // The category choice dialog reloads its tree: the dictionary changed.
   bool CategoryChoiceReload = false;
+  // The full path chosen last in the category choice dialog.
+  std::string ChosenCategory;
+  // What the add-words dialog shares with the tree's commands.
+  WordAddingState WordAdding;
   // The exclusion list file's size and time when ExclusionWords was read,
   // and whether the program changed the words since (only then does a
   // compile save them).

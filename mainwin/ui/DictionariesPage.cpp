@@ -1,5 +1,6 @@
 #include "mainwin/ui/DictionariesPage.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -10,6 +11,8 @@
 #include <QVBoxLayout>
 
 #include "mainwin/MainSession.h"
+#include "mainwin/ui/CategoryTreeEditing.h"
+#include "mainwin/ui/CategoryTreeLook.h"
 #include "mainwin/ui/CategoryTreeModel.h"
 #include "mainwin/ui/DictInfoDialog.h"
 #include "mainwin/ui/MainPages.h"
@@ -157,24 +160,8 @@ void DictionariesPage::Build() {
   ListBox->setHeaderHidden(true);
   ListBox->setUniformRowHeights(true);
   ListBox->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Drag and drop and the popup's commands come with the tree's editing:
-  // the popup shows them disabled.
-  ListBox->setDragEnabled(false);
-  ListBoxPopup = new QMenu(ListBox);
-  ListBoxPopup->setObjectName("ListBoxPopup");
-  auto later = [](QMenu* menu, std::initializer_list<const char*> captions) {
-    for (const char* caption : captions) LaterAction(menu, caption, "");
-  };
-  later(ListBoxPopup, {"&Expand all", "&Collapse all", "&Select all", "&Unselect all"});
-  later(ListBoxPopup->addMenu("Add"), {"Words...", "Categories...", "Rules..."});
-  later(ListBoxPopup, {"Edit...", "Remove"});
-  later(ListBoxPopup->addMenu("Unbreakable"), {"Yes", "No"});
-  later(ListBoxPopup, {"Move to..."});
-  later(ListBoxPopup->addMenu("Font"), {"Smaller", "Small", "Normal", "Large", "Larger"});
-  later(ListBoxPopup, {"Keyword-in-context"});
+  BuildTreeMenus();
   ListBox->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(ListBox, &QWidget::customContextMenuRequested, this,
-          [this](const QPoint& at) { ListBoxPopup->popup(ListBox->viewport()->mapToGlobal(at)); });
   DictNotebook->addTab(EListBox, "Exclusion list");
   DictNotebook->addTab(ListBox, "Categorization dictionary");
   DictNotebook->setCurrentIndex(1);
@@ -191,6 +178,52 @@ void DictionariesPage::Build() {
   page->addWidget(ViewerGroup, 1);
 }
 
+// The tree's popup and the "&Add" button's menu. Their commands are
+// enabled by the popup's set-up once the page is wired to a session.
+void DictionariesPage::BuildTreeMenus() {
+  using pagecontrols::LaterAction;
+  ListBoxPopup = new QMenu(ListBox);
+  ListBoxPopup->setObjectName("ListBoxPopup");
+  Expandall1 = ListBoxPopup->addAction("&Expand all");
+  Collapseall1 = ListBoxPopup->addAction("&Collapse all");
+  SelectSeparator = ListBoxPopup->addSeparator();
+  CheckAll = ListBoxPopup->addAction("&Select all");
+  UncheckAll = ListBoxPopup->addAction("&Unselect all");
+  ListBoxPopup->addSeparator();
+  // Adding through the tree needs the add-words dialog and the rule editor,
+  // which come later: present and disabled.
+  PopupAddMenu = ListBoxPopup->addMenu("Add");
+  Words2 = LaterAction(PopupAddMenu, "Words...", "Words2");
+  Categories2 = LaterAction(PopupAddMenu, "Categories...", "Categories2");
+  Rules2 = LaterAction(PopupAddMenu, "Rules...", "Rules2");
+  Edit1 = ListBoxPopup->addAction("Edit...");
+  Remove1 = ListBoxPopup->addAction("Remove");
+  UnbreakableMenu = ListBoxPopup->addMenu("Unbreakable");
+  LockOn = UnbreakableMenu->addAction("Yes");
+  LockOff = UnbreakableMenu->addAction("No");
+  auto* lockGroup = new QActionGroup(UnbreakableMenu);
+  for (QAction* a : {LockOn, LockOff}) {
+    a->setCheckable(true);
+    lockGroup->addAction(a);
+  }
+  Moveto1 = ListBoxPopup->addAction("Move to...");
+  FontMenu = ListBoxPopup->addMenu("Font");
+  auto* fontGroup = new QActionGroup(FontMenu);
+  for (int i = 0; i < 5; ++i) {
+    FontSizes[i] = FontMenu->addAction(kTreeFontSizes[static_cast<size_t>(i)].Caption);
+    FontSizes[i]->setCheckable(true);
+    fontGroup->addAction(FontSizes[i]);
+  }
+  FontSizes[2]->setChecked(true);
+  Keywordincontext2 = ListBoxPopup->addAction("Keyword-in-context");
+  for (QAction* a : ListBoxPopup->actions()) a->setEnabled(a->menu() != nullptr);
+  AddMenu = new QMenu(AddBtn);
+  AddMenu->setObjectName("AddMenu");
+  Words1 = LaterAction(AddMenu, "Words / Phrases...", "Words1");
+  Categories1 = LaterAction(AddMenu, "Categories...", "Categories1");
+  RuleEdBtn = LaterAction(AddMenu, "Rules...", "RuleEdBtn");
+}
+
 // ---- Wiring ----
 
 void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, OptionsPage* optionsPage, Hooks hooks) {
@@ -201,7 +234,7 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
 
   model_ = new CategoryTreeModel(session.Tree, this);
   model_->Checkable = [this] { return session_->Options.CanSelect; };
-  model_->IsLocked = [this](const CategoryItem& item) { return session_->DictInfo.IsCategoryLocked(item.FullPath()); };
+  model_->IsLocked = [this](const CategoryItem& item) { return session_->DictInfo.IsCategoryLocked(MarkKey(item.FullPath())); };
   ListBox->setModel(model_);
   dictInfo_ = new DictInfoDialog(session.DictInfo, session.Options, this);
 
@@ -223,8 +256,11 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
 
   // The tree's check boxes and its opened and closed items are the tree's
   // own; the view follows the tree when it changes them itself.
-  connect(model_, &CategoryTreeModel::CheckChanged, this,
-          [this] { binder_->ControlChanged(OptionControl::TreeCheck); });
+  // Ticking a category ticks its branch, then the common option handler.
+  connect(model_, &CategoryTreeModel::CheckChanged, this, [this](CategoryItem* item) {
+    if (editing_) editing_->ListBoxItemChecked(item);
+    binder_->ControlChanged(OptionControl::TreeCheck);
+  });
   auto expanded = [this](const QModelIndex& index, bool open) {
     CategoryItem* item = session_ ? model_->ItemOf(index) : nullptr;
     if (!item || item->Expanded() == open) return;
@@ -267,11 +303,13 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
     w->setEnabled(true);
   ExclusionL->installEventFilter(this);
   ChangeL->installEventFilter(this);
+  editing_ = new CategoryTreeEditing(*this, session, this);
   ExpandAsTree();
   LockComponents();
 }
 
 void DictionariesPage::Detach() {
+  if (editing_) editing_->Detach();
   ExclusionL->removeEventFilter(this);
   ChangeL->removeEventFilter(this);
   session_ = nullptr;
@@ -297,6 +335,10 @@ void DictionariesPage::ExpandAsTree() {
   const QSignalBlocker block(ListBox);
   for (CategoryItem* item = session_->Tree.First(); item; item = CategoryTree::Next(item))
     if (item->Expanded() && item->HasChildren()) ListBox->setExpanded(model_->IndexOf(item), true);
+}
+
+void DictionariesPage::TreeOptionChanged(OptionControl control) {
+  if (binder_) binder_->ControlChanged(control);
 }
 
 void DictionariesPage::ShowExclusionWords() {
@@ -331,9 +373,15 @@ void DictionariesPage::ApplyViewerStates(const ViewerStates& v) {
   Overlap->setVisible(v.OverlapVisible);
   SortBtn->setVisible(v.SortVisible);
   SuggestBtn->setEnabled(v.SuggestEnabled);
-  // "&Add", "&Remove", "E&dit", "Sort" and drag and drop edit the lists:
-  // their commands come with the tree's editing and stay disabled until
-  // then; only the unticking of a locked drag and drop applies.
+  AddBtn->setEnabled(v.AddEnabled);
+  RemoveBtn->setEnabled(v.RemoveEnabled);
+  // Editing an entry or a rule needs the add-words dialog and the rule
+  // editor, which come later: "E&dit" serves categories and the exclusion
+  // list meanwhile.
+  EditDictBtn->setEnabled(v.EditEnabled && (DictNotebook->currentIndex() == kExclusionListPage ||
+                                            (editing_ && editing_->SelectedIsCategory())));
+  SortBtn->setEnabled(v.SortEnabled);
+  DragDrop->setEnabled(v.DragDropEnabled);
   if (v.UncheckDragDrop) DragDrop->setChecked(false);
 
   const LockedControls& c = v.Controls;

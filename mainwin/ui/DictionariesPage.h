@@ -21,13 +21,16 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "mainwin/DictionaryCommands.h"
 #include "mainwin/DictionaryPageRules.h"
 
 namespace lexi {
 
+class CategoryTreeEditing;
 class CategoryTreeModel;
+class TNewWord;
 class DictInfoDialog;
 class MainSession;
 class OptionsBinder;
@@ -85,7 +88,30 @@ class DictionariesPage : public QWidget {
   QPushButton* MaxButton = nullptr;       // "Maximize"
   QPushButton* ReduceButton = nullptr;    // "Reduce"
   QPushButton* TempButton = nullptr;      // hidden: saves the dictionary information
-  QMenu* ListBoxPopup = nullptr;         // the tree's popup menu
+  QMenu* ListBoxPopup = nullptr;         // the tree's popup menu (`ExpandPopup`)
+  QAction* Expandall1 = nullptr;         // "&Expand all"
+  QAction* Collapseall1 = nullptr;       // "&Collapse all"
+  QAction* CheckAll = nullptr;           // "&Select all"
+  QAction* UncheckAll = nullptr;         // "&Unselect all"
+  QAction* SelectSeparator = nullptr;
+  QMenu* PopupAddMenu = nullptr;         // "Add"
+  QAction* Words2 = nullptr;             // "Words..."
+  QAction* Categories2 = nullptr;        // "Categories..."
+  QAction* Rules2 = nullptr;             // "Rules..."
+  QAction* Edit1 = nullptr;              // "Edit..."
+  QAction* Remove1 = nullptr;            // "Remove"
+  QMenu* UnbreakableMenu = nullptr;      // "Unbreakable"
+  QAction* LockOn = nullptr;             // "Yes"
+  QAction* LockOff = nullptr;            // "No"
+  QAction* Moveto1 = nullptr;            // "Move to..."
+  QMenu* FontMenu = nullptr;             // "Font"
+  QAction* FontSizes[5] = {};            // "Smaller" ... "Larger"
+  QAction* Keywordincontext2 = nullptr;  // "Keyword-in-context"
+  QMenu* AddMenu = nullptr;              // the "&Add" button's menu
+  QAction* Words1 = nullptr;             // "Words / Phrases..."
+  QAction* Categories1 = nullptr;        // "Categories..."
+  QAction* RuleEdBtn = nullptr;          // "Rules..."
+
   QMenu* SuggestMenu = nullptr;
   QAction* Basic1 = nullptr;              // "&Basic..."
   QAction* Advanced1 = nullptr;           // "&Advanced..."
@@ -95,6 +121,10 @@ class DictionariesPage : public QWidget {
     std::function<void(bool)> SetBottomPanelVisible;
     // `TForm1.NotebookPageChanged` with page 0.
     std::function<void()> RefreshPage;
+    // The exclusion list's new-words dialog.
+    TNewWord* NewWord = nullptr;
+    // The tree's "Keyword-in-context" on an entry's word.
+    std::function<void(const std::string&)> KeywordInContext;
   };
   // Wires the page to the session (once, after the options are bound).
   void Attach(MainSession& session, OptionsBinder& binder, OptionsPage* optionsPage, Hooks hooks);
@@ -105,8 +135,11 @@ class DictionariesPage : public QWidget {
   DictionaryCommands& Commands() { return *commands_; }
   CategoryTreeModel* TreeModel() const { return model_; }
   DictInfoDialog* DictInfo() const { return dictInfo_; }
+  // The tree's editing commands, drag and drop and fonts.
+  CategoryTreeEditing& Editing() { return *editing_; }
   // The states last given to the viewer's commands.
   const ViewerStates& Viewer() const { return viewer_; }
+  const Hooks& PageHooks() const { return hooks_; }
 
   // The viewer's page handlers.
   void ShowExclusionClick();
@@ -115,6 +148,9 @@ class DictionariesPage : public QWidget {
   // `TDictInfo.LockComponents`: the locks on the option controls and the
   // viewer's commands of the page shown.
   void LockComponents();
+  // The common option handler for a change of the tree's checks or
+  // expansion.
+  void TreeOptionChanged(OptionControl control);
   // `EListBox` shows the session's exclusion list.
   void ShowExclusionWords();
   // Both "Maximize" and "Reduce".
@@ -133,6 +169,7 @@ class DictionariesPage : public QWidget {
 
  private:
   void Build();
+  void BuildTreeMenus();
   ViewerInput Input() const;
   void ApplyViewerStates(const ViewerStates& states);
   // The view shows the tree's expanded items expanded.
@@ -145,6 +182,7 @@ class DictionariesPage : public QWidget {
   CategoryTreeModel* model_ = nullptr;
   DictInfoDialog* dictInfo_ = nullptr;
   std::unique_ptr<DictionaryCommands> commands_;
+  CategoryTreeEditing* editing_ = nullptr;
   ViewerStates viewer_;
   bool maximised_ = false;
 };

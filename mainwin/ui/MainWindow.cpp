@@ -259,6 +259,8 @@ void TForm1::BuildPages() {
   DictionariesPage::Hooks dictHooks;
   dictHooks.SetBottomPanelVisible = [this](bool on) { findChild<QWidget*>("BottomPanel")->setVisible(on); };
   dictHooks.RefreshPage = [this] { NotebookPageChanged(kDictionariesPage); };
+  dictHooks.NewWord = NewWord;
+  dictHooks.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
   DictPage->Attach(s, *binder_, OptPage, std::move(dictHooks));
   WireRoutines();
 }

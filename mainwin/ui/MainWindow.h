@@ -148,6 +148,8 @@ class TForm1 : public QMainWindow {
   void PopupMenu2Popup();
   void Toexclusionlist1Click();
   void RemovefromInclusionlist1Click();
+  // "Remove from categorization list" of the frequency page.
+  void RemoveClick();
   void RemoveTempClick();
   void SaveWordBtnClick();
   // "Export data matrix...": the export dialog, then the export of the

@@ -15,7 +15,9 @@
 #include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
 #include "engine/ui/WaitCursor.h"
+#include "mainwin/ui/CategoryTreeEditing.h"
 #include "mainwin/ui/CrosstabTableModel.h"
+#include "mainwin/ui/DictionariesPage.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OptionsBinder.h"
@@ -53,6 +55,7 @@ void TForm1::WireFrequencyPage() {
   connect(&p, &FrequenciesPage::WordMenuOpening, this, &TForm1::PopupMenu1Popup);
   connect(p.ToRemoveList, &QAction::triggered, this, &TForm1::ToRemoveListClick);
   connect(p.Temporarilyremove1, &QAction::triggered, this, &TForm1::Temporarilyremove1Click);
+  connect(p.Remove, &QAction::triggered, this, &TForm1::RemoveClick);
   connect(p.SaveWordBtn, &QPushButton::clicked, this, &TForm1::SaveWordBtnClick);
   connect(&p, &FrequenciesPage::NormMenuOpening, this, &TForm1::NormPopupMenuPopup);
   connect(p.SaveNorm, &QAction::triggered, this, &TForm1::SaveNormClick);
@@ -254,9 +257,10 @@ void TForm1::PopupMenu1Popup() {
   FreqPage->Temporarilyremove1->setEnabled(e.Temporarilyremove1);
   FreqPage->NotAva->setEnabled(e.NotAva);
   FreqPage->Coderetrieval1->setEnabled(e.Coderetrieval1);
-  // "To categorization dictionary...", "Drag && drop editor..." and "Remove
-  // from categorization list" open windows that are not part of the
-  // program yet: they stay disabled whatever the rules say.
+  FreqPage->Remove->setEnabled(e.Remove);
+  // "To categorization dictionary..." and "Drag && drop editor..." open
+  // windows that are not part of the program yet: they stay disabled
+  // whatever the rules say.
 }
 
 void TForm1::WordGridKeyDown() {
@@ -277,6 +281,28 @@ void TForm1::ToRemoveListClick() {
   if (!AddToExclusionListBox(words)) return;
   s.State.WordGrid.RemoveRows(rows);
   ShowWordGridRows();
+}
+
+void TForm1::RemoveClick() {
+  MainSession& s = *session_;
+  const std::vector<int> rows = SelectedWordRows();
+  std::vector<std::string> words = WordsOfRows(rows);
+  if (words.empty()) return;
+  std::reverse(words.begin(), words.end());  // the last row first
+  {
+    // The session's own tree, all words in one pass and one save.
+    WaitCursor wait;
+    if (!DictPage->Editing().Editor().RemoveWords(words)) return;
+  }
+  SetRecountNeeded(s.State);
+  if (s.State.Show == ShowMode::Included) {
+    s.State.WordGrid.RemoveRows(rows);
+    ShowWordGridRows();
+  }
+  QFont font = FreqPage->WordGrid->font();
+  font.setItalic(true);
+  FreqPage->WordGrid->setFont(font);
+  Recount->setEnabled(true);
 }
 
 void TForm1::Temporarilyremove1Click() {

@@ -168,27 +168,57 @@ TEST(DictionaryInfo, DescriptionIsShownWhenAsked) {
   EXPECT_EQ(info.Description, Lines{"Line one"});
 }
 
-TEST(DictionaryInfo, RenamingMovesTheBranchOnly) {
+TEST(DictionaryInfo, PathShapesOfDescriptionsAndMarks) {
+  struct Case {
+    const char* path;
+    const char* description;
+    const char* mark;
+  };
+  const Case cases[] = {
+      {"\\A\\B", "A\\B", "\\A\\B"},
+      {"A\\B", "A\\B", "\\A\\B"},
+      {"\\FOOD", "FOOD", "\\FOOD"},
+      {"FOOD", "FOOD", "\\FOOD"},
+      {"\\A B\\C", "A B\\C", "\\A B\\C"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(DescriptionKey(c.path), c.description);
+    EXPECT_EQ(MarkKey(c.path), c.mark);
+    // Converting twice changes nothing more.
+    EXPECT_EQ(DescriptionKey(MarkKey(c.path)), c.description);
+    EXPECT_EQ(MarkKey(DescriptionKey(c.path)), c.mark);
+  }
+}
+
+TEST(DictionaryInfo, RenamingMovesTheBranchOnlyInEachListsShape) {
   InfoFolder f;
   TDictInfo info;
   info.LoadDictInfo(f.options.ChangeL);
-  for (const char* p : {"\\FOOD", "\\FOOD\\FRUIT", "\\FOODSTUFF", "\\DRINK"}) info.SetCategoryDescription(p, p);
+  for (const char* p : {"FOOD", "FOOD\\FRUIT", "FOODSTUFF", "DRINK"}) info.SetCategoryDescription(p, p);
   info.SetCategoryLocked("\\FOOD\\FRUIT", true);
+  info.SetCategoryLocked("\\FOOD", true);
   info.SetCategoryLocked("\\FOODSTUFF", true);
+  // Full paths in, each list keeps its shape.
   info.RenameCategoryDescriptions("\\FOOD", "\\MEAL", f.options);
   EXPECT_EQ(info.CategoryDescriptions(),
-            (Lines{"\\DRINK\t\\DRINK", "\\FOODSTUFF\t\\FOODSTUFF", "\\MEAL\t\\FOOD", "\\MEAL\\FRUIT\t\\FOOD\\FRUIT"}));
-  EXPECT_EQ(info.LockedCategories(), (Lines{"\\FOODSTUFF", "\\MEAL\\FRUIT"}));
+            (Lines{"DRINK\tDRINK", "FOODSTUFF\tFOODSTUFF", "MEAL\tFOOD", "MEAL\\FRUIT\tFOOD\\FRUIT"}));
+  EXPECT_EQ(info.LockedCategories(), (Lines{"\\FOODSTUFF", "\\MEAL", "\\MEAL\\FRUIT"}));
   // Saved at once.
   TDictInfo back;
   back.LoadDictInfo(f.options.ChangeL);
   EXPECT_EQ(back.CategoryDescriptions(), info.CategoryDescriptions());
   EXPECT_TRUE(back.IsCategoryLocked("\\MEAL\\FRUIT"));
+  // Moving under another category, given in the description shape.
+  info.RenameCategoryDescriptions("MEAL", "DRINK\\MEAL", f.options);
+  EXPECT_EQ(info.GetCategoryDescription("DRINK\\MEAL\\FRUIT"), "FOOD\\FRUIT");
+  EXPECT_TRUE(info.IsCategoryLocked("\\DRINK\\MEAL"));
+  EXPECT_TRUE(info.IsCategoryLocked("\\FOODSTUFF"));
 
-  info.DeleteCategoryDescription("\\MEAL");
-  info.SetCategoryLocked("\\MEAL\\FRUIT", false);
-  EXPECT_EQ(info.GetCategoryDescription("\\MEAL"), "");
-  EXPECT_FALSE(info.IsCategoryLocked("\\MEAL\\FRUIT"));
+  info.DeleteCategoryDescription("DRINK\\MEAL");
+  info.SetCategoryLocked("\\DRINK\\MEAL\\FRUIT", false);
+  EXPECT_EQ(info.GetCategoryDescription("DRINK\\MEAL"), "");
+  EXPECT_FALSE(info.IsCategoryLocked("\\DRINK\\MEAL\\FRUIT"));
 }
 
 TEST(DictionaryInfo, SavesOnlyChangesAndNeverFailsLoudly) {

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/DbfTable.h"
 #include "platform/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -16,6 +17,19 @@ TestFolders::TestFolders() {
   folders.settingsFolder = root() / "settings" / "Kestrona Research";
   for (const auto& p : {folders.programFolder, folders.tempFolder, folders.settingsFolder})
     fs::create_directories(p);
+}
+
+fs::path TestFolders::WriteTextTable(const std::string& relative, const std::vector<std::string>& texts) const {
+  const fs::path path = root() / relative;
+  fs::create_directories(path.parent_path());
+  auto t = DbfTable::Create(path, {{"TEXT", 'C', 40, 0}});
+  for (const std::string& text : texts) {
+    t->Append();
+    t->SetString(0, text);
+    t->Post();
+  }
+  t->Close();
+  return path;
 }
 
 fs::path TestFolders::Write(const std::string& relative, std::string_view bytes) const {

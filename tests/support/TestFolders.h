@@ -19,6 +19,9 @@ class TestFolders {
 
   // Writes bytes to root()/relative, creating folders on the way.
   std::filesystem::path Write(const std::string& relative, std::string_view bytes) const;
+  // A data file at root()/relative with one character field TEXT (40
+  // wide), one record per text.
+  std::filesystem::path WriteTextTable(const std::string& relative, const std::vector<std::string>& texts) const;
 
  private:
   PrivateTempFolder root_;

@@ -12,6 +12,7 @@
 #include "mainwin/ui/DictInfoDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "platform/TextFile.h"
+#include "tests/mainwin/ui/StartedWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -32,28 +33,13 @@ struct Launch {
   std::unique_ptr<TForm1> form;
 
   Launch() {
-    data = dirs.root() / "data/DOCS.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", 'C', 40, 0}});
-    for (const char* text : {"the cat sat", "the dog ran", "a cat ran"}) {
-      t->Append();
-      t->SetString(0, text);
-      t->Post();
-    }
-    t->Close();
+    data = dirs.WriteTextTable("data/DOCS.DBF", {"the cat sat", "the dog ran", "a cat ran"});
     dirs.Write("data/TOPICS.CAT", kTopics);
     dirs.Write("data/WORDS.EXC", "THE\r\nA\r\n");
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nCategory List=" + Path("data/TOPICS.CAT") +
                                     "\r\nCategorize=1\r\nExclusion List=" + Path("data/WORDS.EXC") +
                                     "\r\nExclusion=1\r\nLevel=1\r\n");
-    form = std::make_unique<TForm1>(std::vector<std::string>{data.string(), "TEXT"}, dirs.folders, ui, dm);
-    form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-    form->resize(900, 640);
-    form->show();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    form->Start();
-    EXPECT_FALSE(form->Finished()) << (ui.shown.empty() ? "" : ui.shown[0]);
-    ui.shown.clear();
+    form = test::StartWindow({data.string(), "TEXT"}, dirs.folders, ui, dm);
   }
 
   std::string Path(const char* relative) const { return (dirs.root() / relative).string(); }
@@ -344,18 +330,21 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   EXPECT_FALSE(s.Tree.Top(0)->Child(0)->Checked());
   EXPECT_TRUE(s.State.RecountNeeded);
 
-  // The editing commands of later windows stay disabled, whatever the
-  // viewer's states say.
+  // Unticking a category unticks its branch.
+  EXPECT_FALSE(s.Tree.Top(0)->Child(0)->Child(0)->Checked());
+  EXPECT_FALSE(s.Tree.Top(0)->Child(0)->Child(1)->Checked());
+  EXPECT_TRUE(s.Tree.Top(0)->Checked());
+
+  // The tree's editing commands follow the viewer's states; those of later
+  // windows stay disabled.
   EXPECT_TRUE(d.Viewer().AddEnabled && d.Viewer().SortEnabled);
-  for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.EditDictBtn, d.SortBtn, d.XmlBtn,
-                                                    d.MergeBtn, d.PrintBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn})
+    EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+  for (QWidget* w : std::initializer_list<QWidget*>{d.XmlBtn, d.MergeBtn, d.PrintBtn})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(d.Basic1->isEnabled());
-  EXPECT_FALSE(d.ListBox->dragEnabled());
-  for (QAction* a : d.ListBoxPopup->findChildren<QAction*>())
-    if (!a->menu()) {
-      EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
-    }
+  for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})
+    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 
   // Pictures: an open category, an entry, an unbreakable category.
   auto image = [&](const QModelIndex& i) { return model->data(i, Qt::DecorationRole).value<QIcon>().cacheKey(); };

@@ -1,0 +1,394 @@
+#include "mainwin/CategoryTreeEdit.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/DictionaryFiles.h"
+#include "engine/DictionaryInfo.h"
+#include "engine/UiHelpers.h"
+#include "engine/WordLists.h"
+#include "mainwin/DictionaryCommands.h"
+#include "mainwin/FrequencyPageRules.h"
+#include "mainwin/MainSession.h"
+#include "platform/Cp1252.h"
+
+namespace lexi {
+
+namespace treeedit_detail {
+
+// `CompareText`: letter case ignored through the code page's case map.
+int CompareText(std::string_view a, std::string_view b) {
+  const size_t n = std::min(a.size(), b.size());
+  for (size_t i = 0; i < n; ++i) {
+    const unsigned char x = cp1252::ToUpper(static_cast<unsigned char>(a[i]));
+    const unsigned char y = cp1252::ToUpper(static_cast<unsigned char>(b[i]));
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+bool IsCategoryText(std::string_view text) { return text.find('(') == std::string_view::npos; }
+
+// The rows from the root down to the item: compares items in tree order.
+std::vector<size_t> RowsOf(const CategoryItem* item) {
+  std::vector<size_t> rows;
+  for (const CategoryItem* p = item; p; p = p->Parent()) rows.push_back(p->Index());
+  std::reverse(rows.begin(), rows.end());
+  return rows;
+}
+
+bool Before(const CategoryItem* a, const CategoryItem* b) { return RowsOf(a) < RowsOf(b); }
+
+bool Inside(const CategoryItem* ancestor, const CategoryItem* item) {
+  for (const CategoryItem* p = item; p; p = p->Parent())
+    if (p == ancestor) return true;
+  return false;
+}
+
+}  // namespace treeedit_detail
+
+std::string EntryWord(std::string_view text) {
+  const size_t cut = text.find(" (");
+  if (cut != std::string_view::npos) text = text.substr(0, cut);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  return std::string(text);
+}
+
+std::string NormaliseCategoryPath(std::string_view path) {
+  std::string p(path);
+  if (p.empty() || p.front() != '\\') p.insert(p.begin(), '\\');
+  if (p == "\\" + std::string(kRootChoice)) p = "\\";
+  return p;
+}
+
+void LoadCategoryChoices(CategoryTree& choices, const std::vector<std::string>& lines, const std::string& sourceName) {
+  // The dictionary's own lines are checked first, so that an error names
+  // the file's line, not the line of the copy.
+  choices.SetLines(lines, sourceName);
+  std::vector<std::string> kept{std::string(kRootChoice)};
+  for (const std::string& line : lines)
+    if (line.find('(') == std::string::npos) kept.push_back(line);
+  choices.SetLines(kept, sourceName);
+  choices.SetAllExpanded(true);
+}
+
+CategoryTreeEditor::CategoryTreeEditor(MainSession& session, Hooks hooks) : s_(session), hooks_(std::move(hooks)) {}
+
+// ---- Saving and restoring ----
+
+CategoryTreeEditor::Snapshot CategoryTreeEditor::Take() const {
+  Snapshot snap;
+  snap.Lines = s_.Tree.Lines();
+  snap.Flags.reserve(snap.Lines.size());
+  size_t i = 0;
+  for (const CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it), ++i) {
+    snap.Flags.push_back(static_cast<unsigned char>((it->Checked() ? 1 : 0) | (it->Expanded() ? 2 : 0)));
+    if (it == s_.Tree.Selected()) snap.Selected = i;
+  }
+  snap.Modified = s_.Tree.Modified();
+  return snap;
+}
+
+void CategoryTreeEditor::Restore(const Snapshot& snap) {
+  CategoryTree& tree = s_.Tree;
+  tree.SetLines(snap.Lines, tree.FileName().string());
+  size_t i = 0;
+  for (CategoryItem* it = tree.First(); it; it = CategoryTree::Next(it), ++i) {
+    tree.SetChecked(it, snap.Flags[i] & 1);
+    tree.SetExpanded(it, snap.Flags[i] & 2);
+    if (i == snap.Selected) tree.SetSelected(it);
+  }
+  if (snap.Selected == static_cast<size_t>(-1)) tree.SetSelected(nullptr);
+  tree.SetFileState(tree.FileName(), snap.Modified, tree.LoadFailed());
+}
+
+bool CategoryTreeEditor::Save(const Snapshot& before, bool withLevelLimit) {
+  bool saved = false;
+  if (withLevelLimit && hooks_.SaveTreeAndSetLevelLimit) {
+    saved = hooks_.SaveTreeAndSetLevelLimit();
+  } else {
+    try {
+      const std::filesystem::path file = StoredPathFile(s_.Options.ChangeL);
+      SaveCategoryTree(s_.Tree, file);
+      s_.Tree.SetFileState(file, false, false);
+      saved = true;
+    } catch (const std::exception& e) {
+      ShowErrorBox(s_.Ui, e.what());
+    }
+  }
+  if (!saved) {
+    Restore(before);
+    return false;
+  }
+  s_.CategoryChoiceReload = true;
+  return true;
+}
+
+std::string CategoryTreeEditor::Key(std::string_view text) const {
+  return s_.Options.CaseSensitive ? std::string(text) : cp1252::ToUpper(text);
+}
+
+// ---- Adding ----
+
+CategoryItem* CategoryTreeEditor::FindCategory(const std::string& path, bool report) const {
+  if (path == "\\") return nullptr;
+  for (CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it))
+    if (treeedit_detail::IsCategoryText(it->Text()) && it->FullPath() == path) return it;
+  if (report) ShowInformation(s_.Ui, "Category " + path + " not found");
+  return nullptr;
+}
+
+CategoryItem* CategoryTreeEditor::AddLeaf(std::string_view entry, CategoryItem* category, bool checkDuplicate) {
+  const std::string trimmed = TrimSpaces(entry);
+  if (checkDuplicate && !s_.Options.Overlap && s_.WordAdding.ExistingEntries.count(EntryWord(trimmed)) != 0) {
+    ShowInformation(s_.Ui, "Word : " + std::string(entry) + " already exists");
+    return nullptr;
+  }
+  if (trimmed.empty()) return nullptr;
+  std::string leaf(entry);
+  if (leaf.find(" (") == std::string::npos) leaf += " (" + s_.WordAdding.Weight + ")";
+  CategoryTree& tree = s_.Tree;
+  if (!category) return tree.AddChild(nullptr, leaf);
+  // Among the entries before the first sub-category, before the first one
+  // at or after the leaf; else last.
+  size_t row = category->ChildCount();
+  for (size_t i = 0; i < category->ChildCount(); ++i) {
+    const CategoryItem* child = category->Child(i);
+    if (child->Kind() == CategoryItemKind::Category) break;
+    if (treeedit_detail::CompareText(child->Text(), leaf) >= 0) {
+      row = i;
+      break;
+    }
+  }
+  return tree.InsertChild(category, row, leaf);
+}
+
+CategoryItem* CategoryTreeEditor::AddInclusionWord(std::string_view entry, std::string_view categoryPath) {
+  const std::string path = NormaliseCategoryPath(categoryPath);
+  CategoryItem* category = FindCategory(path, true);
+  if (path != "\\" && !category) return nullptr;
+  const Snapshot before = Take();
+  CategoryItem* item = AddLeaf(entry, category, true);
+  if (!item || !Save(before)) return nullptr;
+  s_.Tree.SetChecked(item, true);
+  s_.Tree.SetSelected(item);
+  return item;
+}
+
+size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::string_view categoryPath) {
+  const std::string path = NormaliseCategoryPath(categoryPath);
+  CategoryItem* category = FindCategory(path, true);
+  if (path != "\\" && !category) return 0;
+  const Snapshot before = Take();
+  std::vector<CategoryItem*> added;
+  for (const std::string& piece : SplitSpaces(text))
+    if (CategoryItem* item = AddLeaf(piece, category, true)) added.push_back(item);
+  if (added.empty() || !Save(before)) return 0;
+  for (CategoryItem* item : added) s_.Tree.SetChecked(item, true);
+  s_.Tree.SetSelected(added.back());
+  return added.size();
+}
+
+// ---- Removing, moving, dropping, sorting ----
+
+bool CategoryTreeEditor::RemoveItem(CategoryItem* item) {
+  if (!item) return false;
+  std::vector<std::string> described;
+  if (item->HasChildren()) {
+    if (!s_.Ui.AskYesNo(std::string(kDeleteCategoryQuestion))) return false;
+    // The descriptions of the category's own subtree, not of every later
+    // path that happens to contain its name.
+    const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
+    for (const CategoryItem* it = item; it != end; it = CategoryTree::Next(it))
+      if (treeedit_detail::IsCategoryText(it->Text())) described.push_back(it->FullPath());
+  }
+  const Snapshot before = Take();
+  s_.Tree.Remove(item);
+  if (!Save(before)) return false;
+  for (const std::string& path : described) s_.DictInfo.DeleteCategoryDescription(DescriptionKey(path));
+  SetRecountNeeded(s_.State);
+  return true;
+}
+
+bool CategoryTreeEditor::MoveEntryTo(CategoryItem* entry, std::string_view chosenCategory) {
+  if (!entry || entry->Kind() != CategoryItemKind::Entry) return false;
+  const std::string path = NormaliseCategoryPath(chosenCategory);
+  CategoryItem* category = FindCategory(path, true);
+  if (path != "\\" && !category) return false;
+  const std::string word = EntryWord(entry->Text());
+  // The entry itself is one of the known entries; only another one counts.
+  if (!s_.Options.Overlap && s_.WordAdding.ExistingEntries.count(word) > 1) {
+    ShowInformation(s_.Ui, "Word : " + word + " already exists");
+    return false;
+  }
+  const Snapshot before = Take();
+  CategoryItem* added = AddLeaf(word, category, false);
+  if (!added) return false;
+  s_.Tree.Remove(entry);
+  if (!Save(before)) return false;
+  s_.Tree.SetSelected(added);
+  SetRecountNeeded(s_.State);
+  return true;
+}
+
+bool CategoryTreeEditor::DropItem(CategoryItem* source, CategoryItem* target, bool altDown) {
+  if (!source || !target || source == target || treeedit_detail::Inside(source, target)) return false;
+  const bool wasCategory = source->Kind() == CategoryItemKind::Category;
+  const std::string oldPath = source->FullPath();
+  CategoryItem* parent = nullptr;
+  size_t row = 0;
+  if (!altDown && target->Kind() == CategoryItemKind::Category) {
+    parent = target;
+    row = target->ChildCount();
+  } else {
+    parent = target->Parent();
+    const CategoryItem* after = CategoryTree::Next(target);
+    const bool sameParentAfter = after && after->Parent() == parent;
+    row = target->Index() + (treeedit_detail::Before(source, target) && sameParentAfter ? 1 : 0);
+    // The row is counted without the source once it has left.
+    if (source->Parent() == parent && source->Index() < row) --row;
+  }
+  const Snapshot before = Take();
+  try {
+    s_.Tree.Move(source, parent, row);
+  } catch (const CategoryTreeError& e) {
+    ShowErrorBox(s_.Ui, e.what());
+    return false;
+  }
+  if (!Save(before)) return false;
+  const std::string newPath = source->FullPath();
+  if (wasCategory && newPath != oldPath) s_.DictInfo.RenameCategoryDescriptions(oldPath, newPath, s_.Options);
+  SetRecountNeeded(s_.State);
+  return true;
+}
+
+bool CategoryTreeEditor::SortTree() {
+  std::unordered_map<const CategoryItem*, std::string> keys;
+  keys.reserve(s_.Tree.Count());
+  for (const CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it)) {
+    // Categories first: the group is the key's first byte.
+    std::string key(1, it->Kind() == CategoryItemKind::Category ? '\0' : '\1');
+    AppendCollationKey(key, it->Text());
+    keys.emplace(it, std::move(key));
+  }
+  const Snapshot before = Take();
+  s_.Tree.SortAll([&](const CategoryItem& a, const CategoryItem& b) { return keys.at(&a) < keys.at(&b); });
+  return Save(before);
+}
+
+void CategoryTreeEditor::CheckDescendants(CategoryItem* item) {
+  if (!item || item->Kind() != CategoryItemKind::Category || !item->HasChildren()) return;
+  const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
+  for (CategoryItem* it = CategoryTree::Next(item); it && it != end; it = CategoryTree::Next(it))
+    s_.Tree.SetChecked(it, item->Checked());
+}
+
+// ---- Categories ----
+
+bool CategoryTreeEditor::EditCategory(CategoryItem* item, std::string_view newName, std::string_view description,
+                                      bool unbreakable) {
+  if (!item) return false;
+  SetRecountNeeded(s_.State);
+  const std::string oldPath = item->FullPath();
+  const std::string name(TrimSpaces(newName));
+  if (!name.empty() && name != item->Text()) {
+    const Snapshot before = Take();
+    s_.Tree.SetText(item, name);
+    if (!Save(before, true)) return false;
+    // The category's own and its sub-categories' descriptions and marks
+    // follow it to the new path.
+    s_.DictInfo.RenameCategoryDescriptions(oldPath, item->FullPath(), s_.Options);
+  }
+  const std::string path = item->FullPath();
+  s_.DictInfo.SetCategoryLocked(MarkKey(path), unbreakable);
+  if (description.empty())
+    s_.DictInfo.DeleteCategoryDescription(DescriptionKey(path));
+  else
+    s_.DictInfo.SetCategoryDescription(DescriptionKey(path), description);
+  s_.DictInfo.SaveDictInfo(false, s_.Options);
+  s_.CategoryChoiceReload = true;
+  return true;
+}
+
+void CategoryTreeEditor::SetUnbreakable(CategoryItem* item, bool unbreakable) {
+  if (!item || item->Kind() != CategoryItemKind::Category) return;
+  s_.DictInfo.SetCategoryLocked(MarkKey(item->FullPath()), unbreakable);
+  // The compile reads the marks: the counts shown no longer follow them.
+  SetRecountNeeded(s_.State);
+}
+
+// ---- Keywords named on the frequency page ----
+
+bool CategoryTreeEditor::RemoveWords(const std::vector<std::string>& words) {
+  std::unordered_set<std::string> keys;
+  for (const std::string& w : words)
+    if (!w.empty()) keys.insert(Key(w));
+  if (keys.empty()) return true;
+  // One pass in tree order with the path of the current item's ancestors;
+  // an item that goes takes its subtree with it, so nothing below it is
+  // looked at.
+  std::vector<CategoryItem*> doomed;
+  std::vector<std::string> paths;  // paths[level]: the item's path without the leading "\"
+  CategoryItem* it = s_.Tree.First();
+  while (it) {
+    const std::string key = Key(it->Text());
+    const size_t level = static_cast<size_t>(it->Level());
+    paths.resize(level + 1);
+    paths[level] = level == 0 ? key : paths[level - 1] + "\\" + key;
+    const bool entry = it->Kind() == CategoryItemKind::Entry;
+    const size_t cut = key.find(" (");
+    const std::string word = cut == std::string::npos ? key : key.substr(0, cut);
+    const std::string path = entry ? (level == 0 ? word : paths[level - 1] + "\\" + word) : paths[level];
+    if (keys.count(key) || (cut != std::string::npos && keys.count(word)) || keys.count(path)) {
+      doomed.push_back(it);
+      it = CategoryTree::NextAfterSubtree(it);
+    } else {
+      it = CategoryTree::Next(it);
+    }
+  }
+  if (doomed.empty()) return true;
+  const Snapshot before = Take();
+  s_.Tree.RemoveItems(doomed);
+  return Save(before);
+}
+
+// ---- The exclusion list ----
+
+bool CategoryTreeEditor::RemoveExclusionWord(const std::string& word) {
+  std::vector<std::string> words = s_.ExclusionWords;
+  auto at = std::find(words.begin(), words.end(), word);
+  if (at == words.end()) return false;
+  words.erase(at);
+  try {
+    SaveExclusionFile(StoredPathFile(s_.Options.ExclusionL), words);
+  } catch (const std::exception& e) {
+    ShowErrorBox(s_.Ui, e.what());
+    return false;
+  }
+  s_.ExclusionWords = std::move(words);
+  return true;
+}
+
+bool CategoryTreeEditor::AddExclusionWords(std::string_view text) {
+  try {
+    s_.ExclusionWords = AddWordsToExclusionFile(s_.State, SplitSpaces(text), s_.Options.ExclusionL,
+                                                s_.Options.CaseSensitive);
+  } catch (const std::exception& e) {
+    ShowErrorBox(s_.Ui, e.what());
+    return false;
+  }
+  return true;
+}
+
+bool CategoryTreeEditor::ReplaceExclusionWord(const std::string& word, std::string_view text) {
+  if (!AddExclusionWords(text)) return false;
+  // A new word equal to the old one stays.
+  const std::vector<std::string> added = SplitSpaces(text);
+  if (std::find(added.begin(), added.end(), word) != added.end()) return true;
+  RemoveExclusionWord(word);
+  SetRecountNeeded(s_.State);
+  return true;
+}
+
+}  // namespace lexi

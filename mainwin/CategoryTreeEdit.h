@@ -1,0 +1,126 @@
+#pragma once
+// The commands that change the categorization dictionary's tree: adding
+// entries, removing, moving, dropping and sorting items, ticking a branch,
+// renaming and marking categories, and removing keywords named on the
+// frequency page. Each command is one whole change: computed on the
+// session's tree, saved once to the file named in `ChangeL`, and shown
+// through the tree's observer. A save that fails puts the tree back as it
+// was, so the tree, the file and the dictionary information never part.
+#include <cstddef>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/CategoryTree.h"
+
+namespace lexi {
+
+class MainSession;
+
+inline constexpr std::string_view kDeleteCategoryQuestion = "Are you sure you want to delete this category?";
+// The category choice dialog's stand-in for the top level.
+inline constexpr std::string_view kRootChoice = "<ROOT>";
+
+// What the add-words dialog shares with the tree's commands: the entries the
+// dictionary file held when it last looked (words before " ("), the location
+// chosen last and the weight it adds words with.
+struct WordAddingState {
+  std::multiset<std::string> ExistingEntries;
+  std::string CategoryLocation;
+  std::string Weight = "1";
+};
+
+// The word of an entry: its text before " (" without trailing spaces (the
+// whole text when it has no weight).
+std::string EntryWord(std::string_view text);
+// A category path as the add commands take it: "\" when empty, "\" put in
+// front when missing; "\<ROOT>" (the choice dialog's top level) is "\".
+std::string NormaliseCategoryPath(std::string_view path);
+
+// The category choice dialog's tree from the dictionary's lines: the
+// category lines only (every line holding "(" dropped), "<ROOT>" first as
+// a top-level item, everything expanded. Throws CategoryTreeError naming
+// `sourceName` when the lines do not make a tree.
+void LoadCategoryChoices(CategoryTree& choices, const std::vector<std::string>& lines,
+                         const std::string& sourceName);
+
+class CategoryTreeEditor {
+ public:
+  struct Hooks {
+    // The rename's save (`SaveTreeAndSetLevelLimit`): saves and fixes the
+    // level box's limit; false after it showed an error. Empty: a plain save.
+    std::function<bool()> SaveTreeAndSetLevelLimit;
+  };
+  explicit CategoryTreeEditor(MainSession& session, Hooks hooks = {});
+
+  // `TForm1.AddInclusionWord`: one entry under the category path (see
+  // NormaliseCategoryPath), saved. Returns the new item (selected), or
+  // nothing when nothing was added (a duplicate, an empty entry, a path that
+  // names no category, a failed save: each but the empty entry says so).
+  CategoryItem* AddInclusionWord(std::string_view entry, std::string_view categoryPath);
+  // `TForm1.AddAllInclusionWOrds`: each space-separated entry of the text,
+  // one save for all. Returns how many were added.
+  size_t AddAllInclusionWOrds(std::string_view text, std::string_view categoryPath);
+
+  // "&Remove" on the tree: a category with children is removed only after
+  // the user confirms, its own subtree's descriptions with it. True when
+  // removed and saved.
+  bool RemoveItem(CategoryItem* item);
+  // "Move to...": the entry's word added under the chosen category with the
+  // current weight, then the entry removed; one save. With overlaps off the
+  // duplicate check does not count the entry itself.
+  bool MoveEntryTo(CategoryItem* entry, std::string_view chosenCategory);
+  // A drop of `source` onto `target` (altDown: the Alt drop mode). Nothing
+  // happens for a drop onto itself or into its own subtree. True when moved
+  // and saved.
+  bool DropItem(CategoryItem* source, CategoryItem* target, bool altDown);
+  // "Sort": categories first, then the other items, each group in the fixed
+  // collation's order, at every level; one save.
+  bool SortTree();
+  // Ticking a category with children gives every descendant its state.
+  void CheckDescendants(CategoryItem* item);
+  // "Edit Category" ended with OK: the new name (trimmed; renames the item
+  // when it differs), the description and the unbreakable mark. The
+  // descriptions and marks below a renamed category follow it.
+  bool EditCategory(CategoryItem* item, std::string_view newName, std::string_view description, bool unbreakable);
+  // "Unbreakable" "Yes"/"No": marks or unmarks the category's full path.
+  void SetUnbreakable(CategoryItem* item, bool unbreakable);
+  // "Remove from categorization list": every keyword of the list leaves the
+  // dictionary in one pass and one save (see RemoveWordMatches).
+  bool RemoveWords(const std::vector<std::string>& words);
+
+  // The exclusion page: the word leaves the list and the file in
+  // `ExclusionL` is saved; the text's words are added to the list (and its
+  // file); "E&dit" adds the new words before the old one goes. Each returns
+  // false after showing its error, with the list and its file unchanged.
+  bool RemoveExclusionWord(const std::string& word);
+  bool AddExclusionWords(std::string_view text);
+  bool ReplaceExclusionWord(const std::string& word, std::string_view text);
+
+  // The tree as it was before a command, to put back when its save fails.
+  struct Snapshot;
+
+ private:
+  CategoryItem* FindCategory(const std::string& path, bool report) const;
+  CategoryItem* AddLeaf(std::string_view entry, CategoryItem* category, bool checkDuplicate);
+  Snapshot Take() const;
+  void Restore(const Snapshot& snapshot);
+  // True when saved; otherwise the error was shown and the tree restored.
+  bool Save(const Snapshot& before, bool withLevelLimit = false);
+  std::string Key(std::string_view text) const;
+
+  MainSession& s_;
+  Hooks hooks_;
+};
+
+struct CategoryTreeEditor::Snapshot {
+  std::vector<std::string> Lines;
+  std::vector<unsigned char> Flags;  // bit 0 checked, bit 1 expanded
+  size_t Selected = static_cast<size_t>(-1);
+  bool Modified = false;
+};
+
+}  // namespace lexi

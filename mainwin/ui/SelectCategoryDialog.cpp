@@ -1,0 +1,116 @@
+#include "mainwin/ui/SelectCategoryDialog.h"
+
+#include <QItemSelectionModel>
+#include <QResizeEvent>
+#include <QVBoxLayout>
+
+#include "engine/UiHelpers.h"
+#include "mainwin/CategoryTreeEdit.h"
+#include "mainwin/DictionaryCommands.h"
+#include "mainwin/MainSession.h"
+#include "mainwin/ui/CategoryTreeLook.h"
+#include "mainwin/ui/CategoryTreeModel.h"
+#include "platform/TextFile.h"
+
+namespace lexi {
+
+TSelectCategoryDlg::TSelectCategoryDlg(MainSession& session, QWidget* parent) : QDialog(parent), s_(session) {
+  setObjectName("SelectCategoryDlg");
+  setWindowTitle("Select category");
+  auto* layout = new QVBoxLayout(this);
+  Label1 = new QLabel("Move words to the following category:", this);
+  CatTree = new QTreeView(this);
+  CatTree->setObjectName("CatTree");
+  CatTree->setHeaderHidden(true);
+  CatTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  model_ = new CategoryTreeModel(choices_, this);
+  model_->Checkable = [] { return false; };
+  model_->IsLocked = [](const CategoryItem&) { return false; };
+  CatTree->setModel(model_);
+  TreeMenu = new QMenu(CatTree);
+  TreeMenu->setObjectName("TreeMenu");
+  connect(TreeMenu->addAction("Expand all"), &QAction::triggered, CatTree, &QTreeView::expandAll);
+  connect(TreeMenu->addAction("Collapse All"), &QAction::triggered, CatTree, &QTreeView::collapseAll);
+  CatTree->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(CatTree, &QWidget::customContextMenuRequested, this,
+          [this](const QPoint& at) { TreeMenu->popup(CatTree->viewport()->mapToGlobal(at)); });
+  // The buttons sit either side of the centre, placed on every resize.
+  buttonPanel_ = new QWidget(this);
+  buttonPanel_->setFixedHeight(40);
+  OkBtn = new QPushButton("Ok", buttonPanel_);
+  OkBtn->setObjectName("OkBtn");
+  OkBtn->setDefault(true);
+  CancelBtn = new QPushButton("Cancel", buttonPanel_);
+  CancelBtn->setObjectName("CancelBtn");
+  layout->addWidget(Label1);
+  layout->addWidget(CatTree, 1);
+  layout->addWidget(buttonPanel_);
+  connect(OkBtn, &QPushButton::clicked, this, &TSelectCategoryDlg::OkClick);
+  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+  connect(CatTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+          &TSelectCategoryDlg::SelectionChanged);
+  connect(CatTree, &QTreeView::clicked, this, &TSelectCategoryDlg::SelectionChanged);
+  buttonPanel_->installEventFilter(this);
+  resize(320, 380);
+}
+
+TSelectCategoryDlg::~TSelectCategoryDlg() = default;
+
+bool TSelectCategoryDlg::Activate() {
+  if (TreeFont) CatTree->setFont(TreeFont());
+  // A height of 0: the main tree keeps the style's own, and so does this.
+  if (TreeLineHeight && TreeLineHeight() > 0) SetTreeLineHeight(CatTree, TreeLineHeight());
+  if (s_.CategoryChoiceReload || choices_.Empty()) {
+    const std::filesystem::path file = StoredPathFile(s_.Options.ChangeL);
+    try {
+      LoadCategoryChoices(choices_, ReadTextLines(file), file.string());
+    } catch (const std::exception& e) {
+      ShowErrorBox(s_.Ui, e.what());
+      return false;
+    }
+    CatTree->expandAll();
+    s_.CategoryChoiceReload = false;
+  }
+  CatTree->clearSelection();
+  CatTree->setCurrentIndex({});
+  if (CategoryItem* last = s_.ChosenCategory.empty() ? nullptr : choices_.FindByPath(s_.ChosenCategory)) {
+    const QModelIndex index = model_->IndexOf(last);
+    CatTree->setCurrentIndex(index);
+    CatTree->scrollTo(index);
+  }
+  SelectionChanged();
+  return true;
+}
+
+int TSelectCategoryDlg::exec() {
+  if (!Activate()) return QDialog::Rejected;
+  return QDialog::exec();
+}
+
+void TSelectCategoryDlg::SelectionChanged() {
+  OkBtn->setEnabled(CatTree->selectionModel()->hasSelection());
+}
+
+void TSelectCategoryDlg::OkClick() {
+  const QModelIndexList rows = CatTree->selectionModel()->selectedIndexes();
+  CategoryItem* item = rows.isEmpty() ? nullptr : model_->ItemOf(rows.front());
+  if (!item) return;
+  s_.ChosenCategory = item->FullPath();
+  accept();
+}
+
+bool TSelectCategoryDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == buttonPanel_ && event->type() == QEvent::Resize) PlaceButtons();
+  return QDialog::eventFilter(watched, event);
+}
+
+void TSelectCategoryDlg::PlaceButtons() {
+  const int centre = buttonPanel_->width() / 2;
+  const int top = (buttonPanel_->height() - OkBtn->sizeHint().height()) / 2;
+  OkBtn->resize(OkBtn->sizeHint());
+  CancelBtn->resize(CancelBtn->sizeHint());
+  OkBtn->move(centre - 4 - OkBtn->width(), top);
+  CancelBtn->move(centre + 4, top);
+}
+
+}  // namespace lexi
