@@ -5,6 +5,7 @@
 // page.
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QTabBar>
 #include <QTextBlock>
 #include <QTimer>
