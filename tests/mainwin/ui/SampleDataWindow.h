@@ -42,12 +42,14 @@ struct SampleDataWindow {
 };
 
 // The main window on a test's own command line, with the word count of the
-// program, shown at 1000 x 640 and started; the start must not end the run.
-inline std::unique_ptr<TForm1> StartMainWindow(const std::vector<std::string>& args, TestFolders& dirs,
-                                               ScriptedUiServices& ui, TDM& dm) {
-  auto form = std::make_unique<TForm1>(args, dirs.folders, ui, dm);
+// program, shown at the given size (1000 x 640 unless asked) and started; the
+// start must not end the run.
+inline std::unique_ptr<TForm1> StartMainWindow(const std::vector<std::string>& args, const RunFolders& folders,
+                                               ScriptedUiServices& ui, TDM& dm, int width = 1000,
+                                               int height = 640) {
+  auto form = std::make_unique<TForm1>(args, folders, ui, dm);
   form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
-  form->resize(1000, 640);
+  form->resize(width, height);
   form->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   form->Start();

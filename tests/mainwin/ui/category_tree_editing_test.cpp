@@ -22,7 +22,7 @@
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/support/ModalWindow.h"
-#include "tests/mainwin/ui/StartedWindow.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -50,7 +50,8 @@ struct Launch {
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nMinFreq2=1\r\nCategory List=" + cat.string() +
                                     "\r\nCategorize=1\r\nExclusion List=" + exc.string() +
                                     "\r\nExclusion=1\r\nOverlap=1\r\n");
-    form = test::StartWindow({data.string(), "TEXT"}, dirs.folders, ui, dm);
+    form = test::StartMainWindow({data.string(), "TEXT"}, dirs.folders, ui, dm, 900, 640);
+    ui.shown.clear();
     Page().DictNotebook->setCurrentIndex(kCategorizationPage);
     Page().ListBox->expandAll();
   }

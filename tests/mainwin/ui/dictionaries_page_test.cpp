@@ -12,7 +12,7 @@
 #include "mainwin/ui/DictInfoDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "platform/TextFile.h"
-#include "tests/mainwin/ui/StartedWindow.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -39,7 +39,8 @@ struct Launch {
     dirs.Write("data/DOCS.OPT", "[Lexitune]\r\nCategory List=" + Path("data/TOPICS.CAT") +
                                     "\r\nCategorize=1\r\nExclusion List=" + Path("data/WORDS.EXC") +
                                     "\r\nExclusion=1\r\nLevel=1\r\n");
-    form = test::StartWindow({data.string(), "TEXT"}, dirs.folders, ui, dm);
+    form = test::StartMainWindow({data.string(), "TEXT"}, dirs.folders, ui, dm, 900, 640);
+    ui.shown.clear();
   }
 
   std::string Path(const char* relative) const { return (dirs.root() / relative).string(); }

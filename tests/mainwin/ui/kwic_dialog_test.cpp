@@ -63,7 +63,7 @@ struct Launch {
 };
 
 std::unique_ptr<TForm1> Start(Launch& l) {
-  auto form = test::StartMainWindow(Texts{l.data.string(), "TEXT", "NOTE", "/", "AGE", "GROUP"}, l.dirs, l.ui, l.dm);
+  auto form = test::StartMainWindow(Texts{l.data.string(), "TEXT", "NOTE", "/", "AGE", "GROUP"}, l.dirs.folders, l.ui, l.dm);
   return form;
 }
 

@@ -62,7 +62,7 @@ struct Launch {
 };
 
 std::unique_ptr<TForm1> Start(Launch& l) {
-  auto form = test::StartMainWindow(Texts{l.data.string(), "TEXT", "/", "AGE"}, l.dirs, l.ui, l.dm);
+  auto form = test::StartMainWindow(Texts{l.data.string(), "TEXT", "/", "AGE"}, l.dirs.folders, l.ui, l.dm);
   form->Notebook->setCurrentIndex(kFrequenciesPage);  // counts
   return form;
 }
