@@ -1,5 +1,7 @@
 #include "mainwin/HeatMapSource.h"
 
+#include "engine/UiHelpers.h"
+
 namespace lexi {
 
 HeatMapInput HeatMapInputOf(const CrosstabState& crosstab, const StringList& keywords, bool caseOccurrence) {
@@ -24,7 +26,9 @@ HeatMapInput HeatMapInputOf(const CrosstabState& crosstab, const StringList& key
     const bool listed = c - 1 < groups.Count();
     in.totals.push_back(listed ? groups.GetValue(c - 1, caseOccurrence ? 1 : 5) : 0.0);
     in.headings.push_back(crosstab.CellText(0, c));
-    in.groupNames.push_back(listed ? groups.Strings(c - 1) : in.headings.back());
+    // The heading is the group's label (the text variable's name for the
+    // variables), which every column item names, not the stored code.
+    in.groupNames.push_back(TrimSpaces(in.headings.back()));
   }
   return in;
 }

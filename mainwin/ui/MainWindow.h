@@ -349,6 +349,9 @@ class TForm1 : public QMainWindow {
   // the pass is stopped and the ending follows once it has returned.
   std::function<void()> endingAfterCrosstab_;
   bool cancelAfterCrosstab_ = false;
+  // A heat map is being prepared (events are pumped meanwhile): no second
+  // one starts inside it.
+  bool heatMapPreparing_ = false;
   bool DeferEndingDuringCrosstab(std::function<void()> ending, bool cancel);
   // The grid is ordered by a heading click, not by the sort box.
   bool headerSorted_ = false;

@@ -5,6 +5,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 #include <exception>
+#include <optional>
 
 #include "analysis/KeywordRetrieval.h"
 #include "engine/UiHelpers.h"
@@ -139,7 +140,9 @@ HeatMapInput TForm1::HeatMapSource() const {
 void TForm1::HeatBtnClick() {
   if (!CrosstabWindowMayOpen(Crosstab.CrosstabReady, Crosstab.CrosstabBusy) || !Crosstab.CrosstabMatrix) return;
   if (Crosstab.CrosstabMatrix->RowCount() == 0 || Crosstab.CrosstabMatrix->Cols() == 0) return;
-  WaitCursor wait;
+  if (heatMapPreparing_) return;
+  // The hourglass covers the preparation and the freeing, not the open map.
+  std::optional<WaitCursor> wait(std::in_place);
   try {
     ui_.SetStatusText("Reading map");
     HeatMapHost host;
@@ -159,10 +162,24 @@ void TForm1::HeatBtnClick() {
     };
     THeatMapDlg window(HeatMapSource(), std::move(host), this);
     ui_.SetStatusText("Clustering");
-    window.PrepareOpening();
+    {
+      heatMapPreparing_ = true;
+      CrossPage->HeatBtn->setEnabled(false);
+      struct Prepared {
+        TForm1& form;
+        ~Prepared() {
+          form.heatMapPreparing_ = false;
+          form.ApplyCrosstabButtons();
+        }
+      } prepared{*this};
+      window.PrepareOpening();
+    }
     ui_.SetStatusText("");
+    wait.reset();
     window.exec();
+    wait.emplace();
   } catch (const std::exception& e) {
+    wait.reset();
     ui_.SetStatusText("");
     ui_.ShowError(e.what());
   }

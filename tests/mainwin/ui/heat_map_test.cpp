@@ -54,9 +54,9 @@ struct Launch : test::SmallDataFile {
             "[Lexitune]\r\nMinFreq2=1\r\n") {}
 };
 
-std::unique_ptr<TForm1> Start(Launch& l) {
-  auto form = std::make_unique<TForm1>(std::vector<std::string>{l.data.string(), "TEXT", "/", "AGE"}, l.dirs.folders,
-                                       l.ui, l.dm);
+std::unique_ptr<TForm1> Start(test::SmallDataFile& l, std::vector<std::string> fields = {"TEXT", "/", "AGE"}) {
+  fields.insert(fields.begin(), l.data.string());
+  auto form = std::make_unique<TForm1>(fields, l.dirs.folders, l.ui, l.dm);
   form->resize(900, 600);
   form->show();
   EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
@@ -101,6 +101,8 @@ TEST(HeatMap, OpensOnTheCrosstabWithLeafOrderLegendAndClusterLines) {
   ASSERT_GT(maximum, 5);
 
   EXPECT_TRUE(OpenMap(*form, [&](THeatMapDlg& w) {
+    // No hourglass over the open map.
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     EXPECT_EQ(w.windowTitle(), "Heatmap on keyword frequency");
     const QAbstractItemModel& m = *w.HeatGrid->model();
     ASSERT_EQ(m.rowCount(), 4);
@@ -154,6 +156,8 @@ TEST(HeatMap, OpensOnTheCrosstabWithLeafOrderLegendAndClusterLines) {
     EXPECT_EQ(CellText(*w.StatGrid->model(), 2, 3), "Similarity");
     EXPECT_EQ(CellText(*w.WordGrid->model(), 0, 0), FormatFixed(1.0, 2, 10));
   }));
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(page.HeatBtn->isEnabled());
 }
 
 TEST(HeatMap, ScaleLimitsSettingsPictureAndRowOrders) {
@@ -233,6 +237,46 @@ TEST(HeatMap, ScaleLimitsSettingsPictureAndRowOrders) {
     const QFontMetrics metrics(w.HeatGrid->font());
     EXPECT_EQ(w.HeatGrid->font().pointSize(), 10);
     EXPECT_EQ(w.RowHeight(), static_cast<int>(std::lround(1.1 * metrics.height())));
+  }));
+}
+
+// The columns are named by their labels wherever the map shows them: by
+// "<variables>" each column is a text variable, stored as its number.
+TEST(HeatMap, ColumnItemsAreNamedByTheGroupLabels) {
+  test::SmallDataFile l(
+      "CODERS.DBF", {{"TEXT", 'M', 10, 0}, {"CODE", 'M', 10, 0}, {"AGE", 'N', 3, 0}}, 4,
+      [](DbfTable& t, int i) {
+        const Case& c = kCases[i];
+        t.SetMemo(0, test::Repeat("alpha", c.alpha) + test::Repeat("gamma", c.gamma));
+        t.SetMemo(1, test::Repeat("beta", c.beta) + test::Repeat("delta", c.delta) + test::Repeat("alpha", 1));
+        t.SetNumber(2, c.age);
+      },
+      "[Lexitune]\r\nMinFreq2=1\r\n");
+  auto form = Start(l, {"TEXT", "CODE", "/", "AGE"});
+  CrosstabPage& page = *form->CrossPage;
+  const int variables = page.CrossWith->findText("<variables>");
+  ASSERT_GE(variables, 0);
+  page.CrossWith->setCurrentIndex(variables);
+  ASSERT_TRUE(form->Crosstab.CrosstabReady);
+  ASSERT_EQ(form->Crosstab.CellText(0, 1), "TEXT");
+  ASSERT_EQ(form->Crosstab.CellText(0, 2), "CODE");
+
+  EXPECT_TRUE(OpenMap(*form, [&](THeatMapDlg& w) {
+    const HeatAxisClustering& cols = w.ColClustering();
+    EXPECT_EQ(cols.names, (std::vector<std::string>{"TEXT", "CODE"}));
+    ASSERT_EQ(cols.stepLines.size(), 1u);
+    EXPECT_EQ(cols.stepLines[0].substr(0, cols.stepLines[0].rfind('\t')), "TEXT\tCODE");
+    ASSERT_EQ(cols.treeLines.size(), 4u);
+    EXPECT_EQ((std::set<std::string>{cols.treeLines[1], cols.treeLines[2]}), (std::set<std::string>{"TEXT", "CODE"}));
+    // The statistics page names the columns by the same labels.
+    const QAbstractItemModel& stats = *w.StatGrid->model();
+    std::set<std::string> named;
+    for (int r = 0; r < stats.rowCount(); ++r)
+      for (int c = 0; c < stats.columnCount(); ++c) {
+        const std::string text = QString::fromStdString(CellText(stats, r, c)).trimmed().toStdString();
+        if (text == "TEXT" || text == "CODE") named.insert(text);
+      }
+    EXPECT_EQ(named, (std::set<std::string>{"TEXT", "CODE"}));
   }));
 }
 
