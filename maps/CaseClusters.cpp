@@ -109,10 +109,9 @@ class CaseRun {
     vectors_.clear();
     result_.ItemValues.clear();
     for (int i = 0; i < n_; ++i) result_.ItemValues.push_back(ClusterItems.GetValue(i, 1));
-    CompleteClusteringRun(
+    return CompleteClusteringRun(
         in_.Run, pump_, result_, ClusterItems.Lines(),
         [&](AtomicFileWriter& cross) { WriteCaseCrossCells(cross, result_.SimilarityMatrix, n_); }, false);
-    return true;
   }
 
  private:

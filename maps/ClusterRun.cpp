@@ -68,15 +68,17 @@ KeywordClusterResult RunClustering(const KeywordClusterInput& in, WordListOrder 
   return result;
 }
 
-void CompleteClusteringRun(const KeywordClusterInput& in, EventPump& pump, KeywordClusterResult& result,
+bool CompleteClusteringRun(const KeywordClusterInput& in, EventPump& pump, KeywordClusterResult& result,
                            std::vector<std::string> names,
                            const std::function<void(AtomicFileWriter&)>& crossCells, bool keywordDendrograms) {
   UiServices& ui = *in.Ui;
   RunState& state = *in.State;
   const int n = static_cast<int>(names.size());
+  bool stopped = false;
   result.Steps = AgglomerateClusters(result.SimilarityMatrix, n, MergeOrder::LargestFirst, [&](double percent) {
-    pump.Point([&] { ShowProgress(ui, percent); });
+    if (pump.Point([&] { ShowProgress(ui, percent); })) stopped = true;
   });
+  if (stopped) return false;
   result.LeafOrder = OrderDendrogramLeaves(result.Steps.Merges, n);
 
   // Every file is written whole, then all are put in place: a failure
@@ -126,6 +128,7 @@ void CompleteClusteringRun(const KeywordClusterInput& in, EventPump& pump, Keywo
   result.MapOutdated = true;
   result.ItemNames = std::move(names);
   HideStopButton(ui);
+  return true;
 }
 
 }  // namespace lexi

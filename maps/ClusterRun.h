@@ -42,8 +42,9 @@ KeywordClusterResult RunClustering(const KeywordClusterInput& in, WordListOrder 
 // cell lines by crossCells), `ClusteringDone` set, `ClusterCount` chosen
 // when 0, `ClusterStepLines` replaced, the 2-D map marked outdated. A case
 // run (keywordDendrograms false) removes the keyword text dendrograms, so
-// the report's output step clusters the keywords again.
-void CompleteClusteringRun(const KeywordClusterInput& in, EventPump& pump, KeywordClusterResult& result,
+// the report's output step clusters the keywords again. Stop pressed during
+// the agglomeration returns false before any file or state is touched.
+bool CompleteClusteringRun(const KeywordClusterInput& in, EventPump& pump, KeywordClusterResult& result,
                            std::vector<std::string> names,
                            const std::function<void(AtomicFileWriter&)>& crossCells, bool keywordDendrograms);
 

@@ -29,7 +29,7 @@ class KeywordRun {
         ClusterItems(items),
         rule_{in.Options->Coefficient + 1, in.ClusterVariant, in.State->ValidCaseCount} {}
 
-  // The whole run up to the work files; false when stopped in the walk.
+  // The whole run up to the work files; false when stopped.
   // Throws ClusterRunRefused (or any other failure) with the message to
   // show.
   bool Execute() {
@@ -38,12 +38,12 @@ class KeywordRun {
     CheckRecords();
     if (!WalkRecords()) return false;
     CoefficientPass();
-    if (in_.SecondOrder) SecondOrderSimilarity(result_.SimilarityMatrix, n_, in_.ClusterVariant, pump_);
+    if (in_.SecondOrder && !SecondOrderSimilarity(result_.SimilarityMatrix, n_, in_.ClusterVariant, pump_))
+      return false;
     result_.ItemValues.clear();
     for (int i = 0; i < n_; ++i) result_.ItemValues.push_back(ClusterItems.GetValue(i, 1));
-    CompleteClusteringRun(in_, pump_, result_, ClusterItems.Lines(),
-                          [&](AtomicFileWriter& cross) { WriteCrossCells(cross); }, true);
-    return true;
+    return CompleteClusteringRun(in_, pump_, result_, ClusterItems.Lines(),
+                                 [&](AtomicFileWriter& cross) { WriteCrossCells(cross); }, true);
   }
 
  private:

@@ -40,9 +40,9 @@ double ProfileCosine(const SingleMatrix& m, int n, int i, int j, int variant) {
   return second_order_detail::Cosine(xy, xx, yy);
 }
 
-void SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump) {
+bool SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump) {
   using Matrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
-  if (n < 2) return;
+  if (n < 2) return true;
   // Y: the transformed coefficients, diagonal 0; rows' sums of squares.
   Matrix Y(n, n);
   for (int i = 1; i <= n; ++i) {
@@ -71,9 +71,10 @@ void SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump)
       }
     }
     const double percent = (r0 + rows) * 100.0 / n;
-    pump.Point([&] { ShowProgress(pump.Ui(), percent); });
+    if (pump.Point([&] { ShowProgress(pump.Ui(), percent); })) return false;
   }
   MirrorUpperTriangle(m, n);
+  return true;
 }
 
 }  // namespace lexi

@@ -26,8 +26,9 @@ double ProfileCosine(const SingleMatrix& m, int n, int i, int j, int variant);
 
 // The second-order matrix of the first n rows and columns of m: every
 // off-diagonal cell replaced by its profile cosine, the diagonal kept.
-// Progress (p x 100 / n for the rows done) and events through pump; Stop is
-// not polled here. The values equal ProfileCosine's up to rounding.
-void SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump);
+// Progress (p x 100 / n for the rows done) and events through pump; false
+// when Stop was pressed, m then only partly replaced. The values equal
+// ProfileCosine's up to rounding.
+bool SecondOrderSimilarity(SingleMatrix& m, int n, int variant, EventPump& pump);
 
 }  // namespace lexi

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/Sampling.h"
@@ -166,6 +167,53 @@ TEST(SecondOrder, ThreeItemsWriteTheSecondOrderFiles) {
   EXPECT_EQ(fx.Map(), "3\r\nA\r\nB\r\nC\r\n1\r\n1\r\n0\r\n");
   EXPECT_EQ(test::ReadBytes(fx.File(kClusterFileName)), "3\r\nA\r\nB\r\nC\r\n2 3\r\n1 2\r\n");
   EXPECT_EQ(test::ReadBytes(fx.File(kStepFileName)), "B\tC\t1.000\r\nA\tB\t0.000\r\n");
+}
+
+// Presses Stop with the given progress report (1-based).
+class StopAtProgress : public cluster_fixture::SteppingUi {
+ public:
+  size_t stopAt = 0;
+  void ShowProgress(double percent) override {
+    SteppingUi::ShowProgress(percent);
+    if (progress.size() == stopAt) SetStopRequested(true);
+  }
+};
+
+TEST(SecondOrder, StopInTheSecondOrderPassLeavesThePreviousFiles) {
+  Fixture fx(OccurrenceUnit::SameCase);
+  for (uint32_t c = 1; c <= 60; ++c) fx.Case(c, {{"A", 1, 1}, {"B", 1, 1}, {c % 3 ? "C" : "D", 1, 1}});
+  fx.Finish();
+  // The progress of a first-order and of a second-order run: the same
+  // until the second-order pass, which reports its one block of rows (100).
+  cluster_fixture::SteppingUi first, second;
+  fx.activeUi = &first;
+  ASSERT_EQ(fx.Run(0, 1, false).outcome, KeywordClusterResult::Outcome::Completed);
+  fx.activeUi = &second;
+  ASSERT_EQ(fx.Run(0, 1, true).outcome, KeywordClusterResult::Outcome::Completed);
+  ASSERT_GT(second.progress.size(), first.progress.size());
+  size_t pass = 0;
+  while (pass < first.progress.size() && first.progress[pass] == second.progress[pass]) ++pass;
+  ASSERT_EQ(second.progress[pass], 100.0);
+
+  // The files of a finished first-order run, then Stop in the pass.
+  fx.activeUi = &first;
+  ASSERT_EQ(fx.Run(0, 1, false).outcome, KeywordClusterResult::Outcome::Completed);
+  const std::vector<std::string_view> names = {kCrossFileName, kMapFileName, kClusterFileName, kStepFileName};
+  std::vector<std::string> before;
+  for (const std::string_view name : names) before.push_back(test::ReadBytes(fx.File(name)));
+  fx.state.ClusteringDone = false;
+  const std::vector<std::string> stepLines = fx.state.ClusterStepLines;
+
+  StopAtProgress stopping;
+  stopping.stopAt = pass + 1;
+  fx.activeUi = &stopping;
+  const KeywordClusterResult r = fx.Run(0, 1, true);
+  EXPECT_EQ(r.outcome, KeywordClusterResult::Outcome::Stopped);
+  for (size_t i = 0; i < names.size(); ++i) EXPECT_EQ(test::ReadBytes(fx.File(names[i])), before[i]) << names[i];
+  EXPECT_FALSE(fx.state.ClusteringDone);
+  EXPECT_EQ(fx.state.ClusterStepLines, stepLines);
+  EXPECT_FALSE(stopping.stopButtonVisible);
+  EXPECT_EQ(r.SimilarityMatrix.RowCount(), 0);
 }
 
 TEST(FrequencyCosine, SameCaseEqualsSklearnOverTwoTextVariables) {
