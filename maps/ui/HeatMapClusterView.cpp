@@ -53,17 +53,19 @@ using namespace heatmapclusterview_impl;
 
 void THeatMapDlg::ComputeCluster(bool rows) {
   const std::string prefix = rows ? "Clustering rows - " : "Clustering columns - ";
-  const HeatProfiles profiles = NormalisedProfiles(input_, rows);
-  const int n = profiles.n;
   std::vector<std::string> names = rows ? input_.keywords : input_.groupNames;
-  if (n > kMaxHeatClusterItems) {
-    (rows ? rows_ : cols_) = ClusterHeatAxis(profiles, std::move(names));
+  // An axis over the limit is not clustered: its profiles are never built.
+  if ((rows ? input_.rows : input_.cols) > kMaxHeatClusterItems) {
+    HeatAxisClustering& axis = rows ? rows_ : cols_;
+    axis = HeatAxisClustering{};
+    axis.names = std::move(names);
     QCheckBox* box = rows ? ClusterRow : ClusterCol;
     const QSignalBlocker block(box);
     box->setChecked(false);
     box->setEnabled(false);
     return;
   }
+  const HeatProfiles profiles = NormalisedProfiles(input_, rows);
   Status(prefix + "computing similarity matrix");
   const double similarityShare = rows ? 25 : 50;
   std::function<void(double)> similarity = [this, similarityShare](double percent) {
@@ -381,7 +383,8 @@ void THeatMapDlg::WriteSettings() const {
   }
   ini.WriteBool(kSection, "Heatmap State", maximised);
   ini.WriteInteger(kSection, "Heatmap colors", ColorScheme->currentIndex());
-  ini.WriteBool(kSection, "Cluster columns", ClusterCol->isChecked());
+  // A box forced off by an axis over the limit keeps the choice saved before.
+  if (ClusterCol->isEnabled()) ini.WriteBool(kSection, "Cluster columns", ClusterCol->isChecked());
   ini.WriteInteger(kSection, "Word leaves", WLeaves->currentIndex());
   ini.WriteInteger(kSection, "Word Font Size", wordFontSize_);
   ini.WriteInteger(kSection, "Group leaves", GLeaves->currentIndex());

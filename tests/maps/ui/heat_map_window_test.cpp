@@ -223,6 +223,12 @@ TEST(HeatMapWindow, AxisBeyondTheLimitIsNotClustered) {
   in.totals.assign(static_cast<size_t>(in.cols), 3.0);
   in.headings.assign(static_cast<size_t>(in.cols), "G");
   in.groupNames.assign(static_cast<size_t>(in.cols), "G");
+  // The user's choice, saved by an earlier map.
+  {
+    IniFile ini = IniFile::Load(f.dirs.root() / "settings.ini");
+    ini.WriteBool("OPTIONS", "Cluster columns", true);
+    ini.Save(f.dirs.root() / "settings.ini");
+  }
   THeatMapDlg w(std::move(in), f.Host());
   w.PrepareOpening();
   EXPECT_FALSE(w.ClusterCol->isChecked());
@@ -231,6 +237,9 @@ TEST(HeatMapWindow, AxisBeyondTheLimitIsNotClustered) {
   EXPECT_EQ(w.StatusLabel->text(), "Columns are not clustered: more than 5,000 groups");
   EXPECT_EQ(w.GridState().colOrder.front(), 0);
   EXPECT_EQ(w.GridState().colOrder.back(), kMaxHeatClusterItems);
+  // Closing keeps the saved choice: the box was off only for this table.
+  w.reject();
+  EXPECT_TRUE(IniFile::Load(f.dirs.root() / "settings.ini").ReadBool("OPTIONS", "Cluster columns", false));
 }
 
 }  // namespace
