@@ -3,6 +3,7 @@
 // every text shown is recorded, the clock is fixed, and Stop can be pressed
 // after a given number of progress or event-pump calls.
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -38,6 +39,8 @@ class ScriptedUiServices : public UiServices {
   std::vector<double> progress;
   bool stopButtonVisible = false;
   int processEventsCalls = 0;
+  // Run at every ProcessEvents call, when set (a window's state mid-run).
+  std::function<void()> onProcessEvents;
   int beeps = 0;
 
   // Press Stop once this many ProcessEvents or ShowProgress calls have run

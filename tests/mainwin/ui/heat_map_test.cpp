@@ -99,10 +99,19 @@ TEST(HeatMap, OpensOnTheCrosstabWithLeafOrderLegendAndClusterLines) {
   EXPECT_TRUE(page.HeatBtn->isEnabled());
   const double maximum = RaiseHeatMaximum(LargestShare(*form));
   ASSERT_GT(maximum, 5);
+  // While the map is prepared (events pumped), no second map can start.
+  int pumps = 0, enabledPumps = 0;
+  l.ui.onProcessEvents = [&] {
+    ++pumps;
+    enabledPumps += page.HeatBtn->isEnabled();
+  };
 
   EXPECT_TRUE(OpenMap(*form, [&](THeatMapDlg& w) {
     // No hourglass over the open map.
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    l.ui.onProcessEvents = nullptr;
+    EXPECT_GT(pumps, 0);
+    EXPECT_EQ(enabledPumps, 0);
     EXPECT_EQ(w.windowTitle(), "Heatmap on keyword frequency");
     const QAbstractItemModel& m = *w.HeatGrid->model();
     ASSERT_EQ(m.rowCount(), 4);
