@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
@@ -390,7 +391,9 @@ bool TForm1::CompileTreeForCommand() {
 
 void TForm1::FilterButtonClick() {
   MainSession& s = *session_;
-  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting())) return;
+  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting()) ||
+      (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
+    return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The category lists must be current.
   if (s.State.RecountNeeded && !CompileTreeForCommand()) {

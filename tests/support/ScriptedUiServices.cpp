@@ -127,6 +127,7 @@ void ScriptedUiServices::SetStopButtonVisible(bool visible) { stopButtonVisible 
 void ScriptedUiServices::ProcessEvents() {
   ++processEventsCalls;
   CountCall();
+  if (onProcessEvents) onProcessEvents();
 }
 
 UiServices::Clock::time_point ScriptedUiServices::SteadyNow() {

@@ -3,6 +3,7 @@
 // every text shown is recorded, the clock is fixed, and Stop can be pressed
 // after a given number of progress or event-pump calls.
 #include <deque>
+#include <functional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -43,6 +44,8 @@ class ScriptedUiServices : public UiServices {
   // Press Stop once this many ProcessEvents or ShowProgress calls have run
   // (counting both); 0 means never.
   int stopAfterCalls = 0;
+  // Runs inside every ProcessEvents call: what the user does meanwhile.
+  std::function<void()> onProcessEvents;
 
   Clock::time_point fakeSteadyNow{};
   std::chrono::system_clock::time_point fakeWallNow{};
