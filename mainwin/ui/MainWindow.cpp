@@ -241,8 +241,9 @@ void TForm1::BuildPages() {
     if (KwicDlg) KwicDlg->KWICListChange();
   };
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
-    // No count while a crosstab pass reads the records it would replace.
-    if (!counter_ || Crosstab.CrosstabBusy) return;
+    // No count while a crosstab pass reads the records it would replace,
+    // nor while the retrieval dialog searches or codes hits through Table1.
+    if (!counter_ || Crosstab.CrosstabBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
     categoryPaths_.Rebuild(session_->State.Dictionary);
@@ -304,7 +305,8 @@ void TForm1::StopButtonClick() {
 }
 
 void TForm1::RecountClick() {
-  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy) return;
+  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
+    return;
   flow_->RecountClicked(Notebook->currentIndex());
 }
 
