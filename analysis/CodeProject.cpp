@@ -25,10 +25,12 @@ std::string LineBreaks(std::string text) {
   return out;
 }
 
+// A code's line is led by a TAB or "\"; that character is dropped before the
+// fields are split, so a TAB lead does not make an empty first field.
 CodeItem CodeOfLine(std::string_view line) {
-  const std::vector<std::string> f = SplitTabs(line);
+  const std::vector<std::string> f = SplitTabs(line.substr(1));
   CodeItem code;
-  code.Name = f[0].empty() ? std::string() : f[0].substr(1);
+  if (!f.empty()) code.Name = f[0];
   if (f.size() > 1) code.Description = LineBreaks(f[1]);
   if (f.size() > 2) code.Text3 = LineBreaks(f[2]);
   if (f.size() > 3) code.Text4 = LineBreaks(f[3]);
@@ -40,6 +42,13 @@ CodeItem CodeOfLine(std::string_view line) {
 CodeItem* FindNoCase(std::vector<CodeItem>& items, const std::string& up) {
   for (CodeItem& item : items)
     if (cp1252::ToUpper(item.Name) == up) return &item;
+  return nullptr;
+}
+
+CodeItem* FindCategory(std::vector<CodeItem>& top, const std::string& name) {
+  const std::string up = cp1252::ToUpper(name);
+  for (CodeItem& item : top)
+    if (item.IsCategory && cp1252::ToUpper(item.Name) == up) return &item;
   return nullptr;
 }
 
@@ -83,7 +92,7 @@ CodeProject ParseCodeProject(std::string_view bytes) {
   CodeItem* category = nullptr;
   for (const std::string& line : CodeLines(bytes)) {
     if (line[0] != '\t' && line[0] != '\\') {
-      category = FindAtLevel(project.Codes, 0, line);
+      category = FindCategory(project.Codes, line);
       if (!category) {
         CodeItem c;
         c.Name = line;

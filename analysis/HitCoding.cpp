@@ -32,6 +32,17 @@ bool Contains(std::string_view text, std::string_view part) {
   return a.upper.find(b.upper) != std::string::npos;
 }
 
+bool IsWordCharacter(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  return cp1252::IsLetter(u) || (u >= '0' && u <= '9');
+}
+
+// True when the run from first to last (inclusive) starts and ends at word
+// boundaries of text.
+bool WholeWords(std::string_view text, size_t first, size_t last) {
+  if (first > 0 && IsWordCharacter(text[first - 1])) return false;
+  return last + 1 >= text.size() || !IsWordCharacter(text[last + 1]);
+}
 
 int64_t DaysFromCivil(int64_t y, int64_t m, int64_t d) {
   y -= m <= 2;
@@ -76,7 +87,11 @@ std::optional<TextSpan> SelectSentenceInParagraph(std::string_view paragraph, st
     if (at == std::string_view::npos) return std::nullopt;
     return TextSpan{at, hit.size()};
   }
-  const size_t k = p.upper.find(h.upper);
+  // The hit's letters must make whole words of the paragraph: "No." is not
+  // the "no" inside "cannot".
+  size_t k = p.upper.find(h.upper);
+  while (k != std::string::npos && !WholeWords(paragraph, p.at[k], p.at[k + h.upper.size() - 1]))
+    k = p.upper.find(h.upper, k + 1);
   if (k == std::string::npos) return std::nullopt;
   size_t first = p.at[k], last = p.at[k + h.upper.size() - 1];
   // The hit's characters before its first letter and after its last (a

@@ -74,12 +74,23 @@ class CodingRandom {
   std::mt19937 engine_;
 };
 
+// A hit to code: its grid row (1 = the first hit) and a copy of its cells.
+// The coder keeps its own copy because events are pumped between documents
+// and the dialog's grid may change meanwhile.
+struct CodingHit {
+  size_t Row = 0;
+  std::vector<std::string> Cells;
+};
+
+// The hits of the given rows of a hit grid (row 0: the headers); rows
+// outside the grid are left out.
+std::vector<CodingHit> HitsOfRows(const std::vector<std::vector<std::string>>& grid, const std::vector<size_t>& rows);
+
 struct CodingRequest {
   std::string Code;   // the code's name
   std::string User;   // `CodingUser`
   RetrievalUnit Unit = RetrievalUnit::Documents;  // of the search that made the hits
-  const std::vector<std::vector<std::string>>* Grid = nullptr;  // row 0: the headers
-  std::vector<size_t> Rows;  // grid rows to code (1 = the first hit), in order
+  std::vector<CodingHit> Hits;  // in order
   std::filesystem::path DataFile;
   std::filesystem::path IndexFile;  // the host's open index ("" for none)
 };

@@ -20,6 +20,7 @@ struct Document {
   uint32_t recNo = 0;
   std::string variable;
   std::vector<size_t> rows;
+  std::vector<const std::vector<std::string>*> cells;  // of each row
 };
 
 class Coder {
@@ -63,8 +64,6 @@ class Coder {
   }
 
  private:
-  const std::vector<std::string>& Cells(size_t row) const { return (*req_.Grid)[row]; }
-
   void NotCoded(const std::vector<size_t>& rows, const std::string& why) {
     for (size_t r : rows) out_.NotCoded.emplace_back(r, why);
   }
@@ -73,9 +72,9 @@ class Coder {
   // their first rows.
   void Group() {
     std::map<std::pair<uint32_t, std::string>, size_t> index;
-    for (size_t row : req_.Rows) {
-      if (!req_.Grid || row == 0 || row >= req_.Grid->size()) continue;
-      const std::vector<std::string>& cells = Cells(row);
+    for (const CodingHit& hit : req_.Hits) {
+      const size_t row = hit.Row;
+      const std::vector<std::string>& cells = hit.Cells;
       const int64_t recNo = cells.empty() ? 0 : HitNumber(cells[0]).value_or(0);
       const std::string variable = HitVariable(cells, req_.Unit);
       if (recNo < 1 || recNo > UINT32_MAX || variable.empty()) {
@@ -86,6 +85,7 @@ class Coder {
       auto [it, added] = index.emplace(key, docs_.size());
       if (added) docs_.push_back(Document{key.first, variable, {}});
       docs_[it->second].rows.push_back(row);
+      docs_[it->second].cells.push_back(&cells);
     }
   }
 
@@ -111,8 +111,9 @@ class Coder {
     if (!plain.isRtf) return NotCoded(doc.rows, "its text is not a rich-text (RTF) document");
     std::vector<RtfBookmarkSpan> marks;
     std::vector<size_t> coded;
-    for (size_t row : doc.rows) {
-      const std::optional<TextSpan> span = HitSpan(plain.text, req_.Unit, Cells(row));
+    for (size_t i = 0; i < doc.rows.size(); ++i) {
+      const size_t row = doc.rows[i];
+      const std::optional<TextSpan> span = HitSpan(plain.text, req_.Unit, *doc.cells[i]);
       if (!span) {
         out_.NotCoded.emplace_back(row, "its text is no longer in the document where it was found");
         continue;
@@ -161,6 +162,14 @@ class Coder {
 };
 
 }  // namespace hit_coding
+
+std::vector<CodingHit> HitsOfRows(const std::vector<std::vector<std::string>>& grid, const std::vector<size_t>& rows) {
+  std::vector<CodingHit> hits;
+  hits.reserve(rows.size());
+  for (size_t row : rows)
+    if (row > 0 && row < grid.size()) hits.push_back({row, grid[row]});
+  return hits;
+}
 
 CodingOutcome CodeHits(TDM& dm, const CodingRequest& request, UiServices& ui, CodingRandom& random) {
   return hit_coding::Coder(dm, request, ui, random).Run();

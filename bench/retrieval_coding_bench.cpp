@@ -103,8 +103,7 @@ Run CodeAll(const fs::path& master, const fs::path& work, const std::vector<std:
   r.Code = "Anger";
   r.User = "Ann";
   r.Unit = RetrievalUnit::Sentences;
-  r.Grid = &grid;
-  for (size_t row = 1; row < grid.size(); ++row) r.Rows.push_back(row);
+  for (size_t row = 1; row < grid.size(); ++row) r.Hits.push_back({row, grid[row]});
   r.DataFile = work;
   CodingRandom random(42);
   const uintmax_t before = fs::file_size(fs::path(work).replace_extension(".FPT"));

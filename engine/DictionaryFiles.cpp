@@ -315,13 +315,30 @@ std::vector<std::string> AddToExclusionList(std::string_view word, std::string_v
 
 std::vector<std::string> AddListToExclusionList(const std::vector<std::string>& words,
                                                 std::string_view exclusionL, ExclusionMatcher& matcher) {
+  return ReplaceInExclusionList({}, words, exclusionL, matcher);
+}
+
+std::vector<std::string> ReplaceInExclusionList(std::string_view removed, const std::vector<std::string>& words,
+                                                std::string_view exclusionL, ExclusionMatcher& matcher) {
   fs::path file = dictfiles_detail::ExclusionPath(exclusionL);
   std::vector<std::string> lines = ReadExclusionFile(file);
+  bool changed = false;
+  if (!removed.empty() && std::find(words.begin(), words.end(), removed) == words.end()) {
+    const auto at = std::find(lines.begin(), lines.end(), removed);
+    if (at != lines.end()) {
+      lines.erase(at);
+      changed = true;
+    }
+  }
   matcher.SetEntries(lines);
   std::vector<std::string> added;
   for (const auto& w : words)
     if (!w.empty() && !matcher.Matches(w)) added.push_back(w);
-  if (added.empty()) return lines;
+  if (added.empty() && !changed) return lines;
+  if (added.empty()) {
+    SaveExclusionFile(file, lines);
+    return lines;
+  }
   lines.insert(lines.end(), added.begin(), added.end());
   lines = dictfiles_detail::SortedExclusionList(lines).Lines();
   SaveExclusionFile(file, lines);

@@ -117,6 +117,10 @@ std::vector<std::string> AddToExclusionList(std::string_view word, std::string_v
                                             ExclusionMatcher& matcher);
 std::vector<std::string> AddListToExclusionList(const std::vector<std::string>& words,
                                                 std::string_view exclusionL, ExclusionMatcher& matcher);
+// The same with the line `removed` taken out first (unless it is one of
+// the words): one read and at most one save.
+std::vector<std::string> ReplaceInExclusionList(std::string_view removed, const std::vector<std::string>& words,
+                                                std::string_view exclusionL, ExclusionMatcher& matcher);
 // Splits the text at spaces and adds each piece.
 std::vector<std::string> AddWordsToExclusionList(std::string_view text, std::string_view exclusionL,
                                                  ExclusionMatcher& matcher);

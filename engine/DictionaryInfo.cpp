@@ -94,7 +94,10 @@ bool WriteIniIfChanged(const IniFile& ini, const std::string& before, const fs::
 
 // True when `path` is `prefix` or lies below it.
 bool IsSameOrBelow(std::string_view path, std::string_view prefix) {
-  if (path.substr(0, prefix.size()) != prefix) return false;
+  // The lists ignore letter case, so the paths are compared the same way.
+  if (path.size() < prefix.size() ||
+      cp1252::ToUpper(path.substr(0, prefix.size())) != cp1252::ToUpper(prefix))
+    return false;
   return path.size() == prefix.size() || path[prefix.size()] == '\\' ||
          (!prefix.empty() && prefix.back() == '\\');
 }
@@ -261,7 +264,7 @@ std::string MarkKey(std::string_view path) {
   return "\\" + std::string(path);
 }
 
-void TDictInfo::RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
+bool TDictInfo::RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
                                            const AnalysisOptions& options) {
   auto rename = [](const std::string& path, const std::string& from, const std::string& to) {
     return dictinfo_detail::IsSameOrBelow(path, from) ? to + path.substr(from.size()) : path;
@@ -274,7 +277,7 @@ void TDictInfo::RenameCategoryDescriptions(std::string_view oldPath, std::string
   std::set<std::string, NoCaseLess> locked;
   for (const auto& path : locked_) locked.insert(rename(path, oldMark, newMark));
   locked_ = std::move(locked);
-  SaveDictInfo(false, options);
+  return SaveDictInfo(false, options);
 }
 
 bool TDictInfo::IsCategoryLocked(std::string_view category) const {

@@ -92,8 +92,9 @@ class TDictInfo {
   // Moves the descriptions and marks of the category oldPath and of every
   // category below it ("\" or the end after it, so FOODSTUFF stays when
   // FOOD moves) to newPath, each list in its own shape (the paths may be
-  // given in either), then saves the file (without open folders).
-  void RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
+  // given in either), then saves the file (without open folders); false
+  // when it could not be written.
+  bool RenameCategoryDescriptions(std::string_view oldPath, std::string_view newPath,
                                   const AnalysisOptions& options);
   bool IsCategoryLocked(std::string_view category) const;
   void SetCategoryLocked(std::string_view category, bool locked);

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "engine/CompiledDictionary.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/DictionaryInfo.h"
 #include "engine/UiHelpers.h"
@@ -125,6 +126,16 @@ bool CategoryTreeEditor::Save(const Snapshot& before, bool withLevelLimit) {
   return true;
 }
 
+bool CategoryTreeEditor::ReportInfoSave(bool saved) {
+  const std::filesystem::path& file = s_.DictInfo.DictionaryInfoFile;
+  if (saved || file.empty()) return saved;
+  ShowErrorBox(s_.Ui, "The dictionary information file " + file.string() +
+                          " could not be written: the category descriptions and unbreakable marks are not saved.");
+  return false;
+}
+
+bool CategoryTreeEditor::SaveInfo() { return ReportInfoSave(s_.DictInfo.SaveDictInfo(false, s_.Options)); }
+
 std::string CategoryTreeEditor::Key(std::string_view text) const {
   return s_.Options.CaseSensitive ? std::string(text) : cp1252::ToUpper(text);
 }
@@ -182,8 +193,19 @@ size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::stri
   if (path != "\\" && !category) return 0;
   const Snapshot before = Take();
   std::vector<CategoryItem*> added;
-  for (const std::string& piece : SplitSpaces(text))
-    if (CategoryItem* item = AddLeaf(piece, category, true)) added.push_back(item);
+  // The known entries do not hold the words added by this call yet.
+  std::unordered_set<std::string> words;
+  for (const std::string& piece : SplitSpaces(text)) {
+    const std::string word = EntryWord(TrimSpaces(piece));
+    if (!s_.Options.Overlap && !word.empty() && words.count(Key(word))) {
+      ShowInformation(s_.Ui, "Word : " + piece + " already exists");
+      continue;
+    }
+    if (CategoryItem* item = AddLeaf(piece, category, true)) {
+      added.push_back(item);
+      words.insert(Key(word));
+    }
+  }
   if (added.empty() || !Save(before)) return 0;
   for (CategoryItem* item : added) s_.Tree.SetChecked(item, true);
   s_.Tree.SetSelected(added.back());
@@ -194,20 +216,23 @@ size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::stri
 
 bool CategoryTreeEditor::RemoveItem(CategoryItem* item) {
   if (!item) return false;
+  if (item->HasChildren() && !s_.Ui.AskYesNo(std::string(kDeleteCategoryQuestion))) return false;
+  // The descriptions and marks of the item's own subtree (an empty category
+  // included), not of every later path that happens to contain its name.
   std::vector<std::string> described;
-  if (item->HasChildren()) {
-    if (!s_.Ui.AskYesNo(std::string(kDeleteCategoryQuestion))) return false;
-    // The descriptions of the category's own subtree, not of every later
-    // path that happens to contain its name.
-    const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
-    for (const CategoryItem* it = item; it != end; it = CategoryTree::Next(it))
-      if (treeedit_detail::IsCategoryText(it->Text())) described.push_back(it->FullPath());
-  }
+  const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
+  for (const CategoryItem* it = item; it != end; it = CategoryTree::Next(it))
+    if (treeedit_detail::IsCategoryText(it->Text())) described.push_back(it->FullPath());
   const Snapshot before = Take();
   s_.Tree.Remove(item);
   if (!Save(before)) return false;
-  for (const std::string& path : described) s_.DictInfo.DeleteCategoryDescription(DescriptionKey(path));
   SetRecountNeeded(s_.State);
+  if (described.empty()) return true;
+  for (const std::string& path : described) {
+    s_.DictInfo.DeleteCategoryDescription(DescriptionKey(path));
+    s_.DictInfo.SetCategoryLocked(MarkKey(path), false);
+  }
+  SaveInfo();
   return true;
 }
 
@@ -258,7 +283,8 @@ bool CategoryTreeEditor::DropItem(CategoryItem* source, CategoryItem* target, bo
   }
   if (!Save(before)) return false;
   const std::string newPath = source->FullPath();
-  if (wasCategory && newPath != oldPath) s_.DictInfo.RenameCategoryDescriptions(oldPath, newPath, s_.Options);
+  if (wasCategory && newPath != oldPath)
+    ReportInfoSave(s_.DictInfo.RenameCategoryDescriptions(oldPath, newPath, s_.Options));
   SetRecountNeeded(s_.State);
   return true;
 }
@@ -298,7 +324,7 @@ bool CategoryTreeEditor::EditCategory(CategoryItem* item, std::string_view newNa
     if (!Save(before, true)) return false;
     // The category's own and its sub-categories' descriptions and marks
     // follow it to the new path.
-    s_.DictInfo.RenameCategoryDescriptions(oldPath, item->FullPath(), s_.Options);
+    s_.DictInfo.RenameCategoryDescriptions(oldPath, item->FullPath(), s_.Options);  // saved below
   }
   const std::string path = item->FullPath();
   s_.DictInfo.SetCategoryLocked(MarkKey(path), unbreakable);
@@ -306,7 +332,7 @@ bool CategoryTreeEditor::EditCategory(CategoryItem* item, std::string_view newNa
     s_.DictInfo.DeleteCategoryDescription(DescriptionKey(path));
   else
     s_.DictInfo.SetCategoryDescription(DescriptionKey(path), description);
-  s_.DictInfo.SaveDictInfo(false, s_.Options);
+  SaveInfo();
   s_.CategoryChoiceReload = true;
   return true;
 }
@@ -314,6 +340,7 @@ bool CategoryTreeEditor::EditCategory(CategoryItem* item, std::string_view newNa
 void CategoryTreeEditor::SetUnbreakable(CategoryItem* item, bool unbreakable) {
   if (!item || item->Kind() != CategoryItemKind::Category) return;
   s_.DictInfo.SetCategoryLocked(MarkKey(item->FullPath()), unbreakable);
+  SaveInfo();
   // The compile reads the marks: the counts shown no longer follow them.
   SetRecountNeeded(s_.State);
 }
@@ -381,12 +408,16 @@ bool CategoryTreeEditor::AddExclusionWords(std::string_view text) {
   return true;
 }
 
+// The final list is built first and saved once: a failure leaves the file
+// and the list as they were.
 bool CategoryTreeEditor::ReplaceExclusionWord(const std::string& word, std::string_view text) {
-  if (!AddExclusionWords(text)) return false;
-  // A new word equal to the old one stays.
-  const std::vector<std::string> added = SplitSpaces(text);
-  if (std::find(added.begin(), added.end(), word) != added.end()) return true;
-  RemoveExclusionWord(word);
+  try {
+    CompiledExclusionMatcher matcher(s_.Options.CaseSensitive);
+    s_.ExclusionWords = ReplaceInExclusionList(word, SplitSpaces(text), s_.Options.ExclusionL, matcher);
+  } catch (const std::exception& e) {
+    ShowErrorBox(s_.Ui, e.what());
+    return false;
+  }
   SetRecountNeeded(s_.State);
   return true;
 }

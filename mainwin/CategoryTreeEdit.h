@@ -111,6 +111,10 @@ class CategoryTreeEditor {
   // True when saved; otherwise the error was shown and the tree restored.
   bool Save(const Snapshot& before, bool withLevelLimit = false);
   std::string Key(std::string_view text) const;
+  // Writes the dictionary's information file (descriptions and marks); a
+  // failure is shown, naming the file.
+  bool SaveInfo();
+  bool ReportInfoSave(bool saved);
 
   MainSession& s_;
   Hooks hooks_;

@@ -39,6 +39,8 @@ QList<QStandardItem*> Row(const CodeItem& item) {
 CodeTreeBox::CodeTreeBox(QWidget* parent)
     : QComboBox(parent), model_(new QStandardItemModel(0, 4, this)), tree_(new QTreeView) {
   setEditable(true);
+  // The box shows the chosen code; Enter must not add it as a row.
+  setInsertPolicy(QComboBox::NoInsert);
   lineEdit()->setReadOnly(true);
   setModel(model_);
   setView(tree_);

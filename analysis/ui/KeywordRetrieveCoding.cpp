@@ -61,11 +61,10 @@ void TKeywordRetrieveDlg::CodeRows(std::vector<size_t> rows) {
   // The hits' spans and variables follow the search that made them, not
   // the unit box, which may have changed since.
   request.Unit = Module.LastUnit;
-  request.Grid = &Result.Grid;
-  request.Rows = std::move(rows);
+  request.Hits = HitsOfRows(Result.Grid, rows);
   request.DataFile = dm->Table1().Path();
   if (host_.IndexFileName) request.IndexFile = host_.IndexFileName();
-  const bool many = request.Rows.size() > 1;
+  const bool many = request.Hits.size() > 1;
   coding_ = true;
   CheckButtons();
   CodingOutcome outcome;
@@ -76,7 +75,7 @@ void TKeywordRetrieveDlg::CodeRows(std::vector<size_t> rows) {
     if (many) HideStopButton(ui);
   }
   coding_ = false;
-  StatusBar->showMessage(QString("  %1 of %2 hits coded").arg(outcome.Coded.size()).arg(request.Rows.size()));
+  StatusBar->showMessage(QString("  %1 of %2 hits coded").arg(outcome.Coded.size()).arg(request.Hits.size()));
   const std::string message = CodingMessage(outcome);
   if (!outcome.Error.empty())
     ShowErrorBox(ui, message);

@@ -402,6 +402,11 @@ void TKeywordRetrieveDlg::ApplyFilterPreset(const FilterPreset& preset) {
 }
 
 void TKeywordRetrieveDlg::done(int result) {
+  // The coder pumps events between documents: the dialog stays until it ends.
+  if (coding_) {
+    if (host_.State) host_.State->Ui->Beep();
+    return;
+  }
   // Closing clears the text pane and the status and returns to "Criterion".
   RecMemo->clear();
   StatusBar->clearMessage();
@@ -516,7 +521,7 @@ void TKeywordRetrieveDlg::CheckButtons(bool fromValueBox) {
   filling_ = true;
   CodeBtn->setEnabled(codingEnabled_ && !coding_ && b.CodeBtn);
   codeallbtn->setEnabled(codingEnabled_ && !coding_ && b.codeallbtn);
-  DelBtn->setEnabled(b.DelBtn);
+  DelBtn->setEnabled(b.DelBtn && !coding_);
   for (QWidget* w : std::initializer_list<QWidget*>{SpinNbCat, KeywordListLabel, KeywordList})
     w->setVisible(b.KeywordListVisible);
   SpinNbCat->setMaximum(b.SpinMax);

@@ -84,6 +84,9 @@ class TKeywordRetrieveDlg : public QDialog {
   // A search runs: it pumps events, and nothing may start another pass
   // over the data file's cursor until it ends.
   bool Searching() const { return searching_; }
+  // A search or the coding of hits runs: both read the data file through
+  // Table1, so no other pass may start meanwhile.
+  bool Busy() const { return searching_ || coding_; }
 
   // ---- Controls: "Criterion" ----
   QTabWidget* CRNotebook = nullptr;
@@ -144,6 +147,7 @@ class TKeywordRetrieveDlg : public QDialog {
   void RetrieveBtnClick();
   void HitGridSelectCell(int row);
   void DelBtnClick();
+  bool BeepWhileCoding();
   void isMultiLinesClick();
   void ReportBtnClick();
   void SaveBtnClick();

@@ -80,9 +80,17 @@ int TKeywordRetrieveDlg::SelectedRow() const {
 
 // ---- The search ----
 
+// The hit list is not changed while hits are coded (events are pumped
+// between documents).
+bool TKeywordRetrieveDlg::BeepWhileCoding() {
+  if (!coding_) return false;
+  if (host_.State) host_.State->Ui->Beep();
+  return true;
+}
+
 void TKeywordRetrieveDlg::RetrieveBtnClick() {
   if (!host_.State || !host_.Options || !host_.SearchInput) return;
-  if (searching_ || (host_.OtherPassRunning && host_.OtherPassRunning())) {
+  if (searching_ || coding_ || (host_.OtherPassRunning && host_.OtherPassRunning())) {
     host_.State->Ui->Beep();
     return;
   }
@@ -221,6 +229,7 @@ void TKeywordRetrieveDlg::HitGridSelectCell(int row) {
 }
 
 void TKeywordRetrieveDlg::DelBtnClick() {
+  if (BeepWhileCoding()) return;
   const int row = SelectedRow();
   if (row < 0) return;
   filling_ = true;
@@ -240,6 +249,7 @@ void TKeywordRetrieveDlg::DelBtnClick() {
 // ---- The report and saving ----
 
 void TKeywordRetrieveDlg::ReportBtnClick() {
+  if (BeepWhileCoding()) return;
   if (!host_.State || Result.Grid.size() < 2) return;
   UiServices& ui = *host_.State->Ui;
   const int selected = SelectedRow();

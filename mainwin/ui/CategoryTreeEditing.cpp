@@ -336,13 +336,14 @@ bool CategoryTreeEditing::ListBoxDragDrop(const QMouseEvent& event) {
   pressed_ = dragging_ = false;
   dragSource_ = nullptr;
   if (!wasDragging) return false;
+  // Alt counts for one drop only, wherever the item was let go.
+  const bool alt = AltDown;
+  AltDown = false;
   page_.ListBox->viewport()->unsetCursor();
   const QPoint at = event.position().toPoint();
   if (!page_.ListBox->viewport()->rect().contains(at)) return true;
   CategoryItem* target = page_.TreeModel()->ItemOf(page_.ListBox->indexAt(at));
   if (!target || target == source) return true;
-  const bool alt = AltDown;
-  AltDown = false;
   if (editor_.DropItem(source, target, alt)) ShowItem(source);
   Changed();
   return true;

@@ -24,7 +24,9 @@ namespace lexi {
 
 DictionariesPage::DictionariesPage(QWidget* parent) : QWidget(parent) { Build(); }
 
-DictionariesPage::~DictionariesPage() = default;
+// The tree editing filters every event of the application and reads the
+// list box: it stops before the page's children go.
+DictionariesPage::~DictionariesPage() { Detach(); }
 
 void DictionariesPage::Build() {
   using namespace pagecontrols;

@@ -57,7 +57,7 @@ void TEditCatDlg::CatNameEdited() {
   std::string text = FromQString(CatName->text());
   std::string kept;
   for (char c : text)
-    if (c != '(' && c != ')' && c != '=') kept += c;
+    if (c != '(' && c != ')' && c != '=' && c != '\\') kept += c;  // "\" separates a path
   if (upper_) kept = cp1252::ToUpper(kept);
   if (kept == text) return;
   int cursor = CatName->cursorPosition() - static_cast<int>(text.size() - kept.size());

@@ -13,6 +13,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
@@ -240,8 +241,9 @@ void TForm1::BuildPages() {
     if (KwicDlg) KwicDlg->KWICListChange();
   };
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
-    // No count while a crosstab pass reads the records it would replace.
-    if (!counter_ || Crosstab.CrosstabBusy) return;
+    // No count while a crosstab pass reads the records it would replace,
+    // nor while the retrieval dialog searches or codes hits through Table1.
+    if (!counter_ || Crosstab.CrosstabBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
     categoryPaths_.Rebuild(session_->State.Dictionary);
@@ -303,7 +305,8 @@ void TForm1::StopButtonClick() {
 }
 
 void TForm1::RecountClick() {
-  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy) return;
+  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
+    return;
   flow_->RecountClicked(Notebook->currentIndex());
 }
 
@@ -390,7 +393,9 @@ bool TForm1::CompileTreeForCommand() {
 
 void TForm1::FilterButtonClick() {
   MainSession& s = *session_;
-  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting())) return;
+  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting()) ||
+      (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
+    return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   // The category lists must be current.
   if (s.State.RecountNeeded && !CompileTreeForCommand()) {

@@ -104,7 +104,7 @@ void TForm1::ShowPhraseRows() {
 void TForm1::FindPhrasesBtnClick() {
   MainSession& s = *session_;
   if (Crosstab.CrosstabBusy || s.CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
-      (KeywordRetrieveDlg && KeywordRetrieveDlg->Searching()))
+      (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
     return;
   PhraseRunBusy = true;
   struct EndOfRun {

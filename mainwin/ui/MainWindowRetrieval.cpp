@@ -54,7 +54,7 @@ void TForm1::WireRetrieval() {
 void TForm1::RetrieveCodes(const std::string& keywords, int unit, int minKeywords, const std::string& filter) {
   MainSession& s = *session_;
   TKeywordRetrieveDlg& d = *KeywordRetrieveDlg;
-  if (d.Searching()) {
+  if (d.Busy()) {
     ui_.Beep();
     return;
   }

@@ -72,8 +72,7 @@ struct DataFile {
     r.Code = "Anger";
     r.User = "Ann";
     r.Unit = unit;
-    r.Grid = &grid;
-    r.Rows = std::move(rows);
+    r.Hits = HitsOfRows(grid, rows);
     r.DataFile = path;
     return CodeHits(dm, r, ui, random);
   }
@@ -158,6 +157,10 @@ TEST(HitCoding, SpansOfDocumentsParagraphsAndSentences) {
   EXPECT_EQ(SelectSentenceInParagraph("Yes. \"Quoted, it is!\" Next.", "\"quoted it is!\""), (TextSpan{5, 16}));
   EXPECT_EQ(SelectSentenceInParagraph("One. Two three.", "Two four."), std::nullopt);
   EXPECT_EQ(SelectSentenceInParagraph("Value 42. Next.", "42."), (TextSpan{6, 3}));
+  // Only whole words match: the letters of "No." inside "cannot" are not it.
+  EXPECT_EQ(SelectSentenceInParagraph("He cannot go. No.", "No."), (TextSpan{14, 3}));
+  EXPECT_EQ(SelectSentenceInParagraph("Nothing. No.", "No."), (TextSpan{9, 3}));
+  EXPECT_EQ(SelectSentenceInParagraph("He cannot go.", "No."), std::nullopt);
   EXPECT_EQ(ParagraphSpan("a\r\nb\r\n\r\nc", 4), (TextSpan{8, 1}));
   EXPECT_EQ(ParagraphSpan("a\r\nb", 3), std::nullopt);
   // A paragraph hit whose paragraph no longer holds its words.

@@ -91,10 +91,14 @@ TEST(CategoryTreeEdit, DuplicatesEmptiesAndUnknownCategories) {
   // An entry's path names no category.
   EXPECT_EQ(d.editor.AddInclusionWord("PEAR", "\\FOOD\\BREAD (1)"), nullptr);
   EXPECT_EQ(d.File(), kStart);
+  // A word given twice in one text goes in once.
+  EXPECT_EQ(d.editor.AddAllInclusionWOrds("pear PEAR", "\\FOOD"), 1u);
+  EXPECT_EQ(d.ui.shown.back(), "info: Word : PEAR already exists");
+  EXPECT_EQ(d.File().size(), kStart.size() + 1);
   // With overlaps allowed the duplicate goes in.
   d.s.Options.Overlap = true;
   EXPECT_NE(d.editor.AddInclusionWord("BREAD", "\\ANIMALS"), nullptr);
-  EXPECT_EQ(d.File().size(), kStart.size() + 1);
+  EXPECT_EQ(d.File().size(), kStart.size() + 2);
 }
 
 TEST(CategoryTreeEdit, SortingPutsCategoriesFirstAtEveryLevel) {
@@ -234,6 +238,46 @@ TEST(CategoryTreeEdit, RemovingACategoryAsksFirstAndAnEntryDoesNot) {
   EXPECT_TRUE(d.s.State.RecountNeeded);
 }
 
+// The information file as written, its marks sorted.
+Lines SavedMarks(const Dictionary& d) {
+  Lines marks = IniFile::Load(DictionarySiblingFile(d.s.Options.ChangeL, ".NFO")).ReadSection("LOCKED");
+  std::sort(marks.begin(), marks.end());
+  return marks;
+}
+
+TEST(CategoryTreeEdit, MarksAndRemovalsAreWrittenToTheInformationFile) {
+  Dictionary d;
+  d.editor.SetUnbreakable(d.At("\\ANIMALS"), true);
+  EXPECT_EQ(SavedMarks(d), (Lines{"\\ANIMALS", "\\FOOD", "\\FOODSTUFF", "\\FOOD\\FRUIT"}));
+  // An empty category goes without a question, with its description and mark.
+  ASSERT_TRUE(d.editor.RemoveItem(d.At("\\FOODSTUFF\\FLOUR (1)")));
+  ASSERT_TRUE(d.editor.RemoveItem(d.At("\\FOODSTUFF")));
+  EXPECT_TRUE(d.ui.shown.empty());
+  const fs::path nfo = DictionarySiblingFile(d.s.Options.ChangeL, ".NFO");
+  EXPECT_EQ(IniFile::Load(nfo).ReadString("CATEGORIES", "FOODSTUFF", "gone"), "gone");
+  // A subtree takes its marks along.
+  d.ui.Queue(true);
+  ASSERT_TRUE(d.editor.RemoveItem(d.At("\\FOOD")));
+  EXPECT_EQ(SavedMarks(d), (Lines{"\\ANIMALS"}));
+  EXPECT_EQ(IniFile::Load(nfo).ReadSection("CATEGORIES"), Lines{});
+  // An information file that cannot be written is reported by name.
+  fs::permissions(nfo, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  d.ui.shown.clear();
+  d.editor.SetUnbreakable(d.At("\\ANIMALS"), false);
+  ASSERT_EQ(d.ui.shown.size(), 1u);
+  EXPECT_NE(d.ui.shown[0].find("FOODS.NFO"), std::string::npos) << d.ui.shown[0];
+  EXPECT_EQ(SavedMarks(d), (Lines{"\\ANIMALS"}));
+}
+
+TEST(CategoryTreeEdit, RenamedPathsIgnoreLetterCase) {
+  Dictionary d;
+  d.s.DictInfo.RenameCategoryDescriptions("\\food", "\\MEAL", d.s.Options);
+  EXPECT_EQ(d.s.DictInfo.GetCategoryDescription("MEAL\\FRUIT"), "Sweet things");
+  EXPECT_TRUE(d.s.DictInfo.IsCategoryLocked("\\MEAL"));
+  EXPECT_EQ(d.s.DictInfo.GetCategoryDescription("FOODSTUFF"), "Raw");
+}
+
 TEST(CategoryTreeEdit, TickingACategoryTicksExactlyItsDescendants) {
   Dictionary d;
   CategoryItem* food = d.At("\\FOOD");
@@ -343,6 +387,16 @@ TEST(CategoryTreeEdit, ExclusionWordsAreRemovedAddedAndReplaced) {
   EXPECT_EQ(ReadExclusionFile(exc), (Lines{"A", "OF", "TO"}));
   EXPECT_EQ(d.s.ExclusionWords, (Lines{"A", "OF", "TO"}));
   EXPECT_TRUE(d.s.State.RecountNeeded);
+  // A list that cannot be written changes nothing and needs no recount.
+  d.s.State.RecountNeeded = false;
+  fs::permissions(exc, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                  fs::perm_options::remove);
+  d.ui.shown.clear();
+  EXPECT_FALSE(d.editor.ReplaceExclusionWord("OF", "BY"));
+  EXPECT_EQ(ReadExclusionFile(exc), (Lines{"A", "OF", "TO"}));
+  EXPECT_EQ(d.s.ExclusionWords, (Lines{"A", "OF", "TO"}));
+  EXPECT_FALSE(d.s.State.RecountNeeded);
+  EXPECT_EQ(d.ui.shown.size(), 1u);
 }
 
 }  // namespace category_tree_edit_test

@@ -144,6 +144,44 @@ TEST(RetrievalCoding, ASentenceHitIsCodedWithTheChosenCode) {
   EXPECT_TRUE(d.grab().save(QString::fromStdString((Shots() / "retrieval_coding.png").string())));
 }
 
+// "Code all hits" pumps events between documents: deleting a hit, a new
+// search, the report or closing the dialog then do nothing, and every hit
+// is coded as listed when the coding started.
+TEST(RetrievalCoding, TheHitListStaysWhileHitsAreCoded) {
+  Launch l('G');
+  auto form = Start(l);
+  TKeywordRetrieveDlg& d = *form->KeywordRetrieveDlg;
+  form->RetrieveCodes("ANIMALS", static_cast<int>(RetrievalUnit::Sentences), 1, "");
+  const QAbstractItemModel* hits = d.HitGrid->model();
+  ASSERT_EQ(hits->rowCount(), 3);
+  d.CodeList->ChooseItem(d.CodeList->Tree()->index(0, 0));
+  ASSERT_TRUE(d.codeallbtn->isEnabled());
+  int pumps = 0;
+  bool delEnabled = true;
+  l.ui.onProcessEvents = [&] {
+    ++pumps;
+    EXPECT_TRUE(d.Busy());
+    delEnabled = d.DelBtn->isEnabled();
+    d.HitGrid->setCurrentIndex(hits->index(0, 0));
+    d.DelBtnClick();
+    d.RetrieveBtnClick();
+    d.ReportBtnClick();
+    d.reject();
+  };
+  const int beeps = l.ui.beeps;
+  QTest::mouseClick(d.codeallbtn, Qt::LeftButton);
+  l.ui.onProcessEvents = nullptr;
+  ASSERT_GT(pumps, 0);
+  EXPECT_FALSE(delEnabled);
+  EXPECT_EQ(l.ui.beeps - beeps, 4 * pumps);
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_FALSE(d.Busy());
+  EXPECT_EQ(hits->rowCount(), 3);
+  EXPECT_EQ(ReadRtf(l.Field(1)).bookmarks.size(), 1u);
+  EXPECT_EQ(ReadRtf(l.Field(2)).bookmarks.size(), 2u);
+  EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown[0];
+}
+
 TEST(RetrievalCoding, MemoTextVariablesLeaveCodingOff) {
   Launch l('M');
   auto form = Start(l);
