@@ -46,8 +46,6 @@ class ScriptedUiServices : public UiServices {
   // Press Stop once this many ProcessEvents or ShowProgress calls have run
   // (counting both); 0 means never.
   int stopAfterCalls = 0;
-  // Runs inside every ProcessEvents call: what the user does meanwhile.
-  std::function<void()> onProcessEvents;
 
   Clock::time_point fakeSteadyNow{};
   std::chrono::system_clock::time_point fakeWallNow{};
