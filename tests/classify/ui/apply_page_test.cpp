@@ -208,6 +208,15 @@ TEST_F(ApplyPage, OpenFileLoadsTheDocument) {
   EXPECT_EQ(FromQString(page.RichMemo->toPlainText()), "Caf\xE9\na cat");
   EXPECT_TRUE(page.ClassifyBtn->isEnabled());
   EXPECT_TRUE(fixture.Ui.Saw("open: "));
+  // The files a page names are not read: /dev/zero would never end.
+  const fs::path linked = fixture.Folders.Write(
+      "linked.htm",
+      "<html><head><link rel=\"stylesheet\" href=\"/dev/zero\"><link rel=\"stylesheet\" href=\"file:///dev/zero\">"
+      "</head><body><p>snow <img src=\"/dev/zero\"><img src=\"/etc/passwd\">frost</p></body></html>");
+  std::string error;
+  ASSERT_TRUE(LoadDocument(*page.RichMemo, linked, ConverterSettings{}, &error)) << error;
+  EXPECT_EQ(FromQString(page.RichMemo->toPlainText()).substr(0, 5), "snow ");
+  EXPECT_NE(FromQString(page.RichMemo->toPlainText()).find("frost"), std::string::npos);
 
   std::ofstream(bin / "wpd2text") << "#!/bin/sh\necho WordPerfect cat\n";
   fs::permissions(bin / "wpd2text", fs::perms::owner_all);
