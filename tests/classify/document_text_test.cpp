@@ -187,9 +187,11 @@ TEST_F(Converters, OutputIsTheDocumentsText) {
   // The converter runs in the work folder: a name given relative to ours
   // reaches it as a full one.
   Converter("catdoc", "cat \"$4\"");
-  const fs::path relative = fs::relative(t.Write("relative.doc", "the words"));
-  ASSERT_TRUE(relative.is_relative());
-  const DocumentText rel = ReadDocumentText(relative, settings);
+  t.Write("relative.doc", "the words");
+  const fs::path ours = fs::current_path();
+  fs::current_path(t.root());
+  const DocumentText rel = ReadDocumentText("relative.doc", settings);
+  fs::current_path(ours);
   ASSERT_TRUE(rel.Loaded) << rel.Error;
   EXPECT_EQ(rel.Text, "the words");
 }
