@@ -311,20 +311,11 @@ AppendPlan PlanAppend(const DataExportInput& in, const DataMatrix& m, const Expo
   return p;
 }
 
-// Writes the fields of one record: the values, or missing.
-void FillRecord(DbfTable& t, const std::vector<int>& fields, const std::vector<double>* values) {
+// Writes the fields of one record.
+void FillRecord(DbfTable& t, const std::vector<int>& fields, const std::vector<double>& values) {
   for (size_t k = 0; k < fields.size(); ++k) {
     const int f = fields[k];
-    if (!values) {
-      if (t.Field(f).type == 'B')
-        t.SetNumber(f, MissingValue);
-      else if (t.Field(f).type == 'I')
-        t.SetNumber(f, MissingInteger);
-      else
-        t.SetNull(f);
-    } else {
-      t.SetNumber(f, HoldsIntegers(t.Field(f)) ? std::round((*values)[k]) : (*values)[k]);
-    }
+    t.SetNumber(f, HoldsIntegers(t.Field(f)) ? std::round(values[k]) : values[k]);
   }
   t.Post();
 }
@@ -333,25 +324,16 @@ void WriteAppendedValues(TDM& dm, const AppendPlan& p, const DataMatrix& m, UiSe
   DbfTable& t = dm.Table1();
   std::vector<int> fields;
   for (const std::string& n : p.names) fields.push_back(dm.FieldIndex(n));
-  const uint32_t records = t.RecordCount();
   ui.SetStatusText("Initializing values");
-  size_t row = 0;
-  for (uint32_t rec = 1; rec <= records; ++rec) {
-    while (row < m.RowCount() && m.RecordNumber(row) < rec) ++row;
-    if (row < m.RowCount() && m.RecordNumber(row) == rec) continue;
-    t.Go(rec);
-    FillRecord(t, fields, nullptr);
-    if (rec % 10 == 0) {
-      ui.ShowProgress(100.0 * rec / records);
-      ui.ProcessEvents();
-    }
-  }
+  std::vector<uint32_t> counted;
+  for (size_t r = 0; r < m.RowCount(); ++r) counted.push_back(m.RecordNumber(r));
+  SetMissingOutside(t, fields, std::move(counted), ui);
   ui.SetStatusText("Entering new values");
   std::vector<double> values;
   for (size_t r = 0; r < m.RowCount(); ++r) {
     t.Go(m.RecordNumber(r));
     m.RowValues(r, values);
-    FillRecord(t, fields, &values);
+    FillRecord(t, fields, values);
     Progress(ui, r + 1, m.RowCount());
   }
 }

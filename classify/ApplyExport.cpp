@@ -77,95 +77,158 @@ void CheckExisting(std::vector<ExportVariable>& vars, const DbfTable& table, con
   }
 }
 
-void SetMissing(DbfTable& t, int field) {
-  const char type = t.Field(field).type;
-  if (type == 'B')
-    t.SetNumber(field, MissingValue);
-  else if (type == 'I')
-    t.SetNumber(field, MissingInteger);
-  else
-    t.SetNull(field);
+// The field a variable is written into: its own, or the one it gets.
+DbfField ShapeOf(const ExportVariable& v, const DbfTable& table) {
+  if (v.exists) return *FieldNamed(table, v.name);
+  DbfField f;
+  f.name = v.name;
+  f.type = v.predicted ? 'N' : 'B';
+  f.width = v.predicted ? 6 : 8;
+  return f;
 }
 
 // The class value of a predicted label as a whole number its field holds.
 std::optional<double> StoredClass(const DbfField& f, const std::string& valueText) {
   const std::optional<double> v = ParseHostNumber(valueText);
-  if (!v || *v != std::floor(*v)) return std::nullopt;
-  if (f.type == 'I' && std::fabs(*v) > 2147483647.0) return std::nullopt;
-  if (f.type == 'N' || f.type == 'F') {
-    char buf[400];
-    const int n = std::snprintf(buf, sizeof buf, "%.0f", *v);
-    if (n < 0 || n > f.width) return std::nullopt;
-  }
+  if (!v || *v != std::floor(*v) || !NumberFitsField(f, *v)) return std::nullopt;
   return *v;
 }
 
-// Adds the new variables' fields and their ".STR" and ".VLB" lines.
+// One classified record's values, per variable (nothing: missing).
+struct RecordValues {
+  uint32_t record = 0;
+  std::vector<std::optional<double>> values;
+};
+
+// Every value checked against its field before anything is written.
+struct ExportPlan {
+  std::vector<RecordValues> records;
+  int blank = 0;                  // predicted classes left blank
+  std::vector<uint32_t> outside;  // record numbers the data file does not have
+};
+
+ExportPlan PlanValues(const PredictionTarget& target, const std::vector<ExportVariable>& vars,
+                      const PredictionRows& rows, const DbfTable& table) {
+  std::vector<DbfField> shapes;
+  for (const ExportVariable& v : vars) shapes.push_back(ShapeOf(v, table));
+  ExportPlan plan;
+  for (size_t r = 0; r < rows.Records.size(); ++r) {
+    const uint32_t record = rows.Records[r];
+    if (record == 0 || record > table.RecordCount()) {
+      plan.outside.push_back(record);
+      continue;
+    }
+    RecordValues rv{record, {}};
+    size_t score = 0;
+    for (size_t k = 0; k < vars.size(); ++k) {
+      if (vars[k].predicted) {
+        const std::string& label = r < rows.Predicted.size() ? rows.Predicted[r] : std::string();
+        const std::string valueText =
+            target.Variables ? target.Variables->ValueOfLabel(label, target.ClassVariable) : label;
+        rv.values.push_back(StoredClass(shapes[k], valueText));
+        if (!rv.values.back() && !label.empty()) ++plan.blank;
+        continue;
+      }
+      static const std::vector<std::string> none;
+      const std::vector<std::string>& cells = r < rows.Scores.size() ? rows.Scores[r] : none;
+      const std::string cell = score < cells.size() ? cells[score] : std::string();
+      ++score;
+      const std::optional<double> v = ParseHostNumber(cell);
+      if (v && !NumberFitsField(shapes[k], *v))
+        throw Refused{"The variable " + shapes[k].name + " cannot hold the score " + cell + " of record " +
+                      std::to_string(record) + ". Please choose another variable. Nothing was changed."};
+      rv.values.push_back(v);
+    }
+    plan.records.push_back(std::move(rv));
+  }
+  return plan;
+}
+
+// Adds the new variables' fields, all in one go, and then their ".STR" and
+// ".VLB" lines.
 void AddNewVariables(TDM& dm, const PredictionTarget& target, const std::vector<ExportVariable>& vars,
                      UiServices& ui) {
-  std::vector<std::string> predicted, scores, str, vlb;
+  std::vector<DbfFieldSpec> fields;
+  std::vector<std::string> str, vlb;
   for (const ExportVariable& v : vars) {
     if (v.exists) continue;
-    (v.predicted ? predicted : scores).push_back(v.name);
+    fields.push_back(v.predicted ? DbfFieldSpec{v.name, 'N', 6, 0} : DbfFieldSpec{v.name, 'B', 8, 0});
     str.push_back(StrCountLine(v.name, v.label, true));
     if (v.predicted) {
       const int index = target.Variables ? target.Variables->IndexOfVariable(target.ClassVariable) : -1;
       vlb = VlbBlock(v.name, index >= 0 ? (*target.Variables)[index].ValueLabels : std::vector<std::string>{});
     }
   }
-  if (str.empty()) return;
+  if (fields.empty()) return;
   ui.SetStatusText("Creating new variables");
   CloseTableIndexes(dm);
   CaseRecordStore* wordTable = dm.Table2;  // CloseTables forgets it
   dm.CloseTables();
   dm.Table2 = wordTable;
-  if (!predicted.empty()) AppendDbfFields(target.DataFileName, predicted, 'N', 0, 6, ui);
-  if (!scores.empty()) AppendDbfFields(target.DataFileName, scores, 'B', 0, 8, ui);
+  AppendDbfFields(target.DataFileName, fields, ui);
   AppendStrLines(target.DataFileName, str);
   if (!vlb.empty()) AppendVlbLines(target.DataFileName, vlb);
   dm.OpenTable1(target.DataFileName, DbfTable::Mode::Write);
 }
 
-// Writes every classified record; returns the number of records whose
-// predicted class was left blank.
-int WriteRecords(TDM& dm, const PredictionTarget& target, const std::vector<ExportVariable>& vars,
-                 const PredictionRows& rows, UiServices& ui) {
+// Writes the planned values; the new fields of the records that were not
+// classified are missing.
+void WriteRecords(TDM& dm, const std::vector<ExportVariable>& vars, const ExportPlan& plan, UiServices& ui) {
   DbfTable& t = dm.Table1();
-  std::vector<int> fields;
-  for (const ExportVariable& v : vars) fields.push_back(dm.FieldIndex(v.name));
-  int blank = 0;
+  std::vector<int> fields, created;
+  for (const ExportVariable& v : vars) {
+    fields.push_back(dm.FieldIndex(v.name));
+    if (!v.exists) created.push_back(fields.back());
+  }
+  if (!created.empty()) {
+    ui.SetStatusText("Initializing values");
+    std::vector<uint32_t> classified;
+    for (const RecordValues& rv : plan.records) classified.push_back(rv.record);
+    SetMissingOutside(t, created, std::move(classified), ui);
+  }
+  ui.SetStatusText("Entering new values");
   EventPump pump(ui);
-  for (size_t r = 0; r < rows.Records.size(); ++r) {
-    if (rows.Records[r] == 0 || rows.Records[r] > t.RecordCount()) continue;
-    t.Go(rows.Records[r]);
-    size_t score = 0;
-    for (size_t k = 0; k < vars.size(); ++k) {
-      const int f = fields[k];
-      if (vars[k].predicted) {
-        const std::string& label = rows.Predicted[r];
-        const std::optional<double> v =
-            target.Variables ? StoredClass(t.Field(f), target.Variables->ValueOfLabel(label, target.ClassVariable))
-                             : StoredClass(t.Field(f), label);
-        if (v) {
-          t.SetNumber(f, *v);
-        } else {
-          SetMissing(t, f);
-          if (!label.empty()) ++blank;
-        }
-        continue;
-      }
-      const std::vector<std::string>& cells = rows.Scores[r];
-      const std::optional<double> v = score < cells.size() ? ParseHostNumber(cells[score]) : std::nullopt;
-      ++score;
-      if (v)
-        t.SetNumber(f, *v);
+  for (size_t r = 0; r < plan.records.size(); ++r) {
+    const RecordValues& rv = plan.records[r];
+    t.Go(rv.record);
+    for (size_t k = 0; k < fields.size(); ++k) {
+      if (rv.values[k])
+        t.SetNumber(fields[k], *rv.values[k]);
       else
-        SetMissing(t, f);
+        SetFieldMissing(t, fields[k]);
     }
     t.Post();
-    pump.Point([&] { ui.ShowProgress(100.0 * static_cast<double>(r + 1) / static_cast<double>(rows.Records.size())); });
+    pump.Point([&] {
+      ui.ShowProgress(100.0 * static_cast<double>(r + 1) / static_cast<double>(plan.records.size()));
+    });
   }
-  return blank;
+}
+
+// "1, 5 and 9", at most ten numbers named.
+std::string RecordList(const std::vector<uint32_t>& records) {
+  std::string text;
+  const size_t shown = std::min<size_t>(records.size(), 10);
+  for (size_t i = 0; i < shown; ++i) {
+    if (i > 0) text += i + 1 == shown && shown == records.size() ? " and " : ", ";
+    text += std::to_string(records[i]);
+  }
+  if (shown < records.size()) text += " and " + std::to_string(records.size() - shown) + " more";
+  return text;
+}
+
+// What the user is told once the results are written.
+void ShowClosingMessages(const PredictionTarget& target, const std::vector<ExportVariable>& vars,
+                         const ExportPlan& plan, UiServices& ui) {
+  if (plan.blank > 0)
+    ui.ShowWarning("The predicted class was left blank in " + std::to_string(plan.blank) + " record" +
+                   (plan.blank >= 2 ? "s" : "") + ": the class of " + target.ClassVariable +
+                   " is not a whole number that the variable " + vars.front().name +
+                   " can hold. The scores were written.");
+  if (!plan.outside.empty())
+    ui.ShowWarning(std::string(plan.outside.size() >= 2 ? "The records " : "The record ") +
+                   RecordList(plan.outside) + (plan.outside.size() >= 2 ? " are" : " is") +
+                   " not in the data file: " + (plan.outside.size() >= 2 ? "their" : "its") +
+                   " results were not saved.");
 }
 
 // The data file read-only again, its filter applied, its variables reloaded.
@@ -201,12 +264,16 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
   TDM& dm = *target.DM;
   bool reopened = false;
   bool added = false;
+  bool written = false;
+  std::vector<ExportVariable> vars;
+  ExportPlan plan;
   try {
-    std::vector<ExportVariable> vars = ChosenVariables(target, choice, rows);
+    vars = ChosenVariables(target, choice, rows);
     if (vars.empty()) return false;
     const DataFileWriteGuard guard =
         MakeDataFileWriteGuard(dm.Table1(), target.IndexFileName, &dm.Table1Cursor().Order());
     CheckExisting(vars, dm.Table1(), guard);
+    plan = PlanValues(target, vars, rows, dm.Table1());
     const int overwritten = static_cast<int>(std::count_if(vars.begin(), vars.end(), [](auto& v) { return v.exists; }));
     const int created = static_cast<int>(vars.size()) - overwritten;
     if (!ui.AskYesNo(ExportConfirmation(created, overwritten))) return false;
@@ -220,17 +287,8 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
     reopened = true;
     added = created > 0;
     AddNewVariables(dm, target, vars, ui);
-    ui.SetStatusText("Entering new values");
-    const int blank = WriteRecords(dm, target, vars, rows, ui);
-    ReopenForReading(dm, target, added);
-    ui.ShowProgress(0);
-    ui.SetStatusText("Data saved");
-    if (blank > 0)
-      ui.ShowWarning("The predicted class was left blank in " + std::to_string(blank) + " record" +
-                     (blank >= 2 ? "s" : "") + ": the class of " + target.ClassVariable +
-                     " is not a whole number that the variable " + vars.front().name +
-                     " can hold. The scores were written.");
-    return true;
+    WriteRecords(dm, vars, plan, ui);
+    written = true;
   } catch (const Refused& stop) {
     ui.ShowError(stop.message);
   } catch (const std::exception& e) {
@@ -238,6 +296,18 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
                  e.what());
   }
   ui.ShowProgress(0);
+  if (written) {
+    // The results are in the file; only reading it again can fail now.
+    try {
+      ReopenForReading(dm, target, added);
+    } catch (const std::exception& e) {
+      ui.ShowError("The results were saved, but the data file " + cp1252::FromUtf8(target.DataFileName.string()) +
+                   " could not be opened again: " + e.what());
+    }
+    ui.SetStatusText("Data saved");
+    ShowClosingMessages(target, vars, plan, ui);
+    return true;
+  }
   if (reopened || !dm.Table1Active()) {
     try {
       ReopenForReading(dm, target, added);

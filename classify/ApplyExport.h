@@ -9,6 +9,10 @@
 // written then. A predicted label that is not a whole number fitting its
 // field (a text class variable) leaves that field blank; the record still
 // gets its scores, and one message tells how many records this concerned.
+// Every value is checked against its field before anything is written: a
+// score that an existing field cannot hold refuses the export. The new
+// fields of records that were not classified are missing; record numbers
+// the data file does not have are named when the export ends.
 #include <cstdint>
 #include <filesystem>
 #include <functional>

@@ -101,7 +101,9 @@ bool ClassifyDatabase(ModelApplier& applier, const DatabaseApplyInput& in, UiSer
   const XbaseRecord* first = nullptr;
   std::vector<int> textFields;
   std::optional<int> classField;
-  const LabelOf label = [&](const std::string& v) { return in.Variables->ValueLabelText(v, in.ClassVariable); };
+  const LabelOf label = [&](const std::string& v) {
+    return in.Variables ? in.Variables->ValueLabelText(v, in.ClassVariable) : v;
+  };
   const double total = static_cast<double>(std::max<size_t>(1, cursor.OrderCount()));
   EventPump pump(ui);
   double done = 0;

@@ -95,11 +95,16 @@ DocumentText Convert(const fs::path& file, const ConverterSettings& settings) {
   if (!converter) return Failure(file, "no converter reads files of this kind.");
   const std::optional<fs::path> program = FindOnPath(converter->program, settings.SearchPath);
   if (!program) return Failure(file, std::string("the converter ") + converter->program + " was not found.");
+  // The converter runs in the work folder, which must be a real one.
+  if (settings.TempFolder.empty() || !settings.TempFolder.is_absolute())
+    return Failure(file, "there is no work folder for the converter.");
   OutputFile output(settings.TempFolder);
   ProcessRequest request;
   request.program = *program;
   request.arguments = converter->arguments;
-  request.arguments.push_back(file.string());
+  // The converter runs in the work folder; an absolute name also never
+  // reads as an option.
+  request.arguments.push_back(fs::absolute(file).string());
   request.workingFolder = settings.TempFolder;
   request.environment = {{"TMPDIR", settings.TempFolder.string()}, {"TEMP", settings.TempFolder.string()}};
   request.standardOutput = output.path();
@@ -107,14 +112,21 @@ DocumentText Convert(const fs::path& file, const ConverterSettings& settings) {
   const auto now = [ui] { return ui ? ui->SteadyNow() : std::chrono::steady_clock::now(); };
   const auto start = now();
   bool timedOut = false;
+  bool tooLarge = false;
   const ProcessResult result = RunProgramAndWait(request, [&] {
     if (ui && ui->StopRequested()) return true;
     if (now() - start >= settings.Timeout) timedOut = true;
-    return timedOut;
+    // Output past the limit would be refused anyway: the converter is
+    // stopped before it fills the disk.
+    std::error_code sizeError;
+    const uintmax_t written = fs::file_size(output.path(), sizeError);
+    if (!sizeError && written > kMaxDocumentBytes) tooLarge = true;
+    return timedOut || tooLarge;
   });
   const std::string name = converter->program;
   if (result.outcome == ProcessResult::Outcome::StartFailed)
     return Failure(file, "the converter " + name + " could not start: " + result.error);
+  if (result.outcome == ProcessResult::Outcome::Stopped && tooLarge) return TooLarge(file);
   if (result.outcome == ProcessResult::Outcome::Stopped)
     return Failure(file, timedOut ? "the converter " + name + " did not finish in time." : "stopped.");
   if (result.exitCode != 0)
@@ -205,8 +217,9 @@ std::optional<fs::path> FindOnPath(std::string_view program, std::string_view se
     size_t end = searchPath.find(':', pos);
     if (end == std::string_view::npos) end = searchPath.size();
     const std::string_view folder = searchPath.substr(pos, end - pos);
-    // An empty entry would mean the working folder: never searched.
-    if (!folder.empty()) {
+    // An empty or relative entry would depend on the working folder: never
+    // searched.
+    if (!folder.empty() && folder.front() == '/') {
       const fs::path candidate = fs::path(folder) / program;
       std::error_code ec;
       if (fs::is_regular_file(candidate, ec) && ::access(candidate.c_str(), X_OK) == 0) return candidate;

@@ -1,8 +1,12 @@
 #include "engine/DataFileWrite.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 #include "engine/DataModule.h"
+#include "engine/HostVariables.h"
+#include "engine/UiServices.h"
 #include "platform/Cp1252.h"
 #include "platform/IdxHeader.h"
 #include "platform/RecordOrder.h"
@@ -24,6 +28,53 @@ bool IsWordChar(char c) {
 }
 
 }  // namespace datafilewrite_impl
+
+void SetFieldMissing(DbfTable& table, int field) {
+  const char type = table.Field(field).type;
+  if (type == 'B')
+    table.SetNumber(field, MissingValue);
+  else if (type == 'I')
+    table.SetNumber(field, MissingInteger);
+  else
+    table.SetNull(field);
+}
+
+void SetMissingOutside(DbfTable& table, const std::vector<int>& fields, std::vector<uint32_t> kept, UiServices& ui) {
+  std::sort(kept.begin(), kept.end());
+  const uint32_t records = table.RecordCount();
+  size_t next = 0;
+  for (uint32_t rec = 1; rec <= records; ++rec) {
+    while (next < kept.size() && kept[next] < rec) ++next;
+    if (next < kept.size() && kept[next] == rec) continue;
+    table.Go(rec);
+    for (int f : fields) SetFieldMissing(table, f);
+    table.Post();
+    if (rec % 10 == 0) {
+      ui.ShowProgress(100.0 * rec / records);
+      ui.ProcessEvents();
+    }
+  }
+}
+
+bool NumberFitsField(const DbfField& f, double value) {
+  if (std::isnan(value)) return false;
+  switch (f.type) {
+    case 'B': return f.width == 8;
+    case 'I': return value == std::floor(value) && value >= -2147483648.0 && value <= 2147483647.0;
+    case 'N':
+    case 'F': {
+      if (!std::isfinite(value)) return false;
+      char buf[400];
+      const int n = std::snprintf(buf, sizeof buf, "%.*f", f.decimals, value);
+      if (n < 0) return false;
+      std::string_view text(buf, static_cast<size_t>(n));
+      // A negative zero is stored without its sign.
+      if (text.front() == '-' && text.find_first_not_of("-0.") == std::string_view::npos) text.remove_prefix(1);
+      return text.size() <= static_cast<size_t>(f.width);
+    }
+    default: return false;
+  }
+}
 
 std::vector<std::string> FieldsReadBy(std::string_view expression, const DbfTable& table) {
   std::vector<std::string> found;

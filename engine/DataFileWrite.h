@@ -10,6 +10,7 @@
 //     computed variables (only the editors write a text variable).
 // Writing happens with the data file reopened in write mode under its lock,
 // keeping its order, filter and position.
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -22,6 +23,7 @@ namespace lexi {
 
 class TDM;
 class RecordOrder;
+class UiServices;
 
 // What a write may touch.
 struct DataFileWriteGuard {
@@ -60,6 +62,19 @@ std::vector<std::string> FieldsReadBy(std::string_view expression, const DbfTabl
 // open as before, when the file cannot be opened so (read-only, or held by
 // another writer).
 void ReopenTable1(TDM& dm, DbfTable::Mode mode);
+
+// Sets a field of the current record to the missing value of its type:
+// MissingValue in a binary field, MissingInteger in an integer field, blank
+// otherwise (a new binary field holds 0, which would read as a value).
+void SetFieldMissing(DbfTable& table, int field);
+
+// Every record of table whose number is not in kept gets the missing value
+// in fields, and is posted. Progress goes to ui.
+void SetMissingOutside(DbfTable& table, const std::vector<int>& fields, std::vector<uint32_t> kept, UiServices& ui);
+
+// Whether value can be stored in the numeric field f as it is: the width
+// with the field's own decimals for N and F, a whole number in range for I.
+bool NumberFitsField(const DbfField& f, double value);
 
 // The message for a data file that cannot be opened for writing.
 std::string CannotWriteDataFileMessage(const std::filesystem::path& dataFile, const std::string& reason);

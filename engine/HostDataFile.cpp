@@ -13,7 +13,14 @@ void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector
                      char fieldType, int decimals, int width, UiServices& ui) {
   int length = fieldType == 'B' ? 8 : fieldType == 'I' ? 4 : width;
   std::vector<DbfFieldSpec> specs;
-  for (const std::string& name : names) specs.push_back({name.substr(0, 10), fieldType, length, decimals});
+  for (const std::string& name : names) specs.push_back({name, fieldType, length, decimals});
+  AppendDbfFields(dbfFileName, specs, ui);
+}
+
+void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<DbfFieldSpec>& fields,
+                     UiServices& ui) {
+  std::vector<DbfFieldSpec> specs = fields;
+  for (DbfFieldSpec& s : specs) s.name = s.name.substr(0, 10);
   try {
     DbfAddFields(dbfFileName, specs, [&ui](int percent) {
       ui.ShowProgress(percent);

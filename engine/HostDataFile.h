@@ -11,6 +11,7 @@ namespace lexi {
 
 class DbfTable;
 class UiServices;
+struct DbfFieldSpec;
 
 // Adds one empty field per name, all of type `fieldType` with the given
 // width and decimals (a "B" field is 8 bytes and an "I" field 4, whatever
@@ -23,6 +24,9 @@ class UiServices;
 // failure; the caller shows the message.
 void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<std::string>& names,
                      char fieldType, int decimals, int width, UiServices& ui);
+// The same for fields of different kinds, added in one go: all or none.
+void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<DbfFieldSpec>& fields,
+                     UiServices& ui);
 
 // Sets each named field of the table's current record to `value` and posts
 // the record. A field that does not exist or cannot hold the value throws

@@ -247,9 +247,7 @@ void ApplyModelPage::ClassifyClick() {
   UpdateControls();
   const ClassificationSource& src = *context_.Source;
   const auto what = static_cast<ClassifyWhatItem>(ClassifyWhat->currentIndex());
-  ClassificationGrid->setRowCount(0);
-  ClassificationGrid->setColumnCount(0);
-  gridFromDatabase_ = false;
+  ClearResults();
   try {
     WaitCursor wait;
     context_.Progress->SetStopRequested(false);
@@ -276,6 +274,13 @@ void ApplyModelPage::ClassifyClick() {
   }
   ClassificationGrid->resizeColumnsToContents();
   busy.reset();
+  UpdateControls();
+}
+
+void ApplyModelPage::ClearResults() {
+  ClassificationGrid->setRowCount(0);
+  ClassificationGrid->setColumnCount(0);
+  gridFromDatabase_ = false;
   UpdateControls();
 }
 

@@ -69,6 +69,9 @@ class ApplyModelPage : public QWidget {
   void SaveClick();
   void PrintClick();
   void ExportClick();
+  // Empties the grid: a new model makes its predictions stale, and "Export
+  // results" must never write them.
+  void ClearResults();
 
   // The files of the list.
   std::vector<std::filesystem::path> Files() const;

@@ -213,6 +213,7 @@ void TClassificationDlg::RunClick() {
   running_ = true;
   EnableSettings(false);
   EnableApplyPage(false);
+  ApplyPage->ClearResults();
   try {
     SettingsChange();
     LearnInput in = MakeLearnInput();

@@ -53,7 +53,9 @@ void ClassificationResults::ShowTestResult(const TestResult& result, const Histo
   Panel->ShowMatrix(counts, measures, labels, status_);
   Panel->ShowConfusions(ConfusionList(counts, labels));
   History->AddRun(MakeHistoryRow(result, measures, labels, history));
-  if (!quiet) {
+  if (quiet) {
+    Panel->ClearErrors();
+  } else {
     status_.SetStatusText("Prediction error");
     ErrorPreviewSource preview;
     if (result.External && external) {

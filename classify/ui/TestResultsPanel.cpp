@@ -162,6 +162,12 @@ void TestResultsPanel::ShowErrors(const TestResult& result, const std::function<
   ErrorModel->SetErrors(result.Errors, result.ClassifierClasses, label);
 }
 
+void TestResultsPanel::ClearErrors() {
+  previewSource_ = {};
+  Preview->clear();
+  ErrorModel->Clear();
+}
+
 void TestResultsPanel::ShowPreview(int row) {
   if (row < 0 || row >= ErrorModel->rowCount()) {
     Preview->clear();

@@ -45,6 +45,8 @@ class TestResultsPanel : public QWidget {
   void ShowConfusions(const std::vector<Confusion>& list);
   void ShowErrors(const TestResult& result, const std::function<std::string(const std::string&)>& label,
                   ErrorPreviewSource preview);
+  // No error review: a batch pass leaves none of an earlier pass's errors.
+  void ClearErrors();
 
   // Save and print the result page shown.
   void SaveClick();

@@ -13,6 +13,7 @@
 
 #include "engine/DataModule.h"
 #include "engine/HostVariables.h"
+#include "platform/DbfTable.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
@@ -99,13 +100,13 @@ TEST_F(ApplyExport, NewVariablesAreAddedDescribedAndFilled) {
   EXPECT_EQ(ui.shown, (std::vector<std::string>{"ask: Do you want to create 3 new variables?"}));
   EXPECT_EQ(filtersApplied, 1);
   dm.CloseTables();
-  // The untouched record 2 keeps a blank class and zero scores; record 4's
-  // missing prediction leaves its class blank.
+  // The new fields of the record that was not classified (2) are missing,
+  // as is record 4's class, which has no prediction.
   EXPECT_EQ(test::DbfReadback(dbf),
             "version F5\n"
             "fields TEXT:M:10:0 CLS:N:4:0 SRC:C:10:0 WGT:N:3:0 GRP:N:2:0 PRED:N:6:0 SC1:B:8:0 SC2:B:8:0\n"
             "[\"one\", 1, \"alpha\", 1, null, 1, 0.25, 0.75]\n"
-            "[\"two\", 2, \"beta\", 1, null, null, 0.0, 0.0]\n"
+            "[\"two\", 2, \"beta\", 1, null, null, -1.66e+308, -1.66e+308]\n"
             "[\"three\", 1, \"alpha\", 1, null, 2, 1.5, -2.0]\n"
             "[\"four\", 2, \"gamma\", 1, null, null, 0.0, 0.0]\n");
   test::CheckGolden("classify", "export_new.STR", test::ReadBytes(folders.root() / "DATA.STR"));
@@ -161,6 +162,63 @@ TEST_F(ApplyExport, AClassThatDoesNotFitIsLeftBlank) {
   const std::string back = test::DbfReadback(dbf);
   EXPECT_NE(back.find("[\"three\", 1, \"alpha\", 1, null, -99999]"), std::string::npos) << back;
   EXPECT_NE(back.find("[\"one\", 1, \"alpha\", 1, null, null]"), std::string::npos) << back;
+}
+
+// Values are checked against the fields they go into before anything is
+// written: the width counts the field's own decimals, an integer field takes
+// no fraction. A score that does not fit refuses the export; a class that
+// does not fit is left blank.
+TEST_F(ApplyExport, ValuesAreCheckedAgainstExistingFieldsFirst) {
+  dm.CloseTables();
+  DbfAddFields(dbf, {{"PN", 'N', 5, 2}, {"SN1", 'N', 4, 2}, {"SN2", 'N', 4, 2}, {"SI1", 'I', 4, 0},
+                     {"SI2", 'I', 4, 0}, {"SW1", 'N', 3, 0}, {"SW2", 'N', 3, 0}});
+  dm.OpenTable1(dbf);
+  Reload();
+  const std::map<std::string, std::string> before = Files();
+  struct Case {
+    PredictionChoice choice;
+    std::string message;
+  } cases[] = {
+      {{true, "PN", true, "SN"},
+       "error: The variable SN2 cannot hold the score -2.00 of record 3. Please choose another variable. Nothing "
+       "was changed."},
+      {{false, "", true, "SI"},
+       "error: The variable SI1 cannot hold the score 0.25 of record 1. Please choose another variable. Nothing "
+       "was changed."},
+  };
+  for (const Case& c : cases) {
+    ui.shown.clear();
+    EXPECT_FALSE(ExportPredictions(target, c.choice, rows, ui)) << c.message;
+    EXPECT_EQ(ui.shown, std::vector<std::string>{c.message});
+  }
+  EXPECT_EQ(Files(), before);
+  // 123 needs "123.00", six characters, in PN's five; the whole scores fit
+  // SW1 and SW2 once rounded.
+  rows.Predicted = {"One", "123", "Two"};
+  ui.shown.clear();
+  ui.Queue(true);
+  ASSERT_TRUE(ExportPredictions(target, {true, "PN", true, "SW"}, rows, ui)) << ::testing::PrintToString(ui.shown);
+  EXPECT_TRUE(ui.Saw("left blank in 1 record:")) << ::testing::PrintToString(ui.shown);
+  dm.CloseTables();
+  const std::string back = test::DbfReadback(dbf);
+  EXPECT_NE(back.find("[\"one\", 1, \"alpha\", 1, null, 1.0, null, null, 0, 0, 0, 1]"), std::string::npos) << back;
+  EXPECT_NE(back.find("[\"three\", 1, \"alpha\", 1, null, null, null, null, 0, 0, 2, -2]"), std::string::npos)
+      << back;
+  EXPECT_NE(back.find("[\"four\", 2, \"gamma\", 1, null, 2.0, null, null, 0, 0, 0, 0]"), std::string::npos)
+      << back;
+}
+
+// Record numbers the data file does not have are named, and the others are
+// written.
+TEST_F(ApplyExport, RecordsOutsideTheDataFileAreNamed) {
+  rows.Records = {1, 0, 9};
+  ui.Queue(true);
+  ASSERT_TRUE(ExportPredictions(target, {true, "PRED", false, ""}, rows, ui));
+  EXPECT_EQ(ui.shown.back(), "warning: The records 0 and 9 are not in the data file: their results were not saved.");
+  dm.CloseTables();
+  const std::string back = test::DbfReadback(dbf);
+  EXPECT_NE(back.find("[\"one\", 1, \"alpha\", 1, null, 1]"), std::string::npos) << back;
+  EXPECT_NE(back.find("[\"three\", 1, \"alpha\", 1, null, null]"), std::string::npos) << back;
 }
 
 // Refused names, a No, and a data file that cannot be opened for writing

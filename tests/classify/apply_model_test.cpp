@@ -210,6 +210,13 @@ TEST_F(ApplyModel, TheDatabaseRowsFollowTheOrderAndFilter) {
     expected.push_back("Two");
     EXPECT_EQ(row, expected);
   }
+  // Without variable descriptions a class shows as its value.
+  in.Variables = nullptr;
+  rows.clear();
+  ASSERT_TRUE(ClassifyDatabase(applier, in, fixture.Ui, rows));
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows.front().back(), "2");
+  in.Variables = &fixture.Variables;
   // Stop ends the walk.
   fixture.Ui.SetStopRequested(true);
   rows.clear();

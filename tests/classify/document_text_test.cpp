@@ -183,6 +183,17 @@ TEST_F(Converters, OutputIsTheDocumentsText) {
   ASSERT_TRUE(wpd.Loaded) << wpd.Error;
   EXPECT_EQ(wpd.Text, "WordPerfect text\n");
   EXPECT_TRUE(wpd.TimesFont);
+
+  // The converter runs in the work folder: a name given relative to ours
+  // reaches it as a full one.
+  Converter("catdoc", "cat \"$4\"");
+  t.Write("relative.doc", "the words");
+  const fs::path ours = fs::current_path();
+  fs::current_path(t.root());
+  const DocumentText rel = ReadDocumentText("relative.doc", settings);
+  fs::current_path(ours);
+  ASSERT_TRUE(rel.Loaded) << rel.Error;
+  EXPECT_EQ(rel.Text, "the words");
 }
 
 // A converter that fails, hangs or is missing, and a kind without one,
@@ -214,6 +225,15 @@ TEST_F(Converters, FailuresLeaveNothingLoaded) {
   const DocumentText missing = ReadDocumentText(t.Write("e.doc", "bytes"), settings);
   EXPECT_FALSE(missing.Loaded);
   EXPECT_NE(missing.Error.find("catdoc was not found"), std::string::npos) << missing.Error;
+  // Without a real work folder no converter runs.
+  settings.SearchPath = bin.string();
+  for (const fs::path& folder : {fs::path(), fs::path("work")}) {
+    settings.TempFolder = folder;
+    const DocumentText noFolder = ReadDocumentText(t.Write("g.doc", "bytes"), settings);
+    EXPECT_FALSE(noFolder.Loaded);
+    EXPECT_NE(noFolder.Error.find("there is no work folder"), std::string::npos) << noFolder.Error;
+  }
+  settings.TempFolder = t.folders.tempFolder;
   // Stop ends a converter too.
   ui.SetStopRequested(true);
   settings.Timeout = std::chrono::minutes(1);
@@ -230,9 +250,13 @@ TEST_F(Converters, DocumentsAboveTheLimitAreNotLoaded) {
   const DocumentText d = ReadDocumentText(big, settings);
   EXPECT_FALSE(d.Loaded);
   EXPECT_EQ(d.Error, "The document big.txt is larger than 64 MB and is not loaded.");
-  // A converter whose output exceeds the limit.
-  Converter("catdoc", "head -c " + std::to_string(kMaxDocumentBytes + 10) + " /dev/zero");
+  // A converter whose output exceeds the limit is stopped as soon as it
+  // does, not when it ends.
+  Converter("catdoc", "head -c " + std::to_string(kMaxDocumentBytes + 10) + " /dev/zero; exec sleep 30");
+  ui.useFakeClock = false;
+  const auto start = std::chrono::steady_clock::now();
   const DocumentText converted = ReadDocumentText(t.Write("huge.doc", "x"), settings);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
   EXPECT_FALSE(converted.Loaded);
   EXPECT_EQ(converted.Error, "The document huge.doc is larger than 64 MB and is not loaded.");
   EXPECT_TRUE(TempFolderEmpty());
@@ -253,6 +277,10 @@ TEST(DocumentText, FindOnPathSkipsWhatCannotRun) {
   EXPECT_EQ(FindOnPath("tool", path), b / "tool");
   EXPECT_EQ(FindOnPath("none", path), std::nullopt);
   EXPECT_EQ(FindOnPath("b/tool", t.root().string()), std::nullopt);
+  // A relative entry depends on the working folder: never searched.
+  const fs::path relative = fs::relative(b);
+  ASSERT_TRUE(relative.is_relative() && fs::exists(relative / "tool"));
+  EXPECT_EQ(FindOnPath("tool", relative.string()), std::nullopt);
 }
 
 }  // namespace document_text_test

@@ -208,6 +208,23 @@ TEST_F(ApplyPage, OpenFileLoadsTheDocument) {
   EXPECT_EQ(FromQString(page.RichMemo->toPlainText()), "Caf\xE9\na cat");
   EXPECT_TRUE(page.ClassifyBtn->isEnabled());
   EXPECT_TRUE(fixture.Ui.Saw("open: "));
+  // The files a page names are not read: a style sheet beside it is not
+  // applied (it would keep the spaces), and /dev/zero would never end.
+  const fs::path css = fixture.Folders.Write("keep.css", "p { white-space: pre }");
+  const fs::path styled = fixture.Folders.Write(
+      "styled.htm", "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"" + css.string() +
+                        "\"></head><body><p>snow   frost</p></body></html>");
+  std::string error;
+  ASSERT_TRUE(LoadDocument(*page.RichMemo, styled, ConverterSettings{}, &error)) << error;
+  EXPECT_EQ(FromQString(page.RichMemo->toPlainText()), "snow frost");
+  const fs::path linked = fixture.Folders.Write(
+      "linked.htm",
+      "<html><head><link rel=\"stylesheet\" type=\"text/css\" href=\"/dev/zero\">"
+      "<link rel=\"stylesheet\" type=\"text/css\" href=\"file:///dev/zero\"></head>"
+      "<body><p>snow <img src=\"/dev/zero\"><img src=\"/etc/passwd\">frost</p></body></html>");
+  ASSERT_TRUE(LoadDocument(*page.RichMemo, linked, ConverterSettings{}, &error)) << error;
+  EXPECT_EQ(FromQString(page.RichMemo->toPlainText()).substr(0, 5), "snow ");
+  EXPECT_NE(FromQString(page.RichMemo->toPlainText()).find("frost"), std::string::npos);
 
   std::ofstream(bin / "wpd2text") << "#!/bin/sh\necho WordPerfect cat\n";
   fs::permissions(bin / "wpd2text", fs::perms::owner_all);

@@ -419,6 +419,18 @@ TEST_F(ClassificationDialog, ClicksDuringARunNeitherReenterNorClose) {
   EXPECT_TRUE(dialog->PageControl->isTabEnabled(2));
   EXPECT_EQ(dialog->ApplyPage->MethodName->text(), "Naive Bayes");
   EXPECT_TRUE(dialog->ApplyPage->MethodName->isReadOnly());
+  // Learning again empties the " Apply " grid: "Export results" never
+  // writes an older model's predictions.
+  ApplyModelPage& apply = *dialog->ApplyPage;
+  apply.ClassificationGrid->setColumnCount(2);
+  apply.ClassificationGrid->setRowCount(1);
+  apply.ClassificationGrid->setItem(0, 0, new QTableWidgetItem("1"));
+  apply.ClassificationGrid->setItem(0, 1, new QTableWidgetItem("One"));
+  data->ui.duringPass = {};
+  p.RunBtn->click();
+  EXPECT_EQ(apply.ClassificationGrid->rowCount(), 0);
+  EXPECT_EQ(apply.ClassificationGrid->columnCount(), 0);
+  EXPECT_FALSE(apply.ExportBtn->isEnabled());
   // Once the pass is over, the dialog closes.
   dialog->reject();
   EXPECT_FALSE(dialog->isVisible());

@@ -165,9 +165,12 @@ TEST_F(ResultPages, LabelsColoursAndThePreview) {
   EXPECT_EQ(FromQString(panel.Preview->toPlainText()),
             "Record 1 of EXT.DBF cannot be shown: the table has changed since the test.");
 
-  // A batch pass leaves the review as it was, and still adds its row.
+  // A batch pass has no review: nothing of the earlier pass's errors stays
+  // beside its summary, and it still adds its row.
+  ASSERT_FALSE(panel.Preview->toPlainText().isEmpty());
   results->ShowTestResult(Pass({{1, "1", "2"}, {2, "1", "2"}}), {"All", false, "Leave one out"}, nullptr, true);
-  EXPECT_EQ(e.rowCount(), 1);
+  EXPECT_EQ(e.rowCount(), 0);
+  EXPECT_TRUE(panel.Preview->toPlainText().isEmpty());
   EXPECT_EQ(results->History->HGrid->rowCount(), 3);
 }
 
