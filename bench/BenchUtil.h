@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <vector>
 
@@ -81,5 +82,16 @@ struct Rng {
   // Uniform in [0, 1) from the top 53 bits.
   double Uniform() { return static_cast<double>(Next() >> 11) / 9007199254740992.0; }
 };
+
+// A comma-separated list of integers from the command line ("2000,5000").
+inline std::vector<int> ParseIntList(const char* text) {
+  std::vector<int> values;
+  for (const char* p = text; *p;) {
+    values.push_back(std::atoi(p));
+    while (*p && *p != ',') ++p;
+    if (*p == ',') ++p;
+  }
+  return values;
+}
 
 }  // namespace lexi::bench

@@ -52,16 +52,6 @@ lexi::SingleMatrix Copy(lexi::SingleMatrix& s, int n) {
   return c;
 }
 
-std::vector<int> ParseList(const char* p) {
-  std::vector<int> out;
-  while (*p) {
-    out.push_back(std::atoi(p));
-    while (*p && *p != ',') ++p;
-    if (*p == ',') ++p;
-  }
-  return out;
-}
-
 }  // namespace agglomeration_bench
 
 int main(int argc, char** argv) {
@@ -76,7 +66,7 @@ int main(int argc, char** argv) {
   std::vector<int> sizes = {2000, 5000};
   int literalMax = 2000;
   for (int i = 2; i + 1 < argc; ++i) {
-    if (!std::strcmp(argv[i], "--sizes")) sizes = ParseList(argv[++i]);
+    if (!std::strcmp(argv[i], "--sizes")) sizes = lexi::bench::ParseIntList(argv[++i]);
     else if (!std::strcmp(argv[i], "--literal-max")) literalMax = std::atoi(argv[++i]);
   }
   for (int n : sizes)

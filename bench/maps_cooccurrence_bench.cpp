@@ -220,12 +220,7 @@ int main(int argc, char** argv) {
   const fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--keywords") && i + 1 < argc) {
-      ks.clear();
-      for (const char* p = argv[++i]; *p;) {
-        ks.push_back(std::atoi(p));
-        while (*p && *p != ',') ++p;
-        if (*p == ',') ++p;
-      }
+      ks = lexi::bench::ParseIntList(argv[++i]);
     } else if (!std::strcmp(argv[i], "--unit") && i + 1 < argc) {
       units = argv[++i];
     } else if (!std::strcmp(argv[i], "--disk")) {

@@ -40,16 +40,6 @@ using lexi::bench::Median3;
 using lexi::bench::Seconds;
 using lexi::bench::Timing;
 
-std::vector<int> ParseList(const char* text) {
-  std::vector<int> values;
-  for (const char* p = text; *p;) {
-    values.push_back(std::atoi(p));
-    while (*p && *p != ',') ++p;
-    if (*p == ',') ++p;
-  }
-  return values;
-}
-
 // A symmetric first-order matrix: 30 % zeros, the rest uniform in [0, 1).
 lexi::SingleMatrix RandomFirstOrder(int n, uint64_t seed) {
   lexi::SplitMix64 rng(seed);
@@ -224,7 +214,7 @@ int main(int argc, char** argv) {
   fs::path out = fs::temp_directory_path() / "second_order_bench";
   for (int i = 1; i + 1 < argc; i += 2) {
     if (!std::strcmp(argv[i], "--n"))
-      sizes = ParseList(argv[i + 1]);
+      sizes = lexi::bench::ParseIntList(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--literal"))
       literal = std::atoi(argv[i + 1]);
     else if (!std::strcmp(argv[i], "--cases"))
