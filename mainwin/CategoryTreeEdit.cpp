@@ -74,6 +74,13 @@ void LoadCategoryChoices(CategoryTree& choices, const std::vector<std::string>& 
   choices.SetAllExpanded(true);
 }
 
+void CheckBranch(CategoryTree& tree, const CategoryItem* item) {
+  if (!item || !item->HasChildren()) return;
+  const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
+  for (CategoryItem* it = CategoryTree::Next(item); it && it != end; it = CategoryTree::Next(it))
+    tree.SetChecked(it, item->Checked());
+}
+
 CategoryTreeEditor::CategoryTreeEditor(MainSession& session, Hooks hooks) : s_(session), hooks_(std::move(hooks)) {}
 
 // ---- Saving and restoring ----
@@ -304,10 +311,8 @@ bool CategoryTreeEditor::SortTree() {
 }
 
 void CategoryTreeEditor::CheckDescendants(CategoryItem* item) {
-  if (!item || item->Kind() != CategoryItemKind::Category || !item->HasChildren()) return;
-  const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
-  for (CategoryItem* it = CategoryTree::Next(item); it && it != end; it = CategoryTree::Next(it))
-    s_.Tree.SetChecked(it, item->Checked());
+  if (!item || item->Kind() != CategoryItemKind::Category) return;
+  CheckBranch(s_.Tree, item);
 }
 
 // ---- Categories ----

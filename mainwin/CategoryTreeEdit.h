@@ -47,6 +47,9 @@ std::string NormaliseCategoryPath(std::string_view path);
 void LoadCategoryChoices(CategoryTree& choices, const std::vector<std::string>& lines,
                          const std::string& sourceName);
 
+// Every item of the item's subtree gets the item's check state.
+void CheckBranch(CategoryTree& tree, const CategoryItem* item);
+
 class CategoryTreeEditor {
  public:
   struct Hooks {

@@ -74,6 +74,7 @@ void LockComponents(const ViewerInput& in, ViewerStates& s) {
   s.SuggestEnabled = s.AddEnabled && hasItems;
   s.SortEnabled = s.AddEnabled && in.TreeCount > 1;
   s.DragDropEnabled = s.AddEnabled;
+  s.MergeEnabled = categorization && !in.Locks.Inclusion;
   s.UncheckDragDrop = !s.AddEnabled;
 }
 

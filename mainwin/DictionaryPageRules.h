@@ -72,6 +72,9 @@ struct ViewerStates {
        DragDropVisible = true, CanSelectVisible = true, OverlapVisible = true, SortVisible = true;
   bool AddEnabled = false, RemoveEnabled = false, EditEnabled = false, SuggestEnabled = false,
        SortEnabled = false, DragDropEnabled = false;
+  // "Merge" changes the dictionary like "&Add": the categorization lock
+  // disables both.
+  bool MergeEnabled = false;
   // "&Drag && drop editing" is unticked (its command is locked).
   bool UncheckDragDrop = false;
   LockedControls Controls;

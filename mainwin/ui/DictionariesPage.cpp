@@ -301,7 +301,7 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
   connect(Advanced1, &QAction::triggered, this, &DictionariesPage::Advanced1Click);
   for (QWidget* w : std::initializer_list<QWidget*>{OpenExclusionL, NewExlcusion, SpeedButton1, OpenInclusionL,
                                                     NewInclusion, SpeedButton2, DescribeBtn, MaxButton, ReduceButton,
-                                                    TempButton})
+                                                    TempButton, XmlBtn})
     w->setEnabled(true);
   ExclusionL->installEventFilter(this);
   ChangeL->installEventFilter(this);
@@ -384,6 +384,7 @@ void DictionariesPage::ApplyViewerStates(const ViewerStates& v) {
                                             (editing_ && editing_->SelectedIsCategory())));
   SortBtn->setEnabled(v.SortEnabled);
   DragDrop->setEnabled(v.DragDropEnabled);
+  MergeBtn->setEnabled(v.MergeEnabled);
   if (v.UncheckDragDrop) DragDrop->setChecked(false);
 
   const LockedControls& c = v.Controls;

@@ -264,6 +264,7 @@ void TForm1::BuildPages() {
   dictHooks.NewWord = NewWord;
   dictHooks.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
   DictPage->Attach(s, *binder_, OptPage, std::move(dictHooks));
+  WireDictionaryExport();
   WireRoutines();
 }
 

@@ -36,6 +36,7 @@ class TKwicDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
 class TOpFilter;
+class TSelectCatDlg;
 class THeatmapScaleDlg;
 class FrequencyTableModel;
 class PhraseTableModel;
@@ -224,6 +225,20 @@ class TForm1 : public QMainWindow {
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
+  // ---- Dictionary XML, merge and the categorization model
+  // (mainwin/ui/MainWindowDictionaryExport.cpp) ----
+  // The merge's category selection dialog, created at start-up.
+  TSelectCatDlg* SelectCatDlg = nullptr;
+  // "To XML", "Merge" and "Export categorization model...".
+  void ToXMLBtnClick();
+  void MergeBtnClick();
+  void ContentAnalysisModel1Click();
+  // The merge hides the suggested-words dialog through this when it is
+  // visible; empty until that dialog is wired to it.
+  std::function<void()> HideSuggestedWords;
+  // The folder the model save dialog used last (empty: the models folder).
+  std::filesystem::path ModelFolder;
+
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
   PhraseListState PhraseList;
@@ -298,6 +313,7 @@ class TForm1 : public QMainWindow {
   void ShowLists();
   void WireRoutines();
   void WirePhrasePage();
+  void WireDictionaryExport();
   // The phrase list changed: the grid, the status line and the buttons.
   void ShowPhraseRows();
   // A filter of the phrase list (when one exists), with the hourglass and

@@ -110,6 +110,15 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel
   return row;
 }
 
+void PlaceButtonsAtCentre(QWidget* panel, QPushButton* left, QPushButton* right) {
+  const int centre = panel->width() / 2;
+  const int top = (panel->height() - left->sizeHint().height()) / 2;
+  left->resize(left->sizeHint());
+  right->resize(right->sizeHint());
+  left->move(centre - 4 - left->width(), top);
+  right->move(centre + 4, top);
+}
+
 }  // namespace pagecontrols
 
 }  // namespace lexi

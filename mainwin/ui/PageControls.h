@@ -37,5 +37,9 @@ void SetTextGrey(QComboBox* box, bool grey);
 // A dialog's "OK" (the default button, `OkBtn`) and "Cancel" (`CancelBtn`,
 // which rejects the dialog) at the right of a row; the caller wires OK.
 QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
+// Two buttons side by side in the middle of a panel: `left` ending 4
+// pixels left of its centre, `right` starting 4 pixels right of it, both
+// centred vertically. Called on each resize of the panel.
+void PlaceButtonsAtCentre(QWidget* panel, QPushButton* left, QPushButton* right);
 
 }  // namespace lexi::pagecontrols

@@ -10,6 +10,7 @@
 #include "mainwin/MainSession.h"
 #include "mainwin/ui/CategoryTreeLook.h"
 #include "mainwin/ui/CategoryTreeModel.h"
+#include "mainwin/ui/PageControls.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -104,13 +105,6 @@ bool TSelectCategoryDlg::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
-void TSelectCategoryDlg::PlaceButtons() {
-  const int centre = buttonPanel_->width() / 2;
-  const int top = (buttonPanel_->height() - OkBtn->sizeHint().height()) / 2;
-  OkBtn->resize(OkBtn->sizeHint());
-  CancelBtn->resize(CancelBtn->sizeHint());
-  OkBtn->move(centre - 4 - OkBtn->width(), top);
-  CancelBtn->move(centre + 4, top);
-}
+void TSelectCategoryDlg::PlaceButtons() { pagecontrols::PlaceButtonsAtCentre(buttonPanel_, OkBtn, CancelBtn); }
 
 }  // namespace lexi

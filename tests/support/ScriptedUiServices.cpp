@@ -77,6 +77,7 @@ std::optional<std::vector<bool>> ScriptedUiServices::ChooseChecks(const std::str
 
 std::optional<std::filesystem::path> ScriptedUiServices::ChooseOpenFile(const FileChoice& choice) {
   shown.push_back("open: " + choice.caption);
+  lastOpenChoice = choice;
   Answer a = Next(choice.caption);
   if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
   return Expect<std::filesystem::path>(a, choice.caption, {});

@@ -36,6 +36,8 @@ class ScriptedUiServices : public UiServices {
   std::vector<std::string> statusTexts;
   // The last save dialog asked for (its filter and the entry it opened on).
   FileChoice lastSaveChoice;
+  // The last open dialog asked for.
+  FileChoice lastOpenChoice;
   std::vector<double> progress;
   bool stopButtonVisible = false;
   int processEventsCalls = 0;

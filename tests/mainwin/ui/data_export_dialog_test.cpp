@@ -130,7 +130,7 @@ TEST(SaveInfoDialog, TheExportMenuExportsTheLastCount) {
   for (QAction* a : p.ExportMenu->actions()) items.push_back(FromQString(a->text()));
   EXPECT_EQ(items, (Texts{"Export data matrix...", "Export categorization model..."}));
   EXPECT_TRUE(p.ExportMatrix->isEnabled());
-  EXPECT_FALSE(p.ExportModel->isEnabled());
+  EXPECT_TRUE(p.ExportModel->isEnabled());
 
   // A new comma-delimited file with the keywords as names.
   const fs::path out = dirs.root() / "out/matrix";

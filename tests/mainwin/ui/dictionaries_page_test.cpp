@@ -339,9 +339,9 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   // The tree's editing commands follow the viewer's states; those of later
   // windows stay disabled.
   EXPECT_TRUE(d.Viewer().AddEnabled && d.Viewer().SortEnabled);
-  for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn, d.XmlBtn, d.MergeBtn})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-  for (QWidget* w : std::initializer_list<QWidget*>{d.XmlBtn, d.MergeBtn, d.PrintBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{d.PrintBtn})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_FALSE(d.Basic1->isEnabled());
   for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})
