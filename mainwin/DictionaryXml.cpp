@@ -105,16 +105,15 @@ std::optional<std::filesystem::path> ChooseDictionaryXmlFile(MainSession& s) {
 }
 
 bool SaveDictionaryXml(MainSession& s, const std::filesystem::path& file) {
-  bool written = false;
   try {
     WriteDictionaryXml(s.Tree, file, [&s](double percent) { ShowProgress(s.Ui, percent); });
-    written = true;
   } catch (const std::exception& e) {
     ShowProgress(s.Ui, 0);
     ShowErrorBox(s.Ui, e.what());
+    return false;
   }
   ShowProgress(s.Ui, 0);
-  return written;
+  return true;
 }
 
 }  // namespace lexi

@@ -193,4 +193,15 @@ void CategoryTreeModel::ItemChanged(CategoryItem* item) {
   emit ExpandedChanged(i, item->Expanded());
 }
 
+CategoryTreeModel* ShowCopyTree(QTreeView* view, const char* name, CategoryTree& tree, bool checkable) {
+  view->setObjectName(name);
+  view->setHeaderHidden(true);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  auto* model = new CategoryTreeModel(tree, view);
+  model->Checkable = [checkable] { return checkable; };
+  model->IsLocked = [](const CategoryItem&) { return false; };
+  view->setModel(model);
+  return model;
+}
+
 }  // namespace lexi

@@ -5,6 +5,7 @@
 // write the tree's own flag; the item pictures follow TreeItemImage.
 #include <QAbstractItemModel>
 #include <QIcon>
+#include <QTreeView>
 #include <array>
 #include <functional>
 
@@ -56,5 +57,10 @@ class CategoryTreeModel : public QAbstractItemModel, public CategoryTreeObserver
  private:
   CategoryTree& tree_;
 };
+
+// A dialog's read-only view of its own copy of a dictionary tree: no header,
+// no unbreakable marks, check boxes when `checkable`. Returns the model,
+// owned by the view.
+CategoryTreeModel* ShowCopyTree(QTreeView* view, const char* name, CategoryTree& tree, bool checkable);
 
 }  // namespace lexi

@@ -1,5 +1,7 @@
 #include "mainwin/ui/PageControls.h"
 
+#include <QEvent>
+
 #include <QHeaderView>
 #include <QPalette>
 #include <QStyle>
@@ -110,13 +112,47 @@ QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel
   return row;
 }
 
-void PlaceButtonsAtCentre(QWidget* panel, QPushButton* left, QPushButton* right) {
-  const int centre = panel->width() / 2;
-  const int top = (panel->height() - left->sizeHint().height()) / 2;
-  left->resize(left->sizeHint());
-  right->resize(right->sizeHint());
-  left->move(centre - 4 - left->width(), top);
-  right->move(centre + 4, top);
+namespace {
+
+// Keeps two buttons either side of their panel's centre.
+class CentreOnResize : public QObject {
+ public:
+  CentreOnResize(QWidget* panel, QPushButton* left, QPushButton* right)
+      : QObject(panel), panel_(panel), left_(left), right_(right) {
+    panel->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == panel_ && event->type() == QEvent::Resize) {
+      const int centre = panel_->width() / 2;
+      const int top = (panel_->height() - left_->sizeHint().height()) / 2;
+      left_->resize(left_->sizeHint());
+      right_->resize(right_->sizeHint());
+      left_->move(centre - 4 - left_->width(), top);
+      right_->move(centre + 4, top);
+    }
+    return false;
+  }
+
+ private:
+  QWidget* panel_;
+  QPushButton* left_;
+  QPushButton* right_;
+};
+
+}  // namespace
+
+QWidget* CentredOkCancelPanel(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel) {
+  auto* panel = new QWidget(dialog);
+  panel->setObjectName("Panel1");
+  panel->setFixedHeight(40);
+  ok = new QPushButton("Ok", panel);
+  ok->setObjectName("OkBtn");
+  ok->setDefault(true);
+  cancel = new QPushButton("Cancel", panel);
+  cancel->setObjectName("CancelBtn");
+  QObject::connect(cancel, &QPushButton::clicked, dialog, &QDialog::reject);
+  new CentreOnResize(panel, ok, cancel);
+  return panel;
 }
 
 }  // namespace pagecontrols

@@ -37,9 +37,10 @@ void SetTextGrey(QComboBox* box, bool grey);
 // A dialog's "OK" (the default button, `OkBtn`) and "Cancel" (`CancelBtn`,
 // which rejects the dialog) at the right of a row; the caller wires OK.
 QHBoxLayout* OkCancelRow(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
-// Two buttons side by side in the middle of a panel: `left` ending 4
-// pixels left of its centre, `right` starting 4 pixels right of it, both
-// centred vertically. Called on each resize of the panel.
-void PlaceButtonsAtCentre(QWidget* panel, QPushButton* left, QPushButton* right);
+// A dialog's bottom panel with "Ok" (`OkBtn`, the default button; the
+// caller wires it) and "Cancel" (`CancelBtn`, which rejects the dialog) side
+// by side in its middle: "Ok" ends 4 pixels left of the centre, "Cancel"
+// starts 4 pixels right of it, kept there when the panel is resized.
+QWidget* CentredOkCancelPanel(QDialog* dialog, QPushButton*& ok, QPushButton*& cancel);
 
 }  // namespace lexi::pagecontrols

@@ -1,6 +1,5 @@
 #include "mainwin/ui/SelectCatDialog.h"
 
-#include <QEvent>
 #include <QVBoxLayout>
 
 #include "mainwin/CategoryTreeEdit.h"
@@ -16,13 +15,7 @@ TSelectCatDlg::TSelectCatDlg(QWidget* parent) : QDialog(parent) {
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel("Put a check mark beside the categories to import:", this);
   ToStr = new QTreeView(this);
-  ToStr->setObjectName("ToStr");
-  ToStr->setHeaderHidden(true);
-  ToStr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  model_ = new CategoryTreeModel(tree_, this);
-  model_->Checkable = [] { return true; };
-  model_->IsLocked = [](const CategoryItem&) { return false; };
-  ToStr->setModel(model_);
+  model_ = ShowCopyTree(ToStr, "ToStr", tree_, true);
   // Ticking an item with children ticks its whole branch.
   connect(model_, &CategoryTreeModel::CheckChanged, this, [this](CategoryItem* item) { CheckBranch(tree_, item); });
   // The pictures follow the opened and closed items.
@@ -46,20 +39,10 @@ TSelectCatDlg::TSelectCatDlg(QWidget* parent) : QDialog(parent) {
   connect(ToStr, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { PopupMenu1->popup(ToStr->viewport()->mapToGlobal(at)); });
 
-  buttonPanel_ = new QWidget(this);
-  buttonPanel_->setObjectName("Panel1");
-  buttonPanel_->setFixedHeight(40);
-  OkBtn = new QPushButton("Ok", buttonPanel_);
-  OkBtn->setObjectName("OkBtn");
-  OkBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", buttonPanel_);
-  CancelBtn->setObjectName("CancelBtn");
-  connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   layout->addWidget(Label1);
   layout->addWidget(ToStr, 1);
-  layout->addWidget(buttonPanel_);
-  buttonPanel_->installEventFilter(this);
+  layout->addWidget(pagecontrols::CentredOkCancelPanel(this, OkBtn, CancelBtn));
+  connect(OkBtn, &QPushButton::clicked, this, &QDialog::accept);
   resize(340, 400);
 }
 
@@ -85,12 +68,5 @@ std::unordered_set<std::string> TSelectCatDlg::CheckedPaths() const {
 void TSelectCatDlg::SetAllChecked(bool checked) {
   for (CategoryItem* it = tree_.First(); it; it = CategoryTree::Next(it)) tree_.SetChecked(it, checked);
 }
-
-bool TSelectCatDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == buttonPanel_ && event->type() == QEvent::Resize) PlaceButtons();
-  return QDialog::eventFilter(watched, event);
-}
-
-void TSelectCatDlg::PlaceButtons() { pagecontrols::PlaceButtonsAtCentre(buttonPanel_, OkBtn, CancelBtn); }
 
 }  // namespace lexi

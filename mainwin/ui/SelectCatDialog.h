@@ -49,15 +49,9 @@ class TSelectCatDlg : public QDialog {
   QPushButton* OkBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
-  // "Ok" 4 pixels left of the centre, "Cancel" 4 pixels right of it.
-  void PlaceButtons();
   CategoryTree tree_;
   CategoryTreeModel* model_ = nullptr;
-  QWidget* buttonPanel_ = nullptr;
 };
 
 }  // namespace lexi

@@ -21,13 +21,7 @@ TSelectCategoryDlg::TSelectCategoryDlg(MainSession& session, QWidget* parent) : 
   auto* layout = new QVBoxLayout(this);
   Label1 = new QLabel("Move words to the following category:", this);
   CatTree = new QTreeView(this);
-  CatTree->setObjectName("CatTree");
-  CatTree->setHeaderHidden(true);
-  CatTree->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  model_ = new CategoryTreeModel(choices_, this);
-  model_->Checkable = [] { return false; };
-  model_->IsLocked = [](const CategoryItem&) { return false; };
-  CatTree->setModel(model_);
+  model_ = ShowCopyTree(CatTree, "CatTree", choices_, false);
   TreeMenu = new QMenu(CatTree);
   TreeMenu->setObjectName("TreeMenu");
   connect(TreeMenu->addAction("Expand all"), &QAction::triggered, CatTree, &QTreeView::expandAll);
@@ -35,23 +29,13 @@ TSelectCategoryDlg::TSelectCategoryDlg(MainSession& session, QWidget* parent) : 
   CatTree->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(CatTree, &QWidget::customContextMenuRequested, this,
           [this](const QPoint& at) { TreeMenu->popup(CatTree->viewport()->mapToGlobal(at)); });
-  // The buttons sit either side of the centre, placed on every resize.
-  buttonPanel_ = new QWidget(this);
-  buttonPanel_->setFixedHeight(40);
-  OkBtn = new QPushButton("Ok", buttonPanel_);
-  OkBtn->setObjectName("OkBtn");
-  OkBtn->setDefault(true);
-  CancelBtn = new QPushButton("Cancel", buttonPanel_);
-  CancelBtn->setObjectName("CancelBtn");
   layout->addWidget(Label1);
   layout->addWidget(CatTree, 1);
-  layout->addWidget(buttonPanel_);
+  layout->addWidget(pagecontrols::CentredOkCancelPanel(this, OkBtn, CancelBtn));
   connect(OkBtn, &QPushButton::clicked, this, &TSelectCategoryDlg::OkClick);
-  connect(CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
   connect(CatTree->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           &TSelectCategoryDlg::SelectionChanged);
   connect(CatTree, &QTreeView::clicked, this, &TSelectCategoryDlg::SelectionChanged);
-  buttonPanel_->installEventFilter(this);
   resize(320, 380);
 }
 
@@ -99,12 +83,5 @@ void TSelectCategoryDlg::OkClick() {
   s_.ChosenCategory = item->FullPath();
   accept();
 }
-
-bool TSelectCategoryDlg::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == buttonPanel_ && event->type() == QEvent::Resize) PlaceButtons();
-  return QDialog::eventFilter(watched, event);
-}
-
-void TSelectCategoryDlg::PlaceButtons() { pagecontrols::PlaceButtonsAtCentre(buttonPanel_, OkBtn, CancelBtn); }
 
 }  // namespace lexi

@@ -42,18 +42,12 @@ class TSelectCategoryDlg : public QDialog {
   QPushButton* CancelBtn = nullptr;
   const CategoryTree& Choices() const { return choices_; }
 
- protected:
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
  private:
   void OkClick();
-  // "Ok" 4 pixels left of the centre, "Cancel" 4 pixels right of it.
-  void PlaceButtons();
   void SelectionChanged();
   MainSession& s_;
   CategoryTree choices_;
   CategoryTreeModel* model_ = nullptr;
-  QWidget* buttonPanel_ = nullptr;
 };
 
 }  // namespace lexi
