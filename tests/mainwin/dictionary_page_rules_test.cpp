@@ -123,6 +123,8 @@ TEST(DictionaryPageRules, CategorizationPageStates) {
     EXPECT_EQ(s.SortEnabled, c.sort);
     EXPECT_EQ(s.DragDropEnabled, c.dragDrop);
     EXPECT_EQ(s.UncheckDragDrop, !c.dragDrop);
+    // "Merge" also fills an empty dictionary; only the lock stops it.
+    EXPECT_EQ(s.MergeEnabled, !c.inclusionLocked);
   }
 }
 
