@@ -32,6 +32,14 @@ inline double CpuSeconds() {
   return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
 }
 
+// CPU seconds of the calling thread alone (with workers, the time the
+// driving thread spends bounds how fast any number of them can go).
+inline double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Peak resident set size of this process in MiB (ru_maxrss is in kB).
 inline double PeakMiB() {
   rusage ru{};

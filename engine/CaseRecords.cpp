@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "engine/NumberFormat.h"
+#include "engine/WordMap.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -249,11 +250,15 @@ void FieldSpec::AddFieldSpec(std::string_view name, std::string_view type, int w
 
 // ---------------------------------------------------------- KeywordCases
 
+void KeywordCases::FreeBlock::operator()(KeywordRow* rows) const {
+  HugePageAllocator<KeywordRow>().deallocate(rows, kBlockRows);
+}
+
 void KeywordCases::Append(const KeywordRow* rows, size_t count) {
   while (count > 0) {
     const uint64_t offset = size_ & (kBlockRows - 1);
     if (offset == 0 && (size_ >> kBlockShift) == blocks_.size())
-      blocks_.push_back(std::make_unique_for_overwrite<KeywordRow[]>(kBlockRows));
+      blocks_.emplace_back(HugePageAllocator<KeywordRow>().allocate(kBlockRows));
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
     std::memcpy(&blocks_[size_ >> kBlockShift][offset], rows, n * sizeof(KeywordRow));
     rows += n;

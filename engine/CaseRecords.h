@@ -162,7 +162,9 @@ class RowStorage {
   virtual uint64_t MemoryBytes() const = 0;
 };
 
-// The memory back-end: rows in blocks of 65,536 (no reallocation peaks).
+// The memory back-end: rows in blocks of 524,288 (no reallocation peaks).
+// A block is 12 MiB, six huge pages where the system offers them, taken
+// without writing it first: the rows are copied in as they come.
 class KeywordCases : public RowStorage {
  public:
   void Append(const KeywordRow* rows, size_t count) override;
@@ -173,9 +175,12 @@ class KeywordCases : public RowStorage {
   uint64_t MemoryBytes() const override;
 
  private:
-  static constexpr unsigned kBlockShift = 16;
+  static constexpr unsigned kBlockShift = 19;
   static constexpr uint64_t kBlockRows = uint64_t{1} << kBlockShift;
-  std::vector<std::unique_ptr<KeywordRow[]>> blocks_;
+  struct FreeBlock {
+    void operator()(KeywordRow* rows) const;
+  };
+  std::vector<std::unique_ptr<KeywordRow[], FreeBlock>> blocks_;
   uint64_t size_ = 0;
 };
 

@@ -73,20 +73,25 @@ std::optional<double> NumberOf(const XValue& v) {
   }
 }
 
-// One counted item of the run. Its counts gather here, case by case in the
-// order of the cases, and enter the word lists when the loop ends
-// (FlushCounts), in the order of first appearance, exactly as counting them
-// in the lists one by one would leave them; the item's keyword-list
-// position is fixed at creation (the list only grows at the flush).
+// One counted item of the run. Its counts gather in a TargetCount of the
+// same number, case by case in the order of the cases, and enter the word
+// lists when the loop ends (FlushCounts), in the order of first
+// appearance, exactly as counting them in the lists one by one would
+// leave them; the item's keyword-list position is fixed at creation (the
+// list only grows at the flush).
 struct TargetEntry {
   std::string word;
   uint64_t hash = 0;
-  double frequency = 0;   // slot 1
-  double cases = 0;       // slot 2
-  int64_t lastCase = 0;   // slot 3
-  bool counted = false;
   int keywordIndex = -1;  // position in KeywordFreqList before the loop
   int64_t storeId = -1;
+};
+// The counts of a TargetEntry, apart from it: every merged case updates
+// several of them anywhere in the table, and small entries keep more of
+// them in the cache.
+struct TargetCount {
+  double frequency = 0;  // slot 1
+  double cases = 0;      // slot 2; 0 until the item is first counted
+  int64_t lastCase = 0;  // slot 3
 };
 
 // A block of consecutive cases, counted by one worker.
@@ -424,33 +429,52 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    // The raw forms the counters matched (a sorted set: the order of adding
-    // does not matter).
     std::vector<const CaseCounter*> counters;
     if (single) counters.push_back(single.get());
     for (const auto& w : workers) counters.push_back(w->counter.get());
-    for (const CaseCounter* c : counters) {
-      const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
-      for (int i = 0; i < static_cast<int>(matched.size()); ++i) dict_.MatchedWords.Add(matched[i].word);
-    }
+    AddMatchedWords(counters);
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
     FlushCounts();
+    // The merged items are in the lists now: their table goes before the
+    // lists are sorted.
+    targets_ = WordMap<TargetEntry>();
+    counts_ = {};
+    itemsOf_ = {};
+    storeIdsOf_ = {};
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
     dict_.MatchedWords.EndCounting();
     state_.LemmaMonitor.EndCounting();
   }
 
-  // The number of workers: the caller's, else one (see
-  // kCountOnAllCoresByDefault), always one with the lemma monitor (whose
-  // file lists the words in reading order).
+  // The raw forms the counters matched: a sorted set, so the order of
+  // adding does not matter. Each distinct form is added once, into room
+  // made for all of them, whatever the number of counters that met it.
+  void AddMatchedWords(const std::vector<const CaseCounter*>& counters) {
+    std::vector<std::string_view> forms;
+    for (const CaseCounter* c : counters) {
+      const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
+      for (int i = 0; i < static_cast<int>(matched.size()); ++i) forms.push_back(matched[i].word);
+    }
+    if (counters.size() > 1) {
+      std::sort(forms.begin(), forms.end());
+      forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+    }
+    FastStringList& list = dict_.MatchedWords;
+    list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
+    for (const std::string_view w : forms) list.Add(std::string(w));
+  }
+
+  // The number of workers: the caller's, else the usable cores up to
+  // kDefaultCountThreads (one for a small count), always one with the lemma
+  // monitor (whose file lists the words in reading order).
   int ThreadCount(size_t recordCount) const {
     if (state_.MonitorSubstitutions) return 1;
     if (input_.Threading.Threads > 0) return std::min(input_.Threading.Threads, kMaxCountThreads);
     if (!kCountOnAllCoresByDefault || recordCount < kThreadedCountMinimumCases) return 1;
-    return UsableCores();
+    return std::min(UsableCores(), kDefaultCountThreads);
   }
 
   // Each worker's own copies of what the look-ups change or build lazily.
@@ -474,6 +498,7 @@ class CountRun {
       workers.push_back(std::move(w));
     }
     itemsOf_.assign(workers.size(), {});
+    storeIdsOf_.assign(workers.size(), {});
     return workers;
   }
 
@@ -483,6 +508,7 @@ class CountRun {
   // interrupted is not kept.
   void CountOnThisThread(RecordCursor& cursor, std::unique_ptr<CaseCounter>& single) {
     itemsOf_.assign(1, {});
+    storeIdsOf_.assign(1, {});
     single = std::make_unique<CaseCounter>(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
       pump_->Point([this] { ShowStatus(); });
       if (ui_.StopRequested()) stopWork_ = true;
@@ -609,7 +635,9 @@ class CountRun {
       return;
     }
     std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
+    std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
     for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
+    storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;
@@ -622,11 +650,11 @@ class CountRun {
       storeRows_.resize(job.rows.size());
       for (size_t r = 0; r < job.rows.size(); ++r) {
         const CaseRowCount& row = job.rows[r];
-        TargetEntry& t = targets_[items[static_cast<size_t>(row.item)]];
-        if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
+        int32_t& id = storeIds[static_cast<size_t>(row.item)];
+        if (id < 0) id = StoreIdOf(items[static_cast<size_t>(row.item)]);
         KeywordRow& out = storeRows_[r];
         out.frequency = row.frequency;
-        out.keyword = static_cast<uint32_t>(t.storeId);
+        out.keyword = static_cast<uint32_t>(id);
         out.unit = row.unit;
         out.order = row.order;
         out.textVar = static_cast<uint16_t>(row.textVar);
@@ -638,12 +666,12 @@ class CountRun {
     // items ahead.
     constexpr size_t kAhead = 8;
     for (size_t k = 0; k < job.items.size(); ++k) {
-      if (k + kAhead < job.items.size()) targets_.PrefetchAt(items[static_cast<size_t>(job.items[k + kAhead].item)]);
+      if (k + kAhead < job.items.size())
+        __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(job.items[k + kAhead].item)])]);
       const CaseItemCount& c = job.items[k];
       const int ti = items[static_cast<size_t>(c.item)];
-      TargetEntry& t = targets_[ti];
-      if (!t.counted) {
-        t.counted = true;
+      TargetCount& t = counts_[static_cast<size_t>(ti)];
+      if (t.cases == 0) {
         t.cases = 1;
         t.lastCase = r;
         order_.push_back(ti);
@@ -670,8 +698,16 @@ class CountRun {
     if (i < 0) {
       i = targets_.Add(word, h);
       targets_[i].keywordIndex = state_.KeywordFreqList.IndexOf(word);
+      counts_.emplace_back();
     }
     return i;
+  }
+
+  // The store's keyword number of a merged item, found once per item.
+  int32_t StoreIdOf(int target) {
+    TargetEntry& t = targets_[target];
+    if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
+    return static_cast<int32_t>(t.storeId);
   }
 
   // Puts the gathered counts into WordFreqList and KeywordFreqList (both
@@ -679,9 +715,11 @@ class CountRun {
   void FlushCounts() {
     FastStringList& words = state_.WordFreqList;
     FastStringList& keywords = state_.KeywordFreqList;
-    auto put = [](FastStringList& list, int index, const TargetEntry& t) {
+    words.Reserve(static_cast<size_t>(words.Count()) + order_.size());
+    if (state_.AllWordsAreKeywords) keywords.Reserve(static_cast<size_t>(keywords.Count()) + order_.size());
+    auto put = [](FastStringList& list, int index, const std::string& word, const TargetCount& t) {
       if (index < 0) {
-        list.AppendWithValue(t.word, t.lastCase, t.frequency);
+        list.AppendWithValue(word, t.lastCase, t.frequency);
         index = list.Count() - 1;
         list.SetValue(index, 2, t.cases);
       } else {
@@ -693,8 +731,9 @@ class CountRun {
     };
     for (const int ti : order_) {
       const TargetEntry& t = targets_[ti];
-      put(words, words.IndexOf(t.word), t);
-      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t);
+      const TargetCount& c = counts_[static_cast<size_t>(ti)];
+      put(words, words.IndexOf(t.word), t.word, c);
+      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t.word, c);
     }
     order_.clear();
   }
@@ -857,7 +896,9 @@ class CountRun {
   // The merged items, and for each counter its item numbers in them.
   WordMap<TargetEntry> targets_;
   std::vector<int> order_;  // items in the order of their first count
+  std::vector<TargetCount> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
+  std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
   std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
 };
 

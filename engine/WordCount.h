@@ -61,10 +61,15 @@ inline constexpr int64_t kTreeButtonLimit = 10000;
 inline constexpr int kMaxCountThreads = 16;
 inline constexpr size_t kThreadedCountMinimumCases = 10000;
 inline constexpr size_t kCountBlockCases = 64;
-// Until the merge on the driving thread is cheaper, a count runs on one
-// worker unless its caller asks for more: two workers were a third faster
-// for half again the memory (2.6 x the text against 1.7 x).
-inline constexpr bool kCountOnAllCoresByDefault = false;
+// A count of kThreadedCountMinimumCases records or more runs on the cores
+// the process may use, at most kDefaultCountThreads of them unless its
+// caller asks for more. The merge on the driving thread bounds the speed:
+// on the 200 MB corpus with D2 it takes about 3 s of CPU against 8 s for
+// the workers together, so more than about three workers add nothing; and
+// each keeps its own tables of the distinct words (about 45 MiB for
+// 220,000 of them), so every worker adds to the peak memory.
+inline constexpr bool kCountOnAllCoresByDefault = true;
+inline constexpr int kDefaultCountThreads = 4;
 
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
@@ -74,8 +79,8 @@ inline constexpr bool kCountOnAllCoresByDefault = false;
 // before it counts it; what it throws ends the count as an error of that
 // case's counting would).
 struct CountThreading {
-  int Threads = 0;    // 0: one, or with kCountOnAllCoresByDefault the usable cores
-                      // (one below kThreadedCountMinimumCases)
+  int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
+                      // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
   int BlockSize = 0;  // 0: kCountBlockCases
   std::function<void(uint32_t recordNumber)> AfterCase;
   std::function<void(uint32_t recordNumber)> BeforeCount;

@@ -381,7 +381,17 @@ int StringList::IndexOf(std::string_view text) const {
 void StringList::ApplyPermutation(const std::vector<int>& order) {
   std::vector<StringListItem> items;
   items.reserve(items_.size());
-  for (int k : order) items.push_back(std::move(items_[static_cast<size_t>(k)]));
+  // The items are read in the new order, anywhere in the list: each is
+  // fetched a few ahead.
+  constexpr size_t kAhead = 8;
+  for (size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) {
+      const char* next = reinterpret_cast<const char*>(&items_[static_cast<size_t>(order[k + kAhead])]);
+      __builtin_prefetch(next);
+      __builtin_prefetch(next + 64);
+    }
+    items.push_back(std::move(items_[static_cast<size_t>(order[k])]));
+  }
   items_ = std::move(items);
   if (localeOrder_) {
     std::vector<std::string> keys;
@@ -390,6 +400,11 @@ void StringList::ApplyPermutation(const std::vector<int>& order) {
     keys_ = std::move(keys);
   }
   Changed();
+}
+
+void StringList::Reserve(size_t count) {
+  items_.reserve(count);
+  if (localeOrder_) keys_.reserve(count);
 }
 
 void StringList::BeginCounting() {
@@ -418,13 +433,44 @@ void StringList::EndCounting() {
     if (c != 0) return c < 0;
     return tieRank(a.index) < tieRank(b.index);
   };
-  std::vector<wordlists_detail::SortEntry> entries(static_cast<size_t>(n));
-  for (int i = 0; i < n; ++i) entries[static_cast<size_t>(i)] = {0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i};
   // The items there before counting are in order already: only the added
-  // ones are sorted, then the two runs are merged.
-  std::sort(entries.begin() + start, entries.end(), less);
-  std::inplace_merge(entries.begin(), entries.begin() + start, entries.end(), less);
-  ApplyPermutation(wordlists_detail::Order(entries));
+  // ones are sorted.
+  std::vector<wordlists_detail::SortEntry> entries;
+  entries.reserve(static_cast<size_t>(n - start));
+  for (int i = start; i < n; ++i) entries.push_back({0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i});
+  std::sort(entries.begin(), entries.end(), less);
+  if (start == 0) {
+    ApplyPermutation(wordlists_detail::Order(entries));
+    return;
+  }
+  // Then they are merged in from the back, within the list: only the items
+  // after the first place of an added one move, each once, in order.
+  std::vector<StringListItem> added;
+  std::vector<std::string> addedKeys;
+  added.reserve(entries.size());
+  for (const auto& e : entries) {
+    added.push_back(std::move(items_[static_cast<size_t>(e.index)]));
+    if (localeOrder_) addedKeys.push_back(std::move(keys_[static_cast<size_t>(e.index)]));
+  }
+  auto addedKey = [&](ptrdiff_t j) {
+    return localeOrder_ ? std::string_view(addedKeys[static_cast<size_t>(j)])
+                        : std::string_view(added[static_cast<size_t>(j)].Text);
+  };
+  ptrdiff_t i = start - 1, j = static_cast<ptrdiff_t>(added.size()) - 1;
+  for (ptrdiff_t k = n - 1; j >= 0; --k) {
+    const auto to = static_cast<size_t>(k);
+    // Among equal items the added ones come first.
+    if (i >= 0 && KeyOf(static_cast<int>(i)).compare(addedKey(j)) >= 0) {
+      items_[to] = std::move(items_[static_cast<size_t>(i)]);
+      if (localeOrder_) keys_[to] = std::move(keys_[static_cast<size_t>(i)]);
+      --i;
+    } else {
+      items_[to] = std::move(added[static_cast<size_t>(j)]);
+      if (localeOrder_) keys_[to] = std::move(addedKeys[static_cast<size_t>(j)]);
+      --j;
+    }
+  }
+  Changed();
 }
 
 void StringList::Sort() {

@@ -128,6 +128,9 @@ class StringList {
   void BeginCounting();
   void EndCounting();
   bool Counting() const { return counting_; }
+  // Room for count items in all, so that adding many at once never moves
+  // the items already there.
+  void Reserve(size_t count);
 
   // ---- Look-up ----
   // Unsorted: the first item equal by the list's order, or -1.

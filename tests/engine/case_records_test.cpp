@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -574,6 +575,66 @@ TEST(CaseRecordStoreBackends, MemoryAndDiskAgree) {
   compare("after cleaning");
   EXPECT_EQ(memory.CaseCount(), 1500u);
   EXPECT_EQ(std::filesystem::file_size(folders.folders.tempFolder / "WORDREC.DAT"), disk.RowCount() * 24);
+}
+
+// Both row storages hold rows past the end of a memory block (524,288
+// rows) as a plain array does: appends in uneven pieces, reads and writes
+// that cross the boundary, a cut back before it and appends after that.
+TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
+  test::TestFolders folders;
+  const auto same = [](const KeywordRow& a, const KeywordRow& b) {
+    return a.frequency == b.frequency && a.keyword == b.keyword && a.unit == b.unit && a.order == b.order &&
+           a.textVar == b.textVar;
+  };
+  const auto rowAt = [](uint64_t i, uint32_t salt) {
+    KeywordRow r;
+    r.frequency = static_cast<double>(i) * 0.1 + salt;
+    r.keyword = static_cast<uint32_t>(i * 7 + salt);
+    r.unit = static_cast<uint32_t>(i % 1000 + 1);
+    r.order = static_cast<uint32_t>(i + 2);
+    r.textVar = static_cast<uint16_t>(i % 3 + 1);
+    return r;
+  };
+  constexpr uint64_t kBoundary = uint64_t{1} << 19;
+  KeywordCases memory;
+  WordTable disk(folders.folders.tempFolder);
+  for (RowStorage* storage : std::initializer_list<RowStorage*>{&memory, &disk}) {
+    SCOPED_TRACE(storage == &memory ? "memory" : "disk");
+    std::vector<KeywordRow> reference;
+    const auto append = [&](uint64_t count, uint32_t salt) {
+      std::vector<KeywordRow> piece;
+      for (uint64_t k = 0; k < count; ++k) piece.push_back(rowAt(reference.size() + k, salt));
+      storage->Append(piece.data(), piece.size());
+      reference.insert(reference.end(), piece.begin(), piece.end());
+    };
+    const auto check = [&](uint64_t first, size_t count) {
+      std::vector<KeywordRow> out(count);
+      storage->Read(first, count, out.data());
+      for (size_t k = 0; k < count; ++k)
+        ASSERT_TRUE(same(out[k], reference[first + k])) << "row " << first + k;
+    };
+    for (uint64_t piece = 1; reference.size() < kBoundary + 5000; piece = piece * 3 + 7) append(piece, 0);
+    storage->Flush();
+    ASSERT_EQ(storage->Size(), reference.size());
+    check(0, 3);
+    check(kBoundary - 100, 200);
+    check(reference.size() - 10, 10);
+    // Overwrite across the boundary.
+    std::vector<KeywordRow> patch;
+    for (uint64_t i = kBoundary - 50; i < kBoundary + 50; ++i) patch.push_back(rowAt(i, 9));
+    storage->Write(kBoundary - 50, patch.data(), patch.size());
+    std::copy(patch.begin(), patch.end(), reference.begin() + static_cast<std::ptrdiff_t>(kBoundary - 50));
+    check(kBoundary - 60, 120);
+    // Cut back into the first block, then grow past the boundary again.
+    storage->Truncate(kBoundary - 20);
+    reference.resize(kBoundary - 20);
+    EXPECT_EQ(storage->Size(), kBoundary - 20);
+    append(100, 5);
+    storage->Flush();
+    ASSERT_EQ(storage->Size(), kBoundary + 80);
+    check(kBoundary - 40, 120);
+    EXPECT_THROW(check(kBoundary + 70, 20), std::out_of_range);
+  }
 }
 
 TEST(CaseRecordStoreBackends, TheWordTableGoesWithTheStore) {
