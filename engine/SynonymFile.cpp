@@ -69,10 +69,15 @@ void FreeSynonymReader(std::unique_ptr<SynonymReader>& reader) { reader.reset();
 bool OpenSynonymFile(SynonymReader& reader, const std::filesystem::path& fileName) {
   CloseSynonymFile(reader);
   try {
-    reader.Bytes = ReadFileBytes(fileName);
+    return OpenSynonymBytes(reader, ReadFileBytes(fileName));
   } catch (const FileError&) {
     return false;
   }
+}
+
+bool OpenSynonymBytes(SynonymReader& reader, std::string bytes) {
+  CloseSynonymFile(reader);
+  reader.Bytes = std::move(bytes);
   const size_t eof = reader.Bytes.find('\x1A');
   const size_t sig = eof == std::string::npos ? reader.Bytes.size() : eof + 1;
   if (sig + 2 + 2 * reader.Index.size() > reader.Bytes.size() || Read16(reader.Bytes, sig) != kSynonymSignature) {

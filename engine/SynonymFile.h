@@ -54,6 +54,8 @@ void FreeSynonymReader(std::unique_ptr<SynonymReader>& reader);
 // Reads the file into memory; false when it cannot be read, has no 0x1A,
 // a wrong signature or a cut letter index (the reader is then closed).
 bool OpenSynonymFile(SynonymReader& reader, const std::filesystem::path& fileName);
+// The same on the file's bytes.
+bool OpenSynonymBytes(SynonymReader& reader, std::string bytes);
 void CloseSynonymFile(SynonymReader& reader);
 // The entry of query (compared upper-cased) or, when the file has none,
 // the last entry with synonyms read before the search stopped; an empty
