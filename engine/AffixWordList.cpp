@@ -253,17 +253,26 @@ AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::
   } catch (const FileError& e) {
     throw AffixFileError(e.what());
   }
-  std::vector<std::string> lines;
+  std::string bytes;
   try {
-    lines = SplitLines(ReadFileBytes(dic));
+    bytes = ReadFileBytes(dic);
   } catch (const FileError& e) {
     throw AffixFileError(e.what());
+  }
+  // The lines are looked at in place: the file has some 50,000 of them.
+  std::vector<std::string_view> lines;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = bytes.find_first_of("\r\n", at);
+    if (end == std::string::npos) end = bytes.size();
+    lines.emplace_back(bytes.data() + at, end - at);
+    at = end + (bytes.compare(end, 2, "\r\n") == 0 ? 2 : 1);
   }
   st.fileName = dic.filename().string();
   AffixWordList list;
   size_t count = 0;
   if (lines.empty() || std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), count).ec != std::errc())
     Fail(st, 1, "the first line must give the number of words");
+  list.words_.reserve(lines.size() * 4);
   for (size_t i = 1; i < lines.size(); ++i) {
     std::string_view l = lines[i];
     const size_t tab = l.find('\t');
@@ -284,7 +293,8 @@ AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::
     if (!stem) continue;
     ExpandStem(st, *stem, flags, list.words_);
   }
-  for (std::string& w : list.words_) w = cp1252::ToLower(w);
+  for (std::string& w : list.words_)
+    for (char& c : w) c = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(c)));
   std::sort(list.words_.begin(), list.words_.end());
   list.words_.erase(std::unique(list.words_.begin(), list.words_.end()), list.words_.end());
   return list;

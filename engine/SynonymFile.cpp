@@ -19,14 +19,9 @@ uint16_t Read16(const std::string& b, size_t at) {
   return static_cast<uint16_t>(static_cast<unsigned char>(b[at]) | (static_cast<unsigned char>(b[at + 1]) << 8));
 }
 
-// One entry's fixed part read at record r; nothing when any byte of it lies
+// One entry's fixed part read at byte p; nothing when any byte of it lies
 // outside the file or the word is too long.
-struct RawEntry {
-  std::string Word;
-  int Count = 0;
-  size_t SynonymsAt = 0;  // byte offset of the record numbers
-  size_t Next = 0;        // byte offset of the next entry
-};
+using RawEntry = SynonymEntryHead;
 
 std::optional<RawEntry> ReadEntry(const std::string& b, size_t p) {
   if (p >= b.size()) return std::nullopt;
@@ -44,6 +39,22 @@ std::optional<RawEntry> ReadEntry(const std::string& b, size_t p) {
   const size_t used = n + 2 * static_cast<size_t>(e.Count) + 3;
   e.Next = p + kSynonymRecordSize * (used / kSynonymRecordSize + 1);
   return e;
+}
+
+// The entry at byte p: the one read at open when there is one, else read
+// now into scratch.
+const RawEntry* EntryAt(const SynonymReader& r, size_t p, std::optional<RawEntry>& scratch) {
+  if (p % kSynonymRecordSize == 0) {
+    const size_t rec = p / kSynonymRecordSize;
+    if (rec < r.HeadAt.size() && r.HeadAt[rec] >= 0) return &r.Heads[static_cast<size_t>(r.HeadAt[rec])];
+  }
+  scratch = ReadEntry(r.Bytes, p);
+  return scratch ? &*scratch : nullptr;
+}
+
+size_t FirstEntryOffset(const SynonymReader& r) {
+  const size_t afterIndex = r.Bytes.find('\x1A') + 1 + 2 + 2 * r.Index.size();
+  return (afterIndex + kSynonymRecordSize - 1) / kSynonymRecordSize * kSynonymRecordSize;
 }
 
 size_t IndexSlot(std::string_view q) {
@@ -85,6 +96,14 @@ bool OpenSynonymBytes(SynonymReader& reader, std::string bytes) {
     return false;
   }
   for (size_t i = 0; i < reader.Index.size(); ++i) reader.Index[i] = Read16(reader.Bytes, sig + 2 + 2 * i);
+  reader.HeadAt.assign(reader.Bytes.size() / kSynonymRecordSize + 1, -1);
+  for (size_t p = FirstEntryOffset(reader); p < reader.Bytes.size();) {
+    auto e = ReadEntry(reader.Bytes, p);
+    if (!e) break;
+    reader.HeadAt[p / kSynonymRecordSize] = static_cast<int32_t>(reader.Heads.size());
+    p = e->Next;
+    reader.Heads.push_back(std::move(*e));
+  }
   reader.Open = true;
   return true;
 }
@@ -94,6 +113,8 @@ void CloseSynonymFile(SynonymReader& reader) {
   reader.Bytes.clear();
   reader.Bytes.shrink_to_fit();
   reader.Current = {};
+  reader.Heads.clear();
+  reader.HeadAt.clear();
 }
 
 void FindSynonymEntry(SynonymReader& reader, SynonymEntry& entry, std::string_view query, uint32_t startRecord) {
@@ -102,13 +123,19 @@ void FindSynonymEntry(SynonymReader& reader, SynonymEntry& entry, std::string_vi
   if (!reader.Open || q.empty() || !IsAsciiUpper(static_cast<unsigned char>(q[0]))) return;
   const std::string& b = reader.Bytes;
   size_t p = kSynonymRecordSize * (startRecord != 0 ? startRecord : reader.Index[IndexSlot(q)]);
-  std::optional<RawEntry> best;
+  std::optional<RawEntry> scratch, bestCopy;
+  const RawEntry* best = nullptr;
   size_t bestRecord = 0;
   while (p < b.size()) {
-    const auto e = ReadEntry(b, p);
+    const RawEntry* e = EntryAt(reader, p, scratch);
     if (!e) return;  // a cut or malformed entry: nothing
     if (e->Count > kMaxSynonyms) return;
     if (e->Count > 0) {
+      // Entries read now live in scratch, which the next read reuses.
+      if (scratch && e == &*scratch) {
+        bestCopy = *e;
+        e = &*bestCopy;
+      }
       best = e;
       bestRecord = p / kSynonymRecordSize;
     }
@@ -125,7 +152,7 @@ void FindSynonymEntry(SynonymReader& reader, SynonymEntry& entry, std::string_vi
   for (int i = 0; i < best->Count; ++i) found.Records.push_back(Read16(b, best->SynonymsAt + 2 * static_cast<size_t>(i)));
   // Each synonym is the headword of its own entry.
   for (uint16_t r : found.Records) {
-    const auto s = ReadEntry(b, kSynonymRecordSize * r);
+    const RawEntry* s = EntryAt(reader, kSynonymRecordSize * r, scratch);
     if (!s) return;
     found.Words.push_back(s->Word);
   }
@@ -168,9 +195,7 @@ std::vector<SynonymEntry> ReadAllSynonymEntries(const SynonymReader& reader) {
   const std::string& b = reader.Bytes;
   // Entries start at the first record boundary after the letter index
   // (words that begin with "'" sort before the index's letters).
-  const size_t sig = b.find('\x1A') + 1;
-  const size_t afterIndex = sig + 2 + 2 * reader.Index.size();
-  size_t p = (afterIndex + kSynonymRecordSize - 1) / kSynonymRecordSize * kSynonymRecordSize;
+  size_t p = FirstEntryOffset(reader);
   while (p < b.size()) {
     const auto e = ReadEntry(b, p);
     if (!e || e->SynonymsAt + 2 * static_cast<size_t>(e->Count) > b.size()) break;

@@ -41,12 +41,26 @@ struct SynonymEntry {
   std::vector<uint16_t> Records;      // their record numbers
 };
 
+// The fixed part of one entry as read from the file.
+struct SynonymEntryHead {
+  std::string Word;
+  int Count = 0;
+  size_t SynonymsAt = 0;  // byte offset of the record numbers
+  size_t Next = 0;        // byte offset of the next entry
+};
+
 struct SynonymReader {
   std::vector<std::string> Result;  // GetSynonyms' list
   bool Open = false;
   std::string Bytes;                // the whole file, read once
   std::array<uint16_t, 26 * 26> Index{};
   SynonymEntry Current;
+  // The entries read once when the file opens, in file order, and for each
+  // record the entry starting there (-1: none), so that a look-up compares
+  // words without unpacking them again. Records that no entry of that walk
+  // starts at are read from the bytes as they come.
+  std::vector<SynonymEntryHead> Heads;
+  std::vector<int32_t> HeadAt;
 };
 
 std::unique_ptr<SynonymReader> CreateSynonymReader();

@@ -5,7 +5,7 @@
 // The corpus holds the hand-assembled files of the reader tests
 // (tests/fixtures/speller/make_ths_fixtures.py).
 // libFuzzer run (outside CI), from the checkout:
-//   tests/fuzz/run_fuzz.sh synonym_file 180 engine/SynonymFile.cpp platform/TextFile.cpp platform/AtomicFile.cpp
+//   tests/fuzz/run_fuzz.sh synonym_file 180 engine/SynonymFile.cpp platform/TextFile.cpp platform/AtomicFile.cpp platform/Cp1252.cpp
 #include <cstddef>
 #include <cstdint>
 #include <string>

@@ -2,6 +2,7 @@
 // "&Basic...", with the small spelling dictionary and a hand-assembled
 // synonym file as the program's own; and the dictionary-not-found notice.
 #include <QApplication>
+#include <QListWidget>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,15 @@ TEST(SuggestDialog, DisabledThesaurusShowsInflectedForms) {
   EXPECT_TRUE(LinesOf(d.Suggestions).empty());
   EXPECT_EQ(LinesOf(d.Suggestions2), (Lines{"VEHICLES", "\tCOMPULSIVE"}));
   EXPECT_EQ(d.minimumSize(), QSize(260, 260));
+}
+
+// "Active spell checking dictionaries:" lists the .dic files of "Proof"
+// that have their .aff, at start-up.
+TEST(SuggestDialog, SpellingDictionariesAreListed) {
+  Launch l;
+  const QListWidget* list = l.form->OptPage->DictionaryList;
+  ASSERT_EQ(list->count(), 1);
+  EXPECT_EQ(list->item(0)->text().toStdString(), "American.dic");
 }
 
 TEST(DictNotFound, TextsAndTheLinkToTheHelpPage) {
