@@ -57,7 +57,11 @@ TSuggestDlg::TSuggestDlg(UiServices& ui, Hooks hooks, QWidget* parent)
   RefreshBtn->hide();
   for (int page = 0; page < 2; ++page) {
     OutlineView* view = Tree(page);
+    // Check boxes, whose glyphs are the plus-minus pictures.
+    view->Outline().OutlineStyle = TOutlineStyle::osText;
     view->Outline().SetShowCheckBox(true);
+    view->PicturePlus = OutlineView::CheckedGlyph();
+    view->PictureMinus = OutlineView::UncheckedGlyph();
     view->Relayout();
     view->Outline().OnChecked = [this, page](int index) { ItemChecked(page, index); };
     connect(view, &QAbstractItemView::clicked, this, [this] { PageClicked(); });
