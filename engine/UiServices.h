@@ -96,6 +96,10 @@ class UiServices {
   virtual void ProcessEvents() = 0;
   // The system's beep (a request refused while another one runs).
   virtual void Beep() {}
+  // The notice that a spelling dictionary is missing ("Dictionary not
+  // found!"), its panel reading text. Without a window of its own it is
+  // an information message.
+  virtual void ShowDictNotFound(const std::string& text) { ShowInformation(text); }
   // The user's decimal separator (one cp1252 character). Only the delimited
   // export of the data matrix writes numbers with it; everything else
   // writes ".".

@@ -479,3 +479,34 @@ void MainSession::FormDestroy() {
 }
 
 }  // namespace lexi
+
+namespace lexi {
+
+SpellerSetup MainSession::SpellerOptions() const {
+  return SpellerSetup{Settings.ProgramFolder, Options.DictionaryList, Options.IgnoreUppercase, Options.IgnoreNumbers};
+}
+
+SuggestResult MainSession::SuggestWords(const std::function<void()>& started, TreeCompile& compile) {
+  SuggestInput in;
+  in.ProgramFolder = Settings.ProgramFolder;
+  in.Tree = DictionaryItemsOf(Tree);
+  in.NoThesaurus = Options.NoThesaurus;
+  in.Speller = SpellerOptions();
+  in.Started = started;
+  in.CaseSensitive = Options.CaseSensitive;
+  in.Compile = [this, &compile](CompiledDictionary& dict, FastStringList& keywords) {
+    // Categorization on and "Select items" off for this compile only; both
+    // boxes are put back as they were.
+    const bool categorize = Options.SubstitutionActive;
+    const bool select = Options.CanSelect;
+    Options.SubstitutionActive = true;
+    Options.CanSelect = false;
+    compile = CompileTree(dict, keywords);
+    Options.SubstitutionActive = categorize;
+    Options.CanSelect = select;
+    return compile.Compiled && !compile.Cancelled;
+  };
+  return lexi::SuggestWords(Spell, in, Ui);
+}
+
+}  // namespace lexi

@@ -25,6 +25,8 @@
 #include "engine/OptionsFiles.h"
 #include "engine/Probability.h"
 #include "engine/RunState.h"
+#include "engine/Speller.h"
+#include "engine/SuggestWords.h"
 #include "engine/UiServices.h"
 #include "mainwin/CategoryTreeEdit.h"
 #include "mainwin/HostIndex.h"
@@ -214,6 +216,17 @@ class MainSession {
   };
   TreeCompile CompileTree();
   TreeCompile CompileTree(CompiledDictionary& dictionary, FastStringList& keywords);
+
+  // The spell checker, configured by each of its users (ConfigureSpeller).
+  Speller Spell;
+  // The speller options as the window holds them.
+  SpellerSetup SpellerOptions() const;
+  // The suggestion run over the window's tree: compiled with
+  // categorization on and "Select items" off into lists of its own (the
+  // count's lists and the crosstab stay as they were); the compile's
+  // option changes are returned in compile for the window to apply.
+  // started is called when the pages start to fill.
+  SuggestResult SuggestWords(const std::function<void()>& started, TreeCompile& compile);
 
   // ApplyCategoryFilter over the data file with the session's filter; on
   // success CategoryFilterText describes it. The record count is shown

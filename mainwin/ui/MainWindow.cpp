@@ -1,5 +1,8 @@
 #include "mainwin/ui/MainWindow.h"
 
+#include "engine/Speller.h"
+#include "platform/PathLookup.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -265,6 +268,7 @@ void TForm1::BuildPages() {
   dictHooks.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
   DictPage->Attach(s, *binder_, OptPage, std::move(dictHooks));
   WireDictionaryExport();
+  WireSuggestions();
   WireRoutines();
 }
 
@@ -333,6 +337,9 @@ void TForm1::Start() {
     Finish(s.ExitCode);
     return;
   }
+  // "Active spell checking dictionaries:": the hunspell dictionaries of
+  // "Proof"; the stored ones are ticked when the options are shown.
+  binder_->SetSpellingDictionaries(SpellingDictionaryNames(ResolvePathNoCase(s.Settings.ProgramFolder, "Proof")));
   // The placement read from the settings defaults to the current size,
   // centred on the screen.
   QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);

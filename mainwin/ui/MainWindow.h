@@ -35,6 +35,7 @@ class TExtRoutineDlg;
 class TKwicDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
+class TSuggestDlg;
 class TOpFilter;
 class TSelectCatDlg;
 class THeatmapScaleDlg;
@@ -196,6 +197,14 @@ class TForm1 : public QMainWindow {
   // The new-words dialog with the word; on OK its words go to the
   // exclusion list file and the list box, and a recount is marked.
   void AddWordsThroughNewWord(const std::string& word);
+  // ---- Suggested words (mainwin/ui/MainWindowSuggest.cpp) ----
+  // Created at start-up, shown without being modal.
+  TSuggestDlg* SuggestDlg = nullptr;
+  // "&Basic..." of the "&Suggest" menu: the dialog brought up when it is
+  // visible, else the tree saved and the suggestion run.
+  void Basic1Click();
+  // Hides the dialog when it is visible (the dictionary merge does).
+  void HideSuggestDlg();
   // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
   // The title last entered for a printout.
   std::string PrintTitle;
@@ -233,9 +242,6 @@ class TForm1 : public QMainWindow {
   void ToXMLBtnClick();
   void MergeBtnClick();
   void ContentAnalysisModel1Click();
-  // The merge hides the suggested-words dialog through this when it is
-  // visible; empty until that dialog is wired to it.
-  std::function<void()> HideSuggestedWords;
   // The folder the model save dialog used last (empty: the models folder).
   std::filesystem::path ModelFolder;
 
@@ -305,6 +311,7 @@ class TForm1 : public QMainWindow {
   TextSearchInput SearchInput();
   void ApplySearchChanges(const TextSearchChanges& c);
   void WireRetrieval();
+  void WireSuggestions();
   void FirstKwicActivation();
   // What the report at Close offers of the listing.
   void KwicReportExtras();

@@ -29,7 +29,7 @@ void TForm1::ToXMLBtnClick() {
 
 void TForm1::MergeBtnClick() {
   DictionaryMerge::Window w;
-  w.HideSuggestedWords = HideSuggestedWords;
+  w.HideSuggestedWords = [this] { HideSuggestDlg(); };
   w.SelectCategories = [this](const std::vector<std::string>& lines, const std::string& fileName)
       -> std::optional<std::unordered_set<std::string>> {
     SelectCatDlg->LoadCategories(lines, fileName);

@@ -1,4 +1,5 @@
 #include "mainwin/ui/QtUiServices.h"
+#include "mainwin/ui/SuggestDialog.h"
 
 #include <QLocale>
 #include "platform/Cp1252.h"
@@ -159,6 +160,12 @@ std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoi
   std::filesystem::path p(f.toStdString());
   if (!choice.defaultExtension.empty() && p.extension().empty()) p += "." + choice.defaultExtension;
   return p;
+}
+
+void QtUiServices::ShowDictNotFound(const std::string& text) {
+  TDictNotFound dlg(*this, parent_);
+  dlg.SetPanelText(text);
+  dlg.exec();
 }
 
 void QtUiServices::ShowHelpTopic(int topic) {

@@ -41,6 +41,8 @@ class QtUiServices : public UiServices {
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
+  // `TDictNotFound`, modal, its panel reading text.
+  void ShowDictNotFound(const std::string& text) override;
   void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
   // QPrintDialog on a printer made here (pages 1 to the last when a count
   // is given); a printer named by the caller is made without a dialog; a

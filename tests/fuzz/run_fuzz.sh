@@ -15,7 +15,7 @@ sources=("$@")
 out=build/fuzz
 flags=(-std=c++20 -O1 -g -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -I.)
 mkdir -p "$out/work-$name" "$out/obj"
-libs=(-lz -lpng -ljpeg $(pkg-config --libs icu-uc icu-i18n))
+libs=(-lz -lpng -ljpeg $(pkg-config --libs icu-uc icu-i18n hunspell))
 if [ ${#sources[@]} -eq 0 ]; then
   sources=(platform/*.cpp engine/*.cpp)
   if grep -q '#include "analysis/' "tests/fuzz/${name}_fuzz.cpp"; then

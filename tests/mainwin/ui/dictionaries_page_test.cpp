@@ -343,7 +343,8 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   for (QWidget* w : std::initializer_list<QWidget*>{d.PrintBtn})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-  EXPECT_FALSE(d.Basic1->isEnabled());
+  // "&Basic..." (the suggested words) is on.
+  EXPECT_TRUE(d.Basic1->isEnabled());
   for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
 
