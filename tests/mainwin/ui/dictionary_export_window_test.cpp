@@ -7,6 +7,7 @@
 #include "mainwin/ui/CategoryTreeModel.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/SelectCatDialog.h"
+#include "mainwin/ui/SuggestDialog.h"
 #include "platform/PackedList.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
@@ -98,6 +99,7 @@ TEST(DictionaryExportWindow, MergeShowsTheSelectionAndItsMessage) {
   Launch l;
   const fs::path other = l.dirs.Write("other/MORE.CAT", "ANIMALS\r\n\tBIRDS\r\n\t\tOWL (1)\r\n\t\tCAT (2)\r\nPLANTS\r\n\tFERN (1)\r\n");
   ASSERT_TRUE(l.Page().MergeBtn->isEnabled());
+  l.form->SuggestDlg->show();  // a merge hides the suggested words, which it would make stale
   l.ui.Queue(other);
   bool shown = test::OnModal<TSelectCatDlg>([&] { l.Page().MergeBtn->click(); },
                                            [](TSelectCatDlg& d) {
@@ -107,6 +109,7 @@ TEST(DictionaryExportWindow, MergeShowsTheSelectionAndItsMessage) {
                                              d.OkBtn->click();
                                            });
   EXPECT_TRUE(shown);
+  EXPECT_FALSE(l.form->SuggestDlg->isVisible());
   EXPECT_EQ(l.ui.shown.back(), "info: 1 item(s) and 1 categorie(s) added.\r\n1 duplicated item(s) ignored.");
   EXPECT_EQ(test::ReadBytes(l.cat),
             "ANIMALS\r\n\tPETS\r\n\t\tCAT (1)\r\n\t\tDOG (1,5)\r\n\tBIRDS\r\n\t\tOWL (1)\r\n");
