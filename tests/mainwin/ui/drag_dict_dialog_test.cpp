@@ -181,6 +181,44 @@ TEST(DragDictDialog, KeywordInContextListsTheWordOnPageFour) {
   for (const KwicRow& r : k.Rows) EXPECT_EQ(r.Keyword, "dog");
 }
 
+TEST(DragDictDialog, DictionaryFileAndSavedGridSources) {
+  Launch l;
+  l.OpenOn(2);
+  TDragDictDlg& e = l.Editor();
+  const Texts before = l.Words();
+  // A cancelled dialog and a grid file that does not read leave the grid.
+  l.ui.Queue(std::nullopt);
+  e.LoadWhat->setCurrentIndex(TDragDictDlg::DictionaryFile);
+  EXPECT_EQ(l.Words(), before);
+  EXPECT_EQ(l.ui.shown.back(), "open: ");
+  l.ui.Queue(l.dirs.Write("data/BAD.QGF", "2,2\r\nnonsense\r\n"));
+  e.LoadWhat->setCurrentIndex(TDragDictDlg::SavedGrid);
+  EXPECT_EQ(l.Words(), before);
+  EXPECT_TRUE(l.ui.Saw("error: ")) << l.ui.shown.back();
+  // The dictionary's entries with their paths.
+  l.ui.Queue(l.cat);
+  e.LoadWhat->setCurrentIndex(TDragDictDlg::DictionaryFile);
+  const QAbstractItemModel& m = *e.WGrid->model();
+  EXPECT_EQ(FromQString(m.headerData(1, Qt::Horizontal).toString()), "Path");
+  EXPECT_EQ(l.Words(), (Texts{"CAT", "FOX", "RAN"}));
+  EXPECT_EQ(FromQString(m.index(1, 1).data().toString()), " \\ ANIMALS \\ WILD");
+  EXPECT_EQ(m.index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft, Qt::AlignLeft);
+  // A saved grid comes in unchanged: a category name stays.
+  l.ui.Queue(l.dirs.Write("data/OK.QGF", "2,3\r\ncw 0,80\r\ncw 1,40\r\n0,0,Word\r\n1,0,Freq\r\n0,1,PETS\r\n1,1,4\r\n0,2,EMU\r\n"));
+  e.LoadWhat->setCurrentIndex(TDragDictDlg::SavedGrid);
+  EXPECT_EQ(l.Words(), (Texts{"PETS", "EMU"}));
+  EXPECT_EQ(e.WGrid->columnWidth(0), 80);
+  // A move and its undo through the buttons: the row comes back last.
+  e.AllCat->Outline().SetSelectedItem(2);
+  l.SelectRows({"PETS"});
+  e.MoveToDict->click();
+  EXPECT_EQ(FromQString(e.UndoBtn->toolTip()), "Undo PETS -> <ROOT>");
+  e.UndoBtn->click();
+  EXPECT_EQ(l.Words(), (Texts{"EMU", "PETS"}));
+  EXPECT_FALSE(e.UndoBtn->isEnabled());
+  EXPECT_EQ(FromQString(e.UndoBtn->toolTip()), "Undo");
+}
+
 TEST(DragDictDialog, PlacementComesBackAndPictureIsWritten) {
   test::TestFolders dirs;
   test::ScriptedUiServices ui;
