@@ -86,7 +86,10 @@ TDragDictDlg::TDragDictDlg(UiServices& ui, Host host, QWidget* parent)
   RestorePlacement(parent);
 }
 
-TDragDictDlg::~TDragDictDlg() = default;
+TDragDictDlg::~TDragDictDlg() {
+  // The program ends with the window open: its placement is kept too.
+  if (isVisible()) SavePlacement();
+}
 
 void TDragDictDlg::BuildWindow() {
   using namespace dragdictdialog_impl;
@@ -440,14 +443,18 @@ void TDragDictDlg::LoadWhatChange(int index) {
   }
 }
 
-void TDragDictDlg::LoadDictionarySource() {
+std::optional<std::filesystem::path> TDragDictDlg::ChooseSourceFile(const char* filter) {
   FileChoice choice;
-  choice.filter = "Categorization list|*.CAT;*.SUB";
-  const auto file = ui_.ChooseOpenFile(choice);
-  if (!file) {
-    FitColumns();
-    return;
-  }
+  choice.filter = filter;
+  auto file = ui_.ChooseOpenFile(choice);
+  // Cancelled: the grid stays, its columns fitted again.
+  if (!file) FitColumns();
+  return file;
+}
+
+void TDragDictDlg::LoadDictionarySource() {
+  const auto file = ChooseSourceFile("Categorization list|*.CAT;*.SUB");
+  if (!file) return;
   std::vector<std::string> lines;
   try {
     lines = ReadTextLines(*file);
@@ -462,13 +469,8 @@ void TDragDictDlg::LoadDictionarySource() {
 }
 
 void TDragDictDlg::LoadSavedGrid() {
-  FileChoice choice;
-  choice.filter = "Lexitune Grid File|*.QGF";
-  const auto file = ui_.ChooseOpenFile(choice);
-  if (!file) {
-    FitColumns();
-    return;
-  }
+  const auto file = ChooseSourceFile("Lexitune Grid File|*.QGF");
+  if (!file) return;
   GridFileContents grid;
   try {
     grid = ReadGridFile(ReadFileBytes(*file));

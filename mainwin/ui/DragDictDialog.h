@@ -16,6 +16,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,7 @@ class TDragDictDlg : public QDialog {
   void FitColumns();
   void RefreshHint();
   void LoadDictionarySource();
+  std::optional<std::filesystem::path> ChooseSourceFile(const char* filter);
   void LoadSavedGrid();
   std::vector<int> SelectedRows() const;
   DragTarget SelectedTarget() const;
