@@ -23,6 +23,7 @@
 #include "mainwin/CategoryTreeEdit.h"
 #include "mainwin/DragDictEditor.h"
 #include "mainwin/MainSession.h"
+#include "analysis/ui/ViewGridSource.h"
 #include "mainwin/ui/DragDictDialog.h"
 #include "mainwin/ui/FrequencyTableModel.h"
 #include "platform/Folders.h"
@@ -111,6 +112,13 @@ int main(int argc, char** argv) {
     });
     std::printf("LoadGrid: %d source rows, 5000 categories -> %d rows: %.3f s wall, %.3f s cpu\n",
                 model.rowCount(), rows, t.wall, t.cpu);
+    // Its parts: the tree, and the rows read through the grid's view.
+    const lexi::bench::Timing tree = lexi::bench::Median3([&] { dlg.LoadDict(); });
+    const auto names = lexi::CategoryNameSet(
+        lexi::DragTreeItems(lexi::ReadTextLines(root / "load/DICT.CAT"), false, false, "DICT.CAT"));
+    const lexi::bench::Timing copy =
+        lexi::bench::Median3([&] { lexi::CopyGridRows(lexi::ViewGridSource(grid), names); });
+    std::printf("  of which the tree %.3f s, the rows read and filtered %.3f s (cpu)\n", tree.cpu, copy.cpu);
   }
   {
     // 2. OK with 10,000 pending lines into a 100,000-line dictionary; only

@@ -30,7 +30,8 @@ void CopyCategories(const CategoryItem* parent, const CategoryTree& tree, int le
 }
 
 // The value a numeric sort reads; nothing for a text that is no number.
-std::optional<double> NumberOf(std::string text) {
+std::optional<double> NumberOf(std::string_view view) {
+  std::string text(view);
   while (!text.empty() && (text.back() == '%' || text.back() == ' ')) text.pop_back();
   const size_t start = text.find_first_not_of(' ');
   if (start == std::string::npos) return std::nullopt;
@@ -75,6 +76,39 @@ DragTarget TargetOfItem(DragItemKind kind, std::string_view fullPath) {
   return t;
 }
 
+PackedRow::PackedRow(const std::vector<std::string>& cells) {
+  for (const std::string& c : cells) Add(c);
+}
+
+size_t PackedRow::CellCount() const {
+  return empty_ ? 0 : static_cast<size_t>(std::count(text_.begin(), text_.end(), '\0')) + 1;
+}
+
+std::string_view PackedRow::Cell(size_t c) const {
+  if (empty_) return {};
+  std::string_view rest(text_);
+  for (; c > 0; --c) {
+    const size_t end = rest.find('\0');
+    if (end == std::string_view::npos) return {};
+    rest.remove_prefix(end + 1);
+  }
+  return rest.substr(0, rest.find('\0'));
+}
+
+std::vector<std::string> PackedRow::Cells() const {
+  std::vector<std::string> out;
+  const size_t n = CellCount();
+  out.reserve(n);
+  for (size_t c = 0; c < n; ++c) out.emplace_back(Cell(c));
+  return out;
+}
+
+void PackedRow::Add(std::string_view cell) {
+  if (!empty_) text_ += '\0';
+  text_ += cell;
+  empty_ = false;
+}
+
 std::unordered_set<std::string> CategoryNameSet(const std::vector<DragTreeItem>& items) {
   std::unordered_set<std::string> names;
   names.reserve(items.size());
@@ -82,21 +116,19 @@ std::unordered_set<std::string> CategoryNameSet(const std::vector<DragTreeItem>&
   return names;
 }
 
-std::vector<std::vector<std::string>> CopyGridRows(const GridSource& source,
-                                                   const std::unordered_set<std::string>& names) {
+PackedRows CopyGridRows(const GridSource& source, const std::unordered_set<std::string>& names) {
   const int rows = source.RowCount();
   const int cols = std::max(source.ColCount(), 1);
-  std::vector<std::vector<std::string>> out;
+  PackedRows out;
   out.reserve(static_cast<size_t>(std::max(rows, 2)));
   for (int r = 0; r < rows; ++r) {
-    std::string first = source.CellText(r, 0);
+    const std::string first = source.CellText(r, 0);
     if (r > 0 && (names.count(first) != 0 || TrimSpaces(first).empty())) continue;
-    std::vector<std::string> row(static_cast<size_t>(cols));
-    row[0] = std::move(first);
-    for (int c = 1; c < cols; ++c) row[static_cast<size_t>(c)] = source.CellText(r, c);
-    out.push_back(std::move(row));
+    PackedRow& row = out.emplace_back();
+    row.Add(first);
+    for (int c = 1; c < cols; ++c) row.Add(source.CellText(r, c));
   }
-  while (out.size() < 2) out.emplace_back(static_cast<size_t>(cols));
+  while (out.size() < 2) out.emplace_back(std::vector<std::string>(static_cast<size_t>(cols)));
   return out;
 }
 
@@ -119,14 +151,10 @@ std::vector<std::vector<std::string>> DictionaryFileRows(const std::vector<std::
   return rows;
 }
 
-std::vector<size_t> SortedRowOrder(const std::vector<std::vector<std::string>>& rows, size_t column,
-                                   bool alphabetic, bool ascending) {
+std::vector<size_t> SortedRowOrder(const PackedRows& rows, size_t column, bool alphabetic, bool ascending) {
   std::vector<size_t> order(rows.size());
   std::iota(order.begin(), order.end(), size_t{0});
-  auto cell = [&](size_t r) -> const std::string& {
-    static const std::string empty;
-    return column < rows[r].size() ? rows[r][column] : empty;
-  };
+  auto cell = [&](size_t r) { return rows[r].Cell(column); };
   if (alphabetic) {
     std::vector<std::string> keys(rows.size());
     for (size_t r = 0; r < rows.size(); ++r) AppendCollationKey(keys[r], cell(r));

@@ -63,6 +63,26 @@ DragTarget TargetOfItem(DragItemKind kind, std::string_view fullPath);
 
 // ---- Copying a source grid ----
 
+// A grid row held as one text: its cells joined by a zero byte (which no
+// cell holds), so a large grid costs one allocation per row.
+class PackedRow {
+ public:
+  PackedRow() = default;
+  explicit PackedRow(const std::vector<std::string>& cells);
+  size_t CellCount() const;
+  // Cell c; empty past the last.
+  std::string_view Cell(size_t c) const;
+  std::vector<std::string> Cells() const;
+  // Appends a cell after the ones it has.
+  void Add(std::string_view cell);
+  bool operator==(const PackedRow&) const = default;
+
+ private:
+  std::string text_;
+  bool empty_ = true;  // no cell yet (an empty text is one empty cell otherwise)
+};
+using PackedRows = std::vector<PackedRow>;
+
 // The names a source row may not carry in its first cell: the texts of the
 // tree's items from the second to the last.
 std::unordered_set<std::string> CategoryNameSet(const std::vector<DragTreeItem>& items);
@@ -71,8 +91,7 @@ std::unordered_set<std::string> CategoryNameSet(const std::vector<DragTreeItem>&
 // always; any other row only when its first cell, trimmed of spaces, is not
 // empty and its first cell is none of the names. At least two rows (an
 // empty row is added). Each row has the source's column count.
-std::vector<std::vector<std::string>> CopyGridRows(const GridSource& source,
-                                                   const std::unordered_set<std::string>& names);
+PackedRows CopyGridRows(const GridSource& source, const std::unordered_set<std::string>& names);
 
 // The rows of the "Dictionary file" source from the lines of a dictionary
 // file: the header "Word", "Path", then one row per entry. An entry's word
@@ -84,8 +103,7 @@ std::vector<std::vector<std::string>> DictionaryFileRows(const std::vector<std::
 
 // The order of data rows by one column: alphabetic by the fixed collation,
 // or numeric with a "%" suffix ignored (texts that are no number first).
-std::vector<size_t> SortedRowOrder(const std::vector<std::vector<std::string>>& rows, size_t column,
-                                   bool alphabetic, bool ascending);
+std::vector<size_t> SortedRowOrder(const PackedRows& rows, size_t column, bool alphabetic, bool ascending);
 
 // ---- Pending assignments ----
 

@@ -375,15 +375,16 @@ void TDragDictDlg::FitColumns() {
   for (int c = 0; c < cols; ++c) {
     std::vector<size_t> longest;  // row numbers, longest text first
     for (size_t r = 1; r < rows.size(); ++r) {
-      const size_t len = rows[r][static_cast<size_t>(c)].size();
-      if (longest.size() == kMeasured && len <= rows[longest.back()][static_cast<size_t>(c)].size()) continue;
+      const size_t len = rows[r].Cell(static_cast<size_t>(c)).size();
+      if (longest.size() == kMeasured && len <= rows[longest.back()].Cell(static_cast<size_t>(c)).size()) continue;
       if (longest.size() == kMeasured) longest.pop_back();
       auto at = std::find_if(longest.begin(), longest.end(),
-                             [&](size_t k) { return rows[k][static_cast<size_t>(c)].size() < len; });
+                             [&](size_t k) { return rows[k].Cell(static_cast<size_t>(c)).size() < len; });
       longest.insert(at, r);
     }
-    int w = bold.horizontalAdvance(ToQString(rows[0][static_cast<size_t>(c)])) + 8;
-    for (size_t r : longest) w = std::max(w, body.horizontalAdvance(ToQString(rows[r][static_cast<size_t>(c)])));
+    auto text = [&](size_t r) { return ToQString(rows[r].Cell(static_cast<size_t>(c))); };
+    int w = bold.horizontalAdvance(text(0)) + 8;
+    for (size_t r : longest) w = std::max(w, body.horizontalAdvance(text(r)));
     WGrid->setColumnWidth(c, w + padding);
   }
   if (cols > 0) WGrid->setColumnWidth(0, std::min(WGrid->columnWidth(0), std::max(1, WGrid->viewport()->width() / 2)));
@@ -394,6 +395,9 @@ void TDragDictDlg::LoadGrid(const GridSource& source) {
   LoadDict();
   const std::unordered_set<std::string> names = CategoryNameSet(items_);
   WGrid->setUpdatesEnabled(false);
+  // Cleared first: the rows of a large grid are freed before the new
+  // ones are made, so the two never take memory together.
+  model_->SetRows(PackedRows{});
   model_->SetRows(CopyGridRows(source, names));
   model_->SetSecondColumnLeft(LoadWhat->currentIndex() == DictionaryFile);
   sortColumn_ = -1;

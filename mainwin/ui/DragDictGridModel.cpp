@@ -11,14 +11,22 @@ namespace lexi {
 
 DragDictGridModel::DragDictGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
-void DragDictGridModel::SetRows(Rows rows) {
+void DragDictGridModel::SetRows(PackedRows rows) {
   beginResetModel();
   rows_ = std::move(rows);
-  if (rows_.empty()) rows_.emplace_back();
-  cols_ = 0;
-  for (const auto& r : rows_) cols_ = std::max(cols_, static_cast<int>(r.size()));
-  for (auto& r : rows_) r.resize(static_cast<size_t>(cols_));
+  if (rows_.empty()) rows_.emplace_back(std::vector<std::string>{std::string()});
+  // Every row of a source has its column count; the headings and the
+  // first row tell it.
+  cols_ = static_cast<int>(rows_[0].CellCount());
+  if (rows_.size() > 1) cols_ = std::max(cols_, static_cast<int>(rows_[1].CellCount()));
   endResetModel();
+}
+
+void DragDictGridModel::SetRows(const Rows& rows) {
+  PackedRows packed;
+  packed.reserve(rows.size());
+  for (const auto& r : rows) packed.emplace_back(r);
+  SetRows(std::move(packed));
 }
 
 DragDictGridModel::Rows DragDictGridModel::TakeRows(std::vector<int> rows) {
@@ -30,7 +38,9 @@ DragDictGridModel::Rows DragDictGridModel::TakeRows(std::vector<int> rows) {
     if (r < 0 || r >= rowCount()) continue;
     beginRemoveRows(QModelIndex(), r, r);
     const auto at = rows_.begin() + r + 1;
-    taken.push_back(std::move(*at));
+    std::vector<std::string> cells = at->Cells();
+    cells.resize(static_cast<size_t>(cols_));
+    taken.push_back(std::move(cells));
     rows_.erase(at);
     endRemoveRows();
   }
@@ -42,12 +52,10 @@ void DragDictGridModel::AppendRow(std::vector<std::string> row) {
   if (static_cast<int>(row.size()) > cols_) {
     beginInsertColumns(QModelIndex(), cols_, static_cast<int>(row.size()) - 1);
     cols_ = static_cast<int>(row.size());
-    for (auto& each : rows_) each.resize(static_cast<size_t>(cols_));
     endInsertColumns();
   }
-  row.resize(static_cast<size_t>(cols_));
   beginInsertRows(QModelIndex(), r, r);
-  rows_.push_back(std::move(row));
+  rows_.emplace_back(row);
   endInsertRows();
 }
 
@@ -58,8 +66,8 @@ void DragDictGridModel::SetSecondColumnLeft(bool on) {
 
 void DragDictGridModel::SortByColumn(int column, bool ascending) {
   if (column < 0 || column >= cols_ || rows_.size() < 3) return;
-  const bool alphabetic = column == 0 || rows_[0][static_cast<size_t>(column)] == "Path";
-  Rows data(std::make_move_iterator(rows_.begin() + 1), std::make_move_iterator(rows_.end()));
+  const bool alphabetic = column == 0 || rows_[0].Cell(static_cast<size_t>(column)) == "Path";
+  PackedRows data(std::make_move_iterator(rows_.begin() + 1), std::make_move_iterator(rows_.end()));
   const std::vector<size_t> order = SortedRowOrder(data, static_cast<size_t>(column), alphabetic, ascending);
   emit layoutAboutToBeChanged();
   for (size_t i = 0; i < order.size(); ++i) rows_[i + 1] = std::move(data[order[i]]);
@@ -76,7 +84,7 @@ QVariant DragDictGridModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= rowCount() || index.column() >= cols_) return {};
   switch (role) {
     case Qt::DisplayRole:
-      return ToQString(Row(index.row())[static_cast<size_t>(index.column())]);
+      return ToQString(rows_[static_cast<size_t>(index.row()) + 1].Cell(static_cast<size_t>(index.column())));
     case Qt::TextAlignmentRole: {
       const bool left = index.column() == 0 || (index.column() == 1 && secondLeft_);
       return left ? QVariant(Qt::AlignLeft | Qt::AlignVCenter) : QVariant(Qt::AlignCenter);
@@ -88,7 +96,7 @@ QVariant DragDictGridModel::data(const QModelIndex& index, int role) const {
 
 QVariant DragDictGridModel::headerData(int section, Qt::Orientation orientation, int role) const {
   if (orientation != Qt::Horizontal || section < 0 || section >= cols_) return {};
-  if (role == Qt::DisplayRole) return ToQString(rows_[0][static_cast<size_t>(section)]);
+  if (role == Qt::DisplayRole) return ToQString(rows_[0].Cell(static_cast<size_t>(section)));
   if (role == Qt::FontRole) {
     QFont bold;
     bold.setBold(true);

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "mainwin/DragDictEditor.h"
+
 namespace lexi {
 
 class DragDictGridModel : public QAbstractTableModel {
@@ -19,10 +21,11 @@ class DragDictGridModel : public QAbstractTableModel {
   explicit DragDictGridModel(QObject* parent = nullptr);
 
   // All rows, the headings first (at least the heading row).
-  void SetRows(Rows rows);
-  const Rows& AllRows() const { return rows_; }
-  // Data row r (0-based, below the headings).
-  const std::vector<std::string>& Row(int r) const { return rows_[static_cast<size_t>(r) + 1]; }
+  void SetRows(PackedRows rows);
+  void SetRows(const Rows& rows);
+  const PackedRows& AllRows() const { return rows_; }
+  // The cells of data row r (0-based, below the headings).
+  std::vector<std::string> Row(int r) const { return rows_[static_cast<size_t>(r) + 1].Cells(); }
   // Takes out the data rows (any order); returns them from the last up.
   Rows TakeRows(std::vector<int> rows);
   void AppendRow(std::vector<std::string> row);
@@ -42,7 +45,7 @@ class DragDictGridModel : public QAbstractTableModel {
   Qt::DropActions supportedDragActions() const override { return Qt::MoveAction; }
 
  private:
-  Rows rows_;
+  PackedRows rows_;
   int cols_ = 0;
   bool secondLeft_ = false;
 };

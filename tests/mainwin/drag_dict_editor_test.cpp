@@ -75,6 +75,22 @@ TEST(DragDictTree, TargetsOfItems) {
   }
 }
 
+Rows Unpacked(const PackedRows& rows) {
+  Rows out;
+  for (const PackedRow& r : rows) out.push_back(r.Cells());
+  return out;
+}
+
+TEST(DragDictRows, PackedRowsKeepEveryCell) {
+  const std::vector<Lines> cases = {{}, {""}, {"", ""}, {"A", "", "C"}, {"ONE WORD", "12.5%", ""}};
+  for (const Lines& cells : cases) {
+    const PackedRow row(cells);
+    EXPECT_EQ(row.CellCount(), cells.size());
+    EXPECT_EQ(row.Cells(), cells);
+    EXPECT_EQ(row.Cell(cells.size()), "");
+  }
+}
+
 TEST(DragDictRows, SourceRowsAreFiltered) {
   const Rows grid = {{"Word", "Freq"}, {"DOG", "3"}, {"ANIMALS", "2"}, {"   ", "1"}, {"", "1"}, {"CAT", "1"}};
   const TextGridSource source(grid);
@@ -82,10 +98,10 @@ TEST(DragDictRows, SourceRowsAreFiltered) {
   // "<ROOT>" and the categories are names; "EXCLUSION LIST", the first
   // item, is not.
   EXPECT_EQ(names, (std::unordered_set<std::string>{"<ROOT>", "ANIMALS", "BIRDS"}));
-  EXPECT_EQ(CopyGridRows(source, names), (Rows{{"Word", "Freq"}, {"DOG", "3"}, {"CAT", "1"}}));
+  EXPECT_EQ(Unpacked(CopyGridRows(source, names)), (Rows{{"Word", "Freq"}, {"DOG", "3"}, {"CAT", "1"}}));
   // Only the header row: two rows still.
   const Rows header = {{"Word", "Freq", "%"}};
-  EXPECT_EQ(CopyGridRows(TextGridSource(header), names), (Rows{{"Word", "Freq", "%"}, {"", "", ""}}));
+  EXPECT_EQ(Unpacked(CopyGridRows(TextGridSource(header), names)), (Rows{{"Word", "Freq", "%"}, {"", "", ""}}));
 }
 
 TEST(DragDictRows, DictionaryFileRows) {
@@ -115,7 +131,8 @@ TEST(DragDictRows, DictionaryFileRows) {
 }
 
 TEST(DragDictRows, SortOrders) {
-  const Rows rows = {{"b", "10%"}, {"A", "9%"}, {"c", "x"}, {"a", "-1.5"}};
+  PackedRows rows;
+  for (const Lines& r : Rows{{"b", "10%"}, {"A", "9%"}, {"c", "x"}, {"a", "-1.5"}}) rows.emplace_back(r);
   EXPECT_EQ(SortedRowOrder(rows, 0, true, true), (std::vector<size_t>{3, 1, 0, 2}));
   EXPECT_EQ(SortedRowOrder(rows, 0, true, false), (std::vector<size_t>{2, 0, 1, 3}));
   EXPECT_EQ(SortedRowOrder(rows, 1, false, true), (std::vector<size_t>{2, 3, 1, 0}));
