@@ -133,6 +133,27 @@ TEST(DragDictDialog, OpensOnTheLeftoverWordsAndDropsIntoACategory) {
   EXPECT_TRUE(l.form->Recount->isEnabled());
 }
 
+TEST(DragDictDialog, ADropOnTheExclusionListFilesThereAcrossAnActivation) {
+  Launch l;
+  l.OpenOn(2);
+  TDragDictDlg& e = l.Editor();
+  // A category was selected before; the drop's own item counts.
+  e.AllCat->Outline().SetSelectedItem(4);
+  l.SelectRows({"SAT"});
+  DropOn(e, l.TreePoint("EXCLUSION LIST"));
+  ASSERT_EQ(e.PendingAssignmentsList.Count(), 1u);
+  EXPECT_EQ(e.PendingAssignmentsList.Lines()[0].Text().rfind("1\tEXCLUSION LIST\tSAT\t", 0), 0u);
+  EXPECT_EQ(e.PendingAssignmentsList.Lines()[0].Target.Kind, DragItemKind::ExclusionList);
+  // The window activated again (after another window was used): Undo
+  // still names the move.
+  QEvent activate(QEvent::WindowActivate);
+  QCoreApplication::sendEvent(&e, &activate);
+  EXPECT_EQ(FromQString(e.UndoBtn->toolTip()), "Undo SAT -> EXCLUSION LIST");
+  e.BitBtn2->click();
+  EXPECT_EQ(test::ReadBytes(l.exc), "A\r\nSAT\r\nTHE\r\n");
+  EXPECT_EQ(l.form->Session().ExclusionWords, (Texts{"A", "SAT", "THE"}));
+}
+
 TEST(DragDictDialog, CancelAsksWithPendingLinesAndDescriptionsShow) {
   Launch l;
   l.OpenOn(2);
