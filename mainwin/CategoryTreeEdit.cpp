@@ -219,6 +219,41 @@ size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::stri
   return added.size();
 }
 
+bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest>& requests,
+                                              std::vector<bool>& settled) {
+  settled.assign(requests.size(), false);
+  // The categories by full path, the first in tree order winning as in
+  // FindCategory; adding entries never changes a category's path.
+  std::unordered_map<std::string, CategoryItem*> categories;
+  for (CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it))
+    if (treeedit_detail::IsCategoryText(it->Text())) categories.emplace(it->FullPath(), it);
+  const Snapshot before = Take();
+  std::vector<CategoryItem*> added;
+  for (size_t i = 0; i < requests.size(); ++i) {
+    const std::string path = NormaliseCategoryPath(requests[i].CategoryPath);
+    CategoryItem* category = nullptr;
+    if (path != "\\") {
+      const auto found = categories.find(path);
+      if (found == categories.end()) {
+        ShowInformation(s_.Ui, "Category " + path + " not found");
+        continue;
+      }
+      category = found->second;
+    }
+    settled[i] = true;
+    if (CategoryItem* item = AddLeaf(requests[i].Entry, category, true)) added.push_back(item);
+  }
+  if (added.empty()) return true;
+  if (!Save(before)) {
+    // Nothing of this file was written: every line stays to be done.
+    settled.assign(requests.size(), false);
+    return false;
+  }
+  for (CategoryItem* item : added) s_.Tree.SetChecked(item, true);
+  s_.Tree.SetSelected(added.back());
+  return true;
+}
+
 // ---- Removing, moving, dropping, sorting ----
 
 bool CategoryTreeEditor::RemoveItem(CategoryItem* item) {

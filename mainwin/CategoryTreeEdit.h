@@ -67,6 +67,17 @@ class CategoryTreeEditor {
   // `TForm1.AddAllInclusionWOrds`: each space-separated entry of the text,
   // one save for all. Returns how many were added.
   size_t AddAllInclusionWOrds(std::string_view text, std::string_view categoryPath);
+  // Many entries, each under its own category path, placed exactly as one
+  // AddInclusionWord per entry would place them, in one change and one
+  // save. settled[i] tells whether entry i needs nothing more: true when
+  // added (or refused as a duplicate or an empty entry), false when its
+  // path names no category or the save failed. True when the save (if
+  // any) succeeded.
+  struct InclusionRequest {
+    std::string Entry;
+    std::string CategoryPath;
+  };
+  bool AddInclusionWordList(const std::vector<InclusionRequest>& requests, std::vector<bool>& settled);
 
   // "&Remove" on the tree: a category with children is removed only after
   // the user confirms, its own subtree's descriptions with it. True when

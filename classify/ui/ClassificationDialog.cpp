@@ -94,6 +94,9 @@ void TClassificationDlg::BuildWindow() {
   connect(FeaturesPage->SelectBtn, &QPushButton::clicked, this, &TClassificationDlg::SelectClick);
   connect(FeaturesPage->SavePredictorsBtn, &QPushButton::clicked, this, &TClassificationDlg::SavePredictorsClick);
   connect(FeaturesPage->ContrastAllItem, &QAction::triggered, this, &TClassificationDlg::ContrastAllClick);
+  connect(FeaturesPage->DragDropItem, &QAction::triggered, this, [this] {
+    if (dragEditor_) dragEditor_(*FeaturesPage->LGrid);
+  });
   LearnTestPage& p = *LearnPage;
   connect(p.RunBtn, &QPushButton::clicked, this, &TClassificationDlg::RunClick);
   connect(p.ClassificationMethodList, &QComboBox::currentIndexChanged, this, &TClassificationDlg::MethodChange);
@@ -289,6 +292,11 @@ void TClassificationDlg::closeEvent(QCloseEvent* event) {
     return;
   }
   QDialog::closeEvent(event);
+}
+
+void TClassificationDlg::SetDragEditorOpener(std::function<void(const QTableView&)> open) {
+  dragEditor_ = std::move(open);
+  FeaturesPage->DragDropItem->setEnabled(static_cast<bool>(dragEditor_));
 }
 
 }  // namespace lexi

@@ -6,6 +6,8 @@
 // it closes.
 #include <QDialog>
 #include <QTabWidget>
+#include <QTableView>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -69,6 +71,11 @@ class TClassificationDlg : public QDialog {
   void SettingsChange();
   void CrossvalidationMethodChange(int item);
 
+  // "Drag && Drop editor..." of the feature grid's menu: enabled once the
+  // opener is given; it loads the grid (as shown, number format included)
+  // into the dictionary editor.
+  void SetDragEditorOpener(std::function<void(const QTableView&)> open);
+
   void reject() override;
 
  protected:
@@ -97,6 +104,7 @@ class TClassificationDlg : public QDialog {
   int testMethod_ = 0;  // the validation in force (kept when the external choice is cancelled)
   ExternalTestSource external_;
   TFileDialog defaultChartDialog_;  // when the source brings none
+  std::function<void(const QTableView&)> dragEditor_;
 };
 
 }  // namespace lexi

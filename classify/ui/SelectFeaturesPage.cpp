@@ -73,8 +73,7 @@ SelectFeaturesPage::SelectFeaturesPage(QWidget* parent) : QWidget(parent) {
   UnselectAllItem = action("Unselect all", "UnselectAllItem");
   ContrastAllItem = action("Contrast all", "ContrastAllItem");
   DragDropItem = action("Drag && Drop editor...", "DragDropItem");
-  // Opens the drag-and-drop dictionary editor, which is not part of the
-  // program yet.
+  // Enabled when the dialog is given the dictionary editor's opener.
   DragDropItem->setEnabled(false);
   FeatureChartView = new ChartView(this);
   FeatureChartView->setObjectName("FeatureChart");

@@ -363,6 +363,8 @@ void TForm1::Start() {
     }
   }
   ShowSessionState();
+  // Made with the window's size known: the editor starts at 90 % of it.
+  WireDragDict();
 }
 
 void TForm1::ShowSessionState() {

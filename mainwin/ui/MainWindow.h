@@ -33,6 +33,7 @@ namespace lexi {
 class OptionsBinder;
 class TExtRoutineDlg;
 class TKwicDlg;
+class TDragDictDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
 class TSuggestDlg;
@@ -263,6 +264,22 @@ class TForm1 : public QMainWindow {
   void SavePhraseBtnClick();
   void PrintPhraseBtnClick();
 
+  // ---- The drag-and-drop dictionary editor (mainwin/ui/MainWindowDragDict.cpp) ----
+  // Created with the window at start-up; lives as long as it.
+  TDragDictDlg* DragDictDlg = nullptr;
+  // "Drag && drop editor..." of the word menu, "Drag and drop editor..." of
+  // the crosstab menu and "Drag && drop editor..." of the phrase grid.
+  void DragWordBtnClick();
+  void DragandDropEditor1Click();
+  void DragPhraseBtnClick();
+  // The editor loaded from a grid of another window (the classification
+  // dialog's feature grid) and shown.
+  void OpenDragEditorOn(const QTableView& grid);
+  // The editor's "Add word or category": the add-words dialog's command.
+  // Nothing until that dialog is part of the program, which leaves the
+  // editor's button disabled; the one place to switch it on.
+  std::function<void()> DragEditorAddWordsCommand();
+
   // ---- Lemmatization review and preprocessing routines (mainwin/ui/MainWindowRoutines.cpp) ----
   // The routine settings dialog, created at start-up.
   TExtRoutineDlg* ExtRoutineDlg = nullptr;
@@ -321,6 +338,9 @@ class TForm1 : public QMainWindow {
   void WireRoutines();
   void WirePhrasePage();
   void WireDictionaryExport();
+  void WireDragDict();
+  // The key-word-in-context listing of a word on page 4 for the editor.
+  void DragEditorKeywordInContext(const std::string& word);
   // The phrase list changed: the grid, the status line and the buttons.
   void ShowPhraseRows();
   // A filter of the phrase list (when one exists), with the hourglass and

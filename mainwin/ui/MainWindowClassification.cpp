@@ -5,6 +5,7 @@
 
 #include "classify/ui/ClassificationDialog.h"
 #include "engine/ui/WaitCursor.h"
+#include "mainwin/ui/DragDictDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
@@ -64,6 +65,23 @@ void TForm1::ClassificationBtnClick() {
       cancelAfterCrosstab_ = false;
       return;
     }
+    // The dictionary editor opened from the dialog lives under it while it
+    // runs (a modeless window beside a modal one), and comes back to the
+    // main window before the dialog goes.
+    struct EditorBack {
+      TForm1* form;
+      ~EditorBack() {
+        if (form->DragDictDlg && form->DragDictDlg->parentWidget() != form) {
+          form->DragDictDlg->hide();
+          form->DragDictDlg->setParent(form, form->DragDictDlg->windowFlags());
+        }
+      }
+    } editorBack{this};
+    dialog.SetDragEditorOpener([this, &dialog](const QTableView& grid) {
+      if (DragDictDlg && DragDictDlg->parentWidget() != &dialog)
+        DragDictDlg->setParent(&dialog, DragDictDlg->windowFlags());
+      OpenDragEditorOn(grid);
+    });
     if (opened) dialog.exec();
     uncheckStemming = dialog.UncheckStemmingActive();
   } catch (const std::exception& e) {

@@ -258,9 +258,9 @@ void TForm1::PopupMenu1Popup() {
   FreqPage->NotAva->setEnabled(e.NotAva);
   FreqPage->Coderetrieval1->setEnabled(e.Coderetrieval1);
   FreqPage->Remove->setEnabled(e.Remove);
-  // "To categorization dictionary..." and "Drag && drop editor..." open
-  // windows that are not part of the program yet: they stay disabled
-  // whatever the rules say.
+  FreqPage->DragWordBtn->setEnabled(e.DragWordBtn && DragDictDlg);
+  // "To categorization dictionary..." opens a window that is not part of
+  // the program yet: it stays disabled whatever the rules say.
 }
 
 void TForm1::WordGridKeyDown() {
@@ -343,8 +343,9 @@ void TForm1::PopupMenu2Popup() {
   c.RemoveTemp->setEnabled(true);
   c.KeyWordInContect1->setEnabled(true);
   c.Coderetrieval2->setEnabled(true);
-  // "Add to categorization dictionary...", "Drag and drop editor..." and
-  // "Chart selected rows" come with their windows: they stay disabled.
+  c.DragandDropEditor1->setEnabled(shown.DragandDropEditor1 && DragDictDlg);
+  // "Add to categorization dictionary..." and "Chart selected rows" come
+  // with their windows: they stay disabled.
 }
 
 void TForm1::Toexclusionlist1Click() {

@@ -87,8 +87,9 @@ void TForm1::WirePhrasePage() {
   auto* deleteRow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), p.PhraseGrid);
   deleteRow->setContext(Qt::WidgetShortcut);
   connect(deleteRow, &QShortcut::activated, this, &TForm1::PhraseGridKeyDown);
-  // "To categorization dictionary..." and "Drag && drop editor..." open
-  // windows that are not part of the program yet: they stay disabled.
+  // "To categorization dictionary..." opens a window that is not part of
+  // the program yet: it stays disabled. "Drag && drop editor..." follows
+  // the menu's rule once the editor exists.
   p.PhraseToCategorization->setEnabled(false);
   p.DragPhraseBtn->setEnabled(false);
 }
@@ -182,7 +183,9 @@ void TForm1::PhraseGridPopupPopup() {
   const MainSession& s = *session_;
   const PhraseMenuEnabled e = PhraseMenuRules(s.DictInfo.Locks.Inclusion, s.DictInfo.Locks.Exclusion);
   FeaturePage->PhraseToExclusion->setEnabled(e.ToExclusion);
-  // The other two follow e when their windows are part of the program.
+  FeaturePage->DragPhraseBtn->setEnabled(e.DragEditor && DragDictDlg);
+  // "To categorization dictionary..." follows e when its window is part of
+  // the program.
 }
 
 void TForm1::PhraseToExclusionClick() {

@@ -183,8 +183,8 @@ TEST(PhraseFinderPage, MenuExclusionListAndKwic) {
   w.Go();
   ASSERT_GT(w.grid().rowCount(), 3);
 
-  // The menu under each lock; the two commands whose windows are not part
-  // of the program yet stay disabled.
+  // The menu under each lock; "To categorization dictionary..." (its window
+  // is not part of the program yet) stays disabled.
   for (const bool locked : {true, false}) {
     s.DictInfo.Locks.Exclusion = locked;
     s.DictInfo.Locks.Inclusion = !locked;
@@ -193,6 +193,10 @@ TEST(PhraseFinderPage, MenuExclusionListAndKwic) {
     EXPECT_FALSE(p.PhraseToCategorization->isEnabled());
     EXPECT_FALSE(p.DragPhraseBtn->isEnabled());
   }
+  // The dictionary editor needs both lists unlocked.
+  s.DictInfo.Locks.Exclusion = s.DictInfo.Locks.Inclusion = false;
+  w.form->PhraseGridPopupPopup();
+  EXPECT_TRUE(p.DragPhraseBtn->isEnabled());
   Texts items;
   for (QAction* a : p.PhrasePopup->actions()) items.push_back(FromQString(a->text()));
   EXPECT_EQ(items, (Texts{"To categorization dictionary...", "To exclusion list", "Drag && drop editor...",
