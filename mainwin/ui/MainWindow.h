@@ -36,6 +36,8 @@ class TKwicDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
 class TOpFilter;
+class TOverlapDlg;
+class TPrintTreeDlg;
 class THeatmapScaleDlg;
 class FrequencyTableModel;
 class PhraseTableModel;
@@ -224,6 +226,17 @@ class TForm1 : public QMainWindow {
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
+  // ---- The dictionary's print dialog and list of overlaps (mainwin/ui/MainWindowDictionaryDialogs.cpp) ----
+  // The list of overlaps, created at start-up.
+  TOverlapDlg* OverlapDlg = nullptr;
+  // The print dialog while "Print" shows it (made and freed for each use).
+  TPrintTreeDlg* PrintTreeDlg = nullptr;
+  // "Print" of the dictionary viewer (`ElPopupButton1Click`).
+  void ElPopupButton1Click();
+  // What a run asks of the window once it has unwound: the list of
+  // overlaps (when it has rows), then the first page.
+  void ShowRunRequests(const std::vector<OverlapRow>& overlaps, bool firstPage);
+
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
   PhraseListState PhraseList;
@@ -282,6 +295,8 @@ class TForm1 : public QMainWindow {
   void BuildPages();
   // The grids' colours and alignment, and the print buttons.
   void WirePrinting();
+  // The list of overlaps and the dictionary's "Print".
+  void WireDictionaryDialogs();
   // The key-word-in-context dialog: its host, then (first activation) its
   // columns, options and docking.
   void WireKwic();

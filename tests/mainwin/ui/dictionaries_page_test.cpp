@@ -341,8 +341,9 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   EXPECT_TRUE(d.Viewer().AddEnabled && d.Viewer().SortEnabled);
   for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-  for (QWidget* w : std::initializer_list<QWidget*>{d.XmlBtn, d.MergeBtn, d.PrintBtn})
+  for (QWidget* w : std::initializer_list<QWidget*>{d.XmlBtn, d.MergeBtn})
     EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_TRUE(d.PrintBtn->isEnabled());
   EXPECT_FALSE(d.Basic1->isEnabled());
   for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})
     EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
