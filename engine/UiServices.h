@@ -102,7 +102,7 @@ class UiServices {
   virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice,
                                                               int* chosenEntry = nullptr) = 0;
   virtual void ShowHelpTopic(int topic) = 0;
-  // A simple window listing lines of text (e.g. "List of Overlaps").
+  // A simple window listing lines of text.
   virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
   // The print dialog (`PrintDialog1` with page numbers, `PrintDialog2`
   // without); nothing when cancelled. Services without a printer cancel.

@@ -179,17 +179,14 @@ void TPrintTreeDlg::PropertiesBtnClick() {
 
 void TPrintTreeDlg::PrintBtnClick() {
   SaveSettings();
-  hide();
   PrintChoice choice;
   choice.printerName = FromQString(PrinterList->currentText());
   choice.toPdfFile = PdfChosen();
   if (!choice.toPdfFile) choice.device = printer_;
   const std::optional<PrintTarget> target = ui_.ChoosePrinter(choice);
-  if (!target) {
-    // No file named: the dialog stays for another choice.
-    show();
-    return;
-  }
+  // No file named: the dialog stays for another choice.
+  if (!target) return;
+  hide();
   PrintOutput out(*target);
   bool painted = false;
   if (QPrinter* printer = out.Printer()) {

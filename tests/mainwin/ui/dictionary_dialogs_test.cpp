@@ -207,18 +207,26 @@ TEST(DictionaryPrinting, DialogControlsSettingsAndAFileThatCannotBeMade) {
     d.resize(420, d.sizeHint().height());
     Shoot(d, "print_tree_dialog.png");
 
-    // A PDF file in a folder that does not exist: a message naming it,
-    // nothing printed.
+    // No file named: the dialog stays, nothing printed, nothing said.
     d.PrinterList->setCurrentIndex(d.PrinterList->count() - 1);
     d.PrinterListChange();
+    d.show();
+    ui.Queue(std::nullopt);
+    d.PrintBtn->click();
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_FALSE(d.Printed());
+    EXPECT_EQ(ui.shown, std::vector<std::string>{"print: PDF file"});
+    // A PDF file in a folder that does not exist: a message naming it,
+    // nothing printed.
     PrintTarget target;
     target.pdfFile = dirs.root() / "missing/x.pdf";
     ui.Queue(target);
     d.FontSize->setValue(11);
     d.PrintBtn->click();
     EXPECT_FALSE(d.Printed());
-    ASSERT_EQ(ui.shown.size(), 2u);
-    EXPECT_EQ(ui.shown[1], "error: Cannot make the file " + target.pdfFile.string() + ".");
+    ASSERT_EQ(ui.shown.size(), 3u);
+    EXPECT_EQ(ui.shown[2], "error: Cannot make the file " + target.pdfFile.string() + ".");
+    EXPECT_FALSE(d.isVisible());
   }
   // Freed: the choices written back, the stored content kept valid.
   const IniFile ini = IniFile::Load(settings);
