@@ -64,6 +64,15 @@ struct CompileHooks {
   std::function<void()> SaveExclusionList;
 };
 
+// One row of the list of overlaps: an entry found more than once and one
+// of its categories, both as the compile keys them (case-folded unless the
+// analysis is case sensitive), the category's levels separated by "/".
+struct OverlapRow {
+  std::string Item;
+  std::string Category;
+  bool operator==(const OverlapRow&) const = default;
+};
+
 // What the caller applies after the compile.
 struct CompileResult {
   // "Allow overlaps" is to be ticked ("Enable overlap and run analysis").
@@ -78,6 +87,9 @@ struct CompileResult {
   bool Cancelled = false;
   // Number of entries found more than once (0 with overlaps allowed).
   int Overlaps = 0;
+  // "Cancel and review duplicates": every member of each group of equal
+  // entries, for the window's list of overlaps.
+  std::vector<OverlapRow> OverlapRows;
 };
 
 // Captions of the overlap question.

@@ -178,13 +178,17 @@ void CompiledDictionary::AddCategoryNamesAsEntries(const std::vector<const Dicti
 
 void CompiledDictionary::CheckOverlaps(UiServices& ui, CompileResult& result) {
   int groups = 0;
-  std::vector<std::string> listed{"ITEM\tCATEGORY"};
+  std::vector<OverlapRow> listed;
   for (int i = 0; i < InclusionList.Count();) {
     int j = i + 1;
     while (j < InclusionList.Count() && InclusionList.Strings(j) == InclusionList.Strings(i)) ++j;
     if (j - i > 1) {
       ++groups;
-      for (int k = i; k < j; ++k) listed.push_back(InclusionList.Strings(k) + '\t' + InclusionList.GetItemText(k));
+      for (int k = i; k < j; ++k) {
+        std::string category = InclusionList.GetItemText(k);
+        std::replace(category.begin(), category.end(), '\\', '/');
+        listed.push_back({InclusionList.Strings(k), std::move(category)});
+      }
     }
     i = j;
   }
@@ -198,7 +202,8 @@ void CompiledDictionary::CheckOverlaps(UiServices& ui, CompileResult& result) {
     } else {
       ui.SetStopRequested(true);
       result.Cancelled = true;
-      if (choice == 1) ui.ShowList(kOverlapListCaption, listed);
+      // The window lists them once the run has unwound.
+      if (choice == 1) result.OverlapRows = std::move(listed);
       result.ShowFirstPage = true;
     }
   }

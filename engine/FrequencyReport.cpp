@@ -177,11 +177,13 @@ std::vector<CheckChoice> FrequencyReportChoices(const ReportCaptions& c, const R
   std::string label3 = c.CrossValue + " by " + c.CrossWith + " sorted by " + c.SortTableList + " (" +
                        c.DisplayStat + ")";
   std::vector<CheckChoice> choices(5);
-  choices[kSaveLexitune] = {"Keyword frequency statistics", true, true};
-  choices[kSaveFrequencyMatrix] = {"Current frequency matrix: " + label2, true, true};
-  choices[kSaveCrossMatrix] = {"Current crosstabulation matrix: " + label3, false,
-                               extras.CrosstabReady && static_cast<bool>(extras.SaveCrossMatrix)};
-  choices[kSaveKwic] = {"Current keyword-in-context matrix: " + label1, false, static_cast<bool>(extras.SaveKwic)};
+  // Never shown: the statistics are always written.
+  choices[kSaveLexitune] = {"Keyword frequency statistics", true, true, true};
+  choices[kSaveFrequencyMatrix] = {"Current frequency matrix:", true, true, false, label2};
+  choices[kSaveCrossMatrix] = {"Current crosstabulation matrix:", false,
+                               extras.CrosstabReady && static_cast<bool>(extras.SaveCrossMatrix), false, label3};
+  choices[kSaveKwic] = {"Current keyword-in-context matrix:", false, static_cast<bool>(extras.SaveKwic), false,
+                        label1};
   const bool dendrogram = static_cast<bool>(extras.AppendDendrogram);
   // Never shown: checked exactly when a dendrogram was computed.
   choices[kOutputDendrogram] = {"Keyword dendrogram", dendrogram, dendrogram, true};
@@ -191,7 +193,8 @@ std::vector<CheckChoice> FrequencyReportChoices(const ReportCaptions& c, const R
 bool WriteFrequencyReport(const fs::path& hostOutputFile, const FrequencyReportInput& input,
                           const AnalysisOptions& options, const std::function<void()>& saveOptions, UiServices& ui) {
   ui.SetStatusText("Total Word > 0");
-  auto chosen = ui.ChooseChecks("Output Dialog", FrequencyReportChoices(input.Captions, input.Extras));
+  auto chosen = ui.ChooseChecks(CheckDialog(kOutputDialogCaption, kOutputGroupCaption, kOutputDialogHelpTopic),
+                                FrequencyReportChoices(input.Captions, input.Extras));
   if (!chosen) return false;
   auto on = [&](ReportChoice c) { return static_cast<size_t>(c) < chosen->size() && (*chosen)[c]; };
   if (saveOptions) saveOptions();

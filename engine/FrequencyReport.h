@@ -5,8 +5,8 @@
 // numbers with "." as decimal separator whatever the process locale.
 //
 // The output dialog is shown through UiServices::ChooseChecks; which of its
-// choices are available is decided here (FrequencyReportChoices), so the
-// window only shows them.
+// choices are available, their labels and which are hidden is decided here
+// (FrequencyReportChoices), so the window only shows them.
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -92,6 +92,12 @@ struct ReportExtras {
   std::function<void(const std::filesystem::path&)> SaveKwic;        // set when a list exists
   std::function<void(const std::filesystem::path&)> AppendDendrogram;  // set when one was computed
 };
+
+// The output dialog: its caption, its group and its help topic (shared with
+// the add-words dialog).
+inline constexpr const char* kOutputDialogCaption = "Output Dialog";
+inline constexpr const char* kOutputGroupCaption = "Output to TABULON notebook";
+inline constexpr int kOutputDialogHelpTopic = 2;
 
 // The output dialog's choices, in order: SaveLexitune, SaveFrequencyMatrix,
 // SaveCrossMatrix, SaveKwic, OutputDendrogram.

@@ -23,6 +23,20 @@ struct CheckChoice {
   bool enabled = true;
   // Not shown to the user; its checked state is chosen as given.
   bool hidden = false;
+  // The information shown beside the box (empty: none).
+  std::string label = {};
+};
+
+// The window of a check-box choice: its caption, the caption of the group
+// that frames the boxes (empty: no group) and its help topic (0: no help
+// button).
+struct CheckDialog {
+  CheckDialog(std::string caption_ = {}, std::string group_ = {}, int helpTopic_ = 0)
+      : caption(std::move(caption_)), group(std::move(group_)), helpTopic(helpTopic_) {}
+  CheckDialog(const char* caption_) : caption(caption_) {}
+  std::string caption;
+  std::string group;
+  int helpTopic = 0;
 };
 
 struct FileChoice {
@@ -41,6 +55,12 @@ struct PrintChoice {
   int lastPage = 0;         // above 0: the dialog offers the pages 1 .. lastPage
   std::string printerName;  // chosen already in the caller's own dialog: no dialog
   bool preview = false;     // a print preview is wanted: its window asks for the printer
+  // The caller's own dialog chose printing into a PDF file: its name is
+  // asked (printerName is then that entry's caption).
+  bool toPdfFile = false;
+  // The printer the caller's own dialog configured (its page setup kept);
+  // opaque to the core, like PrintTarget::device.
+  std::shared_ptr<void> device = {};
 };
 
 // Where a printout goes, as the dialog left it.
@@ -74,7 +94,7 @@ class UiServices {
   virtual std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
                                                const std::string& initial) = 0;
   // A set of check boxes; the new states, or nothing when cancelled.
-  virtual std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+  virtual std::optional<std::vector<bool>> ChooseChecks(const CheckDialog& dialog,
                                                         const std::vector<CheckChoice>& choices) = 0;
   virtual std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) = 0;
   // chosenEntry, when given, receives the filter entry (1-based) chosen
@@ -82,7 +102,7 @@ class UiServices {
   virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice,
                                                               int* chosenEntry = nullptr) = 0;
   virtual void ShowHelpTopic(int topic) = 0;
-  // A simple window listing lines of text (e.g. "List of Overlaps").
+  // A simple window listing lines of text.
   virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
   // The print dialog (`PrintDialog1` with page numbers, `PrintDialog2`
   // without); nothing when cancelled. Services without a printer cancel.
@@ -104,6 +124,9 @@ class UiServices {
   // export of the data matrix writes numbers with it; everything else
   // writes ".".
   virtual char DecimalSeparator() { return '.'; }
+  // A day in the user's short date format (cp1252); the printouts' footers
+  // date themselves with it. Here: year-month-day in local time.
+  virtual std::string ShortDate(std::chrono::system_clock::time_point when);
 
   // The stop flag: set by the Stop button, cleared by each long operation
   // when it starts.
@@ -132,7 +155,7 @@ class SilentUiServices : public UiServices {
   std::optional<std::string> InputText(const std::string&, const std::string&, const std::string&) override {
     return std::nullopt;
   }
-  std::optional<std::vector<bool>> ChooseChecks(const std::string&, const std::vector<CheckChoice>&) override {
+  std::optional<std::vector<bool>> ChooseChecks(const CheckDialog&, const std::vector<CheckChoice>&) override {
     return std::nullopt;
   }
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice&) override { return std::nullopt; }

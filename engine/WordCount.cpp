@@ -352,6 +352,7 @@ class CountRun {
     }
     result_.CheckOverlap = compiled.CheckOverlap;
     result_.ShowFirstPage = compiled.ShowFirstPage;
+    result_.OverlapRows = compiled.OverlapRows;
     if (compiled.CheckOverlap) run_.Overlap = true;
     state_.KeywordFreqList.SetSorted(true);
     state_.AllWordsAreKeywords = state_.KeywordFreqList.Empty() || run_.ForceInclude;

@@ -123,6 +123,9 @@ struct WordCountResult {
   // From the compile: tick "Allow overlaps"; show the first page.
   bool CheckOverlap = false;
   bool ShowFirstPage = false;
+  // "Cancel and review duplicates": the rows of the list of overlaps, which
+  // the window shows before the first page.
+  std::vector<OverlapRow> OverlapRows = {};
   // The statistic choice (StatType) goes back to "None"; the crosstab and
   // statistics caches are stale.
   bool ResetStatType = false;

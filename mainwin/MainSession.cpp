@@ -393,6 +393,7 @@ MainSession::TreeCompile MainSession::CompileTree(CompiledDictionary& dictionary
   compiled.Changes.UncheckSubstitutionActive = r.UncheckSubstitutionActive;
   compiled.Changes.UncheckExclusionActive = r.UncheckExclusionActive;
   compiled.Changes.ShowFirstPage = r.ShowFirstPage;
+  compiled.Changes.OverlapRows = r.OverlapRows;
   return compiled;
 }
 

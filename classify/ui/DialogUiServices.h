@@ -28,7 +28,7 @@ class DialogUiServices : public UiServices {
                                        const std::string& initial) override {
     return main_.InputText(caption, prompt, initial);
   }
-  std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+  std::optional<std::vector<bool>> ChooseChecks(const CheckDialog& caption,
                                                 const std::vector<CheckChoice>& choices) override {
     return main_.ChooseChecks(caption, choices);
   }

@@ -54,8 +54,7 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
     const QUrl url(ToQString(changes.UrlToOpen));
     if (url.isValid() && (url.scheme() == "http" || url.scheme() == "https")) QDesktopServices::openUrl(url);
   }
-  if (changes.ShowFirstPage)
-    QTimer::singleShot(0, &form, [&form] { form.Notebook->setCurrentIndex(kDictionariesPage); });
+  form.ShowRunRequests(changes.OverlapRows, changes.ShowFirstPage);
 }
 
 }  // namespace mainwindow_impl
@@ -176,6 +175,7 @@ void TForm1::BuildWindow() {
 void TForm1::BuildPages() {
   MainSession& s = *session_;
   WirePrinting();
+  WireDictionaryDialogs();
   binder_ = std::make_unique<OptionsBinder>(
       BoundPages{DictPage, OptPage, FreqPage, CrossPage, FeaturePage}, s.Options, s.State, s.Settings.TempFolder);
   // Crosstabs disabled for speed: the Crosstab page's controls are off (its
@@ -396,8 +396,7 @@ bool TForm1::CompileTreeForCommand() {
     Crosstab.CrosstabReady = false;
     Crosstab.StatisticsCached = false;
   }
-  if (c.Changes.ShowFirstPage)
-    QTimer::singleShot(0, this, [this] { Notebook->setCurrentIndex(kDictionariesPage); });
+  ShowRunRequests(c.Changes.OverlapRows, c.Changes.ShowFirstPage);
   return c.Compiled && !c.Cancelled;
 }
 

@@ -39,6 +39,8 @@ class TNewWord;
 class TSuggestDlg;
 class TOpFilter;
 class TSelectCatDlg;
+class TOverlapDlg;
+class TPrintTreeDlg;
 class THeatmapScaleDlg;
 class FrequencyTableModel;
 class PhraseTableModel;
@@ -245,6 +247,16 @@ class TForm1 : public QMainWindow {
   void ContentAnalysisModel1Click();
   // The folder the model save dialog used last (empty: the models folder).
   std::filesystem::path ModelFolder;
+  // ---- The dictionary's print dialog and list of overlaps (mainwin/ui/MainWindowDictionaryDialogs.cpp) ----
+  // The list of overlaps, created at start-up.
+  TOverlapDlg* OverlapDlg = nullptr;
+  // The print dialog while "Print" shows it (made and freed for each use).
+  TPrintTreeDlg* PrintTreeDlg = nullptr;
+  // "Print" of the dictionary viewer (`ElPopupButton1Click`).
+  void ElPopupButton1Click();
+  // What a run asks of the window once it has unwound: the list of
+  // overlaps (when it has rows), then the first page.
+  void ShowRunRequests(const std::vector<OverlapRow>& overlaps, bool firstPage);
 
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
@@ -320,6 +332,8 @@ class TForm1 : public QMainWindow {
   void BuildPages();
   // The grids' colours and alignment, and the print buttons.
   void WirePrinting();
+  // The list of overlaps and the dictionary's "Print".
+  void WireDictionaryDialogs();
   // The key-word-in-context dialog: its host, then (first activation) its
   // columns, options and docking.
   void WireKwic();

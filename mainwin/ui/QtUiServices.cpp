@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
@@ -22,6 +23,7 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "mainwin/ui/OutputDialog.h"
 #include "mainwin/ui/QtText.h"
 
 namespace lexi {
@@ -113,29 +115,11 @@ std::optional<std::string> QtUiServices::InputText(const std::string& caption, c
   return FromQString(s);
 }
 
-std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const std::string& caption,
+std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const CheckDialog& dialog,
                                                             const std::vector<CheckChoice>& choices) {
-  QDialog dlg(parent_);
-  dlg.setWindowTitle(ToQString(caption));
-  auto* layout = new QVBoxLayout(&dlg);
-  std::vector<QCheckBox*> boxes;
-  for (const auto& c : choices) {
-    auto* cb = new QCheckBox(ToQString(c.caption), &dlg);
-    cb->setChecked(c.checked);
-    cb->setEnabled(c.enabled);
-    cb->setHidden(c.hidden);
-    layout->addWidget(cb);
-    boxes.push_back(cb);
-  }
-  auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dlg);
-  QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  QObject::connect(bb, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-  layout->addWidget(bb);
+  TOutputDlg dlg(dialog, choices, *this, parent_);
   if (dlg.exec() != QDialog::Accepted) return std::nullopt;
-  std::vector<bool> states;
-  for (std::size_t i = 0; i < boxes.size(); ++i)
-    states.push_back(choices[i].hidden ? choices[i].checked : boxes[i]->isChecked());
-  return states;
+  return dlg.States();
 }
 
 std::optional<std::filesystem::path> QtUiServices::ChooseOpenFile(const FileChoice& choice) {
@@ -179,8 +163,20 @@ void QtUiServices::ShowHelpTopic(int topic) {
 }
 
 std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice) {
-  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
   PrintTarget target;
+  if (choice.toPdfFile) {
+    const QString f = QFileDialog::getSaveFileName(parent_, ToQString(choice.printerName), QString(),
+                                                   ToQtFilter("PDF files (*.pdf)|*.pdf"));
+    if (f.isEmpty()) return std::nullopt;
+    target.pdfFile = std::filesystem::path(f.toStdString());
+    if (target.pdfFile.extension().empty()) target.pdfFile += ".pdf";
+    return target;
+  }
+  if (choice.device) {
+    target.device = choice.device;
+    return target;
+  }
+  auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
   target.device = printer;
   if (!choice.printerName.empty()) {
     printer->setPrinterName(ToQString(choice.printerName));
@@ -202,6 +198,11 @@ std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice
     target.toPage = printer->toPage();
   }
   return target;
+}
+
+std::string QtUiServices::ShortDate(std::chrono::system_clock::time_point when) {
+  const QDate day = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count()).date();
+  return FromQString(QLocale::system().toString(day, QLocale::ShortFormat));
 }
 
 void QtUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {

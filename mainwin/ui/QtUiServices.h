@@ -36,7 +36,8 @@ class QtUiServices : public UiServices {
                    const std::vector<std::string>& buttons) override;
   std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
                                        const std::string& initial) override;
-  std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+  // The output dialog (TOutputDlg) built from the choice.
+  std::optional<std::vector<bool>> ChooseChecks(const CheckDialog& dialog,
                                                 const std::vector<CheckChoice>& choices) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
@@ -48,6 +49,8 @@ class QtUiServices : public UiServices {
   // is given); a printer named by the caller is made without a dialog; a
   // preview gets the printer and lets its window ask.
   std::optional<PrintTarget> ChoosePrinter(const PrintChoice& choice) override;
+  // The system locale's short date.
+  std::string ShortDate(std::chrono::system_clock::time_point when) override;
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;

@@ -143,6 +143,10 @@ std::string RunCase(const CompileCase& c, const TestFolders& folders) {
   out += "CheckOverlap " + std::to_string(r.CheckOverlap) + "  Cancelled " + std::to_string(r.Cancelled) +
          "  ShowFirstPage " + std::to_string(r.ShowFirstPage) + "  Overlaps " + std::to_string(r.Overlaps) +
          "  Stop " + std::to_string(ui.StopRequested()) + "  TreeSaved " + std::to_string(saves) + "\n";
+  if (!r.OverlapRows.empty()) {
+    out += "[Overlap rows]\n";
+    for (const auto& row : r.OverlapRows) out += row.Item + "\t" + row.Category + "\n";
+  }
   out += "[Shown]\n";
   for (const auto& s : ui.shown) out += s + "\n";
   return out;

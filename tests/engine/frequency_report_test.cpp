@@ -70,13 +70,15 @@ TEST(FrequencyReport, CloseWritesTheGoldenReport) {
   ASSERT_TRUE(WriteFrequencyReport(out, GoldenInput(), GoldenOptions(), [&] { ++saves; }, ui));
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(test::ReadBytes(out), test::ReadBytes(test::Fixture("report/frequency_report.out")));
-  // The dialog offers everything; only the outputs with a writer can be chosen.
+  // The dialog shows the three boxes with their labels in its group; only
+  // the outputs with a writer can be chosen; the statistics and the
+  // dendrogram are not shown.
   ASSERT_FALSE(ui.shown.empty());
   EXPECT_EQ(ui.shown.back(),
-            "checks: Output Dialog [xKeyword frequency statistics]"
-            " [xCurrent frequency matrix: Included keywords sorted by Keyword]"
-            " [ -Current crosstabulation matrix:  by  sorted by  ()]"
-            " [ -Current keyword-in-context matrix:  sorted by ]");
+            "checks: Output Dialog {Output to TABULON notebook} (help 2)"
+            " [xCurrent frequency matrix: <Included keywords sorted by Keyword>]"
+            " [ -Current crosstabulation matrix: < by  sorted by  ()>]"
+            " [ -Current keyword-in-context matrix: < sorted by >]");
   EXPECT_EQ(ui.statusTexts, std::vector<std::string>{"Total Word > 0"});
 }
 

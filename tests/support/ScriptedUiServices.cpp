@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace lexi::test {
 
 bool ScriptedUiServices::Saw(const std::string& fragment) const {
@@ -60,11 +62,16 @@ std::optional<std::string> ScriptedUiServices::InputText(const std::string& capt
   return Expect<std::string>(a, prompt, initial);
 }
 
-std::optional<std::vector<bool>> ScriptedUiServices::ChooseChecks(const std::string& caption,
+std::optional<std::vector<bool>> ScriptedUiServices::ChooseChecks(const CheckDialog& dialog,
                                                                   const std::vector<CheckChoice>& choices) {
+  const std::string& caption = dialog.caption;
   std::string line = "checks: " + caption;
+  if (!dialog.group.empty()) line += " {" + dialog.group + "}";
+  if (dialog.helpTopic > 0) line += " (help " + std::to_string(dialog.helpTopic) + ")";
   for (const auto& c : choices)
-    if (!c.hidden) line += std::string(" [") + (c.checked ? "x" : " ") + (c.enabled ? "" : "-") + c.caption + "]";
+    if (!c.hidden)
+      line += std::string(" [") + (c.checked ? "x" : " ") + (c.enabled ? "" : "-") + c.caption +
+              (c.label.empty() ? "" : " <" + c.label + ">") + "]";
   shown.push_back(line);
   Answer a = Next(caption);
   if (std::holds_alternative<std::nullopt_t>(a)) return std::nullopt;
@@ -129,6 +136,14 @@ void ScriptedUiServices::ProcessEvents() {
   ++processEventsCalls;
   CountCall();
   if (onProcessEvents) onProcessEvents();
+}
+
+std::string ScriptedUiServices::ShortDate(std::chrono::system_clock::time_point when) {
+  const std::time_t t = std::chrono::system_clock::to_time_t(when);
+  std::tm day{};
+  gmtime_r(&t, &day);
+  char text[64];
+  return std::string(text, std::strftime(text, sizeof text, shortDateFormat.c_str(), &day));
 }
 
 UiServices::Clock::time_point ScriptedUiServices::SteadyNow() {

@@ -68,7 +68,10 @@ class ScriptedUiServices : public UiServices {
                    const std::vector<std::string>& buttons) override;
   std::optional<std::string> InputText(const std::string& caption, const std::string& prompt,
                                        const std::string& initial) override;
-  std::optional<std::vector<bool>> ChooseChecks(const std::string& caption,
+  // Records "checks: " + caption, then "{" + group + "}" and "(help N)"
+  // when the window has them, then each shown box as "[x caption]" ("-"
+  // after the mark when disabled) with " <label>" when it has one.
+  std::optional<std::vector<bool>> ChooseChecks(const CheckDialog& dialog,
                                                 const std::vector<CheckChoice>& choices) override;
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
@@ -86,6 +89,9 @@ class ScriptedUiServices : public UiServices {
   std::chrono::system_clock::time_point WallNow() override;
   uint32_t RandomSeed() override { return fixedSeed; }
   char DecimalSeparator() override { return decimalSeparator; }
+  // The fake wall clock's day (UTC) through shortDateFormat (strftime).
+  std::string ShortDate(std::chrono::system_clock::time_point when) override;
+  std::string shortDateFormat = "%d/%m/%Y";
 
   // Moves the fake steady clock on.
   void Advance(std::chrono::milliseconds ms) { fakeSteadyNow += ms; }

@@ -561,7 +561,7 @@ TEST(CrosstabPage, TheReportAppendsTheCrosstabWhenChosen) {
   QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
   EXPECT_TRUE(form->Finished());
   EXPECT_NE(l.ui.shown.back().find(
-                "[ Current crosstabulation matrix: Keyword frequency by AGE sorted by Keyword (Column percent)]"),
+                "[ Current crosstabulation matrix: <Keyword frequency by AGE sorted by Keyword (Column percent)>]"),
             std::string::npos)
       << l.ui.shown.back();
   const std::string report = test::ReadBytes(l.dirs.folders.programFolder / "LEXITUNE.OUT");

@@ -341,8 +341,7 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   EXPECT_TRUE(d.Viewer().AddEnabled && d.Viewer().SortEnabled);
   for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn, d.XmlBtn, d.MergeBtn})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-  for (QWidget* w : std::initializer_list<QWidget*>{d.PrintBtn})
-    EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+  EXPECT_TRUE(d.PrintBtn->isEnabled());
   // "&Basic..." (the suggested words) is on.
   EXPECT_TRUE(d.Basic1->isEnabled());
   for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})

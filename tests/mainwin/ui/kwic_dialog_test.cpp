@@ -336,7 +336,7 @@ TEST(KwicDialog, CloseAppendsTheListingToTheReportFile) {
   l.ui.Queue(std::vector<bool>{false, false, false, true, false});
   QTest::mouseClick(form->BitBtn2, Qt::LeftButton);
   EXPECT_TRUE(form->Finished());
-  EXPECT_NE(l.ui.shown.back().find("Current keyword-in-context matrix: ANIMALS sorted by AGE & Keyword"),
+  EXPECT_NE(l.ui.shown.back().find("Current keyword-in-context matrix: <ANIMALS sorted by AGE & Keyword>"),
             std::string::npos)
       << l.ui.shown.back();
   const std::string report = test::ReadBytes(l.dirs.folders.programFolder / "LEXITUNE.OUT");
