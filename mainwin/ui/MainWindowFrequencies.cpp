@@ -54,6 +54,7 @@ void TForm1::WireFrequencyPage() {
   connect(p.WordGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::WordGridClickSort);
   connect(&p, &FrequenciesPage::WordMenuOpening, this, &TForm1::PopupMenu1Popup);
   connect(p.ToRemoveList, &QAction::triggered, this, &TForm1::ToRemoveListClick);
+  connect(p.ToSubstitutionList, &QAction::triggered, this, &TForm1::ToSubstitutionListClick);
   connect(p.Temporarilyremove1, &QAction::triggered, this, &TForm1::Temporarilyremove1Click);
   connect(p.Remove, &QAction::triggered, this, &TForm1::RemoveClick);
   connect(p.SaveWordBtn, &QPushButton::clicked, this, &TForm1::SaveWordBtnClick);
@@ -76,6 +77,7 @@ void TForm1::WireFrequencyPage() {
                 CrossPage->CrossGrid);
   });
   connect(c.Toexclusionlist1, &QAction::triggered, this, &TForm1::Toexclusionlist1Click);
+  connect(c.Addtoincluded1, &QAction::triggered, this, &TForm1::Addtoincluded1Click);
   connect(c.RemovefromInclusionlist1, &QAction::triggered, this, &TForm1::RemovefromInclusionlist1Click);
   connect(c.RemoveTemp, &QAction::triggered, this, &TForm1::RemoveTempClick);
   connect(c.SaveCrossBtn, &QPushButton::clicked, this, &TForm1::SaveCrossBtnClick);
@@ -258,9 +260,9 @@ void TForm1::PopupMenu1Popup() {
   FreqPage->NotAva->setEnabled(e.NotAva);
   FreqPage->Coderetrieval1->setEnabled(e.Coderetrieval1);
   FreqPage->Remove->setEnabled(e.Remove);
-  // "To categorization dictionary..." and "Drag && drop editor..." open
-  // windows that are not part of the program yet: they stay disabled
-  // whatever the rules say.
+  FreqPage->ToSubstitutionList->setEnabled(e.ToSubstitutionList);
+  // "Drag && drop editor..." opens a window that is not part of the program
+  // yet: it stays disabled whatever the rules say.
 }
 
 void TForm1::WordGridKeyDown() {
@@ -343,8 +345,9 @@ void TForm1::PopupMenu2Popup() {
   c.RemoveTemp->setEnabled(true);
   c.KeyWordInContect1->setEnabled(true);
   c.Coderetrieval2->setEnabled(true);
-  // "Add to categorization dictionary...", "Drag and drop editor..." and
-  // "Chart selected rows" come with their windows: they stay disabled.
+  c.Addtoincluded1->setEnabled(shown.Addtoincluded1);
+  // "Drag and drop editor..." and "Chart selected rows" come with their
+  // windows: they stay disabled.
 }
 
 void TForm1::Toexclusionlist1Click() {

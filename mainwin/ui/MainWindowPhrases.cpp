@@ -87,9 +87,9 @@ void TForm1::WirePhrasePage() {
   auto* deleteRow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), p.PhraseGrid);
   deleteRow->setContext(Qt::WidgetShortcut);
   connect(deleteRow, &QShortcut::activated, this, &TForm1::PhraseGridKeyDown);
-  // "To categorization dictionary..." and "Drag && drop editor..." open
-  // windows that are not part of the program yet: they stay disabled.
-  p.PhraseToCategorization->setEnabled(false);
+  connect(p.PhraseToCategorization, &QAction::triggered, this, &TForm1::PhraseToCategorizationClick);
+  // "Drag && drop editor..." opens a window that is not part of the program
+  // yet: it stays disabled.
   p.DragPhraseBtn->setEnabled(false);
 }
 
@@ -182,7 +182,9 @@ void TForm1::PhraseGridPopupPopup() {
   const MainSession& s = *session_;
   const PhraseMenuEnabled e = PhraseMenuRules(s.DictInfo.Locks.Inclusion, s.DictInfo.Locks.Exclusion);
   FeaturePage->PhraseToExclusion->setEnabled(e.ToExclusion);
-  // The other two follow e when their windows are part of the program.
+  FeaturePage->PhraseToCategorization->setEnabled(e.ToCategorization);
+  // "Drag && drop editor..." follows e when its window is part of the
+  // program.
 }
 
 void TForm1::PhraseToExclusionClick() {

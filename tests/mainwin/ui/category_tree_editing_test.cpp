@@ -88,8 +88,8 @@ TEST(CategoryTreeEditing, PopupItemsFollowTheItemAndSelectItems) {
   };
   const Case cases[] = {
       {"\\ANIMALS\\PETS", true, true, false, false},
-      {"\\ANIMALS\\PETS\\CAT (1)", false, false, true, true},
-      {"\\@RULE (CAT NEAR DOG)", false, false, false, false},
+      {"\\ANIMALS\\PETS\\CAT (1)", false, true, true, true},
+      {"\\@RULE (CAT NEAR DOG)", false, true, false, false},
   };
   l.Session().DictInfo.SetCategoryLocked("\\ANIMALS\\PETS", true);
   // A rule (shown only; the file is not saved here).
@@ -109,7 +109,7 @@ TEST(CategoryTreeEditing, PopupItemsFollowTheItemAndSelectItems) {
       EXPECT_TRUE(d.Remove1->isEnabled());
       EXPECT_EQ(d.Moveto1->isEnabled(), c.move);
       EXPECT_EQ(d.Keywordincontext2->isEnabled(), c.kwic);
-      for (QAction* a : {d.Words2, d.Categories2, d.Rules2}) EXPECT_FALSE(a->isEnabled());
+      for (QAction* a : {d.Words2, d.Categories2, d.Rules2}) EXPECT_TRUE(a->isEnabled());
       if (c.unbreakable) {
         EXPECT_TRUE(d.LockOn->isChecked());
         EXPECT_FALSE(d.LockOff->isChecked());

@@ -381,7 +381,12 @@ TEST(KeywordRetrieveDialog, PaneWordsGoToTheExclusionListAndToKeywordInContext) 
   d.RecMemo->customContextMenuRequested(QPoint(2, 2));
   d.MemoMenu->close();
   EXPECT_FALSE(d.ToExclusion->isEnabled());
+  EXPECT_TRUE(d.ToCategorization->isEnabled());
+  s.DictInfo.Locks.Inclusion = true;
+  d.RecMemo->customContextMenuRequested(QPoint(2, 2));
+  d.MemoMenu->close();
   EXPECT_FALSE(d.ToCategorization->isEnabled());
+  s.DictInfo.Locks.Inclusion = false;
 
   c.setPosition(12);  // inside "snow"
   d.RecMemo->setTextCursor(c);

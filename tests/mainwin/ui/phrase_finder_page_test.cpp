@@ -183,14 +183,14 @@ TEST(PhraseFinderPage, MenuExclusionListAndKwic) {
   w.Go();
   ASSERT_GT(w.grid().rowCount(), 3);
 
-  // The menu under each lock; the two commands whose windows are not part
-  // of the program yet stay disabled.
+  // The menu under each lock; the drag-and-drop editor, not part of the
+  // program yet, stays disabled.
   for (const bool locked : {true, false}) {
     s.DictInfo.Locks.Exclusion = locked;
     s.DictInfo.Locks.Inclusion = !locked;
     w.form->PhraseGridPopupPopup();
     EXPECT_EQ(p.PhraseToExclusion->isEnabled(), !locked);
-    EXPECT_FALSE(p.PhraseToCategorization->isEnabled());
+    EXPECT_EQ(p.PhraseToCategorization->isEnabled(), locked);
     EXPECT_FALSE(p.DragPhraseBtn->isEnabled());
   }
   Texts items;
