@@ -32,26 +32,15 @@ TChangeToDlg::TChangeToDlg(MainSession& session, CategoryTreeEditor& editor, QWi
   WordPanel = new QLabel("Words or phrases:", this);
   WordPanel->setObjectName("WordPanel");
   WordPanel->setBuddy(FromStr);
-  const dictdialogs::WeightControls weight = dictdialogs::MakeWeightControls(this);
-  ToWeight = weight.ToWeight;
-  SpinButton1 = weight.SpinButton1;
-  SpinUp = weight.SpinUp;
-  SpinDown = weight.SpinDown;
+  dictdialogs::MakeWeightControls(this, ToWeight, SpinButton1, SpinUp, SpinDown);
   WeightLbl = new QLabel("&Weight:", this);
   WeightLbl->setBuddy(ToWeight);
-  ToStr = new QTreeView(this);
-  ToStr->setObjectName("ToStr");
-  ToStr->setHeaderHidden(true);
+  ToStr = dictdialogs::CopyTreeView(this, copy_.Tree, model_);
   ToStr->setRootIsDecorated(false);
   ToStr->setItemsExpandable(false);
   // The location tree shows neither expand buttons nor lines.
   ToStr->setStyleSheet("QTreeView::branch { image: none; border-image: none; }");
   ToStr->setIndentation(12);
-  ToStr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  model_ = new CategoryTreeModel(copy_.Tree, this);
-  model_->Checkable = [] { return false; };
-  model_->IsLocked = [](const CategoryItem&) { return false; };
-  ToStr->setModel(model_);
   LocationLbl = new QLabel("&Location:", this);
   LocationLbl->setBuddy(ToStr);
   CatPanel = new QWidget(this);
@@ -115,8 +104,6 @@ TChangeToDlg::TChangeToDlg(MainSession& session, CategoryTreeEditor& editor, QWi
   connect(OKBtn, &QPushButton::clicked, this, [this] { Finish(QDialog::Accepted); });
   connect(CancelBtn, &QPushButton::clicked, this, [this] { Finish(QDialog::Rejected); });
   connect(HelpBtn, &QPushButton::clicked, this, [this] { s_.Ui.ShowHelpTopic(kHelpButtonContext); });
-  connect(model_, &CategoryTreeModel::ExpandedChanged, ToStr,
-          [this](const QModelIndex& index, bool on) { ToStr->setExpanded(index, on); });
   // Ctrl+W and Ctrl+C reach the dialog before any of its controls.
   for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
   setMinimumSize(335, 300);

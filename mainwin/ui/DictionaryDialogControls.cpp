@@ -4,13 +4,20 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "mainwin/ui/CategoryTreeModel.h"
 #include "mainwin/ui/QtText.h"
 #include "platform/Cp1252.h"
 
 namespace lexi::dictdialogs {
 
-WeightControls MakeWeightControls(QWidget* parent) {
-  WeightControls c;
+void MakeWeightControls(QWidget* parent, QLineEdit*& weight, QWidget*& spinButton, QToolButton*& up,
+                        QToolButton*& down) {
+  struct {
+    QLineEdit* ToWeight;
+    QWidget* SpinButton1;
+    QToolButton* SpinUp;
+    QToolButton* SpinDown;
+  } c{};
   c.ToWeight = new QLineEdit("1", parent);
   c.ToWeight->setObjectName("ToWeight");
   // The text is written into the entry as typed: a plain decimal number.
@@ -27,15 +34,32 @@ WeightControls MakeWeightControls(QWidget* parent) {
   c.SpinUp->setArrowType(Qt::UpArrow);
   c.SpinDown = new QToolButton(c.SpinButton1);
   c.SpinDown->setArrowType(Qt::DownArrow);
-  QLineEdit* weight = c.ToWeight;
+  QLineEdit* edit = c.ToWeight;
   for (auto [button, step] : {std::pair{c.SpinUp, 1.0}, std::pair{c.SpinDown, -1.0}}) {
     button->setFixedSize(16, 11);
     spin->addWidget(button);
-    QObject::connect(button, &QToolButton::clicked, weight, [weight, step] {
-      weight->setText(QString::number(std::max(0.0, weight->text().toDouble() + step), 'g', 12));
+    QObject::connect(button, &QToolButton::clicked, edit, [edit, step] {
+      edit->setText(QString::number(std::max(0.0, edit->text().toDouble() + step), 'g', 12));
     });
   }
-  return c;
+  weight = c.ToWeight;
+  spinButton = c.SpinButton1;
+  up = c.SpinUp;
+  down = c.SpinDown;
+}
+
+QTreeView* CopyTreeView(QWidget* parent, CategoryTree& tree, CategoryTreeModel*& model) {
+  auto* view = new QTreeView(parent);
+  view->setObjectName("ToStr");
+  view->setHeaderHidden(true);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  model = new CategoryTreeModel(tree, parent);
+  model->Checkable = [] { return false; };
+  model->IsLocked = [](const CategoryItem&) { return false; };
+  view->setModel(model);
+  QObject::connect(model, &CategoryTreeModel::ExpandedChanged, view,
+                   [view](const QModelIndex& index, bool on) { view->setExpanded(index, on); });
+  return view;
 }
 
 QPushButton* Button(QWidget* parent, const char* caption, const char* name) {

@@ -6,18 +6,22 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+#include <QTreeView>
+
+namespace lexi {
+class CategoryTree;
+class CategoryTreeModel;
+}  // namespace lexi
 
 namespace lexi::dictdialogs {
 
 // `ToWeight` ("1", positive numbers only) and `SpinButton1`, whose buttons
-// add or subtract 1 and never go below 0.
-struct WeightControls {
-  QLineEdit* ToWeight = nullptr;
-  QWidget* SpinButton1 = nullptr;
-  QToolButton* SpinUp = nullptr;
-  QToolButton* SpinDown = nullptr;
-};
-WeightControls MakeWeightControls(QWidget* parent);
+// `up` and `down` add or subtract 1 and never go below 0.
+void MakeWeightControls(QWidget* parent, QLineEdit*& weight, QWidget*& spin, QToolButton*& up, QToolButton*& down);
+
+// `ToStr`: a view of a dictionary copy's tree, without check boxes or
+// marks; the view follows the tree's expanded states.
+QTreeView* CopyTreeView(QWidget* parent, CategoryTree& tree, CategoryTreeModel*& model);
 
 QPushButton* Button(QWidget* parent, const char* caption, const char* name);
 

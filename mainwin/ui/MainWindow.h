@@ -344,6 +344,9 @@ class TForm1 : public QMainWindow {
   // error shown, nothing changed) when the file cannot be used.
   bool AddToExclusionListBox(const std::vector<std::string>& words);
   void ShowWordGridRows();  // the table's rows changed in place
+  // The word grid no longer matches the dictionary: its font in italics and
+  // "Recount" enabled.
+  void ShowWordGridOutdated();
   // After a comparison was applied or removed: the sort box gets the norm
   // items while the table has their columns, and loses them with them.
   void ShowNormColumns();

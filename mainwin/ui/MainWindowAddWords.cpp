@@ -49,10 +49,7 @@ void TForm1::ToSubstitutionListClick() {
   }
   if (!added) return;
   ShowWordGridRows();
-  QFont font = FreqPage->WordGrid->font();
-  font.setItalic(true);
-  FreqPage->WordGrid->setFont(font);
-  Recount->setEnabled(true);
+  ShowWordGridOutdated();
 }
 
 void TForm1::Addtoincluded1Click() {

@@ -301,6 +301,10 @@ void TForm1::RemoveClick() {
     s.State.WordGrid.RemoveRows(rows);
     ShowWordGridRows();
   }
+  ShowWordGridOutdated();
+}
+
+void TForm1::ShowWordGridOutdated() {
   QFont font = FreqPage->WordGrid->font();
   font.setItalic(true);
   FreqPage->WordGrid->setFont(font);

@@ -80,19 +80,8 @@ void TRuleEditor::BuildFields() {
   NbWords->setValue(5);
   DistanceLbl = new QLabel("Distance:", this);
   DistanceLbl->setBuddy(NbWords);
-  const dictdialogs::WeightControls weight = dictdialogs::MakeWeightControls(this);
-  ToWeight = weight.ToWeight;
-  SpinButton1 = weight.SpinButton1;
-  SpinUp = weight.SpinUp;
-  SpinDown = weight.SpinDown;
-  ToStr = new QTreeView(this);
-  ToStr->setObjectName("ToStr");
-  ToStr->setHeaderHidden(true);
-  ToStr->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  model_ = new CategoryTreeModel(copy_.Tree, this);
-  model_->Checkable = [] { return false; };
-  model_->IsLocked = [](const CategoryItem&) { return false; };
-  ToStr->setModel(model_);
+  dictdialogs::MakeWeightControls(this, ToWeight, SpinButton1, SpinUp, SpinDown);
+  ToStr = dictdialogs::CopyTreeView(this, copy_.Tree, model_);
   AddBtn = Button(this, "Add", "AddBtn");
   CloseBtn = Button(this, "&Close", "CloseBtn");
   OKBtn = Button(this, "OK", "OKBtn");
@@ -135,8 +124,6 @@ void TRuleEditor::BuildFields() {
   });
   for (QComboBox* box : {Operator1, Operator2, Operator3, ConditionStr})
     connect(box, &QComboBox::currentIndexChanged, this, &TRuleEditor::FieldsChanged);
-  connect(model_, &CategoryTreeModel::ExpandedChanged, ToStr,
-          [this](const QModelIndex& index, bool on) { ToStr->setExpanded(index, on); });
   connect(Button1, &QPushButton::clicked, this, [this] { ShowSecond(!IsSecond->isChecked()); });
   connect(ToWeight, &QLineEdit::textChanged, this, &TRuleEditor::FieldsChanged);
   connect(AddBtn, &QPushButton::clicked, this, &TRuleEditor::AddClick);

@@ -14,6 +14,7 @@
 #include "mainwin/MainSession.h"
 #include "mainwin/RuleForm.h"
 #include "platform/TextFile.h"
+#include "tests/mainwin/DictionarySession.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -30,22 +31,17 @@ const Lines kStart = {"FOOD", "\tBREAD (1)", "\tMILK (1)", "\tFRUIT", "\t\tAPPLE
                       "\t\tKIBBLE (1)", "FOODSTUFF", "\tFLOUR (1)", "DOG (1)", "ANIMALS", "\tDOG",
                       "\t\tPUPPY (1)", "\tCAT (2)"};
 
-struct Dictionary {
-  test::TestFolders dirs;
-  test::ScriptedUiServices ui;
-  TDM dm{ui};
-  MainSession s{{}, dirs.folders, ui, dm};
-  fs::path cat;
-  CategoryTreeEditor editor{s};
+std::string Text(const Lines& lines) {
+  std::string text;
+  for (const std::string& line : lines) text += line + "\r\n";
+  return text;
+}
+
+struct Dictionary : test::DictionarySession {
   DictionaryCopy copy;
 
-  explicit Dictionary(const Lines& lines = kStart, bool overlap = false) {
-    std::string text;
-    for (const std::string& line : lines) text += line + "\r\n";
-    cat = dirs.Write("dict/FOODS.CAT", text);
-    s.Options.ChangeL = cat.string();
-    s.Options.Overlap = overlap;
-    LoadCategoryTree(s.Tree, cat);
+  explicit Dictionary(const Lines& lines = kStart) : DictionarySession(Text(lines)) {
+    s.Options.Overlap = false;
     Reload(CopyKind::Words);
   }
   // The dialog's activation: the copy and the known entries from the file.
@@ -53,8 +49,6 @@ struct Dictionary {
     LoadDictionaryCopy(copy, cat, kind, ui);
     if (kind == CopyKind::Words) s.WordAdding.ExistingEntries = copy.Entries;
   }
-  Lines File() const { return ReadTextLines(cat); }
-  CategoryItem* At(const std::string& path) const { return s.Tree.FindByPath(path); }
 };
 
 TEST(WordAdding, LocationShapes) {

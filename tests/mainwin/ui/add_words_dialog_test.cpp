@@ -19,6 +19,7 @@
 #include "mainwin/ui/RuleEditorDialog.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -58,16 +59,7 @@ struct Launch {
   Lines File() const { return ReadTextLines(cat); }
 };
 
-fs::path Shots() {
-  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
-  fs::create_directories(shots);
-  return shots;
-}
-
-void SaveShot(QWidget& w, const char* name) {
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(w.grab().save(QString::fromStdString((Shots() / name).string())));
-}
+using test::SaveShot;
 
 // Selects the copy item of a full path ("\<ROOT>\A") in a dialog's tree.
 void Choose(QTreeView* view, const std::string& path) {

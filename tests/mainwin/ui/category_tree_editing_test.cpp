@@ -23,6 +23,7 @@
 #include "platform/TextFile.h"
 #include "tests/support/ModalWindow.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -68,16 +69,8 @@ struct Launch {
   Lines File() const { return ReadTextLines(cat); }
 };
 
-fs::path Shots() {
-  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
-  fs::create_directories(shots);
-  return shots;
-}
-
-void SaveShot(QWidget& w, const char* name) {
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(w.grab().save(QString::fromStdString((Shots() / name).string())));
-}
+using test::SaveShot;
+using test::Shots;
 
 TEST(CategoryTreeEditing, PopupItemsFollowTheItemAndSelectItems) {
   Launch l;
