@@ -6,6 +6,7 @@
 //   taskset -c 2 build/release/bench/tree_edit_add_words_bench
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,10 +59,13 @@ int main() {
   std::vector<double> ms;
   size_t saves = 0, added = 0;
   for (int k = 0; k < 3; ++k) {
-    lexi::RunFolders folders{tmp.path(), tmp.path(), tmp.path()};
+    // The session clears its own temporary folder when it ends.
+    const auto work = tmp.path() / ("work" + std::to_string(k));
+    std::filesystem::create_directories(work);
+    lexi::RunFolders folders{work, work, work};
     lexi::TDM dm{ui};
     lexi::MainSession s({}, folders, ui, dm);
-    const auto copyFile = tmp.path() / ("RUN" + std::to_string(k) + ".CAT");
+    const auto copyFile = work / "RUN.CAT";
     lexi::WriteFileBytesAtomic(copyFile, lexi::ReadFileBytes(file));
     s.Options.ChangeL = copyFile.string();
     lexi::LoadCategoryTree(s.Tree, copyFile);

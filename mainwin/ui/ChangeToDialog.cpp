@@ -236,6 +236,11 @@ void TChangeToDlg::Finish(int result) {
   done(result);
 }
 
+void TChangeToDlg::reject() {
+  StoreLocation();
+  QDialog::reject();
+}
+
 bool TChangeToDlg::SwitchKey(const QKeyEvent& key) {
   if (key.modifiers() != Qt::ControlModifier || (key.key() != Qt::Key_W && key.key() != Qt::Key_C)) return false;
   if (!addMode_) return true;

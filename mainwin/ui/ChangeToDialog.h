@@ -55,6 +55,9 @@ class TChangeToDlg : public QDialog {
   void StoreLocation();
   // The "&Add" button's work.
   void AddBtnClick();
+  // Escape and the window's frame close as Cancel does, storing the
+  // location.
+  void reject() override;
   const DictionaryCopy& Copy() const { return copy_; }
 
   QLabel* WordPanel = nullptr;  // "Words or phrases:"
