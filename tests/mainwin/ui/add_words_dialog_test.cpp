@@ -77,26 +77,7 @@ void Choose(QTreeView* view, const std::string& path) {
   view->setCurrentIndex(model->IndexOf(item));
 }
 
-// Every showing of a modal window of type W while `open` runs is handed to
-// `each`, which closes it.
-template <class W>
-int OnEachModal(const std::function<void()>& open, const std::function<void(W&)>& each) {
-  int seen = 0;
-  bool busy = false;
-  QTimer timer;
-  timer.setInterval(5);
-  QObject::connect(&timer, &QTimer::timeout, [&] {
-    auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
-    if (!w || busy) return;
-    busy = true;
-    ++seen;
-    each(*w);
-    busy = false;
-  });
-  timer.start();
-  open();
-  return seen;
-}
+using test::OnEachModal;
 
 TEST(AddWordsDialog, SingleAddButtonsSpinKeysAndLocation) {
   Launch l;
