@@ -8,13 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "analysis/ui/KwicDialog.h"
+#include "engine/DictionaryFiles.h"
 #include "engine/NumberFormat.h"
 #include "engine/WordLists.h"
+#include "mainwin/ui/ChangeToDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
-#include "platform/TextFile.h"
-#include "engine/DictionaryFiles.h"
-#include "mainwin/ui/ChangeToDialog.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
