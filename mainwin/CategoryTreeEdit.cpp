@@ -10,6 +10,7 @@
 #include "engine/UiHelpers.h"
 #include "engine/WordLists.h"
 #include "mainwin/DictionaryCommands.h"
+#include "mainwin/DictionaryCopy.h"
 #include "mainwin/FrequencyPageRules.h"
 #include "mainwin/MainSession.h"
 #include "platform/Cp1252.h"
@@ -129,6 +130,7 @@ bool CategoryTreeEditor::Save(const Snapshot& before, bool withLevelLimit) {
     Restore(before);
     return false;
   }
+  ++saves_;
   s_.CategoryChoiceReload = true;
   return true;
 }
@@ -189,16 +191,13 @@ CategoryItem* CategoryTreeEditor::AddInclusionWord(std::string_view entry, std::
   const Snapshot before = Take();
   CategoryItem* item = AddLeaf(entry, category, true);
   if (!item || !Save(before)) return nullptr;
+  Known(item, true);
   s_.Tree.SetChecked(item, true);
   s_.Tree.SetSelected(item);
   return item;
 }
 
-size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::string_view categoryPath) {
-  const std::string path = NormaliseCategoryPath(categoryPath);
-  CategoryItem* category = FindCategory(path, true);
-  if (path != "\\" && !category) return 0;
-  const Snapshot before = Take();
+std::vector<CategoryItem*> CategoryTreeEditor::AddLeaves(std::string_view text, CategoryItem* category) {
   std::vector<CategoryItem*> added;
   // The known entries do not hold the words added by this call yet.
   std::unordered_set<std::string> words;
@@ -213,8 +212,44 @@ size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::stri
       words.insert(Key(word));
     }
   }
+  return added;
+}
+
+void CategoryTreeEditor::Known(const CategoryItem* item, bool add) {
+  std::multiset<std::string>& known = s_.WordAdding.ExistingEntries;
+  const std::string word = KnownEntryOfLine(item->Text());
+  if (add) {
+    known.insert(word);
+  } else if (const auto at = known.find(word); at != known.end()) {
+    known.erase(at);
+  }
+}
+
+std::vector<std::string> CategoryTreeEditor::EntriesIn(const CategoryItem* item) {
+  std::vector<std::string> words;
+  const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
+  for (const CategoryItem* it = item; it && it != end; it = CategoryTree::Next(it))
+    if (it->Text().find(" (") != std::string::npos) words.push_back(KnownEntryOfLine(it->Text()));
+  return words;
+}
+
+void CategoryTreeEditor::Forget(const std::vector<std::string>& words) {
+  std::multiset<std::string>& known = s_.WordAdding.ExistingEntries;
+  for (const std::string& word : words)
+    if (const auto at = known.find(word); at != known.end()) known.erase(at);
+}
+
+size_t CategoryTreeEditor::AddAllInclusionWOrds(std::string_view text, std::string_view categoryPath) {
+  const std::string path = NormaliseCategoryPath(categoryPath);
+  CategoryItem* category = FindCategory(path, true);
+  if (path != "\\" && !category) return 0;
+  const Snapshot before = Take();
+  const std::vector<CategoryItem*> added = AddLeaves(text, category);
   if (added.empty() || !Save(before)) return 0;
-  for (CategoryItem* item : added) s_.Tree.SetChecked(item, true);
+  for (CategoryItem* item : added) {
+    Known(item, true);
+    s_.Tree.SetChecked(item, true);
+  }
   s_.Tree.SetSelected(added.back());
   return added.size();
 }
@@ -254,6 +289,111 @@ bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest
   return true;
 }
 
+bool CategoryTreeEditor::ReplaceEntry(CategoryItem* item, std::string_view text, std::string_view categoryPath,
+                                      bool oneLeaf) {
+  if (!item || item->Kind() == CategoryItemKind::Category) return false;
+  const std::string path = NormaliseCategoryPath(categoryPath);
+  CategoryItem* category = FindCategory(path, true);
+  if (path != "\\" && !category) return false;
+  // The entry's own word does not count as a duplicate of the new text.
+  Known(item, false);
+  const Snapshot before = Take();
+  std::vector<CategoryItem*> added;
+  if (oneLeaf) {
+    if (CategoryItem* leaf = AddLeaf(text, category, true)) added.push_back(leaf);
+  } else {
+    added = AddLeaves(text, category);
+  }
+  // Nothing landed: the old entry stays where it was.
+  if (added.empty()) {
+    Known(item, true);
+    return false;
+  }
+  const std::string oldText = item->Text();
+  s_.Tree.Remove(item);
+  if (!Save(before)) {
+    s_.WordAdding.ExistingEntries.insert(KnownEntryOfLine(oldText));
+    return false;
+  }
+  for (CategoryItem* leaf : added) {
+    Known(leaf, true);
+    s_.Tree.SetChecked(leaf, true);
+  }
+  s_.Tree.SetSelected(added.back());
+  SetRecountNeeded(s_.State);
+  return true;
+}
+
+bool CategoryTreeEditor::ChangeEntry(CategoryItem* entry, std::string_view text, std::string_view categoryPath) {
+  return ReplaceEntry(entry, text, categoryPath, false);
+}
+
+bool CategoryTreeEditor::ReplaceRule(CategoryItem* rule, std::string_view ruleLine, std::string_view categoryPath) {
+  return ReplaceEntry(rule, ruleLine, categoryPath, true);
+}
+
+// ---- Categories typed in the add-words dialog ----
+
+CategoryItem* CategoryTreeEditor::MainItemOf(const DictionaryCopy& copy, const CategoryItem* copyItem) const {
+  const std::string path = LocationOfCopyPath(copyItem->FullPath());
+  // The category is looked for from the place it had when the copy was
+  // made, then from the start (the tree may have changed since).
+  if (const auto at = copy.Position.find(copyItem); at != copy.Position.end()) {
+    CategoryItem* it = s_.Tree.First();
+    for (size_t i = 0; it && i < at->second; ++i) it = CategoryTree::Next(it);
+    for (; it; it = CategoryTree::Next(it))
+      if (treeedit_detail::IsCategoryText(it->Text()) && it->FullPath() == path) return it;
+  }
+  return FindCategory(path, true);
+}
+
+std::vector<CategoryItem*> CategoryTreeEditor::AddCategories(DictionaryCopy& copy, CategoryItem* copyParent,
+                                                             std::string_view text) {
+  if (!copyParent) copyParent = copy.Root();
+  CategoryItem* mainParent = nullptr;
+  if (copyParent != copy.Root()) {
+    mainParent = MainItemOf(copy, copyParent);
+    if (!mainParent) return {};
+  }
+  std::unordered_set<std::string> names;
+  for (const CategoryItem* it = copy.Tree.First(); it; it = CategoryTree::Next(it)) names.insert(it->Text());
+  const Snapshot before = Take();
+  const size_t position = copy.Position.count(copyParent) ? copy.Position.at(copyParent) : 0;
+  std::vector<CategoryItem*> added;
+  std::vector<CategoryItem*> mainAdded;
+  for (const std::string& piece : SplitSpaces(text)) {
+    const std::string name = TrimSpaces(piece);
+    if (name.empty()) continue;
+    if (!names.insert(name).second) {
+      ShowInformation(s_.Ui, "Category " + name + " already exists");
+      continue;
+    }
+    CategoryItem* item = s_.Tree.AddChild(mainParent, name);
+    mainAdded.push_back(item);
+    CategoryItem* copied = copy.Tree.AddChild(copyParent, name);
+    copy.Position.emplace(copied, position);
+    added.push_back(copied);
+  }
+  if (added.empty()) return {};
+  if (!Save(before)) {
+    for (auto it = added.rbegin(); it != added.rend(); ++it) {
+      copy.Position.erase(*it);
+      copy.Tree.Remove(*it);
+    }
+    return {};
+  }
+  for (CategoryItem* item : mainAdded) s_.Tree.SetChecked(item, true);
+  // The level box reaches the new level (its maximum counts top-level
+  // items as level 1).
+  const int level = mainAdded.back()->Level();
+  if (level + 1 > s_.Options.IncludeLevelMax) s_.Options.IncludeLevelMax = level + 1;
+  if (mainParent) s_.Tree.SetExpanded(mainParent, true);
+  s_.Tree.SetSelected(mainAdded.back());
+  copy.Tree.SetExpanded(copyParent, true);
+  copy.Tree.SetSelected(added.back());
+  return added;
+}
+
 // ---- Removing, moving, dropping, sorting ----
 
 bool CategoryTreeEditor::RemoveItem(CategoryItem* item) {
@@ -265,9 +405,11 @@ bool CategoryTreeEditor::RemoveItem(CategoryItem* item) {
   const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
   for (const CategoryItem* it = item; it != end; it = CategoryTree::Next(it))
     if (treeedit_detail::IsCategoryText(it->Text())) described.push_back(it->FullPath());
+  const std::vector<std::string> entries = EntriesIn(item);
   const Snapshot before = Take();
   s_.Tree.Remove(item);
   if (!Save(before)) return false;
+  Forget(entries);
   SetRecountNeeded(s_.State);
   if (described.empty()) return true;
   for (const std::string& path : described) {
@@ -415,9 +557,16 @@ bool CategoryTreeEditor::RemoveWords(const std::vector<std::string>& words) {
     }
   }
   if (doomed.empty()) return true;
+  std::vector<std::string> entries;
+  for (const CategoryItem* item : doomed) {
+    const std::vector<std::string> more = EntriesIn(item);
+    entries.insert(entries.end(), more.begin(), more.end());
+  }
   const Snapshot before = Take();
   s_.Tree.RemoveItems(doomed);
-  return Save(before);
+  if (!Save(before)) return false;
+  Forget(entries);
+  return true;
 }
 
 // ---- The exclusion list ----

@@ -19,14 +19,16 @@
 namespace lexi {
 
 class MainSession;
+struct DictionaryCopy;
 
 inline constexpr std::string_view kDeleteCategoryQuestion = "Are you sure you want to delete this category?";
 // The category choice dialog's stand-in for the top level.
 inline constexpr std::string_view kRootChoice = "<ROOT>";
 
-// What the add-words dialog shares with the tree's commands: the entries the
-// dictionary file held when it last looked (words before " ("), the location
-// chosen last and the weight it adds words with.
+// What the add-words dialog shares with the tree's commands: the entries of
+// the dictionary (words before " ("; read from the file when the dialog
+// opens, and kept in step by every command that adds or removes entries),
+// the location chosen last and the weight it adds words with.
 struct WordAddingState {
   std::multiset<std::string> ExistingEntries;
   std::string CategoryLocation;
@@ -79,6 +81,21 @@ class CategoryTreeEditor {
   };
   bool AddInclusionWordList(const std::vector<InclusionRequest>& requests, std::vector<bool>& settled);
 
+  // An entry edited in the add-words dialog: the text's entries go under the
+  // category path and the old entry leaves, as one change with one save.
+  // When nothing of the text lands (empty, refused, a failed save) the old
+  // entry stays where it was.
+  bool ChangeEntry(CategoryItem* entry, std::string_view text, std::string_view categoryPath);
+  // A rule edited in the rule editor, replaced by the new line under the
+  // category path in the same way.
+  bool ReplaceRule(CategoryItem* rule, std::string_view ruleLine, std::string_view categoryPath);
+  // The add-words dialog's categories: each space-separated name of the text
+  // as the last child of copyParent (nothing or the copy's "<ROOT>": the top
+  // level) in the copy and in the main tree; a name that an item of the copy
+  // already has is refused. One save; the level box's maximum follows the
+  // new level. Returns the new copy items (the last one selected).
+  std::vector<CategoryItem*> AddCategories(DictionaryCopy& copy, CategoryItem* copyParent, std::string_view text);
+
   // "&Remove" on the tree: a category with children is removed only after
   // the user confirms, its own subtree's descriptions with it. True when
   // removed and saved.
@@ -114,12 +131,24 @@ class CategoryTreeEditor {
   bool AddExclusionWords(std::string_view text);
   bool ReplaceExclusionWord(const std::string& word, std::string_view text);
 
+  // How many times the dictionary file was written (a command saves once).
+  size_t SavesMade() const { return saves_; }
+
   // The tree as it was before a command, to put back when its save fails.
   struct Snapshot;
 
  private:
   CategoryItem* FindCategory(const std::string& path, bool report) const;
   CategoryItem* AddLeaf(std::string_view entry, CategoryItem* category, bool checkDuplicate);
+  // Each space-separated entry of the text under the category, unsaved.
+  std::vector<CategoryItem*> AddLeaves(std::string_view text, CategoryItem* category);
+  bool ReplaceEntry(CategoryItem* item, std::string_view text, std::string_view categoryPath, bool oneLeaf);
+  // The main tree's category of a copy item; nothing (reported) when gone.
+  CategoryItem* MainItemOf(const DictionaryCopy& copy, const CategoryItem* copyItem) const;
+  // The known entries follow the tree: an item's entry joins or leaves.
+  void Known(const CategoryItem* item, bool add);
+  static std::vector<std::string> EntriesIn(const CategoryItem* item);
+  void Forget(const std::vector<std::string>& words);
   Snapshot Take() const;
   void Restore(const Snapshot& snapshot);
   // True when saved; otherwise the error was shown and the tree restored.
@@ -132,6 +161,7 @@ class CategoryTreeEditor {
 
   MainSession& s_;
   Hooks hooks_;
+  size_t saves_ = 0;
 };
 
 struct CategoryTreeEditor::Snapshot {

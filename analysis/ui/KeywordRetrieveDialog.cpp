@@ -246,8 +246,8 @@ QWidget* TKeywordRetrieveDlg::BuildResultsPage() {
   Copy1 = MemoMenu->addAction("Copy", RecMemo, &QTextEdit::copy);
   Paste1 = MemoMenu->addAction("Paste", RecMemo, &QTextEdit::paste);
   MemoMenu->addSeparator();
-  ToCategorization = MemoMenu->addAction("To &Categorization dictionary...");
-  ToCategorization->setEnabled(false);  // comes with the add-words dialog
+  ToCategorization =
+      MemoMenu->addAction("To &Categorization dictionary...", this, [this] { ToCategorizationClick(); });
   ToExclusion = MemoMenu->addAction("To &Exclusion list...", this, [this] { ToExclusionClick(); });
   ToKwic = MemoMenu->addAction("&Key-Word-In-Context", this, [this] { ToKwicClick(); });
   connect(RecMemo, &QWidget::customContextMenuRequested, this, [this](const QPoint& at) { PopupMemoMenu(at); });

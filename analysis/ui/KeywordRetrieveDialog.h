@@ -67,6 +67,8 @@ class TKeywordRetrieveDlg : public QDialog {
     std::function<void()> CompileDictionaries;
     // "To &Exclusion list..." and "&Key-Word-In-Context" with the word.
     std::function<void(const std::string&)> AddToExclusionList;
+    // "To &Categorization dictionary..." with the word.
+    std::function<void(const std::string&)> AddToCategorization;
     std::function<void(const std::string&)> KeywordInContext;
     // Another pass over the data file runs (a count, a crosstab, a case
     // filter, a phrase run, a keyword-in-context search): they share the
@@ -155,6 +157,7 @@ class TKeywordRetrieveDlg : public QDialog {
   // The text pane's commands on the word at the caret.
   std::string SelectWordAtCaret();
   void ToExclusionClick();
+  void ToCategorizationClick();
   void ToKwicClick();
   // Coding of hits. LoadCode reads the codes of the data file's project
   // file into `CodeList`; SetUpCoding does so once, when every text

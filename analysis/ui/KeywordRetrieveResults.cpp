@@ -315,6 +315,7 @@ std::string TKeywordRetrieveDlg::SelectWordAtCaret() {
 
 void TKeywordRetrieveDlg::PopupMemoMenu(const QPoint& at) {
   ToExclusion->setEnabled(!(host_.Locks && host_.Locks->Exclusion));
+  ToCategorization->setEnabled(!(host_.Locks && host_.Locks->Inclusion));
   MemoMenu->popup(RecMemo->viewport()->mapToGlobal(at));
 }
 
@@ -322,6 +323,12 @@ void TKeywordRetrieveDlg::ToExclusionClick() {
   if (host_.Locks && host_.Locks->Exclusion) return;
   const std::string word = SelectWordAtCaret();
   if (host_.AddToExclusionList) host_.AddToExclusionList(word);
+}
+
+void TKeywordRetrieveDlg::ToCategorizationClick() {
+  if (host_.Locks && host_.Locks->Inclusion) return;
+  const std::string word = SelectWordAtCaret();
+  if (host_.AddToCategorization) host_.AddToCategorization(word);
 }
 
 void TKeywordRetrieveDlg::ToKwicClick() {

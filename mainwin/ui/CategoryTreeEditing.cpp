@@ -8,9 +8,12 @@
 #include "engine/DictionaryInfo.h"
 #include "engine/UiHelpers.h"
 #include "engine/ui/WaitCursor.h"
+#include "platform/Cp1252.h"
 #include "mainwin/MainSession.h"
 #include "mainwin/ui/CategoryTreeLook.h"
 #include "mainwin/ui/CategoryTreeModel.h"
+#include "mainwin/ui/ChangeToDialog.h"
+#include "mainwin/ui/RuleEditorDialog.h"
 #include "mainwin/ui/DictionariesPage.h"
 #include "mainwin/ui/EditCategoryDialog.h"
 #include "mainwin/ui/NewWordDialog.h"
@@ -29,6 +32,10 @@ CategoryTreeEditing::CategoryTreeEditing(DictionariesPage& page, MainSession& se
   SelectCategoryDlg->TreeFont = [this] { return page_.ListBox->font(); };
   SelectCategoryDlg->TreeLineHeight = [this] { return TreeLineHeight(page_.ListBox); };
   EditCatDlg = new TEditCatDlg(&p);
+  ChangeToDlg = new TChangeToDlg(session, editor_, &p);
+  ChangeToDlg->TreeFont = [this] { return page_.ListBox->font(); };
+  ChangeToDlg->TreeLineHeight = [this] { return TreeLineHeight(page_.ListBox); };
+  ChangeToDlg->Changed = [this] { DictionaryChanged(); };
 
   connect(p.AddBtn, &QPushButton::clicked, this, &CategoryTreeEditing::AddBtnClick);
   connect(p.EditDictBtn, &QPushButton::clicked, this, &CategoryTreeEditing::EditButtonClick);
@@ -40,6 +47,12 @@ CategoryTreeEditing::CategoryTreeEditing(DictionariesPage& page, MainSession& se
   connect(p.CheckAll, &QAction::triggered, this, &CategoryTreeEditing::CheckAllClick);
   connect(p.UncheckAll, &QAction::triggered, this, &CategoryTreeEditing::UncheckAllClick);
   connect(p.Edit1, &QAction::triggered, this, &CategoryTreeEditing::EditButtonClick);
+  for (QAction* a : {p.Words1, p.Words2})
+    connect(a, &QAction::triggered, this, &CategoryTreeEditing::Words1Click);
+  for (QAction* a : {p.Categories1, p.Categories2})
+    connect(a, &QAction::triggered, this, [this] { Categories1Click(); });
+  for (QAction* a : {p.RuleEdBtn, p.Rules2})
+    connect(a, &QAction::triggered, this, &CategoryTreeEditing::RuleEdBtnClick);
   connect(p.Remove1, &QAction::triggered, this, &CategoryTreeEditing::RemoveBtnClick);
   connect(p.LockOn, &QAction::triggered, this, [this] { LockOnClick(true); });
   connect(p.LockOff, &QAction::triggered, this, [this] { LockOnClick(false); });
@@ -112,9 +125,93 @@ void CategoryTreeEditing::EditButtonClick() {
     EditExclusionWord();
     return;
   }
-  // Entries and rules are edited in the add-words dialog and the rule
-  // editor, which come later.
-  if (SelectedIsCategory()) EditCategory(Selected());
+  CategoryItem* item = Selected();
+  if (!item) return;
+  if (SelectedIsCategory())
+    EditCategory(item);
+  else if (item->Kind() == CategoryItemKind::Rule)
+    EditRule(item);
+  else
+    EditEntry(item);
+}
+
+void CategoryTreeEditing::EditEntry(CategoryItem* item) {
+  const std::string& text = item->Text();
+  std::string word = EntryWord(text);
+  if (!s_->Options.CaseSensitive) word = cp1252::ToUpper(word);
+  // The weight between the parentheses, as a number when it reads as one.
+  const size_t open = text.find('(');
+  const size_t close = text.find(')', open);
+  std::string weight = open == std::string::npos ? "" : text.substr(open + 1, close == std::string::npos
+                                                                                  ? std::string::npos
+                                                                                  : close - open - 1);
+  bool number = false;
+  const double value = QString::fromStdString(TrimSpaces(weight)).toDouble(&number);
+  if (number) weight = FromQString(QString::number(value, 'g', 12));
+  ChangeToDlg->PrepareChange(word, weight, GetTreeItemPath(*item));
+  if (ChangeToDlg->ShowForm(false, false) != QDialog::Accepted) return;
+  s_->WordAdding.Weight = ChangeToDlg->Weight().empty() ? s_->WordAdding.Weight : ChangeToDlg->Weight();
+  editor_.ChangeEntry(item, ChangeToDlg->Text(), s_->WordAdding.CategoryLocation);
+  SetRecountNeeded(s_->State);
+  DictionaryChanged();
+  page_.ListBox->setFocus();
+}
+
+void CategoryTreeEditing::SetUpRuleEditor(TRuleEditor& editor) {
+  editor.TreeFont = [this] { return page_.ListBox->font(); };
+  editor.Changed = [this] { DictionaryChanged(); };
+}
+
+void CategoryTreeEditing::EditRule(CategoryItem* item) {
+  TRuleEditor editor(*s_, editor_, GetTreeItemPath(*item), &page_);
+  SetUpRuleEditor(editor);
+  editor.EditMode = true;
+  editor.RuleToForm(item->Text());
+  if (editor.exec() != QDialog::Accepted || editor.RuleLine.empty()) return;
+  editor_.ReplaceRule(item, editor.RuleLine, editor.RuleLocation);
+  SetRecountNeeded(s_->State);
+  if (s_->Options.SubstitutionActive) SetRecountNeeded(s_->State);
+  DictionaryChanged();
+  page_.ListBox->setFocus();
+}
+
+// ---- Adding through the dialogs ----
+
+void CategoryTreeEditing::OpenAddWords(bool words) {
+  if (!s_) return;
+  // The place of the selected item: a category with children itself,
+  // anything else the category it stands in.
+  if (const CategoryItem* item = Selected())
+    s_->WordAdding.CategoryLocation = item->HasChildren() ? item->FullPath() : GetTreeItemPath(*item);
+  (words ? ChangeToDlg->Words : ChangeToDlg->Categories)->setChecked(true);
+  ChangeToDlg->FromStr->clear();
+  ChangeToDlg->ShowForm(true, false);
+  DictionaryChanged();
+}
+
+void CategoryTreeEditing::Words1Click() { OpenAddWords(true); }
+
+void CategoryTreeEditing::Categories1Click(QObject* sender) {
+  (void)sender;  // the dialog opens the same way from every caller
+  OpenAddWords(false);
+}
+
+void CategoryTreeEditing::RuleEdBtnClick() {
+  if (!s_) return;
+  const CategoryItem* item = Selected();
+  // The place of the selected item: an entry's category.
+  std::string path;
+  if (item) path = item->Text().find('(') != std::string::npos ? GetTreeItemPath(*item) : item->FullPath();
+  TRuleEditor editor(*s_, editor_, path == "\\" ? "" : path, &page_);
+  SetUpRuleEditor(editor);
+  editor.exec();
+}
+
+void CategoryTreeEditing::DictionaryChanged() {
+  if (!s_) return;
+  page_.ShowOptions();
+  ShowItem(s_->Tree.Selected());
+  Changed();
 }
 
 void CategoryTreeEditing::EditExclusionWord() {
@@ -191,7 +288,8 @@ void CategoryTreeEditing::ExpandPopupPopup() {
   const bool editable = !s_->DictInfo.Locks.Inclusion;
   const bool any = !s_->Tree.Empty();
   for (QAction* a : {p.Expandall1, p.Collapseall1, p.CheckAll, p.UncheckAll}) a->setEnabled(any);
-  p.Edit1->setEnabled(editable && category);
+  p.Edit1->setEnabled(editable && item);
+  for (QAction* a : {p.Words2, p.Categories2, p.Rules2}) a->setEnabled(editable);
   p.Remove1->setEnabled(editable && item);
   p.UnbreakableMenu->menuAction()->setVisible(category);
   p.UnbreakableMenu->setEnabled(editable);

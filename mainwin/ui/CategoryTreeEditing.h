@@ -23,7 +23,9 @@ namespace lexi {
 
 class DictionariesPage;
 class MainSession;
+class TChangeToDlg;
 class TEditCatDlg;
+class TRuleEditor;
 class TSelectCategoryDlg;
 
 class CategoryTreeEditing : public QObject {
@@ -45,6 +47,13 @@ class CategoryTreeEditing : public QObject {
   void EditButtonClick();
   void RemoveBtnClick();
   void SortBtnClick();
+  // "&Add"'s menu and the popup's "Add": the add-words dialog for several
+  // words or sub-categories at the selected item's place, and the rule
+  // editor for a new rule. Categories1Click is also the drag-and-drop
+  // editor's "Add word or category" (sender: its button).
+  void Words1Click();
+  void Categories1Click(QObject* sender = nullptr);
+  void RuleEdBtnClick();
   // The popup.
   void ExpandPopupPopup();
   void Expandall1Click();
@@ -66,6 +75,10 @@ class CategoryTreeEditing : public QObject {
   bool AltDown = false;
   TSelectCategoryDlg* SelectCategoryDlg = nullptr;
   TEditCatDlg* EditCatDlg = nullptr;
+  TChangeToDlg* ChangeToDlg = nullptr;
+  // Made for each use of the rule editor: sets it up as the main window
+  // does (the tree's font, the refresh after an add).
+  void SetUpRuleEditor(TRuleEditor& editor);
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +88,12 @@ class CategoryTreeEditing : public QObject {
   bool ListBoxDragOver(const QMouseEvent& event);
   bool ListBoxDragDrop(const QMouseEvent& event);
   void EditCategory(CategoryItem* item);
+  void EditEntry(CategoryItem* item);
+  void EditRule(CategoryItem* item);
+  // The add-words dialog for several adds with words or sub-categories.
+  void OpenAddWords(bool words);
+  // After the add-words dialog or the rule editor changed the tree.
+  void DictionaryChanged();
   void EditExclusionWord();
   // The view selects this item and shows it.
   void ShowItem(CategoryItem* item);

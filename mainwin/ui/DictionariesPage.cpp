@@ -183,7 +183,6 @@ void DictionariesPage::Build() {
 // The tree's popup and the "&Add" button's menu. Their commands are
 // enabled by the popup's set-up once the page is wired to a session.
 void DictionariesPage::BuildTreeMenus() {
-  using pagecontrols::LaterAction;
   ListBoxPopup = new QMenu(ListBox);
   ListBoxPopup->setObjectName("ListBoxPopup");
   Expandall1 = ListBoxPopup->addAction("&Expand all");
@@ -192,12 +191,15 @@ void DictionariesPage::BuildTreeMenus() {
   CheckAll = ListBoxPopup->addAction("&Select all");
   UncheckAll = ListBoxPopup->addAction("&Unselect all");
   ListBoxPopup->addSeparator();
-  // Adding through the tree needs the add-words dialog and the rule editor,
-  // which come later: present and disabled.
+  const auto named = [](QMenu* menu, const char* caption, const char* name) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+  };
   PopupAddMenu = ListBoxPopup->addMenu("Add");
-  Words2 = LaterAction(PopupAddMenu, "Words...", "Words2");
-  Categories2 = LaterAction(PopupAddMenu, "Categories...", "Categories2");
-  Rules2 = LaterAction(PopupAddMenu, "Rules...", "Rules2");
+  Words2 = named(PopupAddMenu, "Words...", "Words2");
+  Categories2 = named(PopupAddMenu, "Categories...", "Categories2");
+  Rules2 = named(PopupAddMenu, "Rules...", "Rules2");
   Edit1 = ListBoxPopup->addAction("Edit...");
   Remove1 = ListBoxPopup->addAction("Remove");
   UnbreakableMenu = ListBoxPopup->addMenu("Unbreakable");
@@ -221,9 +223,9 @@ void DictionariesPage::BuildTreeMenus() {
   for (QAction* a : ListBoxPopup->actions()) a->setEnabled(a->menu() != nullptr);
   AddMenu = new QMenu(AddBtn);
   AddMenu->setObjectName("AddMenu");
-  Words1 = LaterAction(AddMenu, "Words / Phrases...", "Words1");
-  Categories1 = LaterAction(AddMenu, "Categories...", "Categories1");
-  RuleEdBtn = LaterAction(AddMenu, "Rules...", "RuleEdBtn");
+  Words1 = named(AddMenu, "Words / Phrases...", "Words1");
+  Categories1 = named(AddMenu, "Categories...", "Categories1");
+  RuleEdBtn = named(AddMenu, "Rules...", "RuleEdBtn");
 }
 
 // ---- Wiring ----
@@ -413,6 +415,10 @@ void DictionariesPage::DictNotebookPageChanged(int page) {
     ShowExclusionClick();
   else
     ShowInclusionClick();
+}
+
+void DictionariesPage::ShowOptions() {
+  if (binder_) binder_->ShowOptions();
 }
 
 void DictionariesPage::LockComponents() {

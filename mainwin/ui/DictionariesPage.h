@@ -140,6 +140,8 @@ class DictionariesPage : public QWidget {
   // The states last given to the viewer's commands.
   const ViewerStates& Viewer() const { return viewer_; }
   const Hooks& PageHooks() const { return hooks_; }
+  // The option controls show the session's options again.
+  void ShowOptions();
 
   // The viewer's page handlers.
   void ShowExclusionClick();

@@ -140,6 +140,17 @@ class TForm1 : public QMainWindow {
   void WordGridKeyDown();  // Ctrl+Delete
   void PopupMenu1Popup();
   void ToRemoveListClick();
+  // ---- Words into the categorization dictionary through the add-words
+  // dialog (mainwin/ui/MainWindowAddWords.cpp) ----
+  // One word in the dialog for a single add: true when it ended with OK and
+  // its text was added under the chosen category.
+  bool AddWordThroughDialog(const std::string& word);
+  // "To categorization dictionary...": each selected row from the last.
+  void ToSubstitutionListClick();
+  // The crosstab's "Add to categorization dictionary...".
+  void Addtoincluded1Click();
+  // The phrase grid's "To categorization dictionary...".
+  void PhraseToCategorizationClick();
   void Temporarilyremove1Click();
   void RemovenormsClick();
   // The norm menu (`SaveNormsBtn`) and its commands.
@@ -390,6 +401,9 @@ class TForm1 : public QMainWindow {
   // error shown, nothing changed) when the file cannot be used.
   bool AddToExclusionListBox(const std::vector<std::string>& words);
   void ShowWordGridRows();  // the table's rows changed in place
+  // The word grid no longer matches the dictionary: its font in italics and
+  // "Recount" enabled.
+  void ShowWordGridOutdated();
   // After a comparison was applied or removed: the sort box gets the norm
   // items while the table has their columns, and loses them with them.
   void ShowNormColumns();

@@ -54,6 +54,7 @@ void TForm1::WireFrequencyPage() {
   connect(p.WordGrid->horizontalHeader(), &QHeaderView::sectionClicked, this, &TForm1::WordGridClickSort);
   connect(&p, &FrequenciesPage::WordMenuOpening, this, &TForm1::PopupMenu1Popup);
   connect(p.ToRemoveList, &QAction::triggered, this, &TForm1::ToRemoveListClick);
+  connect(p.ToSubstitutionList, &QAction::triggered, this, &TForm1::ToSubstitutionListClick);
   connect(p.Temporarilyremove1, &QAction::triggered, this, &TForm1::Temporarilyremove1Click);
   connect(p.Remove, &QAction::triggered, this, &TForm1::RemoveClick);
   connect(p.SaveWordBtn, &QPushButton::clicked, this, &TForm1::SaveWordBtnClick);
@@ -76,6 +77,7 @@ void TForm1::WireFrequencyPage() {
                 CrossPage->CrossGrid);
   });
   connect(c.Toexclusionlist1, &QAction::triggered, this, &TForm1::Toexclusionlist1Click);
+  connect(c.Addtoincluded1, &QAction::triggered, this, &TForm1::Addtoincluded1Click);
   connect(c.RemovefromInclusionlist1, &QAction::triggered, this, &TForm1::RemovefromInclusionlist1Click);
   connect(c.RemoveTemp, &QAction::triggered, this, &TForm1::RemoveTempClick);
   connect(c.SaveCrossBtn, &QPushButton::clicked, this, &TForm1::SaveCrossBtnClick);
@@ -259,8 +261,7 @@ void TForm1::PopupMenu1Popup() {
   FreqPage->Coderetrieval1->setEnabled(e.Coderetrieval1);
   FreqPage->Remove->setEnabled(e.Remove);
   FreqPage->DragWordBtn->setEnabled(e.DragWordBtn && DragDictDlg);
-  // "To categorization dictionary..." opens a window that is not part of
-  // the program yet: it stays disabled whatever the rules say.
+  FreqPage->ToSubstitutionList->setEnabled(e.ToSubstitutionList);
 }
 
 void TForm1::WordGridKeyDown() {
@@ -299,6 +300,10 @@ void TForm1::RemoveClick() {
     s.State.WordGrid.RemoveRows(rows);
     ShowWordGridRows();
   }
+  ShowWordGridOutdated();
+}
+
+void TForm1::ShowWordGridOutdated() {
   QFont font = FreqPage->WordGrid->font();
   font.setItalic(true);
   FreqPage->WordGrid->setFont(font);
@@ -344,8 +349,8 @@ void TForm1::PopupMenu2Popup() {
   c.KeyWordInContect1->setEnabled(true);
   c.Coderetrieval2->setEnabled(true);
   c.DragandDropEditor1->setEnabled(shown.DragandDropEditor1 && DragDictDlg);
-  // "Add to categorization dictionary..." and "Chart selected rows" come
-  // with their windows: they stay disabled.
+  c.Addtoincluded1->setEnabled(shown.Addtoincluded1);
+  // "Chart selected rows" comes with its window: it stays disabled.
 }
 
 void TForm1::Toexclusionlist1Click() {

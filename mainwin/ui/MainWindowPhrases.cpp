@@ -87,10 +87,8 @@ void TForm1::WirePhrasePage() {
   auto* deleteRow = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Delete), p.PhraseGrid);
   deleteRow->setContext(Qt::WidgetShortcut);
   connect(deleteRow, &QShortcut::activated, this, &TForm1::PhraseGridKeyDown);
-  // "To categorization dictionary..." opens a window that is not part of
-  // the program yet: it stays disabled. "Drag && drop editor..." follows
-  // the menu's rule once the editor exists.
-  p.PhraseToCategorization->setEnabled(false);
+  connect(p.PhraseToCategorization, &QAction::triggered, this, &TForm1::PhraseToCategorizationClick);
+  // "Drag && drop editor..." follows the menu's rule once the editor exists.
   p.DragPhraseBtn->setEnabled(false);
 }
 
@@ -184,8 +182,7 @@ void TForm1::PhraseGridPopupPopup() {
   const PhraseMenuEnabled e = PhraseMenuRules(s.DictInfo.Locks.Inclusion, s.DictInfo.Locks.Exclusion);
   FeaturePage->PhraseToExclusion->setEnabled(e.ToExclusion);
   FeaturePage->DragPhraseBtn->setEnabled(e.DragEditor && DragDictDlg);
-  // "To categorization dictionary..." follows e when its window is part of
-  // the program.
+  FeaturePage->PhraseToCategorization->setEnabled(e.ToCategorization);
 }
 
 void TForm1::PhraseToExclusionClick() {

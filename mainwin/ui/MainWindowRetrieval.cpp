@@ -12,6 +12,7 @@
 #include "engine/CompiledDictionary.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/UiHelpers.h"
+#include "mainwin/PhrasePageRules.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/NewWordDialog.h"
 #include "mainwin/ui/QtText.h"
@@ -37,6 +38,8 @@ void TForm1::WireRetrieval() {
   host.ApplyChanges = [this](const TextSearchChanges& c) { ApplySearchChanges(c); };
   host.CompileDictionaries = [this] { CompileTreeForCommand(); };
   host.AddToExclusionList = [this](const std::string& word) { AddWordsThroughNewWord(word); };
+  // Blanks join the words of a phrase.
+  host.AddToCategorization = [this](const std::string& word) { AddWordThroughDialog(PhraseEntryText(word)); };
   host.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
   host.OtherPassRunning = [this] {
     return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||

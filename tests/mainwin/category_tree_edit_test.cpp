@@ -12,6 +12,7 @@
 #include "engine/DictionaryFiles.h"
 #include "mainwin/MainSession.h"
 #include "platform/IniFile.h"
+#include "tests/mainwin/DictionarySession.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -22,24 +23,11 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 // The fixture dictionary FOODS.CAT (and its FOODS.NFO) opened in a session.
-struct Dictionary {
-  test::TestFolders dirs;
-  test::ScriptedUiServices ui;
-  TDM dm{ui};
-  MainSession s{{}, dirs.folders, ui, dm};
-  fs::path cat;
-  CategoryTreeEditor editor{s};
-
-  Dictionary() {
-    cat = dirs.Write("dict/FOODS.CAT", test::ReadBytes(test::Fixture("tree_edit/FOODS.CAT")));
+struct Dictionary : test::DictionarySession {
+  Dictionary() : DictionarySession(test::ReadBytes(test::Fixture("tree_edit/FOODS.CAT"))) {
     dirs.Write("dict/FOODS.NFO", test::ReadBytes(test::Fixture("tree_edit/FOODS.NFO")));
-    s.Options.ChangeL = cat.string();
-    LoadCategoryTree(s.Tree, cat);
     s.DictInfo.LoadDictInfo(s.Options.ChangeL);
   }
-  // The dictionary file as saved, one string per line.
-  Lines File() const { return ReadTextLines(cat); }
-  CategoryItem* At(const std::string& path) const { return s.Tree.FindByPath(path); }
 };
 
 // The fixture's lines, for the expected files below.

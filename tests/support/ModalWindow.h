@@ -30,4 +30,26 @@ bool OnModal(const std::function<void()>& open, const std::function<void(W&)>& i
   return seen;
 }
 
+// Every showing of a modal window of type W while `open` runs is handed to
+// `each`, which closes it. Returns how many showed.
+template <class W>
+int OnEachModal(const std::function<void()>& open, const std::function<void(W&)>& each) {
+  int seen = 0;
+  bool busy = false;
+  QTimer timer;
+  timer.setInterval(5);
+  QObject::connect(&timer, &QTimer::timeout, [&] {
+    auto* w = qobject_cast<W*>(QApplication::activeModalWidget());
+    if (!w || busy) return;
+    busy = true;
+    ++seen;
+    each(*w);
+    busy = false;
+  });
+  timer.start();
+  open();
+  QApplication::processEvents();
+  return seen;
+}
+
 }  // namespace lexi::test

@@ -23,6 +23,7 @@
 #include "platform/TextFile.h"
 #include "tests/support/ModalWindow.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -68,16 +69,8 @@ struct Launch {
   Lines File() const { return ReadTextLines(cat); }
 };
 
-fs::path Shots() {
-  const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
-  fs::create_directories(shots);
-  return shots;
-}
-
-void SaveShot(QWidget& w, const char* name) {
-  QCoreApplication::processEvents();
-  EXPECT_TRUE(w.grab().save(QString::fromStdString((Shots() / name).string())));
-}
+using test::SaveShot;
+using test::Shots;
 
 TEST(CategoryTreeEditing, PopupItemsFollowTheItemAndSelectItems) {
   Launch l;
@@ -88,8 +81,8 @@ TEST(CategoryTreeEditing, PopupItemsFollowTheItemAndSelectItems) {
   };
   const Case cases[] = {
       {"\\ANIMALS\\PETS", true, true, false, false},
-      {"\\ANIMALS\\PETS\\CAT (1)", false, false, true, true},
-      {"\\@RULE (CAT NEAR DOG)", false, false, false, false},
+      {"\\ANIMALS\\PETS\\CAT (1)", false, true, true, true},
+      {"\\@RULE (CAT NEAR DOG)", false, true, false, false},
   };
   l.Session().DictInfo.SetCategoryLocked("\\ANIMALS\\PETS", true);
   // A rule (shown only; the file is not saved here).
@@ -109,7 +102,7 @@ TEST(CategoryTreeEditing, PopupItemsFollowTheItemAndSelectItems) {
       EXPECT_TRUE(d.Remove1->isEnabled());
       EXPECT_EQ(d.Moveto1->isEnabled(), c.move);
       EXPECT_EQ(d.Keywordincontext2->isEnabled(), c.kwic);
-      for (QAction* a : {d.Words2, d.Categories2, d.Rules2}) EXPECT_FALSE(a->isEnabled());
+      for (QAction* a : {d.Words2, d.Categories2, d.Rules2}) EXPECT_TRUE(a->isEnabled());
       if (c.unbreakable) {
         EXPECT_TRUE(d.LockOn->isChecked());
         EXPECT_FALSE(d.LockOff->isChecked());

@@ -337,15 +337,15 @@ TEST(DictionariesPage, TheViewShowsTheTreesOwnStates) {
   EXPECT_TRUE(s.Tree.Top(0)->Checked());
 
   // The tree's editing commands follow the viewer's states; those of later
-  // windows stay disabled.
+  // windows stay disabled; the add menu's commands are there.
   EXPECT_TRUE(d.Viewer().AddEnabled && d.Viewer().SortEnabled);
   for (QWidget* w : std::initializer_list<QWidget*>{d.AddBtn, d.RemoveBtn, d.SortBtn, d.XmlBtn, d.MergeBtn})
     EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
   EXPECT_TRUE(d.PrintBtn->isEnabled());
   // "&Basic..." (the suggested words) is on.
   EXPECT_TRUE(d.Basic1->isEnabled());
-  for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn, d.Words2, d.Categories2, d.Rules2})
-    EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+  for (QAction* a : {d.Words1, d.Categories1, d.RuleEdBtn})
+    EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
 
   // Pictures: an open category, an entry, an unbreakable category.
   auto image = [&](const QModelIndex& i) { return model->data(i, Qt::DecorationRole).value<QIcon>().cacheKey(); };

@@ -10,11 +10,15 @@
 
 #include "analysis/GridFile.h"
 #include "analysis/GridSaving.h"
+#include "engine/DictionaryFiles.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/SettingString.h"
+#include "mainwin/ui/ChangeToDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
+#include "platform/TextFile.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -280,6 +284,24 @@ TEST(FrequenciesPage, CrosstabGridWordCommands) {
   form->Toexclusionlist1Click();
   EXPECT_EQ(test::ReadBytes(l.exclusion), "BIRD\r\nTHE\r\n");
   ExpectCrosstabInStep(*form, false);
+
+  // "Add to categorization dictionary...": the add-words dialog for the
+  // row; the keyword added leaves the table.
+  const fs::path dict = l.dirs.Write("data/MINE.CAT", "TOPIC\r\n\tOLD (1)\r\n");
+  form->Session().Options.ChangeL = dict.string();
+  LoadCategoryTree(form->Session().Tree, dict);
+  form->Session().State.RecountNeeded = false;
+  Select(*c.CrossGrid, {"CAT"});
+  form->PopupMenu2Popup();
+  ASSERT_TRUE(c.Addtoincluded1->isEnabled());
+  const bool asked = test::OnModal<TChangeToDlg>([&] { c.Addtoincluded1->trigger(); }, [](TChangeToDlg& d) {
+    EXPECT_EQ(d.Text(), "CAT");
+    d.OKBtn->click();
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(ReadTextLines(dict), (Texts{"TOPIC", "\tOLD (1)", "CAT (1)"}));
+  EXPECT_TRUE(Keywords(*form).empty());
+  EXPECT_TRUE(form->Session().State.RecountNeeded);
 
   EXPECT_FALSE(c.CrossGrid->font().italic());
   form->RemovefromInclusionlist1Click();

@@ -20,10 +20,13 @@
 #include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "analysis/ui/ReportDialog.h"
+#include "mainwin/ui/CategoryTreeModel.h"
+#include "mainwin/ui/ChangeToDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/NewWordDialog.h"
 #include "mainwin/ui/QtText.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -381,7 +384,31 @@ TEST(KeywordRetrieveDialog, PaneWordsGoToTheExclusionListAndToKeywordInContext) 
   d.RecMemo->customContextMenuRequested(QPoint(2, 2));
   d.MemoMenu->close();
   EXPECT_FALSE(d.ToExclusion->isEnabled());
+  EXPECT_TRUE(d.ToCategorization->isEnabled());
+  s.DictInfo.Locks.Inclusion = true;
+  d.RecMemo->customContextMenuRequested(QPoint(2, 2));
+  d.MemoMenu->close();
   EXPECT_FALSE(d.ToCategorization->isEnabled());
+  s.DictInfo.Locks.Inclusion = false;
+  d.RecMemo->customContextMenuRequested(QPoint(2, 2));
+  d.MemoMenu->close();
+
+  // "To &Categorization dictionary...": the selected words joined by "_"
+  // go to the place chosen in the add-words dialog.
+  c.setPosition(2);
+  c.setPosition(10, QTextCursor::KeepAnchor);  // "lion and"
+  d.RecMemo->setTextCursor(c);
+  s.State.RecountNeeded = false;
+  const bool asked = test::OnModal<TChangeToDlg>([&] { d.ToCategorization->trigger(); }, [](TChangeToDlg& w) {
+    EXPECT_EQ(w.Text(), "LION_AND");
+    auto* model = static_cast<CategoryTreeModel*>(w.ToStr->model());
+    w.ToStr->setCurrentIndex(model->IndexOf(w.Copy().ItemOfLocation("\\WEATHER")));
+    w.OKBtn->click();
+  });
+  EXPECT_TRUE(asked);
+  EXPECT_NE(test::ReadBytes(l.dirs.root() / "data/ANIMALS.CAT").find("WEATHER\r\n\tLION_AND (1)\r\n\tSNOW (1)\r\n"),
+            std::string::npos);
+  EXPECT_TRUE(s.State.RecountNeeded);
 
   c.setPosition(12);  // inside "snow"
   d.RecMemo->setTextCursor(c);

@@ -8,12 +8,16 @@
 #include <gtest/gtest.h>
 
 #include "analysis/ui/KwicDialog.h"
+#include "engine/DictionaryFiles.h"
 #include "engine/NumberFormat.h"
 #include "engine/WordLists.h"
+#include "mainwin/ui/ChangeToDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
+#include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -183,14 +187,14 @@ TEST(PhraseFinderPage, MenuExclusionListAndKwic) {
   w.Go();
   ASSERT_GT(w.grid().rowCount(), 3);
 
-  // The menu under each lock; "To categorization dictionary..." (its window
-  // is not part of the program yet) stays disabled.
+  // The menu under each lock; the drag-and-drop editor needs both lists
+  // unlocked.
   for (const bool locked : {true, false}) {
     s.DictInfo.Locks.Exclusion = locked;
     s.DictInfo.Locks.Inclusion = !locked;
     w.form->PhraseGridPopupPopup();
     EXPECT_EQ(p.PhraseToExclusion->isEnabled(), !locked);
-    EXPECT_FALSE(p.PhraseToCategorization->isEnabled());
+    EXPECT_EQ(p.PhraseToCategorization->isEnabled(), locked);
     EXPECT_FALSE(p.DragPhraseBtn->isEnabled());
   }
   // The dictionary editor needs both lists unlocked.
@@ -229,6 +233,33 @@ TEST(PhraseFinderPage, MenuExclusionListAndKwic) {
   p.PhraseToExclusion->trigger();
   EXPECT_EQ(w.grid().rowCount(), rows - 2);
   EXPECT_GT(w.ui.shown.size(), messages);
+
+  // "To categorization dictionary...": the add-words dialog for each
+  // selected row from the last; an added phrase's row goes, a cancelled
+  // one stays.
+  const fs::path dict = w.dirs.Write("mine.CAT", "TOPIC\r\n\tOLD (1)\r\n");
+  s.Options.ChangeL = dict.string();
+  LoadCategoryTree(s.Tree, dict);
+  const int before = w.grid().rowCount();
+  std::string added = w.Cell(0, 0), kept = w.Cell(1, 0);
+  for (std::string* phrase : {&added, &kept}) {
+    std::replace(phrase->begin(), phrase->end(), ' ', '_');
+    *phrase = cp1252::ToUpper(*phrase);
+  }
+  p.PhraseGrid->clearSelection();
+  for (int r : {0, 1})
+    p.PhraseGrid->selectionModel()->select(w.grid().index(r, 0),
+                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  s.DictInfo.Locks.Inclusion = false;
+  w.form->PhraseGridPopupPopup();
+  Texts offered;
+  test::OnEachModal<TChangeToDlg>([&] { p.PhraseToCategorization->trigger(); }, [&](TChangeToDlg& d) {
+    offered.push_back(d.Text());
+    (offered.size() == 1 ? d.CancelBtn : d.OKBtn)->click();
+  });
+  EXPECT_EQ(offered, (Texts{kept, added}));
+  EXPECT_EQ(w.grid().rowCount(), before - 1);
+  EXPECT_EQ(ReadTextLines(dict), (Texts{"TOPIC", "\tOLD (1)", added + " (1)"}));
 
   // "Key-Word-In-Context": the current phrase as the user-defined word, in
   // the dialog detached into its own window.
