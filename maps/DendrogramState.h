@@ -20,6 +20,7 @@
 
 #include "engine/AnalysisOptions.h"
 #include "engine/RunState.h"
+#include "maps/CaseClusters.h"
 #include "maps/HugeArrays.h"
 #include "maps/KeywordClusters.h"
 

@@ -24,6 +24,7 @@
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
+#include "maps/ui/DendrogramWindow.h"
 #include "maps/ui/HeatmapScaleDialog.h"
 
 namespace lexi {
@@ -44,8 +45,9 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
   form.Recount->setEnabled(form.Session().State.RecountNeeded);
   // The statistic box went back to "None" when the count started
   // (CrosstabCountStarts).
-  // The dendrogram button opens a window this program does not have yet: it
-  // stays disabled whatever the count says. "Review" follows "lemm.tmp".
+  // The dendrogram button: unless both the valid cases and the keywords
+  // reach 10,000 (and while the options allow it).
+  form.SetTreeButtonByCount(changes.TreeButtonEnabled);
   if (!changes.UrlToOpen.empty()) {
     // The address comes from a file: only a web page is opened.
     const QUrl url(ToQString(changes.UrlToOpen));
@@ -177,7 +179,11 @@ void TForm1::BuildPages() {
       BoundPages{DictPage, OptPage, FreqPage, CrossPage, FeaturePage}, s.Options, s.State, s.Settings.TempFolder);
   // Crosstabs disabled for speed: the Crosstab page's controls are off (its
   // tab still answers with a message).
-  binder_->StatesShown = [this](const OptionViewState& v) { CrossPage->setEnabled(v.CrosstabPageEnabled); };
+  binder_->StatesShown = [this](const OptionViewState& v) {
+    CrossPage->setEnabled(v.CrosstabPageEnabled);
+    treeButtonByOptions_ = v.TreeButtonEnabled;
+    ShowTreeButton();
+  };
   binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
   binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
   binder_->ShowChanged = [this] { ShowChange(); };
@@ -255,6 +261,7 @@ void TForm1::BuildPages() {
   WireKwic();
   WirePhrasePage();
   WireRetrieval();
+  WireDendrogram();
   HeatmapScaleDlg = new THeatmapScaleDlg(ui_, this);
 
   // The dictionary page: its tree view, file commands and locks.
@@ -280,6 +287,7 @@ void TForm1::ShowLists() {
   binder_->SetNoteItems(withoutNone(s.NoteFields));
 
   DictPage->ShowExclusionWords();
+  if (Dendrogram) Dendrogram->SetVariableItems(s.DendrogramVariables);
 
   {
     const QSignalBlocker block(CrossPage->CrossWith);

@@ -35,6 +35,7 @@ class TExtRoutineDlg;
 class TKwicDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
+class TDendrogram;
 class TOpFilter;
 class THeatmapScaleDlg;
 class FrequencyTableModel;
@@ -224,6 +225,18 @@ class TForm1 : public QMainWindow {
   void PrintWordBtnClick();
   void PrintCrossBtnClick();
 
+  // ---- The dendrogram window (mainwin/ui/MainWindowDendrogram.cpp) ----
+  // Made with the window, gone with it.
+  TDendrogram* Dendrogram = nullptr;
+  // "Display dendrogram of keywords".
+  void TreeButtonClick();
+  // The tree button by the option rules and by the last count.
+  void ShowTreeButton();
+  void SetTreeButtonByCount(bool on) {
+    treeButtonByCount_ = on;
+    ShowTreeButton();
+  }
+
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
   PhraseListState PhraseList;
@@ -270,6 +283,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -290,6 +304,9 @@ class TForm1 : public QMainWindow {
   TextSearchInput SearchInput();
   void ApplySearchChanges(const TextSearchChanges& c);
   void WireRetrieval();
+  void WireDendrogram();
+  bool treeButtonByOptions_ = true;
+  bool treeButtonByCount_ = false;
   void FirstKwicActivation();
   // What the report at Close offers of the listing.
   void KwicReportExtras();
