@@ -21,6 +21,7 @@
 #include "mainwin/ui/MainWindow.h"
 #include "maps/DendrogramLayout.h"
 #include "maps/ui/DendrogramWindow.h"
+#include "maps/ui/ExTrackBar.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
