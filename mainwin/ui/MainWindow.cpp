@@ -438,6 +438,7 @@ void TForm1::FilterButtonClick() {
 void TForm1::BitBtn2Click() {
   if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
+  if (DeferEndingDuringDendrogramRun([this] { BitBtn2Click(); })) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
 }
@@ -459,6 +460,7 @@ void TForm1::CloseNow() {
 void TForm1::CancelBtnClick() {
   if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
+  if (DeferEndingDuringDendrogramRun([this] { CancelBtnClick(); })) return;
   flow_->RequestEnding(PageFlow::Ending::Cancel);
 }
 
@@ -477,6 +479,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!finished_ && DeferEndingDuringCrosstab([this] { close(); }, false)) {
+    event->ignore();
+    return;
+  }
+  if (!finished_ && DeferEndingDuringDendrogramRun([this] { close(); })) {
     event->ignore();
     return;
   }

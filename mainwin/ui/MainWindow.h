@@ -305,6 +305,9 @@ class TForm1 : public QMainWindow {
   void ApplySearchChanges(const TextSearchChanges& c);
   void WireRetrieval();
   void WireDendrogram();
+  // Close, Cancel or the close box while the dendrogram window counts or
+  // clusters: the run is stopped and the ending follows once it returned.
+  bool DeferEndingDuringDendrogramRun(std::function<void()> ending);
   bool treeButtonByOptions_ = true;
   bool treeButtonByCount_ = false;
   void FirstKwicActivation();

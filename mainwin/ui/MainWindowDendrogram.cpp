@@ -3,6 +3,8 @@
 // window's own count route.
 #include <QEvent>
 #include <QPushButton>
+#include <QTimer>
+#include <memory>
 
 #include "analysis/ui/KeywordRetrieveDialog.h"
 #include "engine/UiHelpers.h"
@@ -46,6 +48,17 @@ void TForm1::TreeButtonClick() {
 
 void TForm1::ShowTreeButton() {
   FreqPage->TreeButton->setEnabled(treeButtonByOptions_ && treeButtonByCount_);
+}
+
+bool TForm1::DeferEndingDuringDendrogramRun(std::function<void()> ending) {
+  if (!Dendrogram || !Dendrogram->Running()) return false;
+  ui_.SetStopRequested(true);
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = connect(Dendrogram, &TDendrogram::runFinished, this, [this, connection, ending] {
+    disconnect(*connection);
+    QTimer::singleShot(0, this, ending);
+  });
+  return true;
 }
 
 bool TForm1::event(QEvent* event) {

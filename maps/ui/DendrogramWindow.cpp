@@ -351,6 +351,13 @@ void TDendrogram::FinishPendingClose() {
 
 // ---- The page change ----
 
+TDendrogram::Busy::Busy(TDendrogram& w) : w_(w) { w_.running_ = true; }
+
+TDendrogram::Busy::~Busy() {
+  w_.running_ = false;
+  emit w_.runFinished();
+}
+
 void TDendrogram::Status(const std::string& text) {
   SetInfoText(*host_.ui, text);
   host_.ui->ProcessEvents();
@@ -395,7 +402,13 @@ bool TDendrogram::PrepareResults() {
   };
   if (refused()) return false;
   if (s.RecountNeeded) {
-    if (host_.count) host_.count();
+    {
+      // The count pumps events: nothing it or this page change uses goes
+      // meanwhile.
+      Busy busy(*this);
+      if (host_.count) host_.count();
+    }
+    if (closePending_ || reopenPending_) return false;
     if (s.RecountNeeded) return false;  // stopped or failed: no clustering on old counts
     ApplyClusterChoice();
     if (refused()) return false;
@@ -424,20 +437,21 @@ bool TDendrogram::RunClustering() {
   in.TempFolder = host_.tempFolder;
   in.Teststat = host_.teststat;
   in.Ui = host_.ui;
-  running_ = true;
   ++runsStarted_;
   KeywordClusterResult result;
-  if (o.ClusterWord) {
-    result = ComputeKeywordClusters(in);
-  } else {
-    CaseClusterInput cases;
-    cases.Run = in;
-    cases.LabelVariable = o.VarList;
-    cases.Variables = host_.variables;
-    cases.Table1 = host_.table1 ? host_.table1() : nullptr;
-    result = ComputeCaseClusters(cases);
+  {
+    Busy busy(*this);
+    if (o.ClusterWord) {
+      result = ComputeKeywordClusters(in);
+    } else {
+      CaseClusterInput cases;
+      cases.Run = in;
+      cases.LabelVariable = o.VarList;
+      cases.Variables = host_.variables;
+      cases.Table1 = host_.table1 ? host_.table1() : nullptr;
+      result = ComputeCaseClusters(cases);
+    }
   }
-  running_ = false;
   if (closePending_ || reopenPending_) return false;
   if (result.outcome != KeywordClusterResult::Outcome::Completed) return false;
   run_ = std::make_shared<KeywordClusterResult>(std::move(result));

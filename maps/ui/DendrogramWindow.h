@@ -164,6 +164,8 @@ class TDendrogram : public QWidget {
   const std::string& SearchWords() const { return searchWords_; }
   const DendrogramLayout* Layout() const { return layout_.get(); }
   const KeywordClusterResult* LastRun() const { return run_.get(); }
+  // A count or clustering run of a page change is working (it pumps
+  // events): what would free its state waits for runFinished.
   bool Running() const { return running_; }
   int RunsStarted() const { return runsStarted_; }
   // The dendrogram as a picture (copy, save, print).
@@ -174,8 +176,8 @@ class TDendrogram : public QWidget {
   void EnableProximityPages(bool on);
 
  signals:
-  // The notebook left the Options page and came back to it (a refused run).
-  void pageRefused();
+  // A count or clustering run started by a page change has returned.
+  void runFinished();
 
  protected:
   void showEvent(QShowEvent* e) override;
@@ -200,6 +202,18 @@ class TDendrogram : public QWidget {
   void ShowPage(int page);
   void SetClusterBoxes(int k);
   void FinishPendingClose();
+
+  // Marks a count or run in progress for its scope.
+  class Busy {
+   public:
+    explicit Busy(TDendrogram& w);
+    ~Busy();
+    Busy(const Busy&) = delete;
+    Busy& operator=(const Busy&) = delete;
+
+   private:
+    TDendrogram& w_;
+  };
 
   DendrogramHost host_;
   DendrogramFlags flags_;

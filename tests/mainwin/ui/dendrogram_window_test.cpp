@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "mainwin/ui/FrequenciesPage.h"
+#include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/MainWindow.h"
 #include "maps/DendrogramLayout.h"
 #include "maps/ui/DendrogramWindow.h"
@@ -113,6 +114,13 @@ TEST(DendrogramWindow, TreeButtonShowsTheOptionsPageWithTheStoredOptions) {
   EXPECT_EQ(w.VarList->itemText(2), "LABEL");
   EXPECT_EQ(w.VarList->currentText(), "<none>");
   Screenshot(w, "dendrogram_options_page.png");
+
+  // "Disable crosstab and cluster (faster)" switches the tree button off.
+  ASSERT_TRUE(form->FreqPage->TreeButton->isEnabled());
+  form->OptPage->CrossInfo->setChecked(true);
+  EXPECT_FALSE(form->FreqPage->TreeButton->isEnabled());
+  form->OptPage->CrossInfo->setChecked(false);
+  EXPECT_TRUE(form->FreqPage->TreeButton->isEnabled());
 }
 
 TEST(DendrogramWindow, WindowOfWordsRecountsOnceThenClustersWithoutTheRecountButton) {
@@ -260,6 +268,27 @@ TEST(DendrogramWindow, CloseDuringARunStopsItAndClosesAfterwards) {
   QApplication::processEvents();
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(w.Flags().MatrixRead);
+}
+
+TEST(DendrogramWindow, MainWindowClosedDuringARunClosesOnceItReturned) {
+  Launch l;
+  auto form = Start(l);
+  TDendrogram& w = *form->Dendrogram;
+  form->TreeButtonClick();
+  bool asked = false, stillShown = false;
+  l.ui.onProcessEvents = [&] {
+    if (w.Running() && !asked) {
+      asked = true;
+      form->close();
+      stillShown = form->isVisible() && !form->Finished();
+    }
+  };
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  l.ui.onProcessEvents = nullptr;
+  ASSERT_TRUE(asked);
+  EXPECT_TRUE(stillShown);
+  QApplication::processEvents();
+  EXPECT_TRUE(form->Finished());
 }
 
 TEST(DendrogramWindow, SampleDataScreenshots) {
