@@ -400,7 +400,8 @@ bool TDendrogram::PrepareResults() {
     ShowErrorBox(*host_.ui, ClusterRefusalText(s.KeywordFreqList.Count(), s.ValidCaseCount));
     return true;
   };
-  if (refused()) return false;
+  // A count that is due comes first: the limits are the new count's.
+  if (!s.RecountNeeded && refused()) return false;
   if (s.RecountNeeded) {
     {
       // The count pumps events: nothing it or this page change uses goes
