@@ -37,6 +37,7 @@
 
 #include "bench/BenchUtil.h"
 #include "bench/CorpusCount.h"
+#include "bench/KeywordCut.h"
 #include "engine/EventPump.h"
 #include "engine/RunState.h"
 #include "engine/WordCount.h"
@@ -47,6 +48,9 @@
 namespace fs = std::filesystem;
 
 namespace cooccurrence_bench {
+
+using lexi::bench::TopKeywords;
+using lexi::bench::WriteOccurrenceMatrix;
 
 using lexi::bench::Clock;
 using lexi::bench::CpuSeconds;
@@ -77,48 +81,6 @@ double StatusMiB(const char* key) {
 void ResetPeak() {
   malloc_trim(0);
   std::ofstream("/proc/self/clear_refs") << "5";
-}
-
-// The K most frequent keywords (ties by text) as a keyword list.
-lexi::FastStringList TopKeywords(const lexi::FastStringList& all, int k) {
-  lexi::FastStringList byValue = all;
-  byValue.SortByValue(1, false);
-  lexi::FastStringList top;
-  top.SetSorted(true);
-  for (int i = 0; i < std::min(k, byValue.Count()); ++i) {
-    const int at = top.Add(byValue.Strings(i));
-    top.SetValue(at, 1, byValue.GetValue(i, 1));
-    top.SetValue(at, 2, byValue.GetValue(i, 2));
-  }
-  return top;
-}
-
-void WriteOccurrenceMatrix(const fs::path& file, const lexi::RunState& state) {
-  const lexi::CaseRecordStore& store = *state.CaseRecords;
-  const lexi::FastStringList& items = state.KeywordFreqList;
-  std::vector<std::vector<uint32_t>> cases(static_cast<size_t>(items.Count()));
-  std::vector<int32_t> itemOf = store.KeywordPositions([&](std::string_view w) { return items.IndexOf(w); });
-  uint32_t index = 0;
-  store.ForEachCase(
-      [&](uint32_t, std::span<const lexi::KeywordRow> rows) {
-        for (const lexi::KeywordRow& r : rows) {
-          const int32_t item = itemOf[r.keyword];
-          if (item < 0) continue;
-          std::vector<uint32_t>& list = cases[static_cast<size_t>(item)];
-          if (list.empty() || list.back() != index) list.push_back(index);
-        }
-        ++index;
-        return true;
-      },
-      lexi::CaseRecordStore::CaseOrder::RecordNumber);
-  std::ofstream out(file, std::ios::binary);
-  out << items.Count() << ' ' << store.CaseCount() << '\n';
-  for (int i = 0; i < items.Count(); ++i) {
-    out << items.Strings(i) << '\t';
-    const auto& list = cases[static_cast<size_t>(i)];
-    for (size_t k = 0; k < list.size(); ++k) out << (k ? " " : "") << list[k];
-    out << '\n';
-  }
 }
 
 void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const fs::path& temp, int k,

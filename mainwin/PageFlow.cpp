@@ -108,6 +108,13 @@ void PageFlow::RecountClicked(int page) {
   }
 }
 
+bool PageFlow::CountFromOtherWindow() {
+  if (counting_ || !count_) return false;
+  pageflow_impl::NotebookDisabled busy(window_);
+  RunCount();
+  return true;
+}
+
 bool PageFlow::RequestEnding(Ending ending) {
   if (counting_) {
     state_.SetStopRequested(true);

@@ -74,6 +74,11 @@ class PageFlow {
   // count and a new crosstab, elsewhere nothing.
   void RecountClicked(int page);
 
+  // A count asked for by another window (the dendrogram window's page
+  // change): the notebook disabled meanwhile, nothing when a count runs
+  // already. True when a count ran.
+  bool CountFromOtherWindow();
+
   enum class Ending { Close, Cancel };
   // Close (the button or the close box) or Cancel. Returns true when it
   // was done at once; during a count it sets StopRequested, and the ending

@@ -296,4 +296,61 @@ std::vector<std::string> ClusterStepTexts(const ClusterSteps& steps, const std::
   return lines;
 }
 
+namespace {
+int MembershipRoot(std::vector<int>& parent, int i) {
+  while (parent[static_cast<size_t>(i)] != i) {
+    parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
+    i = parent[static_cast<size_t>(i)];
+  }
+  return i;
+}
+}  // namespace
+
+std::vector<int> ClusterMembership(int n, const std::vector<ClusterMerge>& merges, const std::vector<int>& leafOrder,
+                                   int k) {
+  std::vector<int> cluster(static_cast<size_t>(std::max(n, 0)), 1);
+  if (k <= 1 || n <= 0) return cluster;
+  std::vector<int> parent(static_cast<size_t>(n) + 1);
+  for (int i = 0; i <= n; ++i) parent[static_cast<size_t>(i)] = i;
+  const int joins = std::max(0, std::min(n - k, static_cast<int>(merges.size())));
+  for (int t = 0; t < joins; ++t) {
+    const ClusterMerge& m = merges[static_cast<size_t>(t)];
+    const int a = MembershipRoot(parent, m.a), b = MembershipRoot(parent, m.b);
+    parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
+  }
+  std::vector<int> numberOf(static_cast<size_t>(n) + 1, 0);
+  int next = 0;
+  auto number = [&](int item) {
+    int& nr = numberOf[static_cast<size_t>(MembershipRoot(parent, item))];
+    if (nr == 0) nr = ++next;
+    cluster[static_cast<size_t>(item - 1)] = nr;
+  };
+  if (leafOrder.empty()) {
+    for (int item = 1; item <= n; ++item) number(item);
+  } else {
+    for (int item : leafOrder) number(item);
+  }
+  return cluster;
+}
+
+std::string ClusterMembersAsSearchWords(const std::vector<std::string>& names, const std::vector<int>& leafOrder,
+                                        const std::vector<int>& clusters, int item) {
+  if (item < 1 || item > static_cast<int>(names.size()) || clusters.size() < names.size()) return {};
+  const int cluster = clusters[static_cast<size_t>(item - 1)];
+  std::string words = ";";
+  for (int leaf : leafOrder)
+    if (clusters[static_cast<size_t>(leaf - 1)] == cluster) words += names[static_cast<size_t>(leaf - 1)] + ";";
+  return words;
+}
+
+std::vector<std::string> ClusterFileLinesOf(const std::vector<std::string>& names, const ClusterSteps& steps,
+                                            const std::vector<int>& leafOrder) {
+  std::vector<std::string> lines;
+  lines.reserve(names.size() + steps.Merges.size() + 1);
+  lines.push_back(std::to_string(names.size()));
+  for (int item : leafOrder) lines.push_back(names[static_cast<size_t>(item - 1)]);
+  for (const ClusterMerge& mg : steps.Merges) lines.push_back(std::to_string(mg.a) + " " + std::to_string(mg.b));
+  return lines;
+}
+
 }  // namespace lexi

@@ -106,6 +106,25 @@ std::vector<int> OrderDendrogramLeaves(const std::vector<ClusterMerge>& merges, 
 // own while the window's boxes show 1).
 int DefaultClusterCount(const std::vector<double>& mergeValues, int n);
 
+// The cluster number (1..k) of every item (index i - 1 for item i) when
+// the tree is cut into k clusters: the first n - k merges joined, each
+// cluster keeping its smallest item, then numbered 1, 2, 3, ... in the
+// order their first member comes along the leaf order (item order when
+// leafOrder is empty). Every item 1 when k <= 1; each its own cluster when
+// k >= n.
+std::vector<int> ClusterMembership(int n, const std::vector<ClusterMerge>& merges, const std::vector<int>& leafOrder,
+                                   int k);
+
+// The members of item's cluster along the leaf order as search words: ";"
+// then every name followed by ";". Empty when item is outside 1..n.
+std::string ClusterMembersAsSearchWords(const std::vector<std::string>& names, const std::vector<int>& leafOrder,
+                                        const std::vector<int>& clusters, int item);
+
+// The cluster file lines of a clustering in memory: n, the names in leaf
+// order, then "a b" per merge. names[k - 1] is item k.
+std::vector<std::string> ClusterFileLinesOf(const std::vector<std::string>& names, const ClusterSteps& steps,
+                                            const std::vector<int>& leafOrder);
+
 // The step lines: name of a, TAB, name of b, TAB, the merge value with 3
 // decimals ("." as separator); a value above 1.0 reads 1.0 unless unclamped
 // (the frequency-based coefficient). names[k - 1] is item k.

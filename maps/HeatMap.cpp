@@ -25,15 +25,6 @@ constexpr int kCosineBlock = 512;
 
 using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-// Union-find over item numbers for the cut of a tree.
-int Root(std::vector<int>& parent, int i) {
-  while (parent[static_cast<size_t>(i)] != i) {
-    parent[static_cast<size_t>(i)] = parent[static_cast<size_t>(parent[static_cast<size_t>(i)])];
-    i = parent[static_cast<size_t>(i)];
-  }
-  return i;
-}
-
 // One axis's part of the statistics page.
 void AppendStatistics(std::vector<std::array<std::string, 4>>& out, const char* heading,
                       const HeatAxisClustering& axis) {
@@ -229,40 +220,12 @@ HeatAxisClustering ClusterHeatAxis(const HeatProfiles& profiles, std::vector<std
                              axis.names[static_cast<size_t>(mg.b - 1)] + '\t' +
                              FormatFixed(axis.steps.MergeValues[t], 3, 10));
   }
-  axis.treeLines.reserve(static_cast<size_t>(2 * n));
-  axis.treeLines.push_back(std::to_string(n));
-  for (int item : axis.leafOrder) axis.treeLines.push_back(axis.names[static_cast<size_t>(item - 1)]);
-  for (const ClusterMerge& mg : axis.steps.Merges)
-    axis.treeLines.push_back(std::to_string(mg.a) + " " + std::to_string(mg.b));
+  axis.treeLines = ClusterFileLinesOf(axis.names, axis.steps, axis.leafOrder);
   return axis;
 }
 
 std::vector<int> SetClusterColor(const HeatAxisClustering& axis, int k) {
-  const int n = axis.Count();
-  std::vector<int> cluster(static_cast<size_t>(n), 1);
-  if (k <= 1 || n == 0) return cluster;
-  std::vector<int> parent(static_cast<size_t>(n) + 1);
-  std::iota(parent.begin(), parent.end(), 0);
-  const int joins = std::max(0, std::min(n - k, static_cast<int>(axis.steps.Merges.size())));
-  for (int t = 0; t < joins; ++t) {
-    const ClusterMerge& m = axis.steps.Merges[static_cast<size_t>(t)];
-    const int a = Root(parent, m.a), b = Root(parent, m.b);
-    parent[static_cast<size_t>(std::max(a, b))] = std::min(a, b);
-  }
-  // Numbered as the clusters first appear along the leaf order.
-  std::vector<int> numberOf(static_cast<size_t>(n) + 1, 0);
-  int next = 0;
-  std::vector<int> order = axis.leafOrder;
-  if (order.empty()) {
-    order.resize(static_cast<size_t>(n));
-    std::iota(order.begin(), order.end(), 1);
-  }
-  for (int item : order) {
-    int& number = numberOf[static_cast<size_t>(Root(parent, item))];
-    if (number == 0) number = ++next;
-    cluster[static_cast<size_t>(item - 1)] = number;
-  }
-  return cluster;
+  return ClusterMembership(axis.Count(), axis.steps.Merges, axis.leafOrder, k);
 }
 
 std::vector<ClusterListEntry> HeatClusterList(const HeatAxisClustering& axis, const std::vector<int>& clusters) {
@@ -274,12 +237,7 @@ std::vector<ClusterListEntry> HeatClusterList(const HeatAxisClustering& axis, co
 }
 
 std::string ClusterSearchWords(const HeatAxisClustering& axis, const std::vector<int>& clusters, int item) {
-  if (item < 1 || item > axis.Count()) return {};
-  const int cluster = clusters[static_cast<size_t>(item - 1)];
-  std::string words = ";";
-  for (int leaf : axis.leafOrder)
-    if (clusters[static_cast<size_t>(leaf - 1)] == cluster) words += axis.names[static_cast<size_t>(leaf - 1)] + ";";
-  return words;
+  return ClusterMembersAsSearchWords(axis.names, axis.leafOrder, clusters, item);
 }
 
 // ---- Orders ----

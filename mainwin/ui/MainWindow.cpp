@@ -27,6 +27,7 @@
 #include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
+#include "maps/ui/DendrogramWindow.h"
 #include "maps/ui/HeatmapScaleDialog.h"
 
 namespace lexi {
@@ -47,8 +48,9 @@ void ApplyCountResult(TForm1& form, const CountOptionChanges& changes) {
   form.Recount->setEnabled(form.Session().State.RecountNeeded);
   // The statistic box went back to "None" when the count started
   // (CrosstabCountStarts).
-  // The dendrogram button opens a window this program does not have yet: it
-  // stays disabled whatever the count says. "Review" follows "lemm.tmp".
+  // The dendrogram button: unless both the valid cases and the keywords
+  // reach 10,000 (and while the options allow it).
+  form.SetTreeButtonByCount(changes.TreeButtonEnabled);
   if (!changes.UrlToOpen.empty()) {
     // The address comes from a file: only a web page is opened.
     const QUrl url(ToQString(changes.UrlToOpen));
@@ -180,7 +182,11 @@ void TForm1::BuildPages() {
       BoundPages{DictPage, OptPage, FreqPage, CrossPage, FeaturePage}, s.Options, s.State, s.Settings.TempFolder);
   // Crosstabs disabled for speed: the Crosstab page's controls are off (its
   // tab still answers with a message).
-  binder_->StatesShown = [this](const OptionViewState& v) { CrossPage->setEnabled(v.CrosstabPageEnabled); };
+  binder_->StatesShown = [this](const OptionViewState& v) {
+    CrossPage->setEnabled(v.CrosstabPageEnabled);
+    treeButtonByOptions_ = v.TreeButtonEnabled;
+    ShowTreeButton();
+  };
   binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
   binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
   binder_->ShowChanged = [this] { ShowChange(); };
@@ -258,6 +264,7 @@ void TForm1::BuildPages() {
   WireKwic();
   WirePhrasePage();
   WireRetrieval();
+  WireDendrogram();
   HeatmapScaleDlg = new THeatmapScaleDlg(ui_, this);
 
   // The dictionary page: its tree view, file commands and locks.
@@ -285,6 +292,7 @@ void TForm1::ShowLists() {
   binder_->SetNoteItems(withoutNone(s.NoteFields));
 
   DictPage->ShowExclusionWords();
+  if (Dendrogram) Dendrogram->SetVariableItems(s.DendrogramVariables);
 
   {
     const QSignalBlocker block(CrossPage->CrossWith);
@@ -439,6 +447,7 @@ void TForm1::FilterButtonClick() {
 void TForm1::BitBtn2Click() {
   if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
+  if (DeferEndingDuringDendrogramRun([this] { BitBtn2Click(); })) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
 }
@@ -460,6 +469,7 @@ void TForm1::CloseNow() {
 void TForm1::CancelBtnClick() {
   if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
+  if (DeferEndingDuringDendrogramRun([this] { CancelBtnClick(); })) return;
   flow_->RequestEnding(PageFlow::Ending::Cancel);
 }
 
@@ -478,6 +488,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!finished_ && DeferEndingDuringCrosstab([this] { close(); }, false)) {
+    event->ignore();
+    return;
+  }
+  if (!finished_ && DeferEndingDuringDendrogramRun([this] { close(); })) {
     event->ignore();
     return;
   }

@@ -37,6 +37,7 @@ class TDragDictDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
 class TSuggestDlg;
+class TDendrogram;
 class TOpFilter;
 class TSelectCatDlg;
 class TOverlapDlg;
@@ -268,6 +269,17 @@ class TForm1 : public QMainWindow {
   // What a run asks of the window once it has unwound: the list of
   // overlaps (when it has rows), then the first page.
   void ShowRunRequests(const std::vector<OverlapRow>& overlaps, bool firstPage);
+  // ---- The dendrogram window (mainwin/ui/MainWindowDendrogram.cpp) ----
+  // Made with the window, gone with it.
+  TDendrogram* Dendrogram = nullptr;
+  // "Display dendrogram of keywords".
+  void TreeButtonClick();
+  // The tree button by the option rules and by the last count.
+  void ShowTreeButton();
+  void SetTreeButtonByCount(bool on) {
+    treeButtonByCount_ = on;
+    ShowTreeButton();
+  }
 
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
@@ -331,6 +343,7 @@ class TForm1 : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -354,6 +367,12 @@ class TForm1 : public QMainWindow {
   void ApplySearchChanges(const TextSearchChanges& c);
   void WireRetrieval();
   void WireSuggestions();
+  void WireDendrogram();
+  // Close, Cancel or the close box while the dendrogram window counts or
+  // clusters: the run is stopped and the ending follows once it returned.
+  bool DeferEndingDuringDendrogramRun(std::function<void()> ending);
+  bool treeButtonByOptions_ = true;
+  bool treeButtonByCount_ = false;
   void FirstKwicActivation();
   // What the report at Close offers of the listing.
   void KwicReportExtras();

@@ -222,20 +222,26 @@ void QtUiServices::ShowList(const std::string& caption, const std::vector<std::s
   dlg.exec();
 }
 
+bool QtUiServices::SecondaryActive() const {
+  return secondaryWindow_ && secondaryWindow_->isVisible() && secondaryWindow_->isActiveWindow();
+}
+
 void QtUiServices::ShowProgress(double percent) {
-  if (!progressBar_) return;
+  QProgressBar* bar = SecondaryActive() && secondaryMeter_ ? secondaryMeter_.data() : progressBar_.data();
+  if (!bar) return;
   if (percent > 0) {
-    if (!progressBar_->isVisible()) progressBar_->show();
+    if (!bar->isVisible()) bar->show();
   } else {
-    progressBar_->hide();
+    bar->hide();
   }
-  progressBar_->setValue(static_cast<int>(percent + 0.5));
+  bar->setValue(static_cast<int>(percent + 0.5));
 }
 
 void QtUiServices::SetStatusText(const std::string& text) {
-  if (!statusLabel_) return;
-  statusLabel_->setText(ToQString(text));
-  statusLabel_->repaint();
+  QLabel* label = SecondaryActive() && secondaryStatus_ ? secondaryStatus_.data() : statusLabel_.data();
+  if (!label) return;
+  label->setText(ToQString(text));
+  label->repaint();
 }
 
 void QtUiServices::SetStopButtonVisible(bool visible) {

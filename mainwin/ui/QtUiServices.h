@@ -23,6 +23,14 @@ class QtUiServices : public UiServices {
   // The Stop button, whose click sets the stop flag; with a panel, showing Stop hides the panel and puts
   // Stop centred over its place (and hiding it shows the panel again).
   void SetStopButton(QAbstractButton* button, QWidget* panel = nullptr);
+  // A second window with its own status text and meter (the dendrogram
+  // window): while it is the active window, progress and status texts go
+  // there instead.
+  void SetSecondaryPanel(QWidget* window, QLabel* status, QProgressBar* meter) {
+    secondaryWindow_ = window;
+    secondaryStatus_ = status;
+    secondaryMeter_ = meter;
+  }
 
   void ShowError(const std::string& text) override;
   void Beep() override;
@@ -66,6 +74,10 @@ class QtUiServices : public UiServices {
   QPointer<QAbstractButton> stopButton_;
   QPointer<QWidget> stopPanel_;
   std::filesystem::path helpFolder_;
+  QPointer<QWidget> secondaryWindow_;
+  QPointer<QLabel> secondaryStatus_;
+  QPointer<QProgressBar> secondaryMeter_;
+  bool SecondaryActive() const;
 };
 
 // Turns a "Name (*.a *.b)|..." filter into Qt's ";;" form, listing each

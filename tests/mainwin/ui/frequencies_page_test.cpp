@@ -122,7 +122,7 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   EXPECT_TRUE(p.PrintWordBtn->isEnabled());
   EXPECT_TRUE(p.SaveNormsBtn->isEnabled());
   EXPECT_TRUE(p.ExportBtn->isEnabled());
-  EXPECT_FALSE(p.TreeButton->isEnabled());
+  EXPECT_TRUE(p.TreeButton->isEnabled());  // the count allows the dendrogram
   EXPECT_TRUE(p.SpeedButton3->isEnabled());
 
   p.WordGrid->setCurrentIndex(p.WordGrid->model()->index(0, 0));

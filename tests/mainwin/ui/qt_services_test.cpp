@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -88,6 +89,39 @@ TEST(QtUiServices, StopButtonSetsTheStopFlag) {
   EXPECT_FALSE(services.StopRequested());
   stop.click();
   EXPECT_TRUE(services.StopRequested());
+}
+
+TEST(QtUiServices, ProgressAndStatusGoToTheActiveSecondWindow) {
+  QWidget main, second;
+  QLabel mainText(&main), secondText(&second);
+  QProgressBar mainMeter(&main), secondMeter(&second);
+  mainMeter.hide();
+  secondMeter.hide();
+  QtUiServices services;
+  services.SetStatusLabel(&mainText);
+  services.SetProgressBar(&mainMeter);
+  services.SetSecondaryPanel(&second, &secondText, &secondMeter);
+  main.show();
+  second.show();
+  struct Step {
+    QWidget* active;
+    QLabel* text;
+    QProgressBar* meter;
+  };
+  for (const Step& step : {Step{&second, &secondText, &secondMeter}, Step{&main, &mainText, &mainMeter}}) {
+    step.active->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(step.active));
+    QLabel* other = step.text == &mainText ? &secondText : &mainText;
+    other->clear();
+    services.SetStatusText("Read matrix");
+    services.ShowProgress(42.4);
+    EXPECT_EQ(step.text->text(), "Read matrix");
+    EXPECT_TRUE(other->text().isEmpty());
+    EXPECT_TRUE(step.meter->isVisible());
+    EXPECT_EQ(step.meter->value(), 42);
+    services.ShowProgress(0);
+    EXPECT_FALSE(step.meter->isVisible());
+  }
 }
 
 TEST(QtUiServices, FiltersListBothLetterCases) {

@@ -1,0 +1,72 @@
+// The main window's side of the dendrogram window: made with the window,
+// opened by the frequency page's tree button, counting through the
+// window's own count route.
+#include <QEvent>
+#include <QPushButton>
+#include <QTimer>
+#include <memory>
+
+#include "analysis/ui/KeywordRetrieveDialog.h"
+#include "engine/UiHelpers.h"
+#include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/QtUiServices.h"
+#include "maps/ui/DendrogramWindow.h"
+
+namespace lexi {
+
+void TForm1::WireDendrogram() {
+  MainSession& s = *session_;
+  DendrogramHost host;
+  host.ui = &ui_;
+  host.state = &s.State;
+  host.options = &s.Options;
+  host.teststat = &s.Teststat;
+  host.tempFolder = s.Settings.TempFolder;
+  host.variables = &s.Variables;
+  host.table1 = [this]() -> XbaseTable* {
+    return session_->DM.Table1Active() ? &session_->DM.Table1() : nullptr;
+  };
+  host.loadVariableInfo = [this](const std::string& name) {
+    const std::vector<std::string> problems = session_->Variables.AddVariableInfoFrom(session_->DataFileName, name);
+    for (const std::string& p : problems) ShowErrorBox(ui_, p);
+  };
+  // One count at a time, whichever window asks for it.
+  host.count = [this] { flow_->CountFromOtherWindow(); };
+  host.retrieve = [this](const std::string& keywords, int unit, int minKeywords) {
+    RetrieveCodes(keywords, unit, minKeywords, "");
+  };
+  host.saveChartDlg = &s.DM.SaveChartDlg;
+  host.pictureFolder = &PictureFolder;
+  Dendrogram = new TDendrogram(std::move(host), this);
+  if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetSecondaryPanel(Dendrogram, Dendrogram->InfoPanel, Dendrogram->Meter);
+  connect(FreqPage->TreeButton, &QPushButton::clicked, this, &TForm1::TreeButtonClick);
+}
+
+void TForm1::TreeButtonClick() {
+  if (Dendrogram) Dendrogram->OpenFromTreeButton();
+}
+
+void TForm1::ShowTreeButton() {
+  FreqPage->TreeButton->setEnabled(treeButtonByOptions_ && treeButtonByCount_);
+}
+
+bool TForm1::DeferEndingDuringDendrogramRun(std::function<void()> ending) {
+  if (!Dendrogram || !Dendrogram->Running()) return false;
+  ui_.SetStopRequested(true);
+  auto connection = std::make_shared<QMetaObject::Connection>();
+  *connection = connect(Dendrogram, &TDendrogram::runFinished, this, [this, connection, ending] {
+    disconnect(*connection);
+    QTimer::singleShot(0, this, ending);
+  });
+  return true;
+}
+
+bool TForm1::event(QEvent* event) {
+  // A later activation brings the dendrogram window to the front.
+  if (event->type() == QEvent::WindowActivate && Dendrogram && Dendrogram->isVisible() &&
+      !session_->FirstActivation)
+    Dendrogram->raise();
+  return QMainWindow::event(event);
+}
+
+}  // namespace lexi
