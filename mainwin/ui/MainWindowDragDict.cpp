@@ -10,7 +10,9 @@
 
 namespace lexi {
 
-std::function<void()> TForm1::DragEditorAddWordsCommand() { return {}; }
+std::function<void()> TForm1::DragEditorAddWordsCommand() {
+  return [this] { DictPage->Editing().Categories1Click(DragDictDlg ? DragDictDlg->AddCat : nullptr); };
+}
 
 void TForm1::WireDragDict() {
   MainSession& s = *session_;

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "analysis/ui/KwicDialog.h"
+#include "mainwin/ui/ChangeToDialog.h"
 #include "mainwin/ui/DragDictDialog.h"
 #include "mainwin/ui/DragDictGridModel.h"
 #include "mainwin/ui/MainWindow.h"
@@ -19,6 +20,7 @@
 #include "mainwin/ui/QtText.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/support/ModalWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -131,6 +133,26 @@ TEST(DragDictDialog, OpensOnTheLeftoverWordsAndDropsIntoACategory) {
             "ANIMALS\r\n\tPETS\r\n\t\tCAT (1)\r\n\t\tDOG (1)\r\n\t\tOWL (1)\r\n\tWILD\r\n\t\tFOX (1)\r\nRAN (1)\r\n");
   EXPECT_TRUE(l.form->Session().State.RecountNeeded);
   EXPECT_TRUE(l.form->Recount->isEnabled());
+}
+
+// "Add word or category" opens the add-words dialog; a category added there
+// shows in the editor's tree at once.
+TEST(DragDictDialog, AddWordOrCategoryAddsThroughTheAddWordsDialog) {
+  Launch l;
+  l.OpenOn(2);
+  TDragDictDlg& e = l.Editor();
+  ASSERT_TRUE(e.AddCat->isEnabled());
+  const bool shown = test::OnModal<TChangeToDlg>([&] { e.AddCat->click(); }, [&](TChangeToDlg& w) {
+    EXPECT_TRUE(w.Categories->isChecked());
+    QTest::keyClicks(w.FromStr, "birds");
+    w.AddBtn->click();
+    w.CloseBtn->click();
+  });
+  EXPECT_TRUE(shown);
+  Texts tree;
+  for (int i = 1; i <= e.AllCat->Outline().GetItemCount(); ++i) tree.push_back(e.AllCat->Outline().GetItem(i)->Text());
+  EXPECT_NE(std::find(tree.begin(), tree.end(), "BIRDS"), tree.end());
+  EXPECT_NE(test::ReadBytes(l.cat).find("BIRDS"), std::string::npos);
 }
 
 TEST(DragDictDialog, ADropOnTheExclusionListFilesThereAcrossAnActivation) {
