@@ -31,16 +31,8 @@ TSelectCatDlg::TSelectCatDlg(QWidget* parent) : QDialog(parent) {
   Collapseall1 = PopupMenu1->addAction("Collapse All");
   Checkall1 = PopupMenu1->addAction("Check all");
   Uncheckall1 = PopupMenu1->addAction("Uncheck all");
-  // The view opens and closes everything without its expanded() and
-  // collapsed() signals, so the items' flags are set here too.
-  connect(Expandall1, &QAction::triggered, this, [this] {
-    tree_.SetAllExpanded(true);
-    ToStr->expandAll();
-  });
-  connect(Collapseall1, &QAction::triggered, this, [this] {
-    tree_.SetAllExpanded(false);
-    ToStr->collapseAll();
-  });
+  connect(Expandall1, &QAction::triggered, ToStr, &QTreeView::expandAll);
+  connect(Collapseall1, &QAction::triggered, ToStr, &QTreeView::collapseAll);
   connect(Checkall1, &QAction::triggered, this, [this] { SetAllChecked(true); });
   connect(Uncheckall1, &QAction::triggered, this, [this] { SetAllChecked(false); });
   ToStr->setContextMenuPolicy(Qt::CustomContextMenu);
