@@ -246,7 +246,9 @@ bool DictionaryCommands::SaveTreeAndSetLevelLimit(std::string_view failureNote) 
     SaveCategoryTree(s_.Tree, file);
     s_.Tree.SetFileState(file, false, false);
   } catch (const FileError& e) {
-    ShowErrorBox(s_.Ui, failureNote.empty() ? std::string(e.what()) : e.what() + std::string("\r\n") + std::string(failureNote));
+    std::string text = e.what();
+    if (!failureNote.empty()) text += "\r\n" + std::string(failureNote);
+    ShowErrorBox(s_.Ui, text);
     return false;
   }
   // The file holds the tree now, so a failed read for the limit is no failed
