@@ -263,7 +263,8 @@ std::vector<std::string> CategoryTree::Lines() const {
   return lines;
 }
 
-void CategoryTree::SetLines(const std::vector<std::string>& lines, const std::string& sourceName) {
+void CategoryTree::SetLines(const std::vector<std::string>& lines, const std::string& sourceName,
+                            const std::vector<size_t>& lineNumbers) {
   if (observer_) observer_->BeginReset();
   root_.children_.clear();
   count_ = 0;
@@ -273,7 +274,8 @@ void CategoryTree::SetLines(const std::vector<std::string>& lines, const std::st
     std::vector<CategoryItem*> path{&root_};
     for (size_t n = 0; n < lines.size(); ++n) {
       const std::string& line = lines[n];
-      std::string where = "Line " + std::to_string(n + 1) + " of " + sourceName;
+      const size_t number = lineNumbers.empty() ? n + 1 : lineNumbers[n];
+      std::string where = number ? "Line " + std::to_string(number) + " of " + sourceName : "A line of " + sourceName;
       if (line.size() > kMaxTreeLineLength)
         throw CategoryTreeError(where + " is too long (" + std::to_string(line.size()) +
                                 " characters; at most " + std::to_string(kMaxTreeLineLength) + " are allowed).");

@@ -162,8 +162,11 @@ class CategoryTree {
   // level deeper than the line above it (or an indented first line), a line
   // longer than kMaxTreeLineLength, a level beyond kMaxTreeDepth or a zero
   // byte throws CategoryTreeError naming `sourceName` and the line number;
-  // the tree is then left empty.
-  void SetLines(const std::vector<std::string>& lines, const std::string& sourceName);
+  // the tree is then left empty. `lineNumbers`, when given, holds the
+  // number the message names for each line (the lines are a selection of
+  // the file's, or a conversion of them); 0 leaves the number out.
+  void SetLines(const std::vector<std::string>& lines, const std::string& sourceName,
+                const std::vector<size_t>& lineNumbers = {});
 
   // The file whose contents the tree holds, as last loaded or saved, and
   // whether the tree was edited since.

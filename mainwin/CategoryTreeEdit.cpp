@@ -30,8 +30,6 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
 
-bool IsCategoryText(std::string_view text) { return text.find('(') == std::string_view::npos; }
-
 // The rows from the root down to the item: compares items in tree order.
 std::vector<size_t> RowsOf(const CategoryItem* item) {
   std::vector<size_t> rows;
@@ -57,6 +55,18 @@ std::string EntryWord(std::string_view text) {
   return std::string(text);
 }
 
+bool IsCategoryText(std::string_view text) { return text.find('(') == std::string_view::npos; }
+
+std::vector<std::string> CategoryLinesOf(const std::vector<std::string>& lines, std::vector<size_t>* lineNumbers) {
+  std::vector<std::string> kept;
+  for (size_t n = 0; n < lines.size(); ++n) {
+    if (!IsCategoryText(lines[n])) continue;
+    kept.push_back(lines[n]);
+    if (lineNumbers) lineNumbers->push_back(n + 1);
+  }
+  return kept;
+}
+
 std::string NormaliseCategoryPath(std::string_view path) {
   std::string p(path);
   if (p.empty() || p.front() != '\\') p.insert(p.begin(), '\\');
@@ -68,10 +78,10 @@ void LoadCategoryChoices(CategoryTree& choices, const std::vector<std::string>& 
   // The dictionary's own lines are checked first, so that an error names
   // the file's line, not the line of the copy.
   choices.SetLines(lines, sourceName);
-  std::vector<std::string> kept{std::string(kRootChoice)};
-  for (const std::string& line : lines)
-    if (line.find('(') == std::string::npos) kept.push_back(line);
-  choices.SetLines(kept, sourceName);
+  std::vector<size_t> numbers{0};  // "<ROOT>" is no line of the file
+  std::vector<std::string> kept = CategoryLinesOf(lines, &numbers);
+  kept.insert(kept.begin(), std::string(kRootChoice));
+  choices.SetLines(kept, sourceName, numbers);
   choices.SetAllExpanded(true);
 }
 
@@ -154,7 +164,7 @@ std::string CategoryTreeEditor::Key(std::string_view text) const {
 CategoryItem* CategoryTreeEditor::FindCategory(const std::string& path, bool report) const {
   if (path == "\\") return nullptr;
   for (CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it))
-    if (treeedit_detail::IsCategoryText(it->Text()) && it->FullPath() == path) return it;
+    if (IsCategoryText(it->Text()) && it->FullPath() == path) return it;
   if (report) ShowInformation(s_.Ui, "Category " + path + " not found");
   return nullptr;
 }
@@ -261,7 +271,7 @@ bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest
   // FindCategory; adding entries never changes a category's path.
   std::unordered_map<std::string, CategoryItem*> categories;
   for (CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it))
-    if (treeedit_detail::IsCategoryText(it->Text())) categories.emplace(it->FullPath(), it);
+    if (IsCategoryText(it->Text())) categories.emplace(it->FullPath(), it);
   const Snapshot before = Take();
   std::vector<CategoryItem*> added;
   for (size_t i = 0; i < requests.size(); ++i) {
@@ -342,7 +352,7 @@ CategoryItem* CategoryTreeEditor::MainItemOf(const DictionaryCopy& copy, const C
     CategoryItem* it = s_.Tree.First();
     for (size_t i = 0; it && i < at->second; ++i) it = CategoryTree::Next(it);
     for (; it; it = CategoryTree::Next(it))
-      if (treeedit_detail::IsCategoryText(it->Text()) && it->FullPath() == path) return it;
+      if (IsCategoryText(it->Text()) && it->FullPath() == path) return it;
   }
   return FindCategory(path, true);
 }
@@ -404,7 +414,7 @@ bool CategoryTreeEditor::RemoveItem(CategoryItem* item) {
   std::vector<std::string> described;
   const CategoryItem* end = CategoryTree::NextAfterSubtree(item);
   for (const CategoryItem* it = item; it != end; it = CategoryTree::Next(it))
-    if (treeedit_detail::IsCategoryText(it->Text())) described.push_back(it->FullPath());
+    if (IsCategoryText(it->Text())) described.push_back(it->FullPath());
   const std::vector<std::string> entries = EntriesIn(item);
   const Snapshot before = Take();
   s_.Tree.Remove(item);

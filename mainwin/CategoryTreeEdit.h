@@ -42,6 +42,14 @@ std::string EntryWord(std::string_view text);
 // front when missing; "\<ROOT>" (the choice dialog's top level) is "\".
 std::string NormaliseCategoryPath(std::string_view path);
 
+// A category's text holds no "(" (an entry's holds its weight in brackets).
+bool IsCategoryText(std::string_view text);
+// The category lines of a dictionary's lines: every line holding "("
+// dropped. `lineNumbers`, when given, receives the number (from 1) of each
+// kept line among `lines`, for messages that name the file's line.
+std::vector<std::string> CategoryLinesOf(const std::vector<std::string>& lines,
+                                         std::vector<size_t>* lineNumbers = nullptr);
+
 // The category choice dialog's tree from the dictionary's lines: the
 // category lines only (every line holding "(" dropped), "<ROOT>" first as
 // a top-level item, everything expanded. Throws CategoryTreeError naming

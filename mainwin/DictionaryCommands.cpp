@@ -239,15 +239,24 @@ void DictionaryCommands::NewInclusionClick() {
   Changed(OptionControl::ChangeL);
 }
 
-bool DictionaryCommands::SaveTreeAndSetLevelLimit() {
+bool DictionaryCommands::SaveTreeAndSetLevelLimit(std::string_view failureNote) {
+  fs::path file;
   try {
-    const fs::path file = StoredPathFile(s_.Options.ChangeL);
+    file = StoredPathFile(s_.Options.ChangeL);
     SaveCategoryTree(s_.Tree, file);
     s_.Tree.SetFileState(file, false, false);
+  } catch (const FileError& e) {
+    std::string text = e.what();
+    if (!failureNote.empty()) text += "\r\n" + std::string(failureNote);
+    ShowErrorBox(s_.Ui, text);
+    return false;
+  }
+  // The file holds the tree now, so a failed read for the limit is no failed
+  // save: the limit stays as it was.
+  try {
     ClampIncludeLevel(s_.Options, DictionaryLevelMax(ReadTextLines(file)));
   } catch (const FileError& e) {
     ShowErrorBox(s_.Ui, e.what());
-    return false;
   }
   Call(window_.ShowOptions);
   return true;

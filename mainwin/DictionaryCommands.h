@@ -72,8 +72,10 @@ class DictionaryCommands {
   void ChangeLExit(const std::string& text);
   // Saves the tree to the file named in `ChangeL`, reads it back and sets
   // the level box's maximum to 1 + its deepest TAB count (at least 1),
-  // lowering the level when above. False after an error was shown.
-  bool SaveTreeAndSetLevelLimit();
+  // lowering the level when above. False when the file was not written,
+  // after an error ending with `failureNote` (on a line of its own); a
+  // failed read-back is reported on its own and the save stands.
+  bool SaveTreeAndSetLevelLimit(std::string_view failureNote = {});
   // "&Advanced..." is offered: the lexical database exists.
   bool AdvancedAvailable() const;
   // Runs the dictionary-building program on the dictionary and reloads the

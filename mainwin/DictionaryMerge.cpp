@@ -15,12 +15,6 @@ namespace lexi {
 
 namespace fs = std::filesystem;
 
-namespace dictmerge_impl {
-
-bool IsCategoryLine(std::string_view text) { return text.find('(') == std::string_view::npos; }
-
-}  // namespace dictmerge_impl
-
 KnownEntries::KnownEntries(const std::vector<std::string>& lines) {
   std::vector<std::string> ancestors;  // category texts of the levels above
   for (const std::string& line : lines) {
@@ -32,7 +26,7 @@ KnownEntries::KnownEntries(const std::vector<std::string>& lines) {
     std::string path;
     for (const std::string& a : ancestors) path += '\\' + a;
     if (path.empty()) path = "\\";
-    if (dictmerge_impl::IsCategoryLine(text)) {
+    if (IsCategoryText(text)) {
       paths_.emplace("#" + std::string(text), path);
     } else {
       paths_.emplace(EntryWord(text), path);
@@ -43,37 +37,42 @@ KnownEntries::KnownEntries(const std::vector<std::string>& lines) {
   }
 }
 
-std::vector<std::string> CategoryLinesOf(const std::vector<std::string>& lines) {
-  std::vector<std::string> kept;
-  for (const std::string& line : lines)
-    if (dictmerge_impl::IsCategoryLine(line)) kept.push_back(line);
-  return kept;
-}
-
 std::vector<std::string> ReadMergeLines(const fs::path& file) {
   std::vector<std::string> lines = ReadTextLines(file);
-  if (cp1252::ToUpper(file.extension().string()) == ".SUB") lines = ConvertSubLinesToCat(lines);
-  // The whole file first, so that an error names the file's own line.
+  // A converted ".SUB" has lines of its own, numbered unlike the file's: an
+  // error then names no line.
+  const bool sub = cp1252::ToUpper(file.extension().string()) == ".SUB";
+  std::vector<size_t> numbers;
+  if (sub) {
+    lines = ConvertSubLinesToCat(lines);
+    numbers.assign(lines.size(), 0);
+  }
+  // The whole file first, then its category lines under their own numbers.
   CategoryTree check;
-  check.SetLines(lines, file.string());
-  check.SetLines(CategoryLinesOf(lines), file.string());
+  check.SetLines(lines, file.string(), numbers);
+  std::vector<size_t> kept;
+  const std::vector<std::string> categories = CategoryLinesOf(lines, &kept);
+  if (sub) kept.assign(kept.size(), 0);
+  check.SetLines(categories, file.string(), kept);
   return lines;
 }
 
-MergeResult MergeCategories(CategoryTree& current, const CategoryTree& merged,
-                            const std::unordered_set<std::string>& chosen, const KnownEntries& known) {
-  MergeResult result;
+namespace {
+
+// The walk of MergeCategories; `result` holds what it added so far.
+void MergeInto(CategoryTree& current, const CategoryTree& merged, const std::unordered_set<std::string>& chosen,
+               const KnownEntries& known, MergeResult& result) {
   // The first item of each category text in tree order. Items the merge
   // adds bear texts no item had, so the index stays the first one.
   std::unordered_map<std::string, CategoryItem*> firstByText;
   for (CategoryItem* it = current.First(); it; it = CategoryTree::Next(it))
-    if (dictmerge_impl::IsCategoryLine(it->Text())) firstByText.emplace(it->Text(), it);
+    if (IsCategoryText(it->Text())) firstByText.emplace(it->Text(), it);
   // Where each chosen category of the merged file went in the current tree.
   std::unordered_map<const CategoryItem*, CategoryItem*> placeOf;
 
   for (const CategoryItem* it = merged.First(); it; it = CategoryTree::Next(it)) {
     const CategoryItem* parent = it->Parent();
-    if (dictmerge_impl::IsCategoryLine(it->Text())) {
+    if (IsCategoryText(it->Text())) {
       if (!chosen.count(it->FullPath())) continue;
       auto found = firstByText.find(it->Text());
       CategoryItem* target = found == firstByText.end() ? nullptr : found->second;
@@ -104,6 +103,23 @@ MergeResult MergeCategories(CategoryTree& current, const CategoryTree& merged,
     result.Added.push_back(current.AddChild(place->second, it->Text()));
     ++result.EntriesAdded;
   }
+}
+
+}  // namespace
+
+MergeResult MergeCategories(CategoryTree& current, const CategoryTree& merged,
+                            const std::unordered_set<std::string>& chosen, const KnownEntries& known) {
+  MergeResult result;
+  const bool wasModified = current.Modified();
+  try {
+    MergeInto(current, merged, chosen, known, result);
+  } catch (...) {
+    // An item that would lie too deep: the items added before go again, so
+    // that nothing is merged.
+    current.RemoveItems(result.Added);
+    current.SetFileState(current.FileName(), wasModified, current.LoadFailed());
+    throw;
+  }
   return result;
 }
 
@@ -117,13 +133,13 @@ std::string MergeMessage(const MergeResult& r) {
 DictionaryMerge::DictionaryMerge(MainSession& session, Window window) : s_(session), window_(std::move(window)) {}
 
 bool DictionaryMerge::SaveTree() {
-  if (window_.SaveTree) return window_.SaveTree();
+  if (window_.SaveTree) return window_.SaveTree(kMergeNotSaved);
   try {
     const fs::path file = StoredPathFile(s_.Options.ChangeL);
     SaveCategoryTree(s_.Tree, file);
     s_.Tree.SetFileState(file, false, false);
   } catch (const std::exception& e) {
-    ShowErrorBox(s_.Ui, e.what());
+    ShowErrorBox(s_.Ui, std::string(e.what()) + "\r\n" + std::string(kMergeNotSaved));
     return false;
   }
   return true;
@@ -164,7 +180,7 @@ void DictionaryMerge::MergeBtnClick() {
     MergeResult result = MergeCategories(s_.Tree, merged, *ticked, *known);
     ShowInformation(s_.Ui, MergeMessage(result));
     if (!SaveTree()) {
-      // The tree goes back to what its file holds.
+      // The file was not written: the tree goes back to what it holds.
       s_.Tree.RemoveItems(result.Added);
       s_.Tree.SetFileState(s_.Tree.FileName(), wasModified, loadFailed);
       return;

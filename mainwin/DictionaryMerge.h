@@ -21,6 +21,8 @@ namespace lexi {
 class MainSession;
 
 inline constexpr std::string_view kMergeIntoItself = "Cannot append a dictionary to istelf!";
+// Added to the error of a save that failed after the merge's message.
+inline constexpr std::string_view kMergeNotSaved = "Nothing was merged.";
 inline constexpr std::string_view kMergeFilter = "Categorization list|*.CAT;*.SUB";
 
 // The entries the current dictionary file holds: each entry's word (the text
@@ -42,10 +44,9 @@ class KnownEntries {
 // case) converted as when it is opened. Throws FileError when the file
 // cannot be read and CategoryTreeError (naming the file and the line) when
 // the lines are not a tree, or are not one once the entry lines (those
-// holding "(") are dropped.
+// holding "(") are dropped; the line named is the file's own (none for a
+// ".SUB", whose converted lines are not the file's).
 std::vector<std::string> ReadMergeLines(const std::filesystem::path& file);
-// The category lines of a dictionary's lines: every line holding "(" dropped.
-std::vector<std::string> CategoryLinesOf(const std::vector<std::string>& lines);
 
 struct MergeResult {
   size_t EntriesAdded = 0;
@@ -62,7 +63,9 @@ struct MergeResult {
 // the last child of the first item whose text is its parent's text; at the
 // top level for a top-level category or when no item has that text). An
 // entry whose category path is chosen is added as the last child of that
-// category's place in `current` unless its word is known.
+// category's place in `current` unless its word is known. An item that
+// would lie deeper than kMaxTreeDepth throws CategoryTreeError after the
+// items added before are taken out again: `current` stays as it was.
 MergeResult MergeCategories(CategoryTree& current, const CategoryTree& merged,
                             const std::unordered_set<std::string>& chosen, const KnownEntries& known);
 
@@ -84,8 +87,9 @@ class DictionaryMerge {
     // that dialog exists.
     std::function<void()> HideSuggestedWords;
     // Saves the tree to its file and fixes the level box's limit; false
-    // after it showed an error. Empty: a plain save.
-    std::function<bool()> SaveTree;
+    // when the file was not written, after an error ending with the note.
+    // Empty: a plain save.
+    std::function<bool(std::string_view failureNote)> SaveTree;
   };
   DictionaryMerge(MainSession& session, Window window);
 

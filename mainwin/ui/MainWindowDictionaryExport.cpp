@@ -36,7 +36,7 @@ void TForm1::MergeBtnClick() {
     if (SelectCatDlg->exec() != QDialog::Accepted) return std::nullopt;
     return SelectCatDlg->CheckedPaths();
   };
-  w.SaveTree = [this] { return DictPage->Commands().SaveTreeAndSetLevelLimit(); };
+  w.SaveTree = [this](std::string_view note) { return DictPage->Commands().SaveTreeAndSetLevelLimit(note); };
   DictionaryMerge(*session_, std::move(w)).MergeBtnClick();
   DictPage->DictNotebookPageChanged(DictPage->DictNotebook->currentIndex());
 }

@@ -114,6 +114,47 @@ TEST(DictionaryMerge, DuplicateLinesNameBothPlaces) {
   EXPECT_TRUE(known.Contains("#FOOD"));
 }
 
+TEST(DictionaryMerge, AnItemTooDeepTakesBackWhatWasAdded) {
+  // C255 lies at the deepest level a tree allows: an entry below it cannot
+  // be added, after NEW and its entry were.
+  std::vector<std::string> lines;
+  for (int level = 0; level <= kMaxTreeDepth; ++level)
+    lines.push_back(std::string(static_cast<size_t>(level), '\t') + "C" + std::to_string(level));
+  CategoryTree current, merged;
+  current.SetLines(lines, "c");
+  current.SetFileState("c", false, false);
+  merged.SetLines({"NEW", "\tX (1)", "C255", "\tY (1)"}, "m");
+  const KnownEntries known(lines);
+  EXPECT_THROW(MergeCategories(current, merged, {"\\NEW", "\\C255"}, known), CategoryTreeError);
+  EXPECT_EQ(current.Lines(), lines);
+  EXPECT_FALSE(current.Modified());
+}
+
+TEST(DictionaryMerge, TreeErrorsNameTheFilesOwnLine) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* where;  // the message's start before the file name
+  };
+  const Case cases[] = {
+      // Whole, the lines are a tree; without the entry line SUB is two
+      // levels below A.
+      {"X.CAT", "A\r\n\tW (1)\r\n\t\tSUB\r\n", "Line 3 of "},
+      // Converted lines are not the file's: no number.
+      {"X.SUB", "GOOD\tw\t1\r\n" + std::string(kMaxTreeLineLength + 1, 'L') + "\r\n", "A line of "},
+  };
+  for (const Case& c : cases) {
+    test::TestFolders dirs;
+    const fs::path file = dirs.Write(c.name, c.text);
+    try {
+      ReadMergeLines(file);
+      ADD_FAILURE() << c.name << " was read";
+    } catch (const CategoryTreeError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(c.where + file.string(), 0), 0u) << e.what();
+    }
+  }
+}
+
 TEST(DictionaryMerge, SelfCancelAndBadFilesChangeNothing) {
   Merge m;
   const std::string before = test::ReadBytes(m.cat);
@@ -157,6 +198,8 @@ TEST(DictionaryMerge, UnwritableDictionaryKeepsTreeAndFile) {
   m.Run(m.Other("OTHER.CAT"));
   EXPECT_EQ(m.Messages().back().rfind("error: ", 0), 0u) << m.Messages().back();
   EXPECT_NE(m.Messages().back().find(m.cat.string()), std::string::npos) << m.Messages().back();
+  // The message of what was added came first: the error takes it back.
+  EXPECT_TRUE(m.Messages().back().ends_with("\r\nNothing was merged.")) << m.Messages().back();
   EXPECT_EQ(test::ReadBytes(m.cat), before);
   EXPECT_EQ(m.s.Tree.Lines(), ReadTextLines(m.cat));
   EXPECT_FALSE(m.s.State.RecountNeeded);

@@ -48,6 +48,14 @@ TEST(SelectCatDialog, BranchChecksFollowTheirCategoryAndAllCanBeSet) {
       EXPECT_TRUE(d.ToStr->isExpanded(d.Model()->IndexOf(it))) << it->Text();
     }
   }
+  // The popup's commands move the items' flags (their pictures) with the view.
+  for (const bool open : {false, true}) {
+    (open ? d.Expandall1 : d.Collapseall1)->trigger();
+    const CategoryItem* a = d.Tree().FindByPath("\\A\\A1");
+    EXPECT_EQ(d.ToStr->isExpanded(d.Model()->IndexOf(a)), open);
+    for (const CategoryItem* it = d.Tree().First(); it; it = CategoryTree::Next(it))
+      EXPECT_EQ(it->Expanded(), open) << it->Text();
+  }
 
   d.Uncheckall1->trigger();
   EXPECT_EQ(Checks(d.Tree()), std::vector<bool>(6, false));
