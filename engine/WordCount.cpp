@@ -123,17 +123,17 @@ class CountThreads {
   CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop,
                const std::function<void(uint32_t)>& beforeCount)
       : workers_(workers), stop_(stop), beforeCount_(beforeCount) {
-    for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
-  }
-  ~CountThreads() {
-    stop_ = true;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closing_ = true;
+    threads_.reserve(workers_.size());
+    try {
+      for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
+    } catch (...) {
+      // A thread that cannot be started: those started end before the
+      // error leaves (a joinable thread must not be destroyed).
+      Close();
+      throw;
     }
-    work_.notify_all();
-    for (std::thread& t : threads_) t.join();
   }
+  ~CountThreads() { Close(); }
   void Submit(CaseBlock* block) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -179,6 +179,16 @@ class CountThreads {
       }
       done_.notify_all();
     }
+  }
+
+  void Close() {
+    stop_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
   }
 
   std::vector<std::unique_ptr<CountWorker>>& workers_;
