@@ -499,11 +499,8 @@ class CountRun {
       w->dict.PrepareInclusionMatchLists();
       w->dict.PrepareExclusionMatchLists();
       w->keywords = state_.KeywordFreqList;
-      if (tok_.Lemmas.On) {
-        Tokenizer scratch;
-        w->lemmas = PrepareTokenizer(scratch, run_, input_.Folders.programFolder, w->dict.ExclusionList, nullptr, ui_);
-        w->tok.Lemmas = scratch.Lemmas;
-      }
+      // The language loaded once for the run, copied.
+      if (tok_.Lemmas.On) w->lemmas = CopyLemmatization(w->tok, lemmatization_, w->dict.ExclusionList);
       w->counter = std::make_unique<CaseCounter>(setup_, w->tok, w->dict, w->keywords, stopWork_);
       workers.push_back(std::move(w));
     }
