@@ -414,7 +414,6 @@ class CountRun {
     pre_ = preprocess_.PreprocessInfo.Active ? &preprocess_ : nullptr;
     const int threads = ThreadCount(recordCount);
     std::vector<std::unique_ptr<CountWorker>> workers;
-    if (threads > 1) workers = MakeWorkers(threads);
 
     state_.WordFreqList.BeginCounting();
     state_.KeywordFreqList.BeginCounting();
@@ -429,6 +428,10 @@ class CountRun {
 
     std::unique_ptr<CaseCounter> single;  // the counter when there are no workers
     try {
+      // Making the workers may fail too (memory, threads): an error of the
+      // run like those of the loop.
+      if (threads > 1) workers = MakeWorkers(threads);
+      result_.Workers = std::max(1, static_cast<int>(workers.size()));
       if (workers.empty())
         CountOnThisThread(cursor, single);
       else
