@@ -442,10 +442,7 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    std::vector<const CaseCounter*> counters;
-    if (single) counters.push_back(single.get());
-    for (const auto& w : workers) counters.push_back(w->counter.get());
-    AddMatchedWords(counters);
+    AddMatchedWords();
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
@@ -462,22 +459,17 @@ class CountRun {
     state_.LemmaMonitor.EndCounting();
   }
 
-  // The raw forms the counters matched: a sorted set, so the order of
-  // adding does not matter. Each distinct form is added once, into room
+  // The raw forms matched in the merged cases: a sorted set, so the order
+  // of adding does not matter. Each distinct form is added once, into room
   // made for all of them, whatever the number of counters that met it.
-  void AddMatchedWords(const std::vector<const CaseCounter*>& counters) {
-    std::vector<std::string_view> forms;
-    for (const CaseCounter* c : counters) {
-      const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
-      for (int i = 0; i < static_cast<int>(matched.size()); ++i) forms.push_back(matched[i].word);
-    }
-    if (counters.size() > 1) {
-      std::sort(forms.begin(), forms.end());
-      forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
-    }
+  void AddMatchedWords() {
+    std::vector<std::string>& forms = matchedForms_;
+    std::sort(forms.begin(), forms.end());
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
-    for (const std::string_view w : forms) list.Add(std::string(w));
+    for (std::string& w : forms) list.Add(std::move(w));
+    forms = {};
   }
 
   // The number of workers: the caller's, else the usable cores up to
@@ -647,6 +639,7 @@ class CountRun {
     std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
     std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
     for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
+    for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
     storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
@@ -910,6 +903,7 @@ class CountRun {
   std::vector<std::vector<int>> itemsOf_;
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
   std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
+  std::vector<std::string> matchedForms_;  // raw forms first met in the merged cases
 };
 
 }  // namespace wordcount_impl
