@@ -199,7 +199,7 @@ int RunDataForm(int argc, char** argv) {
   std::printf("count (%s, %s%s, threads %d): %.2f s (CPU %.2f s, driving thread %.2f s), %.1f MB/s, %.0f cases/s, "
               "%.0f tokens/s, peak %.0f MiB (%.2f x the text)\n",
               a.dict.empty() ? "no dictionary" : a.dict.c_str(), a.disk ? "disk" : "memory",
-              a.lemma.empty() ? "" : ", lemmas", a.threads, s, cpu, driving, bytes / 1e6 / s,
+              a.lemma.empty() ? "" : ", lemmas", result.Workers, s, cpu, driving, bytes / 1e6 / s,
               static_cast<double>(state.ValidCaseCount) / s, static_cast<double>(state.WordsProcessed) / s, peak,
               peak * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d%s%s\n",
@@ -319,7 +319,7 @@ int main(int argc, char** argv) {
   std::printf("count (dict %s, %s%s%s, %d workers): %.2f s (CPU %.2f s, driving thread %.2f s), %.1f MB/s, "
               "%.0f cases/s, peak %.0f MiB (%.2f x the text)\n",
               dict.c_str(), disk ? "disk" : "memory", lemma.empty() ? "" : ", lemmas", noCrosstab ? ", no crosstab" : "",
-              threads, s, cpu, driving, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
+              result.Workers, s, cpu, driving, bytes / 1e6 / s, cases / s, PeakMiB(), PeakMiB() * 1048576.0 / bytes);
   std::printf("  cases %lld (excluded %lld), tokens %lld, words %d, keywords %d, per-case rows %llu, store %.0f MiB%s%s\n",
               static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),

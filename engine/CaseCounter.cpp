@@ -91,6 +91,7 @@ void CaseJob::ClearCounts() {
   items.clear();
   rows.clear();
   newItems.clear();
+  newMatched.clear();
 }
 
 CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, CompiledDictionary& dict,
@@ -110,6 +111,11 @@ CaseCounter::~CaseCounter() {
 
 void CaseCounter::Count(CaseJob& job) {
   job.ClearCounts();
+  matched_.added = &job.newMatched;
+  struct Detach {
+    MatchedWordSet& m;
+    ~Detach() { m.added = nullptr; }
+  } detach{matched_};
   job.firstNewItem = static_cast<int>(tables_->items.size());
   job.textVarTotals.assign(static_cast<size_t>(setup_.textVarCount), 0.0);
   ++caseSerial_;

@@ -62,6 +62,10 @@ struct CaseJob {
   // numbers firstNewItem, firstNewItem + 1, ...
   int firstNewItem = 0;
   std::vector<std::string> newItems;
+  // The raw forms of matched words the counter met for the first time in
+  // this case: they enter the dictionary's MatchedWords when the case is
+  // merged, so a case counted ahead but never merged leaves none.
+  std::vector<std::string> newMatched;
 
   void ClearCounts();
 };
@@ -93,9 +97,6 @@ class CaseCounter {
   // Counts job's texts into job (its counts are cleared first). Leaves
   // job.complete false when stop was set before the case ended.
   void Count(CaseJob& job);
-  // The raw forms of the words matched so far (the dictionary's
-  // MatchedWords gathers them from every counter at the end).
-  const MatchedWordSet& Matched() const { return matched_; }
 
  private:
   struct TokenEntry;

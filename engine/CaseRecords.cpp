@@ -257,8 +257,11 @@ void KeywordCases::FreeBlock::operator()(KeywordRow* rows) const {
 void KeywordCases::Append(const KeywordRow* rows, size_t count) {
   while (count > 0) {
     const uint64_t offset = size_ & (kBlockRows - 1);
-    if (offset == 0 && (size_ >> kBlockShift) == blocks_.size())
-      blocks_.emplace_back(HugePageAllocator<KeywordRow>().allocate(kBlockRows));
+    if (offset == 0 && (size_ >> kBlockShift) == blocks_.size()) {
+      // Owned before the vector grows: a failed growth frees the block.
+      std::unique_ptr<KeywordRow[], FreeBlock> block(HugePageAllocator<KeywordRow>().allocate(kBlockRows));
+      blocks_.push_back(std::move(block));
+    }
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
     std::memcpy(&blocks_[size_ >> kBlockShift][offset], rows, n * sizeof(KeywordRow));
     rows += n;

@@ -113,9 +113,13 @@ struct MatchedWordSet {
     uint64_t hash = 0;
   };
   WordMap<Entry> words;
+  // When set, each word met for the first time is put here too.
+  std::vector<std::string>* added = nullptr;
   void Add(std::string_view w) {
     const uint64_t h = HashWord(w);
-    if (words.Find(w, h) < 0) words.Add(w, h);
+    if (words.Find(w, h) >= 0) return;
+    words.Add(w, h);
+    if (added) added->emplace_back(w);
   }
 };
 

@@ -2,6 +2,22 @@
 
 namespace lexi {
 
+namespace {
+
+// tok lemmatizes through setup's lemmatizer, one look-up per distinct raw
+// word.
+void ReadThroughLemmatizer(Tokenizer& tok, TokenizerLemmatization& setup, const FastStringList& exclusionList,
+                           FastStringList* lemmaMonitor) {
+  TLemmatizer* lem = setup.Lemmatizer.get();
+  setup.Lemmas = std::make_unique<LemmaCache>([lem](const std::string& raw) { return lem->GetStem(raw); });
+  tok.Lemmas.On = true;
+  tok.Lemmas.ExclusionList = &exclusionList;
+  tok.Lemmas.Lemma = setup.Lemmas->Function();
+  tok.Lemmas.LemmaMonitor = lemmaMonitor;
+}
+
+}  // namespace
+
 TokenizerLemmatization PrepareTokenizer(Tokenizer& tok, const AnalysisOptions& options,
                                         const std::filesystem::path& programFolder,
                                         const FastStringList& exclusionList, FastStringList* lemmaMonitor,
@@ -25,14 +41,17 @@ TokenizerLemmatization PrepareTokenizer(Tokenizer& tok, const AnalysisOptions& o
     setup.UncheckStemmingActive = true;
     return setup;
   }
-  // One look-up per distinct raw word.
-  TLemmatizer* lem = setup.Lemmatizer.get();
-  setup.Lemmas = std::make_unique<LemmaCache>([lem](const std::string& raw) { return lem->GetStem(raw); });
-  tok.Lemmas.On = true;
-  tok.Lemmas.ExclusionList = &exclusionList;
-  tok.Lemmas.Lemma = setup.Lemmas->Function();
-  tok.Lemmas.LemmaMonitor = lemmaMonitor;
+  ReadThroughLemmatizer(tok, setup, exclusionList, lemmaMonitor);
   return setup;
+}
+
+TokenizerLemmatization CopyLemmatization(Tokenizer& tok, const TokenizerLemmatization& from,
+                                         const FastStringList& exclusionList) {
+  TokenizerLemmatization copy;
+  if (!from.Lemmatizer) return copy;
+  copy.Lemmatizer = std::make_unique<TLemmatizer>(*from.Lemmatizer);
+  ReadThroughLemmatizer(tok, copy, exclusionList, nullptr);
+  return copy;
 }
 
 }  // namespace lexi

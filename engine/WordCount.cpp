@@ -123,17 +123,17 @@ class CountThreads {
   CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop,
                const std::function<void(uint32_t)>& beforeCount)
       : workers_(workers), stop_(stop), beforeCount_(beforeCount) {
-    for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
-  }
-  ~CountThreads() {
-    stop_ = true;
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      closing_ = true;
+    threads_.reserve(workers_.size());
+    try {
+      for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
+    } catch (...) {
+      // A thread that cannot be started: those started end before the
+      // error leaves (a joinable thread must not be destroyed).
+      Close();
+      throw;
     }
-    work_.notify_all();
-    for (std::thread& t : threads_) t.join();
   }
+  ~CountThreads() { Close(); }
   void Submit(CaseBlock* block) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -179,6 +179,16 @@ class CountThreads {
       }
       done_.notify_all();
     }
+  }
+
+  void Close() {
+    stop_ = true;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_all();
+    for (std::thread& t : threads_) t.join();
   }
 
   std::vector<std::unique_ptr<CountWorker>>& workers_;
@@ -405,7 +415,6 @@ class CountRun {
     pre_ = preprocess_.PreprocessInfo.Active ? &preprocess_ : nullptr;
     const int threads = ThreadCount(recordCount);
     std::vector<std::unique_ptr<CountWorker>> workers;
-    if (threads > 1) workers = MakeWorkers(threads);
 
     state_.WordFreqList.BeginCounting();
     state_.KeywordFreqList.BeginCounting();
@@ -420,6 +429,10 @@ class CountRun {
 
     std::unique_ptr<CaseCounter> single;  // the counter when there are no workers
     try {
+      // Making the workers may fail too (memory, threads): an error of the
+      // run like those of the loop.
+      if (threads > 1) workers = MakeWorkers(threads);
+      result_.Workers = std::max(1, static_cast<int>(workers.size()));
       if (workers.empty())
         CountOnThisThread(cursor, single);
       else
@@ -430,10 +443,7 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    std::vector<const CaseCounter*> counters;
-    if (single) counters.push_back(single.get());
-    for (const auto& w : workers) counters.push_back(w->counter.get());
-    AddMatchedWords(counters);
+    AddMatchedWords();
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
@@ -450,22 +460,17 @@ class CountRun {
     state_.LemmaMonitor.EndCounting();
   }
 
-  // The raw forms the counters matched: a sorted set, so the order of
-  // adding does not matter. Each distinct form is added once, into room
+  // The raw forms matched in the merged cases: a sorted set, so the order
+  // of adding does not matter. Each distinct form is added once, into room
   // made for all of them, whatever the number of counters that met it.
-  void AddMatchedWords(const std::vector<const CaseCounter*>& counters) {
-    std::vector<std::string_view> forms;
-    for (const CaseCounter* c : counters) {
-      const WordMap<MatchedWordSet::Entry>& matched = c->Matched().words;
-      for (int i = 0; i < static_cast<int>(matched.size()); ++i) forms.push_back(matched[i].word);
-    }
-    if (counters.size() > 1) {
-      std::sort(forms.begin(), forms.end());
-      forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
-    }
+  void AddMatchedWords() {
+    std::vector<std::string>& forms = matchedForms_;
+    std::sort(forms.begin(), forms.end());
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
-    for (const std::string_view w : forms) list.Add(std::string(w));
+    for (std::string& w : forms) list.Add(std::move(w));
+    forms = {};
   }
 
   // The number of workers: the caller's, else the usable cores up to
@@ -490,11 +495,8 @@ class CountRun {
       w->dict.PrepareInclusionMatchLists();
       w->dict.PrepareExclusionMatchLists();
       w->keywords = state_.KeywordFreqList;
-      if (tok_.Lemmas.On) {
-        Tokenizer scratch;
-        w->lemmas = PrepareTokenizer(scratch, run_, input_.Folders.programFolder, w->dict.ExclusionList, nullptr, ui_);
-        w->tok.Lemmas = scratch.Lemmas;
-      }
+      // The language loaded once for the run, copied.
+      if (tok_.Lemmas.On) w->lemmas = CopyLemmatization(w->tok, lemmatization_, w->dict.ExclusionList);
       w->counter = std::make_unique<CaseCounter>(setup_, w->tok, w->dict, w->keywords, stopWork_);
       workers.push_back(std::move(w));
     }
@@ -638,6 +640,7 @@ class CountRun {
     std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
     std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
     for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
+    for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
     storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
@@ -901,6 +904,7 @@ class CountRun {
   std::vector<std::vector<int>> itemsOf_;
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
   std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
+  std::vector<std::string> matchedForms_;  // raw forms first met in the merged cases
 };
 
 }  // namespace wordcount_impl

@@ -135,6 +135,9 @@ struct WordCountResult {
   // The grid sorts itself by this item of "Sort words by" (0 word,
   // 1 frequency, 2 case occurrence); 3 and 4 were applied to WordFreqList.
   int SortWordList = 0;
+  // The threads that counted the words (0 when the record loop did not
+  // run).
+  int Workers = 0;
   // A text variable of the command line is not a field of the data file
   // (the message shown), or the lemmatizer asked for a download page.
   std::string Error = {};

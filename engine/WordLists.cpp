@@ -447,7 +447,10 @@ void StringList::EndCounting() {
   // after the first place of an added one move, each once, in order.
   std::vector<StringListItem> added;
   std::vector<std::string> addedKeys;
+  // Both reserved before the first item moves: running out of memory here
+  // leaves the list as it was.
   added.reserve(entries.size());
+  if (localeOrder_) addedKeys.reserve(entries.size());
   for (const auto& e : entries) {
     added.push_back(std::move(items_[static_cast<size_t>(e.index)]));
     if (localeOrder_) addedKeys.push_back(std::move(keys_[static_cast<size_t>(e.index)]));

@@ -757,22 +757,37 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
       const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr, nullptr});
       // Its texts hold "kitten", "frost", "frosty" (patterns KITTEN*,
       // FROST*) and the phrase "ice age": those, and no word read near them.
-      if (std::string(sc.name) == "weighted_few_hundred")
+      const bool weighted = std::string(sc.name) == "weighted_few_hundred";
+      if (weighted) {
         EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+      }
       for (const CountThreading& split : kSplits) {
         const Outcome many = RunScenario(sc, disk, false, split);
         EXPECT_EQ(one.dump, many.dump) << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads
                                        << " workers, blocks of " << split.BlockSize;
         EXPECT_EQ(one.matched, many.matched) << sc.name << ", " << split.Threads << " workers";
+        // (The lemma monitor keeps the golden lemma counts on one.)
+        if (weighted) {
+          EXPECT_EQ(many.result.Workers, split.Threads);
+        }
       }
     }
   }
 }
 
+// The weighted cases with a word matched by a pattern (FROST*) in the
+// given record only: a count that ends before that record must not keep
+// it, though workers may have counted the record ahead.
+Scenario WithLateMatch(size_t recordNumber) {
+  Scenario sc = WeightedScenario();
+  sc.records[recordNumber - 1].text1 += " frostbite";
+  return sc;
+}
+
 // Stop comes at a case boundary: four workers stopped at a case keep
 // exactly what one worker stopped there keeps, every record up to it.
 TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
-  Scenario sc = WeightedScenario();
+  Scenario sc = WithLateMatch(140);
   sc.stopAfterRecord = 137;
   for (const bool disk : {false, true}) {
     const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr, nullptr});
@@ -781,6 +796,8 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
     EXPECT_TRUE(four.result.Stopped);
     EXPECT_EQ(one.validCases + one.excludedCases, 137);
     EXPECT_EQ(one.dump, four.dump);
+    EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+    EXPECT_EQ(one.matched, four.matched);
   }
 }
 
@@ -794,7 +811,7 @@ namespace word_count_test {
 // the cases before it are merged, the message is shown once, the passes
 // after the loop are skipped; in memory and on disk.
 TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
-  const Scenario sc = WeightedScenario();
+  const Scenario sc = WithLateMatch(104);
   const std::string message = "Not enough memory to count record 101";
   const auto failAt101 = [message](uint32_t recNo) {
     if (recNo == 101) throw std::runtime_error(message);
@@ -808,6 +825,8 @@ TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
     EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1);
     EXPECT_EQ(one.shown, four.shown);
     EXPECT_EQ(one.dump, four.dump);
+    EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+    EXPECT_EQ(one.matched, four.matched);
   }
 }
 
