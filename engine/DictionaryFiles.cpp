@@ -1,6 +1,7 @@
 #include "engine/DictionaryFiles.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <unistd.h>
 
 #include "engine/WordLists.h"
@@ -332,8 +333,10 @@ std::vector<std::string> ReplaceInExclusionList(std::string_view removed, const 
   }
   matcher.SetEntries(lines);
   std::vector<std::string> added;
+  // A word given twice is added once.
+  std::unordered_set<std::string_view> seen;
   for (const auto& w : words)
-    if (!w.empty() && !matcher.Matches(w)) added.push_back(w);
+    if (!w.empty() && seen.insert(w).second && !matcher.Matches(w)) added.push_back(w);
   if (added.empty() && !changed) return lines;
   if (added.empty()) {
     SaveExclusionFile(file, lines);

@@ -274,19 +274,30 @@ bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest
     if (IsCategoryText(it->Text())) categories.emplace(it->FullPath(), it);
   const Snapshot before = Take();
   std::vector<CategoryItem*> added;
-  for (size_t i = 0; i < requests.size(); ++i) {
-    const std::string path = NormaliseCategoryPath(requests[i].CategoryPath);
-    CategoryItem* category = nullptr;
-    if (path != "\\") {
-      const auto found = categories.find(path);
-      if (found == categories.end()) {
-        ShowInformation(s_.Ui, "Category " + path + " not found");
-        continue;
+  std::unordered_set<std::string> missing;  // each reported once
+  try {
+    for (size_t i = 0; i < requests.size(); ++i) {
+      // The path as given: a top-level category named "<ROOT>" is a
+      // category here, not the top level.
+      CategoryItem* category = nullptr;
+      if (!requests[i].CategoryPath.empty()) {
+        const std::string path = "\\" + requests[i].CategoryPath;
+        const auto found = categories.find(path);
+        if (found == categories.end()) {
+          if (missing.insert(path).second) ShowInformation(s_.Ui, "Category " + path + " not found");
+          continue;
+        }
+        category = found->second;
       }
-      category = found->second;
+      settled[i] = true;
+      if (CategoryItem* item = AddLeaf(requests[i].Entry, category, true)) added.push_back(item);
     }
-    settled[i] = true;
-    if (CategoryItem* item = AddLeaf(requests[i].Entry, category, true)) added.push_back(item);
+  } catch (const std::exception& e) {
+    // A level the tree cannot hold: nothing of this batch is kept.
+    Restore(before);
+    ShowErrorBox(s_.Ui, e.what());
+    settled.assign(requests.size(), false);
+    return false;
   }
   if (added.empty()) return true;
   if (!Save(before)) {

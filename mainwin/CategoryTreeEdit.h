@@ -81,10 +81,12 @@ class CategoryTreeEditor {
   // AddInclusionWord per entry would place them, in one change and one
   // save. settled[i] tells whether entry i needs nothing more: true when
   // added (or refused as a duplicate or an empty entry), false when its
-  // path names no category or the save failed. True when the save (if
-  // any) succeeded.
+  // path names no category, the tree cannot take the entry or the save
+  // failed. True when the save (if any) succeeded.
   struct InclusionRequest {
     std::string Entry;
+    // The names from the top level down joined by "\", taken as they are;
+    // empty for the top level.
     std::string CategoryPath;
   };
   bool AddInclusionWordList(const std::vector<InclusionRequest>& requests, std::vector<bool>& settled);

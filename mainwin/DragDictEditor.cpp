@@ -42,6 +42,12 @@ std::optional<double> NumberOf(std::string_view view) {
   return v;
 }
 
+// A byte below 0x20 (TAB, CR, LF and the like) cannot stand in a line of
+// the dictionary or the exclusion list.
+bool HoldsControlByte(std::string_view word) {
+  return std::any_of(word.begin(), word.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+}
+
 }  // namespace dragdict_detail
 
 std::vector<DragTreeItem> DragTreeItems(const std::vector<std::string>& dictionaryLines, bool lockInclusion,
@@ -95,12 +101,19 @@ std::string_view PackedRow::Cell(size_t c) const {
   return rest.substr(0, rest.find('\0'));
 }
 
-std::vector<std::string> PackedRow::Cells() const {
-  std::vector<std::string> out;
-  const size_t n = CellCount();
-  out.reserve(n);
-  for (size_t c = 0; c < n; ++c) out.emplace_back(Cell(c));
+std::vector<std::string_view> PackedRow::CellViews() const {
+  std::vector<std::string_view> out;
+  if (empty_) return out;
+  std::string_view rest(text_);
+  for (size_t end; (end = rest.find('\0')) != std::string_view::npos; rest.remove_prefix(end + 1))
+    out.push_back(rest.substr(0, end));
+  out.push_back(rest);
   return out;
+}
+
+std::vector<std::string> PackedRow::Cells() const {
+  const std::vector<std::string_view> views = CellViews();
+  return std::vector<std::string>(views.begin(), views.end());
 }
 
 void PackedRow::Add(std::string_view cell) {
@@ -129,6 +142,24 @@ PackedRows CopyGridRows(const GridSource& source, const std::unordered_set<std::
     for (int c = 1; c < cols; ++c) row.Add(source.CellText(r, c));
   }
   while (out.size() < 2) out.emplace_back(std::vector<std::string>(static_cast<size_t>(cols)));
+  return out;
+}
+
+PackedRows SavedGridRows(GridFileContents grid) {
+  const auto& cells = grid.cells;
+  std::vector<size_t> order(cells.size());
+  std::iota(order.begin(), order.end(), size_t{0});
+  auto place = [&](size_t k) { return std::pair(cells[k].row, cells[k].col); };
+  std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return place(a) < place(b); });
+  PackedRows out(static_cast<size_t>(std::max(grid.rows, 1)));
+  size_t k = 0;
+  for (int r = 0; r < static_cast<int>(out.size()); ++r)
+    for (int c = 0; c < grid.cols; ++c) {
+      std::string_view text;
+      for (; k < order.size() && place(order[k]) <= std::pair(r, c); ++k)
+        if (place(order[k]) == std::pair(r, c)) text = cells[order[k]].text;
+      out[static_cast<size_t>(r)].Add(text);
+    }
   return out;
 }
 
@@ -237,8 +268,15 @@ ApplyResult ApplyPendingAssignments(PendingAssignments& pending, MainSession& se
   std::vector<size_t> excludedLines;
   std::vector<CategoryTreeEditor::InclusionRequest> included;
   std::vector<size_t> includedLines;
+  size_t refused = 0;
+  std::string firstRefused;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string word = SpacesToUnderscores(lines[i].Cells.empty() ? std::string() : lines[i].Cells[0]);
+    if (dragdict_detail::HoldsControlByte(word)) {
+      // A TAB or line break would break the file's lines: the line waits.
+      if (refused++ == 0) firstRefused = word;
+      continue;
+    }
     if (lines[i].Target.Kind == DragItemKind::ExclusionList) {
       excluded.push_back(word);
       excludedLines.push_back(i);
@@ -246,6 +284,14 @@ ApplyResult ApplyPendingAssignments(PendingAssignments& pending, MainSession& se
       included.push_back({word, lines[i].Target.Kind == DragItemKind::Root ? std::string() : lines[i].Target.Path});
       includedLines.push_back(i);
     }
+  }
+  if (refused > 0) {
+    for (char& c : firstRefused)
+      if (static_cast<unsigned char>(c) < 0x20) c = ' ';
+    ShowErrorBox(session.Ui, std::to_string(refused) +
+                                 " word(s) hold a tab, a line break or another control character and cannot be "
+                                 "written to the dictionary or the exclusion list; they stay in the list of moves "
+                                 "(the first: \"" + firstRefused + "\").");
   }
   if (!excluded.empty()) {
     try {

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "analysis/GridFile.h"
 #include "analysis/GridSource.h"
 #include "platform/IniFile.h"
 
@@ -73,6 +74,8 @@ class PackedRow {
   // Cell c; empty past the last.
   std::string_view Cell(size_t c) const;
   std::vector<std::string> Cells() const;
+  // All cells in one pass (views into the row).
+  std::vector<std::string_view> CellViews() const;
   // Appends a cell after the ones it has.
   void Add(std::string_view cell);
   bool operator==(const PackedRow&) const = default;
@@ -92,6 +95,11 @@ std::unordered_set<std::string> CategoryNameSet(const std::vector<DragTreeItem>&
 // empty and its first cell is none of the names. At least two rows (an
 // empty row is added). Each row has the source's column count.
 PackedRows CopyGridRows(const GridSource& source, const std::unordered_set<std::string>& names);
+
+// The rows of a saved grid as its file gives them, each with the declared
+// column count (a cell the file leaves out is empty, the last of two for
+// one place wins); at least one row.
+PackedRows SavedGridRows(GridFileContents grid);
 
 // The rows of the "Dictionary file" source from the lines of a dictionary
 // file: the header "Word", "Path", then one row per entry. An entry's word
@@ -162,8 +170,9 @@ struct ApplyResult {
 // save, the others into the dictionary at their category ("<ROOT>": the top
 // level) in one change and one save, each entry placed as a single add
 // places it. Applied lines leave the list; a line whose category no longer
-// exists, and every line of a file whose save failed, stays (the message is
-// shown through the session's services). The recount flag is set always.
+// exists, a word holding a byte below 0x20 (TAB, CR, LF...), and every line
+// of a file whose save failed, stays (the message is shown through the
+// session's services). The recount flag is set always.
 ApplyResult ApplyPendingAssignments(PendingAssignments& pending, MainSession& session, CategoryTreeEditor& editor);
 
 // ---- Window placement ----

@@ -25,6 +25,7 @@
 #include "mainwin/ui/DragDictGridModel.h"
 #include "mainwin/ui/OutlineView.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/QtUiServices.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -34,8 +35,11 @@ namespace dragdictdialog_impl {
 constexpr const char* kSources[] = {"All words",       "Included words", "Leftover words", "Phrases",
                                     "Dictionary file", "Best keywords",  "Saved grid"};
 constexpr const char* kPlacementSection = "DragDictDlg";
-// More cells than a saved grid may make the window hold.
+// More than a saved grid may make the window hold: cells (an empty row or
+// column counting as one), columns and file bytes.
 constexpr int64_t kMaxSavedGridCells = 20'000'000;
+constexpr int kMaxSavedGridColumns = 10'000;
+constexpr uintmax_t kMaxSavedGridBytes = uintmax_t{512} << 20;
 
 // Column 0 of a selected row in the button-shadow colour.
 class FirstColumnDelegate : public QStyledItemDelegate {
@@ -89,6 +93,7 @@ TDragDictDlg::TDragDictDlg(UiServices& ui, Host host, QWidget* parent)
 TDragDictDlg::~TDragDictDlg() {
   // The program ends with the window open: its placement is kept too.
   if (isVisible()) SavePlacement();
+  GiveBoxesBack();
 }
 
 void TDragDictDlg::BuildWindow() {
@@ -180,7 +185,8 @@ void TDragDictDlg::BuildWindow() {
   layout->addWidget(StatusBar1);
 
   connect(Splitter1, &QSplitter::splitterMoved, this, [this] { PlaceButtons(); });
-  connect(LoadWhat, &QComboBox::currentIndexChanged, this, &TDragDictDlg::LoadWhatChange);
+  // Chosen again, a file source asks for a file again.
+  connect(LoadWhat, &QComboBox::activated, this, &TDragDictDlg::LoadWhatChange);
   connect(MoveToDict, &QToolButton::clicked, this, &TDragDictDlg::MoveToDictClick);
   connect(UndoBtn, &QToolButton::clicked, this, &TDragDictDlg::UndoBtnClick);
   connect(AddCat, &QToolButton::clicked, this, &TDragDictDlg::AddCatClick);
@@ -229,7 +235,24 @@ void TDragDictDlg::SavePlacement() {
   SaveFormPlacement(host_.PlacementFile, dragdictdialog_impl::kPlacementSection, p);
 }
 
+void TDragDictDlg::showEvent(QShowEvent* event) {
+  // The window stays on top of the program's others: while it is shown,
+  // the program's message boxes and file dialogs open over it.
+  if (auto* qt = dynamic_cast<QtUiServices*>(&ui_); qt && qt->ParentWindow() != this) {
+    boxesParent_ = qt->ParentWindow();
+    qt->SetParentWindow(this);
+  }
+  QDialog::showEvent(event);
+}
+
+void TDragDictDlg::GiveBoxesBack() {
+  // Only when no one has given the services another window meanwhile.
+  if (auto* qt = dynamic_cast<QtUiServices*>(&ui_); qt && qt->ParentWindow() == this)
+    qt->SetParentWindow(boxesParent_);
+}
+
 void TDragDictDlg::hideEvent(QHideEvent* event) {
+  GiveBoxesBack();
   SavePlacement();
   QDialog::hideEvent(event);
 }
@@ -253,6 +276,8 @@ bool TDragDictDlg::event(QEvent* event) {
     PendingAssignmentsList.Activate();
     RefreshHint();
   }
+  // The layout has given the grid its width by now.
+  if (event->type() == QEvent::Show && fitOnShow_) FitColumns();
   if (event->type() == QEvent::Resize || event->type() == QEvent::Show || event->type() == QEvent::LayoutRequest)
     QMetaObject::invokeMethod(this, [this] { PlaceButtons(); }, Qt::QueuedConnection);
   return QDialog::event(event);
@@ -372,22 +397,30 @@ void TDragDictDlg::FitColumns() {
   const QFontMetrics bold(boldFont);
   constexpr size_t kMeasured = 4;
   const int padding = 1 + 2 * (WGrid->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, WGrid) + 1);
-  for (int c = 0; c < cols; ++c) {
-    std::vector<size_t> longest;  // row numbers, longest text first
-    for (size_t r = 1; r < rows.size(); ++r) {
-      const size_t len = rows[r].Cell(static_cast<size_t>(c)).size();
-      if (longest.size() == kMeasured && len <= rows[longest.back()].Cell(static_cast<size_t>(c)).size()) continue;
-      if (longest.size() == kMeasured) longest.pop_back();
-      auto at = std::find_if(longest.begin(), longest.end(),
-                             [&](size_t k) { return rows[k].Cell(static_cast<size_t>(c)).size() < len; });
-      longest.insert(at, r);
+  // Per column the longest texts as (length, row), longest first; each row
+  // is unpacked once.
+  using Longest = std::vector<std::pair<size_t, size_t>>;
+  std::vector<Longest> longest(static_cast<size_t>(std::max(cols, 0)));
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const std::vector<std::string_view> cells = rows[r].CellViews();
+    for (size_t c = 0; c < std::min(cells.size(), longest.size()); ++c) {
+      Longest& l = longest[c];
+      const size_t len = cells[c].size();
+      if (l.size() == kMeasured && len <= l.back().first) continue;
+      if (l.size() == kMeasured) l.pop_back();
+      l.insert(std::find_if(l.begin(), l.end(), [&](const auto& k) { return k.first < len; }), {len, r});
     }
+  }
+  for (int c = 0; c < cols; ++c) {
     auto text = [&](size_t r) { return ToQString(rows[r].Cell(static_cast<size_t>(c))); };
     int w = bold.horizontalAdvance(text(0)) + 8;
-    for (size_t r : longest) w = std::max(w, body.horizontalAdvance(text(r)));
+    for (const auto& k : longest[static_cast<size_t>(c)]) w = std::max(w, body.horizontalAdvance(text(k.second)));
     WGrid->setColumnWidth(c, w + padding);
   }
   if (cols > 0) WGrid->setColumnWidth(0, std::min(WGrid->columnWidth(0), std::max(1, WGrid->viewport()->width() / 2)));
+  // Before the window's first show the grid has no width of its own yet:
+  // the fit is done again once it has.
+  fitOnShow_ = !WGrid->isVisible();
 }
 
 void TDragDictDlg::LoadGrid(const GridSource& source) {
@@ -475,22 +508,27 @@ void TDragDictDlg::LoadDictionarySource() {
 void TDragDictDlg::LoadSavedGrid() {
   const auto file = ChooseSourceFile("Lexitune Grid File|*.QGF");
   if (!file) return;
+  using namespace dragdictdialog_impl;
   GridFileContents grid;
   try {
+    std::error_code ec;
+    const uintmax_t bytes = std::filesystem::file_size(*file, ec);
+    if (!ec && bytes > kMaxSavedGridBytes)
+      throw GridFileError("The grid file " + file->string() + " is larger than the editor can hold.");
     grid = ReadGridFile(ReadFileBytes(*file));
-    if (static_cast<int64_t>(grid.cols) * grid.rows > dragdictdialog_impl::kMaxSavedGridCells)
+    if (grid.cols > kMaxSavedGridColumns ||
+        static_cast<int64_t>(std::max(grid.cols, 1)) * std::max(grid.rows, 1) > kMaxSavedGridCells)
       throw GridFileError("The grid file " + file->string() + " declares more cells than the editor can hold.");
   } catch (const std::exception& e) {
     ui_.ShowError(e.what());
     return;
   }
-  DragDictGridModel::Rows rows(static_cast<size_t>(std::max(grid.rows, 1)),
-                               std::vector<std::string>(static_cast<size_t>(grid.cols)));
-  for (GridFileCell& cell : grid.cells) rows[static_cast<size_t>(cell.row)][static_cast<size_t>(cell.col)] = std::move(cell.text);
-  model_->SetRows(std::move(rows));
+  const std::vector<int> widths = std::move(grid.widths);
+  model_->SetRows(SavedGridRows(std::move(grid)));
   model_->SetSecondColumnLeft(false);
   sortColumn_ = -1;
-  for (size_t c = 0; c < grid.widths.size(); ++c) WGrid->setColumnWidth(static_cast<int>(c), grid.widths[c]);
+  fitOnShow_ = false;  // the file's widths stand
+  for (size_t c = 0; c < widths.size(); ++c) WGrid->setColumnWidth(static_cast<int>(c), widths[c]);
 }
 
 // ---- Moving, undo, OK and Cancel ----

@@ -7,6 +7,7 @@
 // it, and keeps its placement in the placement file.
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QDialog>
 #include <QMenu>
 #include <QPushButton>
@@ -112,6 +113,7 @@ class TDragDictDlg : public QDialog {
  protected:
   bool event(QEvent* event) override;
   void reject() override;
+  void showEvent(QShowEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -131,6 +133,10 @@ class TDragDictDlg : public QDialog {
   Host host_;
   DragDictGridModel* model_ = nullptr;
   std::vector<DragTreeItem> items_;
+  // The services' window for boxes from before the editor was shown.
+  void GiveBoxesBack();
+  QPointer<QWidget> boxesParent_;
+  bool fitOnShow_ = false;
   int sortColumn_ = -1;
   bool sortAscending_ = true;
 };

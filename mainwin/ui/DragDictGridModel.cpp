@@ -69,9 +69,17 @@ void DragDictGridModel::SortByColumn(int column, bool ascending) {
   const bool alphabetic = column == 0 || rows_[0].Cell(static_cast<size_t>(column)) == "Path";
   PackedRows data(std::make_move_iterator(rows_.begin() + 1), std::make_move_iterator(rows_.end()));
   const std::vector<size_t> order = SortedRowOrder(data, static_cast<size_t>(column), alphabetic, ascending);
-  emit layoutAboutToBeChanged();
+  emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
   for (size_t i = 0; i < order.size(); ++i) rows_[i + 1] = std::move(data[order[i]]);
-  emit layoutChanged();
+  // The selection and the current cell follow their rows.
+  std::vector<int> rowNow(order.size());
+  for (size_t i = 0; i < order.size(); ++i) rowNow[order[i]] = static_cast<int>(i);
+  const QModelIndexList from = persistentIndexList();
+  QModelIndexList to;
+  to.reserve(from.size());
+  for (const QModelIndex& i : from) to.append(index(rowNow[static_cast<size_t>(i.row())], i.column()));
+  changePersistentIndexList(from, to);
+  emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
 }
 
 int DragDictGridModel::rowCount(const QModelIndex& parent) const {

@@ -65,10 +65,9 @@ void TForm1::DragPhraseBtnClick() {
 
 void TForm1::OpenDragEditorOn(const QTableView& grid) {
   if (!DragDictDlg) return;
-  if (!DragDictDlg->isVisible()) {
-    DragDictDlg->SetSource(-1);
-    DragDictDlg->LoadGrid(grid);
-  }
+  // Loaded also when the editor is open, as the crosstab's command does.
+  DragDictDlg->SetSource(-1);
+  DragDictDlg->LoadGrid(grid);
   DragDictDlg->show();
   DragDictDlg->raise();
 }

@@ -18,6 +18,7 @@ class QtUiServices : public UiServices {
 
   // The window that owns the dialogs, and the controls that show progress.
   void SetParentWindow(QWidget* w) { parent_ = w; }
+  QWidget* ParentWindow() const { return parent_; }
   void SetProgressBar(QProgressBar* bar) { progressBar_ = bar; }
   void SetStatusLabel(QLabel* label) { statusLabel_ = label; }
   // The Stop button, whose click sets the stop flag; with a panel, showing Stop hides the panel and puts

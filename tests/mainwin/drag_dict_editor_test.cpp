@@ -206,7 +206,10 @@ void GoldenMoves(PendingAssignments& p) {
   p.Move(Category("ANIMALS\\BIRDS"), {{"CANARY", "2"}});
   // The top-level category that is named like the exclusion list.
   p.Move(Category("EXCLUSION LIST"), {{"LION", "1"}});
-  p.Move(DragTarget{DragItemKind::ExclusionList, ""}, {{"ELK", "1"}});
+  // ELK twice in one OK is listed once.
+  p.Move(DragTarget{DragItemKind::ExclusionList, ""}, {{"ELK", "1"}, {"ELK", "3"}});
+  // The top-level category named like the root item.
+  p.Move(Category("<ROOT>"), {{"HAMSTER", "1"}});
 }
 
 TEST(PendingAssignmentsOk, WritesTheGoldenFiles) {
@@ -242,7 +245,7 @@ TEST(PendingAssignmentsOk, AFailingWriteKeepsWhatWasNotApplied) {
   Dictionary d;
   PendingAssignments p;
   GoldenMoves(p);
-  p.Move(Category("ANIMALS\\GONE"), {{"GHOST", "1"}});
+  p.Move(Category("ANIMALS\\GONE"), {{"GHOST", "1"}, {"SPOOK", "1"}});
   // The dictionary cannot be written: its lines stay, the exclusion list's
   // are done; the category that no longer exists keeps its line too.
   ASSERT_EQ(chmod(d.cat.c_str(), 0444), 0);
@@ -255,14 +258,15 @@ TEST(PendingAssignmentsOk, AFailingWriteKeepsWhatWasNotApplied) {
   Lines left;
   for (const PendingLine& l : p.Lines()) left.push_back(l.Text());
   EXPECT_EQ(left, (Lines{"1\t<ROOT>\tNEW WORD\t5", "3\tANIMALS\\BIRDS\tCANARY\t2", "4\tEXCLUSION LIST\tLION\t1",
-                         "6\tANIMALS\\GONE\tGHOST\t1"}));
-  EXPECT_TRUE(d.ui.Saw("info: Category \\ANIMALS\\GONE not found"));
+                         "6\t<ROOT>\tHAMSTER\t1", "7\tANIMALS\\GONE\tGHOST\t1", "7\tANIMALS\\GONE\tSPOOK\t1"}));
+  // The missing category is reported once for its two lines.
+  EXPECT_EQ(std::count(d.ui.shown.begin(), d.ui.shown.end(), "info: Category \\ANIMALS\\GONE not found"), 1);
   EXPECT_TRUE(d.ui.Saw("error: "));
   // Writable again: the next OK applies each remaining line once; the one
   // without a category still waits.
   ASSERT_EQ(chmod(d.cat.c_str(), 0644), 0);
   ApplyPendingAssignments(p, d.s, d.editor);
-  ASSERT_EQ(p.Count(), 1u);
+  ASSERT_EQ(p.Count(), 2u);
   EXPECT_EQ(test::ReadBytes(d.cat), test::ReadBytes(test::Fixture("dragdict/PETS_OK.CAT")));
   // The exclusion list cannot be read: its lines stay.
   PendingAssignments q;
@@ -271,6 +275,25 @@ TEST(PendingAssignmentsOk, AFailingWriteKeepsWhatWasNotApplied) {
   fs::create_directory(d.exc);
   EXPECT_FALSE(ApplyPendingAssignments(q, d.s, d.editor).AllApplied);
   EXPECT_EQ(q.Count(), 1u);
+}
+
+TEST(PendingAssignmentsOk, AnEntryTooDeepLeavesTheTreeAsItWas) {
+  Dictionary d;
+  // A category on the deepest level the tree holds: its entry cannot go in.
+  Lines deep;
+  std::string path;
+  for (size_t level = 0; level <= static_cast<size_t>(kMaxTreeDepth); ++level) {
+    deep.push_back(std::string(level, '\t') + "L" + std::to_string(level));
+    path += (level ? "\\L" : "L") + std::to_string(level);
+  }
+  d.s.Tree.SetLines(deep, d.cat.string());
+  const std::string before = test::ReadBytes(d.cat);
+  std::vector<bool> settled;
+  EXPECT_FALSE(d.editor.AddInclusionWordList({{"TOP", ""}, {"DEEPER", path}}, settled));
+  EXPECT_EQ(settled, (std::vector<bool>{false, false}));
+  EXPECT_EQ(d.s.Tree.Lines(), deep);
+  EXPECT_EQ(test::ReadBytes(d.cat), before);
+  EXPECT_TRUE(d.ui.Saw("error: The category tree cannot be more than 255 levels deep.")) << d.ui.shown.size();
 }
 
 TEST(FormPlacementFile, KeepsPlacementAndRefusesJunk) {

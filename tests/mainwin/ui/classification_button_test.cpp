@@ -17,7 +17,10 @@
 #include "classify/ui/ClassificationDialog.h"
 #include "classify/ui/LearnTestPage.h"
 #include "classify/ui/SelectFeaturesPage.h"
+#include "mainwin/ui/DragDictDialog.h"
+#include "mainwin/ui/DragDictGridModel.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/OutlineView.h"
 #include "platform/DbfTable.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -123,6 +126,36 @@ TEST(ClassificationButton, StopWhileTheMatrixIsBuiltShowsNoDialog) {
   EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
   // Without a Stop the dialog opens on its own matrix.
   EXPECT_TRUE(OpenDialog(form, [](TClassificationDlg& d) { EXPECT_GT(d.Selection().Rows().size(), 0u); }));
+}
+
+TEST(ClassificationButton, TheFeatureGridOpensTheDictionaryEditor) {
+  Launch l;
+  TForm1& form = *l.form;
+  TDragDictDlg& editor = *form.DragDictDlg;
+  // The editor is open already on another grid: the feature grid still loads.
+  editor.show();
+  editor.Grid()->SetRows(DragDictGridModel::Rows{{"Word"}, {"OTHER"}});
+  EXPECT_TRUE(OpenDialog(form, [&](TClassificationDlg& d) {
+    const QAbstractItemModel& features = *d.FeaturesPage->LGrid->model();
+    ASSERT_GT(features.rowCount(), 0);
+    ASSERT_TRUE(d.FeaturesPage->DragDropItem->isEnabled());
+    d.FeaturesPage->DragDropItem->trigger();
+    ASSERT_TRUE(editor.isVisible());
+    EXPECT_EQ(editor.parentWidget(), &d);
+    const QAbstractItemModel& rows = *editor.WGrid->model();
+    ASSERT_GT(rows.rowCount(), 0);
+    EXPECT_EQ(rows.index(0, 0).data(), features.index(0, 0).data());
+    // One row moved to the top level waits for OK.
+    editor.AllCat->Outline().SetSelectedItem(2);
+    editor.WGrid->selectRow(0);
+    editor.MoveToDict->click();
+    ASSERT_EQ(editor.PendingAssignmentsList.Count(), 1u);
+  }));
+  // The dialog closed: the editor is the main window's again, its move kept.
+  EXPECT_EQ(editor.parentWidget(), &form);
+  EXPECT_FALSE(editor.isVisible());
+  EXPECT_EQ(editor.PendingAssignmentsList.Count(), 1u);
+  EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
 }
 
 TEST(ClassificationButton, ScreenshotsOfBothPagesOnTheSampleData) {

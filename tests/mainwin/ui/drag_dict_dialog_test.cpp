@@ -5,6 +5,7 @@
 // windows, and a picture of the editor.
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QHeaderView>
 #include <QMimeData>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OutlineView.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/QtUiServices.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ModalWindow.h"
@@ -89,6 +91,12 @@ struct Launch {
     return {};
   }
 };
+
+// The user picks a source in the box (again when it is shown already).
+void Choose(TDragDictDlg& e, int source) {
+  e.LoadWhat->setCurrentIndex(source);
+  emit e.LoadWhat->activated(source);
+}
 
 // Drags the selected grid rows onto a point of the tree, as a drop does.
 void DropOn(TDragDictDlg& e, const QPoint& at) {
@@ -231,16 +239,24 @@ TEST(DragDictDialog, DictionaryFileAndSavedGridSources) {
   const Texts before = l.Words();
   // A cancelled dialog and a grid file that does not read leave the grid.
   l.ui.Queue(std::nullopt);
-  e.LoadWhat->setCurrentIndex(TDragDictDlg::DictionaryFile);
+  Choose(e, TDragDictDlg::DictionaryFile);
   EXPECT_EQ(l.Words(), before);
   EXPECT_EQ(l.ui.shown.back(), "open: ");
   l.ui.Queue(l.dirs.Write("data/BAD.QGF", "2,2\r\nnonsense\r\n"));
-  e.LoadWhat->setCurrentIndex(TDragDictDlg::SavedGrid);
+  Choose(e, TDragDictDlg::SavedGrid);
   EXPECT_EQ(l.Words(), before);
   EXPECT_TRUE(l.ui.Saw("error: ")) << l.ui.shown.back();
+  // Sizes that would make the window hold more than it can: none is made.
+  for (const char* size : {"0,1073741824", "16777216,0", "10001,1"}) {
+    l.ui.shown.clear();
+    l.ui.Queue(l.dirs.Write("data/HUGE.QGF", std::string(size) + "\r\n"));
+    Choose(e, TDragDictDlg::SavedGrid);
+    EXPECT_EQ(l.Words(), before) << size;
+    EXPECT_TRUE(l.ui.Saw("HUGE.QGF declares more cells than the editor can hold.")) << size << l.ui.shown.back();
+  }
   // The dictionary's entries with their paths.
   l.ui.Queue(l.cat);
-  e.LoadWhat->setCurrentIndex(TDragDictDlg::DictionaryFile);
+  Choose(e, TDragDictDlg::DictionaryFile);
   const QAbstractItemModel& m = *e.WGrid->model();
   EXPECT_EQ(FromQString(m.headerData(1, Qt::Horizontal).toString()), "Path");
   EXPECT_EQ(l.Words(), (Texts{"CAT", "FOX", "RAN"}));
@@ -248,9 +264,17 @@ TEST(DragDictDialog, DictionaryFileAndSavedGridSources) {
   EXPECT_EQ(m.index(0, 1).data(Qt::TextAlignmentRole).toInt() & Qt::AlignLeft, Qt::AlignLeft);
   // A saved grid comes in unchanged: a category name stays.
   l.ui.Queue(l.dirs.Write("data/OK.QGF", "2,3\r\ncw 0,80\r\ncw 1,40\r\n0,0,Word\r\n1,0,Freq\r\n0,1,PETS\r\n1,1,4\r\n0,2,EMU\r\n"));
-  e.LoadWhat->setCurrentIndex(TDragDictDlg::SavedGrid);
+  Choose(e, TDragDictDlg::SavedGrid);
   EXPECT_EQ(l.Words(), (Texts{"PETS", "EMU"}));
   EXPECT_EQ(e.WGrid->columnWidth(0), 80);
+  // A header click sorts; the selected row stays selected.
+  l.SelectRows({"PETS"});
+  emit e.WGrid->horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(l.Words(), (Texts{"EMU", "PETS"}));
+  ASSERT_EQ(e.WGrid->selectionModel()->selectedRows().size(), 1);
+  EXPECT_EQ(e.WGrid->selectionModel()->selectedRows()[0].row(), 1);
+  emit e.WGrid->horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(l.Words(), (Texts{"PETS", "EMU"}));
   // A move and its undo through the buttons: the row comes back last.
   e.AllCat->Outline().SetSelectedItem(2);
   l.SelectRows({"PETS"});
@@ -260,6 +284,39 @@ TEST(DragDictDialog, DictionaryFileAndSavedGridSources) {
   EXPECT_EQ(l.Words(), (Texts{"EMU", "PETS"}));
   EXPECT_FALSE(e.UndoBtn->isEnabled());
   EXPECT_EQ(FromQString(e.UndoBtn->toolTip()), "Undo");
+}
+
+TEST(DragDictDialog, AWordWithControlBytesStaysPending) {
+  Launch l;
+  l.OpenOn(2);
+  TDragDictDlg& e = l.Editor();
+  // A saved grid whose cell holds a TAB and a backspace (a line break in
+  // the cell).
+  l.ui.Queue(l.dirs.Write("data/CTL.QGF", "1,3\r\n0,0,Word\r\n0,1,BAD\t\bONE\r\n0,2,GOOD\r\n"));
+  Choose(e, TDragDictDlg::SavedGrid);
+  ASSERT_EQ(l.Words(), (Texts{"BAD\r\nONE", "GOOD"}));
+  e.AllCat->Outline().SetSelectedItem(2);  // "<ROOT>"
+  l.SelectRows({"BAD\r\nONE", "GOOD"});
+  e.MoveToDict->click();
+  l.ui.shown.clear();
+  e.BitBtn2->click();
+  EXPECT_TRUE(e.isVisible());
+  ASSERT_EQ(e.PendingAssignmentsList.Count(), 1u);
+  EXPECT_EQ(e.PendingAssignmentsList.Lines()[0].Cells[0], "BAD\r\nONE");
+  EXPECT_TRUE(l.ui.Saw("error: 1 word(s) hold a tab")) << l.ui.shown.size();
+  EXPECT_EQ(test::ReadBytes(l.cat), std::string(kTopics) + "GOOD (1)\r\n");
+}
+
+TEST(DragDictDialog, BoxesOpenOverTheEditorWhileItIsShown) {
+  QtUiServices qt;
+  QWidget main;
+  qt.SetParentWindow(&main);
+  TDragDictDlg::Host host;
+  TDragDictDlg e(qt, host, &main);
+  e.show();
+  EXPECT_EQ(qt.ParentWindow(), &e);
+  e.hide();
+  EXPECT_EQ(qt.ParentWindow(), &main);
 }
 
 TEST(DragDictDialog, PlacementComesBackAndPictureIsWritten) {
