@@ -305,7 +305,10 @@ bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest
     settled.assign(requests.size(), false);
     return false;
   }
-  for (CategoryItem* item : added) s_.Tree.SetChecked(item, true);
+  for (CategoryItem* item : added) {
+    Known(item, true);
+    s_.Tree.SetChecked(item, true);
+  }
   s_.Tree.SetSelected(added.back());
   return true;
 }
