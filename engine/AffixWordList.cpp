@@ -268,40 +268,28 @@ DictionaryEncoding DictionaryEncodingOf(std::string_view setName) {
 namespace {
 // ISO8859-1 and cp1252 differ only at 0x80-0x9F: control codes in the one,
 // printable characters in the other, so such text crosses in neither way.
-bool HasC1Byte(std::string_view s) {
-  return std::any_of(s.begin(), s.end(), [](char c) {
-    const auto b = static_cast<unsigned char>(c);
-    return b >= 0x80 && b <= 0x9F;
-  });
+// Other single-byte text is the same bytes in both.
+std::optional<std::string> SingleByteText(DictionaryEncoding encoding, std::string_view s) {
+  if (encoding == DictionaryEncoding::Other) return std::nullopt;
+  if (encoding == DictionaryEncoding::Latin1 && std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 && b <= 0x9F;
+      }))
+    return std::nullopt;
+  return std::string(s);
 }
 }  // namespace
 
 std::optional<std::string> ToDictionaryText(DictionaryEncoding encoding, std::string_view cp) {
-  switch (encoding) {
-    case DictionaryEncoding::Utf8: return cp1252::ToUtf8(cp);
-    case DictionaryEncoding::Latin1:
-      if (HasC1Byte(cp)) return std::nullopt;
-      return std::string(cp);
-    case DictionaryEncoding::Cp1252: return std::string(cp);
-    case DictionaryEncoding::Other: break;
-  }
-  return std::nullopt;
+  if (encoding == DictionaryEncoding::Utf8) return cp1252::ToUtf8(cp);
+  return SingleByteText(encoding, cp);
 }
 
 std::optional<std::string> FromDictionaryText(DictionaryEncoding encoding, std::string_view text) {
-  switch (encoding) {
-    case DictionaryEncoding::Utf8: {
-      std::string cp = cp1252::FromUtf8(text);
-      if (cp1252::ToUtf8(cp) != text) return std::nullopt;
-      return cp;
-    }
-    case DictionaryEncoding::Latin1:
-      if (HasC1Byte(text)) return std::nullopt;
-      return std::string(text);
-    case DictionaryEncoding::Cp1252: return std::string(text);
-    case DictionaryEncoding::Other: break;
-  }
-  return std::nullopt;
+  if (encoding != DictionaryEncoding::Utf8) return SingleByteText(encoding, text);
+  std::string cp = cp1252::FromUtf8(text);
+  if (cp1252::ToUtf8(cp) != text) return std::nullopt;
+  return cp;
 }
 
 AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::filesystem::path& dic) {
