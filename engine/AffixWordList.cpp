@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bitset>
+#include <cctype>
 #include <charconv>
 #include <optional>
 #include <unordered_map>
@@ -34,7 +35,7 @@ struct AffixClass {
 
 struct ReaderState {
   std::string fileName;
-  bool utf8 = false;
+  DictionaryEncoding encoding = DictionaryEncoding::Latin1;
   FlagType flagType = FlagType::Char;
   std::unordered_map<std::string, AffixClass> classes;
   std::string onlyInCompound, needAffix, forbidden;
@@ -58,11 +59,13 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 // Text of the file's encoding in cp1252; nothing when it cannot hold it.
-std::optional<std::string> ToCp(const ReaderState& st, std::string_view s) {
-  if (!st.utf8) return std::string(s);
-  std::string cp = cp1252::FromUtf8(s);
-  if (cp1252::ToUtf8(cp) != s) return std::nullopt;
-  return cp;
+std::optional<std::string> ToCp(const ReaderState& st, std::string_view s) { return FromDictionaryText(st.encoding, s); }
+
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
+std::string_view WithoutBom(std::string_view line) {
+  if (line.substr(0, kUtf8Bom.size()) == kUtf8Bom) line.remove_prefix(kUtf8Bom.size());
+  return line;
 }
 
 std::vector<std::string> SplitFlags(const ReaderState& st, std::string_view flags, size_t line) {
@@ -189,10 +192,16 @@ void ReadAff(ReaderState& st, const std::filesystem::path& aff) {
   std::string openName;
   for (size_t i = 0; i < lines.size(); ++i) {
     const size_t line = i + 1;
-    const auto f = Fields(lines[i]);
+    const auto f = Fields(i == 0 ? WithoutBom(lines[i]) : std::string_view(lines[i]));
     if (f.empty() || f[0][0] == '#') continue;
-    if (f[0] == "SET") st.utf8 = f.size() > 1 && (f[1] == "UTF-8" || f[1] == "utf-8");
-    else if (f[0] == "FLAG" && f.size() > 1) {
+    if (f[0] == "SET") {
+      st.encoding = DictionaryEncodingOf(f.size() > 1 ? f[1] : std::string_view{});
+      if (st.encoding == DictionaryEncoding::Other) Fail(st, line, "encoding " + std::string(f.size() > 1 ? f[1] : "") + " not supported");
+    } else if (f[0] == "AF") {
+      // Flags given by number through an alias table: not read, so that no
+      // stem is listed bare of the forms its flags make.
+      Fail(st, line, "alias flags not supported");
+    } else if (f[0] == "FLAG" && f.size() > 1) {
       st.flagType = f[1] == "long" ? FlagType::Long : f[1] == "num" ? FlagType::Num : f[1] == "UTF-8" ? FlagType::Utf8 : FlagType::Char;
     } else if (f[0] == "ONLYINCOMPOUND" && f.size() > 1) st.onlyInCompound = f[1];
     else if (f[0] == "NEEDAFFIX" && f.size() > 1) st.needAffix = f[1];
@@ -246,6 +255,43 @@ void ExpandStem(const ReaderState& st, const std::string& stem, const std::vecto
 
 }  // namespace
 
+DictionaryEncoding DictionaryEncodingOf(std::string_view setName) {
+  std::string name;
+  for (char c : setName)
+    if (std::isalnum(static_cast<unsigned char>(c))) name += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  if (name == "utf8") return DictionaryEncoding::Utf8;
+  if (name.empty() || name == "iso88591" || name == "latin1") return DictionaryEncoding::Latin1;
+  if (name == "cp1252" || name == "windows1252" || name == "microsoftcp1252") return DictionaryEncoding::Cp1252;
+  return DictionaryEncoding::Other;
+}
+
+namespace {
+// ISO8859-1 and cp1252 differ only at 0x80-0x9F: control codes in the one,
+// printable characters in the other, so such text crosses in neither way.
+// Other single-byte text is the same bytes in both.
+std::optional<std::string> SingleByteText(DictionaryEncoding encoding, std::string_view s) {
+  if (encoding == DictionaryEncoding::Other) return std::nullopt;
+  if (encoding == DictionaryEncoding::Latin1 && std::any_of(s.begin(), s.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b >= 0x80 && b <= 0x9F;
+      }))
+    return std::nullopt;
+  return std::string(s);
+}
+}  // namespace
+
+std::optional<std::string> ToDictionaryText(DictionaryEncoding encoding, std::string_view cp) {
+  if (encoding == DictionaryEncoding::Utf8) return cp1252::ToUtf8(cp);
+  return SingleByteText(encoding, cp);
+}
+
+std::optional<std::string> FromDictionaryText(DictionaryEncoding encoding, std::string_view text) {
+  if (encoding != DictionaryEncoding::Utf8) return SingleByteText(encoding, text);
+  std::string cp = cp1252::FromUtf8(text);
+  if (cp1252::ToUtf8(cp) != text) return std::nullopt;
+  return cp;
+}
+
 AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::filesystem::path& dic) {
   ReaderState st;
   try {
@@ -270,6 +316,7 @@ AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::
   st.fileName = dic.filename().string();
   AffixWordList list;
   size_t count = 0;
+  if (!lines.empty()) lines[0] = WithoutBom(lines[0]);
   if (lines.empty() || std::from_chars(lines[0].data(), lines[0].data() + lines[0].size(), count).ec != std::errc())
     Fail(st, 1, "the first line must give the number of words");
   list.words_.reserve(lines.size() * 4);
@@ -287,8 +334,12 @@ AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::
     for (size_t p; (p = word.find("\\/")) != std::string::npos;) word.erase(p, 1);
     const size_t space = word.find(' ');
     if (space != std::string::npos && slash == std::string_view::npos) word.resize(space);  // morphology fields
-    const auto flags = slash == std::string_view::npos ? std::vector<std::string>{}
-                                                        : SplitFlags(st, Fields(l.substr(slash + 1))[0], i + 1);
+    std::vector<std::string> flags;
+    if (slash != std::string_view::npos) {
+      const auto after = Fields(l.substr(slash + 1));
+      if (after.empty()) Fail(st, i + 1, "no flags after \"/\"");
+      flags = SplitFlags(st, after[0], i + 1);
+    }
     const auto stem = ToCp(st, word);
     if (!stem) continue;
     ExpandStem(st, *stem, flags, list.words_);

@@ -10,12 +10,25 @@
 // The reader is bounded like every reader of outside files: a malformed
 // rule or line throws AffixFileError naming the file and the line.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace lexi {
+
+// The encodings of hunspell dictionaries whose text this side can hold:
+// UTF-8, ISO8859-1 (hunspell's default when the ".aff" sets none) and
+// cp1252. A dictionary in any other encoding is not used.
+enum class DictionaryEncoding { Utf8, Latin1, Cp1252, Other };
+// The encoding a ".aff" names with SET, the name compared as hunspell does
+// (letter case and punctuation aside).
+DictionaryEncoding DictionaryEncodingOf(std::string_view setName);
+// cp1252 text in the dictionary's encoding; nothing when it cannot hold it.
+std::optional<std::string> ToDictionaryText(DictionaryEncoding encoding, std::string_view cp);
+// The dictionary's text in cp1252; nothing when cp1252 cannot hold it.
+std::optional<std::string> FromDictionaryText(DictionaryEncoding encoding, std::string_view text);
 
 class AffixFileError : public std::runtime_error {
  public:

@@ -3,6 +3,7 @@
 #include <hunspell/hunspell.hxx>
 
 #include <algorithm>
+#include <fstream>
 #include <optional>
 
 #include "engine/AffixWordList.h"
@@ -15,21 +16,17 @@ namespace fs = std::filesystem;
 
 struct Speller::Opened {
   std::unique_ptr<Hunspell> spell;
-  bool utf8 = false;
+  DictionaryEncoding encoding = DictionaryEncoding::Latin1;
   // The word list for prefix words, made on first use; failed: its reader
   // reported an error and the dictionary lists no prefix words.
   std::optional<AffixWordList> words;
   bool wordsFailed = false;
   fs::path dic, aff;
 
-  std::string In(std::string_view cp) const { return utf8 ? cp1252::ToUtf8(cp) : std::string(cp); }
+  // Nothing when the dictionary's encoding cannot hold the word.
+  std::optional<std::string> In(std::string_view cp) const { return ToDictionaryText(encoding, cp); }
   // Nothing when cp1252 cannot hold the word.
-  std::optional<std::string> Out(const std::string& s) const {
-    if (!utf8) return s;
-    std::string cp = cp1252::FromUtf8(s);
-    if (cp1252::ToUtf8(cp) != s) return std::nullopt;
-    return cp;
-  }
+  std::optional<std::string> Out(const std::string& s) const { return FromDictionaryText(encoding, s); }
 };
 
 namespace {
@@ -38,14 +35,9 @@ bool EndsWithNoCase(const std::string& s, std::string_view ext) {
   return s.size() >= ext.size() && cp1252::ToLower(s.substr(s.size() - ext.size())) == ext;
 }
 
-bool IsUtf8Dictionary(const fs::path& aff) {
-  try {
-    for (const std::string& line : SplitLines(ReadFileBytes(aff)))
-      if (line.rfind("SET ", 0) == 0) return cp1252::ToUpper(line.substr(4)).find("UTF-8") != std::string::npos;
-  } catch (const FileError&) {
-  }
-  return false;
-}
+// A file that exists may still be unreadable; hunspell would then take it
+// as an empty dictionary that rejects every word.
+bool Readable(const fs::path& file) { return !fs::is_directory(file) && std::ifstream(file, std::ios::binary).is_open(); }
 
 }  // namespace
 
@@ -75,7 +67,6 @@ void Speller::SetCustomDictionary(const fs::path& file, UiServices& ui) {
   customFile_ = file;
   customLines_.clear();
   customWords_.clear();
-  customReadable_ = true;
   std::error_code ec;
   if (!fs::exists(file, ec)) return;  // a missing file is an empty dictionary
   try {
@@ -83,7 +74,6 @@ void Speller::SetCustomDictionary(const fs::path& file, UiServices& ui) {
     if (fs::is_directory(file)) throw FileError("not a file");
   } catch (const FileError&) {
     customLines_.clear();
-    customReadable_ = false;
     ui.ShowError("Cannot read the custom dictionary " + cp1252::FromUtf8(file.string()) + ".");
     return;
   }
@@ -91,25 +81,32 @@ void Speller::SetCustomDictionary(const fs::path& file, UiServices& ui) {
     if (!w.empty()) customWords_.insert(w);
 }
 
-bool Speller::AddMainDictionary(const fs::path& proofFolder, std::string_view item, UiServices& ui) {
+DictionaryOpen Speller::AddMainDictionary(const fs::path& proofFolder, std::string_view item, UiServices& ui) {
   std::string name = cp1252::ToUtf8(item);
   if (EndsWithNoCase(name, ".adm")) name = name.substr(0, name.size() - 4) + ".dic";
   const auto dic = FindPathNoCase(proofFolder, name);
-  if (!dic || !EndsWithNoCase(name, ".dic")) return false;
+  if (!dic || !EndsWithNoCase(name, ".dic")) return DictionaryOpen::NotFound;
   const std::string base = dic->filename().string();
   const auto aff = FindPathNoCase(proofFolder, base.substr(0, base.size() - 4) + ".aff");
-  if (!aff || fs::is_directory(*dic) || fs::is_directory(*aff)) return false;
-  auto& slot = cache_[*dic];
-  if (!slot) {
+  if (!aff || !Readable(*dic) || !Readable(*aff)) return DictionaryOpen::NotFound;
+  auto it = cache_.find(*dic);
+  if (it == cache_.end()) {
     auto d = std::make_unique<Opened>();
     d->dic = *dic;
     d->aff = *aff;
-    d->utf8 = IsUtf8Dictionary(*aff);
     d->spell = std::make_unique<Hunspell>(aff->c_str(), dic->c_str());
-    slot = std::move(d);
+    const std::string& set = d->spell->get_dict_encoding();
+    d->encoding = DictionaryEncodingOf(set);
+    if (d->encoding == DictionaryEncoding::Other) {
+      ui.ShowError(cp1252::FromUtf8(base) + ": dictionaries in the encoding " + cp1252::FromUtf8(set) +
+                   " are not supported.");
+      return DictionaryOpen::Refused;
+    }
+    it = cache_.emplace(*dic, std::move(d)).first;
   }
-  if (std::find(main_.begin(), main_.end(), slot.get()) != main_.end()) return true;
-  main_.push_back(slot.get());
+  Opened* slot = it->second.get();
+  if (std::find(main_.begin(), main_.end(), slot) != main_.end()) return DictionaryOpen::Added;
+  main_.push_back(slot);
   // The first main dictionary serves the prefix words: its word list is made
   // once per file; a reader error is shown once and the dictionary then
   // lists no prefix words (its spelling test is unchanged).
@@ -122,7 +119,7 @@ bool Speller::AddMainDictionary(const fs::path& proofFolder, std::string_view it
       ui.ShowError(e.what());
     }
   }
-  return true;
+  return DictionaryOpen::Added;
 }
 
 bool Speller::IsKnown(std::string_view word) const {
@@ -140,36 +137,44 @@ bool Speller::IsKnown(std::string_view word) const {
   }
   if (customWords_.count(std::string(word))) return true;
   for (const Opened* d : main_)
-    if (d->spell->spell(d->In(word))) return true;
+    if (const auto in = d->In(word); in && d->spell->spell(*in)) return true;
   return false;
 }
 
 std::vector<std::string> Speller::Suggest(std::string_view word) const {
   std::vector<std::string> out;
-  for (const Opened* d : main_)
-    for (const std::string& s : d->spell->suggest(d->In(word)))
+  for (const Opened* d : main_) {
+    const auto in = d->In(word);
+    if (!in) continue;
+    for (const std::string& s : d->spell->suggest(*in))
       if (auto cp = d->Out(s); cp && std::find(out.begin(), out.end(), *cp) == out.end()) out.push_back(*cp);
+  }
   return out;
 }
 
 bool Speller::AddWord(std::string_view word, UiServices& ui) {
   if (word.empty() || customFile_.empty()) return false;
-  std::vector<std::string> lines = customLines_;
-  bool ok = customReadable_;
-  if (ok) {
-    lines.emplace_back(word);
-    try {
-      WriteTextLines(customFile_, lines, fs::exists(customFile_) ? customFile_ : fs::path{});
-    } catch (const FileError&) {
-      ok = false;
+  // The file as it is now: another program, or a hand edit, may have
+  // changed it since ConfigureSpeller read it.
+  std::vector<std::string> lines;
+  try {
+    std::error_code ec;
+    if (fs::exists(customFile_, ec)) {
+      if (fs::is_directory(customFile_)) throw FileError("not a file");
+      lines = SplitLines(ReadFileBytes(customFile_));
     }
-  }
-  if (!ok) {
+    if (std::find(lines.begin(), lines.end(), word) == lines.end()) {
+      lines.emplace_back(word);
+      WriteTextLines(customFile_, lines, fs::exists(customFile_, ec) ? customFile_ : fs::path{});
+    }
+  } catch (const FileError&) {
     ui.ShowError("Cannot write the custom dictionary " + cp1252::FromUtf8(customFile_.string()) + ".");
     return false;
   }
+  customWords_.clear();
+  for (const std::string& w : lines)
+    if (!w.empty()) customWords_.insert(w);
   customLines_ = std::move(lines);
-  customWords_.insert(std::string(word));
   return true;
 }
 
@@ -194,9 +199,13 @@ bool ConfigureSpeller(Speller& spell, const SpellerSetup& setup, UiServices& ui,
   spell.SetCustomDictionary(ResolvePathNoCase(setup.ProgramFolder, kCustomDictionary), ui);
   const fs::path proof = ResolvePathNoCase(setup.ProgramFolder, "Proof");
   auto add = [&](std::string_view item) {
-    if (spell.AddMainDictionary(proof, item, ui)) return true;
-    ui.Beep();
-    ui.ShowDictNotFound(std::string(item) + " " + std::string(kDictNotFoundText));
+    const DictionaryOpen opened = spell.AddMainDictionary(proof, item, ui);
+    if (opened == DictionaryOpen::Added) return true;
+    // Refused: the message that says why has been shown.
+    if (opened == DictionaryOpen::NotFound) {
+      ui.Beep();
+      ui.ShowDictNotFound(std::string(item) + " " + std::string(kDictNotFoundText));
+    }
     result = false;
     ok = false;
     return false;

@@ -25,6 +25,10 @@ inline constexpr std::string_view kDefaultSpellingDictionary = "American.adm";
 inline constexpr std::string_view kCustomDictionary = "PROOF\\CUSTOM.DIC";
 inline constexpr std::string_view kDictNotFoundText = "dictionary file not found!";
 
+// What became of a main dictionary: added, its files missing or unreadable,
+// or refused (its encoding is not one this side can hold; a message said so).
+enum class DictionaryOpen { Added, NotFound, Refused };
+
 // What ConfigureSpeller reads from the options.
 struct SpellerSetup {
   std::filesystem::path ProgramFolder;
@@ -50,8 +54,9 @@ class Speller {
   // hunspell's suggestions from the main dictionaries in order, each once,
   // only those cp1252 can hold.
   std::vector<std::string> Suggest(std::string_view word) const;
-  // Appends word to "CUSTOM.DIC" (the whole file written beside it and
-  // renamed over it); known at once. False, after a message naming the
+  // Appends word to "CUSTOM.DIC" as the file is now, unless it holds it
+  // already (the whole file written beside it and renamed over it); known
+  // at once, and so are the file's other words. False, after a message naming the
   // file, when it cannot be written (the file is left as it was).
   bool AddWord(std::string_view word, UiServices& ui);
   // The upper-case words of the first main dictionary that begin with
@@ -66,9 +71,8 @@ class Speller {
   // The steps of ConfigureSpeller (the free function below).
   void RemoveMainDictionaries();
   void SetCustomDictionary(const std::filesystem::path& file, UiServices& ui);
-  // Opens the ".dic" named by item in proofFolder; false when it or its
-  // ".aff" is missing or hunspell cannot open them.
-  bool AddMainDictionary(const std::filesystem::path& proofFolder, std::string_view item, UiServices& ui);
+  // Opens the ".dic" named by item in proofFolder and its ".aff".
+  DictionaryOpen AddMainDictionary(const std::filesystem::path& proofFolder, std::string_view item, UiServices& ui);
   void SetOptions(bool ignoreUppercase, bool ignoreNumbers);
 
  private:
@@ -78,7 +82,6 @@ class Speller {
   std::filesystem::path customFile_;
   std::vector<std::string> customLines_;
   std::unordered_set<std::string> customWords_;
-  bool customReadable_ = false;
   bool ignoreUppercase_ = false;
   bool ignoreNumbers_ = false;
 };

@@ -1,4 +1,5 @@
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/SuggestDialog.h"
 
 #include "engine/Speller.h"
 #include "platform/PathLookup.h"
@@ -499,6 +500,13 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // Nothing the count uses goes while it runs: Stop now, close after.
     event->ignore();
     flow_->RequestEnding(PageFlow::Ending::Close);
+    return;
+  }
+  if (SuggestDlg && SuggestDlg->Running()) {
+    // Nor while a suggestion run reads the session: Stop now, close after.
+    event->ignore();
+    ui_.SetStopRequested(true);
+    closeAfterSuggest_ = true;
     return;
   }
   if (!finished_) {

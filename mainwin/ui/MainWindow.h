@@ -220,6 +220,9 @@ class TForm1 : public QMainWindow {
   void Basic1Click();
   // Hides the dialog when it is visible (the dictionary merge does).
   void HideSuggestDlg();
+  // A count, crosstab pass, case filter, phrase run or key-word-in-context
+  // search runs (events are pumped meanwhile): no other pass starts inside it.
+  bool OtherPassRunning() const;
   // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
   // The title last entered for a printout.
   std::string PrintTitle;
@@ -458,6 +461,9 @@ class TForm1 : public QMainWindow {
   // window's close box).
   bool closeByButton_ = false;
   bool cancelling_ = false;
+  // The window was closed while a suggestion run let events run: the run
+  // is stopped and the window closes once it has returned.
+  bool closeAfterSuggest_ = false;
   bool finished_ = false;
   int exitCode_ = 0;
 };

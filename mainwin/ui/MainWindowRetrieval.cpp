@@ -41,10 +41,7 @@ void TForm1::WireRetrieval() {
   // Blanks join the words of a phrase.
   host.AddToCategorization = [this](const std::string& word) { AddWordThroughDialog(PhraseEntryText(word)); };
   host.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
-  host.OtherPassRunning = [this] {
-    return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
-           (KwicDlg && KwicDlg->Kwic.KwicBusy);
-  };
+  host.OtherPassRunning = [this] { return OtherPassRunning(); };
   host.DataModule = [this] { return &session_->DM; };
   host.IndexFileName = [this] { return session_->IndexFileName; };
   KeywordRetrieveDlg->SetHost(std::move(host));
@@ -52,6 +49,11 @@ void TForm1::WireRetrieval() {
   connect(FreqPage->SpeedButton3, &QPushButton::clicked, this, &TForm1::SpeedButton3Click);
   connect(FreqPage->Coderetrieval1, &QAction::triggered, this, &TForm1::Coderetrieval1Click);
   connect(CrossPage->Coderetrieval2, &QAction::triggered, this, &TForm1::Coderetrieval2Click);
+}
+
+bool TForm1::OtherPassRunning() const {
+  return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
+         (KwicDlg && KwicDlg->Kwic.KwicBusy);
 }
 
 void TForm1::RetrieveCodes(const std::string& keywords, int unit, int minKeywords, const std::string& filter) {

@@ -8,6 +8,7 @@
 #include "mainwin/ui/DictionariesPage.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OptionsBinder.h"
+#include "analysis/ui/KeywordRetrieveDialog.h"
 #include "mainwin/ui/SuggestDialog.h"
 
 #include <QTimer>
@@ -22,6 +23,11 @@ void TForm1::WireSuggestions() {
     binder_->ApplyCountChanges(compile.Changes);
     if (compile.Changes.ShowFirstPage)
       QTimer::singleShot(0, this, [this] { Notebook->setCurrentIndex(kDictionariesPage); });
+    if (closeAfterSuggest_) {
+      // The close asked for during the run, once the dialog has the results.
+      closeAfterSuggest_ = false;
+      QTimer::singleShot(0, this, [this] { close(); });
+    }
     return r;
   };
   hooks.AddInclusionWord = [this](const std::string& word, const std::string& category) {
@@ -41,7 +47,11 @@ void TForm1::Basic1Click() {
     SuggestDlg->activateWindow();
     return;
   }
-  if (SuggestDlg->Running()) return;
+  // No run inside another pass that lets events run, nor inside itself.
+  if (SuggestDlg->Running() || OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) {
+    ui_.Beep();
+    return;
+  }
   WaitCursor wait;
   DictPage->Commands().SaveTreeAndSetLevelLimit();
   SuggestDlg->SuggestWords();

@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -86,8 +87,8 @@ void TSuggestDlg::showEvent(QShowEvent* event) {
 
 void TSuggestDlg::ItemChecked(int page, int index) {
   TOutlineNodePlus* node = Tree(page)->Outline().GetItem(index);
-  if (node->GetHasItems()) {
-    // A heading is never ticked.
+  if (node->Level() < 2) {
+    // A heading is never ticked, also once "Add" has taken all its words.
     if (node->Checked()) node->SetChecked(false);
     Tree(page)->viewport()->update();
     return;
@@ -108,7 +109,7 @@ void TSuggestDlg::PageClicked() {
     caption += " - " + heading->Text();
   }
   setWindowTitle(ToQString(caption));
-  if (current && !current->GetHasItems() && hooks_.ViewDefinition && hooks_.ViewDefinition() && hooks_.ShowDefinition)
+  if (current && current->Level() > 1 && hooks_.ViewDefinition && hooks_.ViewDefinition() && hooks_.ShowDefinition)
     hooks_.ShowDefinition(NodeWord(page, current->Text()));
 }
 
@@ -188,28 +189,32 @@ bool TSuggestDlg::MayClose() {
                       " word(s)?");
 }
 
-void TSuggestDlg::CloseBtnClick() {
-  if (!MayClose()) return;
+void TSuggestDlg::CloseBtnClick() { close(); }
+
+// Every way of closing comes here once: closeEvent and Escape's reject. A
+// close agreed to empties both pages, as "Close" does.
+bool TSuggestDlg::AgreeToClose() {
+  if (running_) return false;  // a run ends first: "&Stop" is the way out
+  if (closing_) return true;
+  if (!MayClose()) return false;
   EmptyTrees();
-  closing_ = true;
-  close();
-  closing_ = false;
+  return true;
 }
 
 void TSuggestDlg::closeEvent(QCloseEvent* event) {
-  // A run ends first: "&Stop" is the way out while it runs.
-  if (running_ || (!closing_ && !MayClose())) {
+  if (!AgreeToClose()) {
     event->ignore();
     return;
   }
+  // QDialog's own closeEvent rejects: that asks nothing again.
+  const QScopedValueRollback<bool> agreed(closing_, true);
   QDialog::closeEvent(event);
 }
 
 void TSuggestDlg::reject() {
-  if (running_ || !MayClose()) return;
-  closing_ = true;
+  if (!AgreeToClose()) return;
+  const QScopedValueRollback<bool> agreed(closing_, true);
   QDialog::reject();
-  closing_ = false;
 }
 
 TDictNotFound::TDictNotFound(UiServices& ui, QWidget* parent) : QDialog(parent), ui_(ui) {

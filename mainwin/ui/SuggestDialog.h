@@ -70,6 +70,7 @@ class TSuggestDlg : public QDialog {
   void ItemChecked(int page, int index);
   void EmptyTrees();
   bool MayClose();
+  bool AgreeToClose();
   UiServices& ui_;
   Hooks hooks_;
   std::array<int, 2> counts_{0, 0};

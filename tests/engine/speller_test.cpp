@@ -69,22 +69,123 @@ TEST_F(SpellerTest, PrefixWordsAreTheStemsAndTheirAffixForms) {
   EXPECT_TRUE(ui.shown.empty());
 }
 
+// A copy of the small dictionary named name, one line of its ".aff" or
+// ".dic" replaced, in a program folder of its own.
+struct EditedCopy {
+  test::TestFolders dirs;
+  fs::path Proof() const { return dirs.folders.programFolder / "Proof"; }
+  EditedCopy(const std::string& name, const std::string& file, const std::string& from, const std::string& to) {
+    fs::create_directories(Proof());
+    for (const char* ext : {"aff", "dic"}) {
+      std::string text = test::ReadBytes(test::Fixture(std::string("speller/Proof/Tiny.") + ext));
+      if (file == ext) {
+        const size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        if (at != std::string::npos) text.replace(at, from.size(), to);
+      }
+      std::ofstream(Proof() / (name + "." + ext), std::ios::binary) << text;
+    }
+  }
+};
+
 TEST_F(SpellerTest, CutRuleLineIsReportedAndListsNothing) {
-  std::string aff = test::ReadBytes(Proof() / "Tiny.aff");
-  const std::string line = "SFX D 0 d e";
-  aff.replace(aff.find(line), line.size(), "SFX D 0");
-  test::TestFolders other;
-  fs::create_directories(other.folders.programFolder / "Proof");
-  std::ofstream(other.folders.programFolder / "Proof/Cut.aff", std::ios::binary) << aff;
-  fs::copy_file(Proof() / "Tiny.dic", other.folders.programFolder / "Proof/Cut.dic");
-  bool ok = true;
-  ConfigureSpeller(spell, {other.folders.programFolder, {"Cut.dic"}, false, false}, ui, ok);
-  EXPECT_TRUE(ok);
-  ASSERT_EQ(ui.shown.size(), 1u);
-  EXPECT_EQ(ui.shown[0], "error: Cut.aff, line 20: affix rule needs 5 fields");
-  EXPECT_TRUE(Prefix("comp").empty());
-  // Its spelling test still runs through hunspell.
-  EXPECT_TRUE(spell.IsKnown("computer"));
+  const struct {
+    const char *file, *from, *to, *message;
+  } cases[] = {
+      {"aff", "SFX D 0 d e", "SFX D 0", "Cut.aff, line 20: affix rule needs 5 fields"},
+      {"dic", "computer/S", "computer/", "Cut.dic, line 3: no flags after \"/\""},
+      {"dic", "computer/S", "computer/\tpo:noun", "Cut.dic, line 3: no flags after \"/\""},
+      // Flags through an alias table would leave the stems bare.
+      {"aff", "TRY esianrtolcdugmphbyfvkwz", "AF 0", "Cut.aff, line 2: alias flags not supported"},
+  };
+  for (const auto& c : cases) {
+    EditedCopy copy("Cut", c.file, c.from, c.to);
+    test::ScriptedUiServices ui;
+    Speller speller;
+    bool ok = true;
+    ConfigureSpeller(speller, {copy.dirs.folders.programFolder, {"Cut.dic"}, false, false}, ui, ok);
+    EXPECT_TRUE(ok) << c.to;
+    EXPECT_EQ(ui.shown, Words{std::string("error: ") + c.message});
+    Words listed;
+    GetPrefixWords(speller, "comp", listed);
+    EXPECT_TRUE(listed.empty()) << c.to;
+    // Its spelling test still runs through hunspell.
+    EXPECT_TRUE(speller.IsKnown("compulsive")) << c.to;
+  }
+}
+
+// Text crosses to the dictionary's own encoding, named by SET (a tab after
+// it, a byte-order mark before it) or ISO8859-1 when none is set; a
+// dictionary in an encoding cp1252 text cannot cross to is not used.
+TEST_F(SpellerTest, DictionaryEncodings) {
+  const std::string utf8Cafe = "caf\xC3\xA9", polish = "\xC5\x81\xC3\xB3" "d\xC5\xBA";
+  const struct {
+    const char* set;  // replaces "SET UTF-8"
+    std::string cafe, last;  // replace the UTF-8 "café" and the last word of the .dic
+    bool bom;
+    bool used;
+  } cases[] = {
+      {"SET\tUTF-8", utf8Cafe, polish, true, true},
+      {"SET ISO8859-1", "caf\xE9", "ab\x85" "cd", false, true},  // 0x85: a control code in ISO8859-1
+      {"# no SET: ISO8859-1", "caf\xE9", "ab\x85" "cd", true, true},
+      {"SET microsoft-cp1252", "caf\xE9", "ab\x9C" "cd", false, true},
+      {"SET KOI8-R", utf8Cafe, polish, false, false},
+  };
+  for (const auto& c : cases) {
+    EditedCopy copy("Enc", "aff", "SET UTF-8", c.set);
+    std::string dic = test::ReadBytes(copy.Proof() / "Enc.dic");
+    dic.replace(dic.find(utf8Cafe), utf8Cafe.size(), c.cafe);
+    dic.replace(dic.find(polish), polish.size(), c.last);
+    const std::string bom = c.bom ? "\xEF\xBB\xBF" : "";
+    std::ofstream(copy.Proof() / "Enc.dic", std::ios::binary) << bom << dic;
+    std::string aff = test::ReadBytes(copy.Proof() / "Enc.aff");
+    std::ofstream(copy.Proof() / "Enc.aff", std::ios::binary) << bom << aff;
+    test::ScriptedUiServices ui;
+    Speller speller;
+    bool ok = true;
+    ConfigureSpeller(speller, {copy.dirs.folders.programFolder, {"Enc.dic"}, false, false}, ui, ok);
+    Words listed, other;
+    GetPrefixWords(speller, "caf", listed);
+    GetPrefixWords(speller, "ab", other);
+    if (!c.used) {
+      EXPECT_FALSE(ok);
+      EXPECT_EQ(ui.shown, (Words{"error: Enc.dic: dictionaries in the encoding KOI8-R are not supported.",
+                                 "info: American.adm dictionary file not found!"}));
+      EXPECT_TRUE(speller.MainDictionaries().empty());
+      continue;
+    }
+    EXPECT_TRUE(ok) << c.set;
+    EXPECT_TRUE(ui.shown.empty()) << c.set << ": " << ui.shown.front();
+    EXPECT_EQ(listed, Words{"CAF\xC9"}) << c.set;
+    EXPECT_TRUE(speller.IsKnown("caf\xE9")) << c.set;
+    EXPECT_TRUE(speller.IsKnown("computers")) << c.set;
+    const Words suggested = speller.Suggest("cafe");
+    EXPECT_NE(std::find(suggested.begin(), suggested.end(), "caf\xE9"), suggested.end()) << c.set;
+    // A word only cp1252 holds is in the cp1252 dictionary alone.
+    EXPECT_EQ(other, std::string(c.set) == "SET microsoft-cp1252" ? Words{"AB\x8C" "CD"} : Words{}) << c.set;
+    EXPECT_FALSE(speller.IsKnown("ab\x85" "cd")) << c.set;
+  }
+}
+
+// A dictionary whose files exist but cannot be read is not opened: hunspell
+// would take it as empty and reject every word.
+TEST_F(SpellerTest, UnreadableDictionaryIsNotFound) {
+  // Root reads any file whatever its permission bits; a write-only kernel
+  // setting refuses reading to everyone.
+  const fs::path writeOnly = "/proc/sys/vm/compact_memory";
+  if (!fs::exists(writeOnly)) GTEST_SKIP() << "no write-only file to link to";
+  for (const char* ext : {".dic", ".aff"}) {
+    EditedCopy copy("Locked", "", "", "");
+    fs::remove(copy.Proof() / (std::string("Locked") + ext));
+    fs::create_symlink(writeOnly, copy.Proof() / (std::string("Locked") + ext));
+    test::ScriptedUiServices ui;
+    Speller speller;
+    bool ok = true;
+    EXPECT_FALSE(ConfigureSpeller(speller, {copy.dirs.folders.programFolder, {"Locked.dic"}, false, false}, ui, ok));
+    EXPECT_EQ(ui.shown, (Words{"info: Locked.dic dictionary file not found!",
+                               "info: American.adm dictionary file not found!"}))
+        << ext;
+  }
 }
 
 TEST_F(SpellerTest, ConfigureTakesTheTickedDictionariesOrAmerican) {
@@ -137,7 +238,8 @@ TEST_F(SpellerTest, SuggestionsAreOnceEach) {
   Words sorted = s;
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
-  EXPECT_NE(std::find(spell.Suggest("cafe").begin(), spell.Suggest("cafe").end(), "caf\xE9"), spell.Suggest("cafe").end());
+  const Words cafe = spell.Suggest("cafe");
+  EXPECT_NE(std::find(cafe.begin(), cafe.end(), "caf\xE9"), cafe.end());
 }
 
 TEST_F(SpellerTest, AddedWordIsKnownAtOnceAndAfterTheNextConfigure) {
@@ -156,6 +258,23 @@ TEST_F(SpellerTest, AddedWordIsKnownAtOnceAndAfterTheNextConfigure) {
   EXPECT_FALSE(spell.IsKnown("quargle"));
   EXPECT_TRUE(spell.AddWord("quargle", ui));
   EXPECT_EQ(test::ReadBytes(Custom()), "quargle\r\n");
+}
+
+// Words written into "CUSTOM.DIC" behind the speller's back (another
+// program, a hand edit) survive an added word; a word the file holds
+// already is not added twice.
+TEST_F(SpellerTest, AddedWordKeepsWhatTheFileHoldsNow) {
+  std::ofstream(Custom(), std::ios::binary) << "zorp\r\n";
+  Configure({"Tiny.dic"});
+  std::ofstream(Custom(), std::ios::binary | std::ios::app) << "blix\r\n";
+  EXPECT_TRUE(spell.AddWord("quargle", ui));
+  EXPECT_EQ(test::ReadBytes(Custom()), "zorp\r\nblix\r\nquargle\r\n");
+  EXPECT_TRUE(spell.IsKnown("blix"));
+  std::ofstream(Custom(), std::ios::binary | std::ios::app) << "frob\r\n";
+  EXPECT_TRUE(spell.AddWord("blix", ui));
+  EXPECT_EQ(test::ReadBytes(Custom()), "zorp\r\nblix\r\nquargle\r\nfrob\r\n");
+  EXPECT_TRUE(spell.IsKnown("frob"));
+  EXPECT_TRUE(ui.shown.empty());
 }
 
 TEST_F(SpellerTest, CustomDictionaryThatCannotBeReadOrWritten) {
@@ -187,6 +306,7 @@ TEST(EnglishSpeller, PrefixWordsAgreeWithHunspellAndTheWordList) {
     std::ifstream in("/usr/share/dict/american-english");
     for (std::string w; std::getline(in, w);) dict.push_back(w);
   }
+  ASSERT_GT(dict.size(), 1000u) << "the wamerican word list was not read";
   for (const char* prefix : {"compu", "walk", "happ", "unre", "fly", "ox", "qu", "mouse", "bab", "zo"}) {
     Words listed;
     GetPrefixWords(spell, prefix, listed);

@@ -2,6 +2,8 @@
 // dictionary and a hand-assembled synonym file as the program's own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/SuggestWords.h"
 #include "mainwin/MainSession.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -52,11 +54,25 @@ TEST(SuggestWords, InflectedFormsAndSynonymsByCategory) {
   Session t;
   t.s->Options.SubstitutionActive = false;  // the run compiles with categorization on all the same
   t.s->Options.CanSelect = true;
-  // The count's lists hold another compile: the run leaves them alone.
+  // A count's lists, keywords and their counts: the run leaves them alone.
   t.s->Options.SubstitutionActive = true;
-  ASSERT_TRUE(t.s->CompileTree().Compiled);
+  t.s->CountWords();
   t.s->Options.SubstitutionActive = false;
-  const int keywords = t.s->State.KeywordFreqList.Count();
+  auto counts = [&] {
+    Words out;
+    const FastStringList& k = t.s->State.KeywordFreqList;
+    for (int i = 0; i < k.Count(); ++i) {
+      out.push_back(k.Strings(i));
+      if (k.Stats(i))
+        for (double v : k.Stats(i)->Slots) out.push_back(std::to_string(v));
+    }
+    return out;
+  };
+  const Words keywords = counts();
+  ASSERT_EQ(t.s->State.KeywordFreqList.Lines(), Words{"VEHICLES"});
+  const auto& stats = t.s->State.KeywordFreqList.Stats(0);
+  ASSERT_TRUE(stats && std::any_of(std::begin(stats->Slots), std::end(stats->Slots), [](double v) { return v > 0; }))
+      << "the count counted nothing";
   const int entries = t.s->State.Dictionary.InclusionList.Count();
   const uint64_t serial = t.s->State.Dictionary.CompileSerial;
 
@@ -77,7 +93,7 @@ TEST(SuggestWords, InflectedFormsAndSynonymsByCategory) {
 
   EXPECT_FALSE(t.s->Options.SubstitutionActive);
   EXPECT_TRUE(t.s->Options.CanSelect);
-  EXPECT_EQ(t.s->State.KeywordFreqList.Count(), keywords);
+  EXPECT_EQ(counts(), keywords);
   EXPECT_EQ(t.s->State.Dictionary.InclusionList.Count(), entries);
   EXPECT_EQ(t.s->State.Dictionary.CompileSerial, serial);
 }

@@ -6,6 +6,8 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "mainwin/ui/DictionariesPage.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OutlineView.h"
@@ -134,24 +136,113 @@ TEST(SuggestDialog, RunTicksAddAndClose) {
   EXPECT_TRUE(l.ui.AllAnswersUsed());
 }
 
-TEST(SuggestDialog, ThreeTickedAsksAndNoneAsksNothing) {
+// Every way of closing asks once while words are ticked, and a close
+// agreed to empties both pages as "Close" does.
+TEST(SuggestDialog, ThreeTickedAsksOnceAndNoneAsksNothing) {
+  const struct {
+    const char* way;
+    std::function<void(TSuggestDlg&)> close;
+  } ways[] = {
+      {"close box", [](TSuggestDlg& d) { d.close(); }},
+      {"Escape", [](TSuggestDlg& d) { QTest::keyClick(&d, Qt::Key_Escape); }},
+      {"Close", [](TSuggestDlg& d) { QTest::mouseClick(d.CloseBtn, Qt::LeftButton); }},
+  };
+  for (const auto& w : ways) {
+    Launch l;
+    l.form->DictPage->Basic1->trigger();
+    TSuggestDlg& d = l.Dlg();
+    ClickCheck(d.Suggestions, 2);
+    ClickCheck(d.Suggestions, 3);
+    ClickCheck(d.Suggestions2, 2);
+    l.ui.Queue(true);
+    w.close(d);
+    EXPECT_FALSE(d.isVisible()) << w.way;
+    EXPECT_EQ(l.ui.shown, Lines{"ask: Are you sure you want to quit this dialog without adding the selected 3 word(s)?"})
+        << w.way;
+    EXPECT_TRUE(l.ui.AllAnswersUsed()) << w.way;
+    EXPECT_TRUE(LinesOf(d.Suggestions).empty()) << w.way;
+    EXPECT_TRUE(LinesOf(d.Suggestions2).empty()) << w.way;
+    EXPECT_EQ(d.Count(0) + d.Count(1), 0) << w.way;
+    // "&Basic..." again: a new run; closing with nothing ticked asks nothing.
+    l.ui.shown.clear();
+    l.form->DictPage->Basic1->trigger();
+    ASSERT_TRUE(d.isVisible());
+    w.close(d);
+    EXPECT_FALSE(d.isVisible()) << w.way;
+    EXPECT_TRUE(l.ui.shown.empty()) << w.way;
+  }
+}
+
+// Once "Add" has taken every word under a heading, the heading is still
+// no word: ticking it unticks it and the count stays 0.
+TEST(SuggestDialog, EmptiedHeadingIsNoWord) {
   Launch l;
   l.form->DictPage->Basic1->trigger();
   TSuggestDlg& d = l.Dlg();
   ClickCheck(d.Suggestions, 2);
   ClickCheck(d.Suggestions, 3);
-  ClickCheck(d.Suggestions2, 2);
-  l.ui.Queue(true);
-  QTest::keyClick(&d, Qt::Key_Escape);
-  EXPECT_FALSE(d.isVisible());
-  EXPECT_EQ(l.ui.shown, Lines{"ask: Are you sure you want to quit this dialog without adding the selected 3 word(s)?"});
-  // "&Basic..." again: a new run; closing with nothing ticked asks nothing.
-  l.ui.shown.clear();
+  QTest::mouseClick(d.AddBtn, Qt::LeftButton);
+  ASSERT_EQ(LinesOf(d.Suggestions), Lines{"VEHICLES"});
+  for (int click = 0; click < 2; ++click) {
+    ClickCheck(d.Suggestions, 1);
+    EXPECT_FALSE(d.Suggestions->Outline().GetItem(1)->Checked());
+    EXPECT_EQ(d.Count(0), 0);
+    EXPECT_FALSE(d.AddBtn->isEnabled());
+  }
+}
+
+// Closing the main window while a run lets events run stops the run and
+// closes the window once it has returned; "&Basic..." starts no run
+// inside another pass.
+TEST(SuggestDialog, MainWindowClosedDuringARunClosesAfterIt) {
+  Launch l;
+  TSuggestDlg& d = l.Dlg();
+  int closes = 0;
+  l.ui.onProcessEvents = [&] {
+    if (d.StopBtn->isVisible() && closes++ == 0) l.form->close();
+  };
   l.form->DictPage->Basic1->trigger();
-  ASSERT_TRUE(d.isVisible());
-  d.close();
-  EXPECT_FALSE(d.isVisible());
-  EXPECT_TRUE(l.ui.shown.empty());
+  l.ui.onProcessEvents = nullptr;
+  EXPECT_TRUE(l.form->isVisible()) << "not closed under the run";
+  EXPECT_EQ(LinesOf(d.Suggestions), (Lines{"VEHICLES", "\tAUTO (1)", "\tMOTORCAR (1)"}));
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(l.form->isVisible());
+
+  Launch busy;
+  busy.form->PhraseRunBusy = true;
+  busy.form->DictPage->Basic1->trigger();
+  EXPECT_EQ(busy.ui.beeps, 1);
+  EXPECT_FALSE(busy.Dlg().isVisible());
+}
+
+// The run compiles into lists of its own: the count's keywords, their
+// counts and the crosstab stay as the count left them.
+TEST(SuggestDialog, RunLeavesTheCountAndTheCrosstabAlone) {
+  Launch l;
+  l.form->Notebook->setCurrentIndex(kCrosstabPage);  // a count, then the crosstab
+  ASSERT_TRUE(l.form->Crosstab.CrosstabReady);
+  auto snapshot = [&] {
+    Lines out;
+    const FastStringList& k = l.form->Session().State.KeywordFreqList;
+    for (int i = 0; i < k.Count(); ++i) {
+      out.push_back(k.Strings(i));
+      if (k.Stats(i))
+        for (double v : k.Stats(i)->Slots) out.push_back(std::to_string(v));
+    }
+    const CrosstabTable& t = *l.form->Crosstab.CrosstabMatrix;
+    for (int r = 1; r <= t.RowCount(); ++r)
+      for (int c = 1; c <= t.Cols(); ++c) out.push_back(std::to_string(t.Get(r, c)));
+    for (int r = 0; r < l.form->Crosstab.GridRowCount(); ++r)
+      for (int c = 0; c < l.form->Crosstab.GridColCount(); ++c) out.push_back(l.form->Crosstab.CellText(r, c));
+    return out;
+  };
+  const Lines before = snapshot();
+  ASSERT_GT(l.form->Session().State.KeywordFreqList.Count(), 0);
+  ASSERT_GT(l.form->Crosstab.CrosstabMatrix->RowCount(), 0);
+  l.form->DictPage->Basic1->trigger();
+  ASSERT_EQ(LinesOf(l.Dlg().Suggestions), (Lines{"VEHICLES", "\tAUTO (2)", "\tMOTORCAR (1)"}));
+  EXPECT_TRUE(l.form->Crosstab.CrosstabReady);
+  EXPECT_EQ(snapshot(), before);
 }
 
 TEST(SuggestDialog, StopEndsTheRunWithWhatWasFound) {
