@@ -103,6 +103,8 @@ void CategoryTreeEditor::Restore(const Snapshot& snap) {
   }
   if (snap.Selected == static_cast<size_t>(-1)) tree.SetSelected(nullptr);
   tree.SetFileState(tree.FileName(), snap.Modified, tree.LoadFailed());
+  // The known entries follow the tree read back.
+  KnownEntries();
 }
 
 bool CategoryTreeEditor::Save(const Snapshot& before, bool withLevelLimit) {
