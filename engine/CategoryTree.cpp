@@ -97,6 +97,7 @@ void CategoryTree::Clear() {
   if (observer_) observer_->BeginReset();
   root_.children_.clear();
   count_ = 0;
+  ++generation_;
   selected_ = nullptr;
   modified_ = true;
   if (observer_) observer_->EndReset();
@@ -268,6 +269,7 @@ void CategoryTree::SetLines(const std::vector<std::string>& lines, const std::st
   if (observer_) observer_->BeginReset();
   root_.children_.clear();
   count_ = 0;
+  ++generation_;
   selected_ = nullptr;
   try {
     // The last item of each level on the way down to the current line.

@@ -13,6 +13,7 @@
 // and follows its changes through CategoryTreeObserver.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -177,6 +178,9 @@ class CategoryTree {
   bool LoadFailed() const { return loadFailed_; }
   // Size and time of FileName() when it was last loaded or saved.
   const std::optional<FileStamp>& DiskStamp() const { return diskStamp_; }
+  // Counts the times the whole tree was replaced (read from lines or
+  // cleared), so that lists kept beside it know when to be rebuilt.
+  uint64_t Generation() const { return generation_; }
   void SetFileState(const std::filesystem::path& file, bool modified, bool loadFailed);
 
  private:
@@ -193,6 +197,7 @@ class CategoryTree {
   }
   CategoryItem root_;
   size_t count_ = 0;
+  uint64_t generation_ = 0;
   CategoryItem* selected_ = nullptr;
   CategoryTreeObserver* observer_ = nullptr;
   std::filesystem::path fileName_;

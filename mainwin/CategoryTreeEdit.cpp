@@ -120,6 +120,8 @@ void CategoryTreeEditor::Restore(const Snapshot& snap) {
   }
   if (snap.Selected == static_cast<size_t>(-1)) tree.SetSelected(nullptr);
   tree.SetFileState(tree.FileName(), snap.Modified, tree.LoadFailed());
+  // The known entries follow the tree read back.
+  KnownEntries();
 }
 
 bool CategoryTreeEditor::Save(const Snapshot& before, bool withLevelLimit) {
@@ -171,7 +173,7 @@ CategoryItem* CategoryTreeEditor::FindCategory(const std::string& path, bool rep
 
 CategoryItem* CategoryTreeEditor::AddLeaf(std::string_view entry, CategoryItem* category, bool checkDuplicate) {
   const std::string trimmed = TrimSpaces(entry);
-  if (checkDuplicate && !s_.Options.Overlap && s_.WordAdding.ExistingEntries.count(EntryWord(trimmed)) != 0) {
+  if (checkDuplicate && !s_.Options.Overlap && KnownEntries().count(EntryWord(trimmed)) != 0) {
     ShowInformation(s_.Ui, "Word : " + std::string(entry) + " already exists");
     return nullptr;
   }
@@ -225,8 +227,19 @@ std::vector<CategoryItem*> CategoryTreeEditor::AddLeaves(std::string_view text, 
   return added;
 }
 
+std::multiset<std::string>& CategoryTreeEditor::KnownEntries() {
+  WordAddingState& w = s_.WordAdding;
+  if (w.TreeGeneration != s_.Tree.Generation()) {
+    w.ExistingEntries.clear();
+    for (const CategoryItem* it = s_.Tree.First(); it; it = CategoryTree::Next(it))
+      if (it->Text().find(" (") != std::string::npos) w.ExistingEntries.insert(KnownEntryOfLine(it->Text()));
+    w.TreeGeneration = s_.Tree.Generation();
+  }
+  return w.ExistingEntries;
+}
+
 void CategoryTreeEditor::Known(const CategoryItem* item, bool add) {
-  std::multiset<std::string>& known = s_.WordAdding.ExistingEntries;
+  std::multiset<std::string>& known = KnownEntries();
   const std::string word = KnownEntryOfLine(item->Text());
   if (add) {
     known.insert(word);
@@ -244,7 +257,7 @@ std::vector<std::string> CategoryTreeEditor::EntriesIn(const CategoryItem* item)
 }
 
 void CategoryTreeEditor::Forget(const std::vector<std::string>& words) {
-  std::multiset<std::string>& known = s_.WordAdding.ExistingEntries;
+  std::multiset<std::string>& known = KnownEntries();
   for (const std::string& word : words)
     if (const auto at = known.find(word); at != known.end()) known.erase(at);
 }
@@ -333,12 +346,9 @@ bool CategoryTreeEditor::ReplaceEntry(CategoryItem* item, std::string_view text,
     Known(item, true);
     return false;
   }
-  const std::string oldText = item->Text();
   s_.Tree.Remove(item);
-  if (!Save(before)) {
-    s_.WordAdding.ExistingEntries.insert(KnownEntryOfLine(oldText));
-    return false;
-  }
+  // A failed save reads the tree back, and the known entries with it.
+  if (!Save(before)) return false;
   for (CategoryItem* leaf : added) {
     Known(leaf, true);
     s_.Tree.SetChecked(leaf, true);
@@ -451,12 +461,13 @@ bool CategoryTreeEditor::MoveEntryTo(CategoryItem* entry, std::string_view chose
   if (path != "\\" && !category) return false;
   const std::string word = EntryWord(entry->Text());
   // The entry itself is one of the known entries; only another one counts.
-  if (!s_.Options.Overlap && s_.WordAdding.ExistingEntries.count(word) > 1) {
+  if (!s_.Options.Overlap && KnownEntries().count(word) > 1) {
     ShowInformation(s_.Ui, "Word : " + word + " already exists");
     return false;
   }
   const Snapshot before = Take();
-  CategoryItem* added = AddLeaf(word, category, false);
+  // The whole line moves, so the entry keeps its own weight.
+  CategoryItem* added = AddLeaf(TrimSpaces(entry->Text()), category, false);
   if (!added) return false;
   s_.Tree.Remove(entry);
   if (!Save(before)) return false;

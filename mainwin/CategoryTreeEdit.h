@@ -7,6 +7,7 @@
 // through the tree's observer. A save that fails puts the tree back as it
 // was, so the tree, the file and the dictionary information never part.
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -31,6 +32,9 @@ inline constexpr std::string_view kRootChoice = "<ROOT>";
 // the location chosen last and the weight it adds words with.
 struct WordAddingState {
   std::multiset<std::string> ExistingEntries;
+  // The tree's generation the list was built for: a tree read again brings
+  // its own entries.
+  uint64_t TreeGeneration = 0;
   std::string CategoryLocation;
   std::string Weight = "1";
 };
@@ -157,6 +161,9 @@ class CategoryTreeEditor {
   CategoryItem* MainItemOf(const DictionaryCopy& copy, const CategoryItem* copyItem) const;
   // The known entries follow the tree: an item's entry joins or leaves.
   void Known(const CategoryItem* item, bool add);
+  // `ExistingEntries`, built again from the tree once the tree was read
+  // again (another dictionary, the file changed on disk, a failed save).
+  std::multiset<std::string>& KnownEntries();
   static std::vector<std::string> EntriesIn(const CategoryItem* item);
   void Forget(const std::vector<std::string>& words);
   Snapshot Take() const;

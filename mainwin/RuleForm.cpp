@@ -38,13 +38,21 @@ bool RuleAddEnabled(const RuleForm& form) {
          (!form.IsSecond || !form.Token3.empty());
 }
 
+std::string RuleFieldText(std::string_view text) {
+  std::string kept;
+  for (char c : text)
+    if (c != '[' && c != ']' && c != kRuleSeparator) kept += c;
+  return kept;
+}
+
 std::string BuildRuleLine(const RuleForm& form) {
   const char s = kRuleSeparator;
   const auto op = [](int i) { return std::string(kRuleOperators.at(static_cast<size_t>(i))); };
-  std::string line = "@" + form.Name + " [" + form.Token1 + s + op(form.Operator1) + s + form.Token2;
+  const std::string name = RuleFieldText(form.Name), term1 = RuleFieldText(form.Token1);
+  std::string line = "@" + name + " [" + term1 + s + op(form.Operator1) + s + RuleFieldText(form.Token2);
   if (form.IsSecond)
-    line += std::string(1, s) + (form.Operator2 == 0 ? "&" : "|") + s + form.Token1 + s + op(form.Operator3) + s +
-            form.Token3;
+    line += std::string(1, s) + (form.Operator2 == 0 ? "&" : "|") + s + term1 + s + op(form.Operator3) + s +
+            RuleFieldText(form.Token3);
   line += std::string(1, s) + "/" + kRuleScopeCodes.at(static_cast<size_t>(form.Scope));
   if (RuleDistanceShown(form)) line += s + std::to_string(form.Distance);
   return line + "] (" + form.Weight + ")";

@@ -47,7 +47,10 @@ bool RuleDistanceShown(const RuleForm& form);
 // Add and OK: the name, the first two terms and a scope, and the third term
 // while the second clause is shown.
 bool RuleAddEnabled(const RuleForm& form);
-// `RuleLine` of the fields.
+// A name or a term without "[", "]" and the separator, which delimit the
+// line's fields (the editor drops them as they are typed).
+std::string RuleFieldText(std::string_view text);
+// `RuleLine` of the fields (names and terms through RuleFieldText).
 std::string BuildRuleLine(const RuleForm& form);
 // `TRuleEditor.RuleToForm`: the fields of a rule line. The name comes
 // without a trailing space; the weight is the number in the last

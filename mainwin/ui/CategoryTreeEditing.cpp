@@ -151,9 +151,10 @@ void CategoryTreeEditing::EditEntry(CategoryItem* item) {
   ChangeToDlg->PrepareChange(word, weight, GetTreeItemPath(*item));
   if (ChangeToDlg->ShowForm(false, false) != QDialog::Accepted) return;
   s_->WordAdding.Weight = ChangeToDlg->Weight().empty() ? s_->WordAdding.Weight : ChangeToDlg->Weight();
-  editor_.ChangeEntry(item, ChangeToDlg->Text(), s_->WordAdding.CategoryLocation);
-  SetRecountNeeded(s_->State);
-  DictionaryChanged();
+  if (editor_.ChangeEntry(item, ChangeToDlg->Text(), s_->WordAdding.CategoryLocation)) {
+    SetRecountNeeded(s_->State);
+    DictionaryChanged();
+  }
   page_.ListBox->setFocus();
 }
 
@@ -168,10 +169,11 @@ void CategoryTreeEditing::EditRule(CategoryItem* item) {
   editor.EditMode = true;
   editor.RuleToForm(item->Text());
   if (editor.exec() != QDialog::Accepted || editor.RuleLine.empty()) return;
-  editor_.ReplaceRule(item, editor.RuleLine, editor.RuleLocation);
-  SetRecountNeeded(s_->State);
-  if (s_->Options.SubstitutionActive) SetRecountNeeded(s_->State);
-  DictionaryChanged();
+  if (editor_.ReplaceRule(item, editor.RuleLine, editor.RuleLocation)) {
+    SetRecountNeeded(s_->State);
+    if (s_->Options.SubstitutionActive) SetRecountNeeded(s_->State);
+    DictionaryChanged();
+  }
   page_.ListBox->setFocus();
 }
 

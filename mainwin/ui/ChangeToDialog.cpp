@@ -67,6 +67,7 @@ TChangeToDlg::TChangeToDlg(MainSession& session, CategoryTreeEditor& editor, QWi
   HelpBtn = Button(this, "Help", "HelpBtn");
 
   auto* grid = new QGridLayout(this);
+  // One of the two shows at a time (see Activate).
   grid->addWidget(WordPanel, 0, 0, 1, 3);
   grid->addWidget(CatPanel, 0, 0, 1, 3);
   auto* textRow = new QHBoxLayout;
@@ -125,6 +126,7 @@ void TChangeToDlg::PrepareChange(const std::string& word, const std::string& wei
 int TChangeToDlg::ShowForm(bool addMode, bool singleAdd) {
   addMode_ = addMode;
   singleAdd_ = addMode && singleAdd;
+  added_ = false;
   OKBtn->setText(singleAdd_ ? "Add" : "OK");
   AddLbl->setText(addMode ? "Add:" : "Word:");
   AddBtn->setVisible(addMode);
@@ -156,7 +158,8 @@ void TChangeToDlg::SingleAddButtons() {
 
 void TChangeToDlg::Activate() {
   const bool words = Words->isChecked();
-  WordPanel->setVisible(words);
+  // Change mode shows "Word:" on the category panel in the same place.
+  WordPanel->setVisible(words && addMode_);
   CatPanel->setVisible(!words || !addMode_);
   setWindowTitle(words ? "Add Words/Phrases" : "Add Categories");
   if (TreeFont) {
@@ -171,6 +174,7 @@ void TChangeToDlg::Activate() {
     ToStr->hide();
     LoadDictionaryCopy(copy_, StoredPathFile(s_.Options.ChangeL), CopyKind::Words, s_.Ui);
     s_.WordAdding.ExistingEntries = copy_.Entries;
+    s_.WordAdding.TreeGeneration = s_.Tree.Generation();
     ToStr->expandAll();
     ToStr->show();
   }
@@ -212,11 +216,12 @@ void TChangeToDlg::StoreLocation() { s_.WordAdding.CategoryLocation = LocationOf
 
 void TChangeToDlg::AddBtnClick() {
   const std::string text = Text();
+  bool landed = false;
   if (Words->isChecked()) {
     StoreLocation();
     if (!Weight().empty()) s_.WordAdding.Weight = Weight();
-    editor_.AddAllInclusionWOrds(text, s_.WordAdding.CategoryLocation);
-    SetRecountNeeded(s_.State);
+    landed = editor_.AddAllInclusionWOrds(text, s_.WordAdding.CategoryLocation) > 0;
+    if (landed) SetRecountNeeded(s_.State);
   } else {
     CategoryItem* parent = MainCategory->isChecked() ? copy_.Root() : SelectedCopyItem();
     const auto added = editor_.AddCategories(copy_, parent, text);
@@ -225,9 +230,13 @@ void TChangeToDlg::AddBtnClick() {
       ToStr->setCurrentIndex(model_->IndexOf(added.back()));
       ToStr->scrollTo(model_->IndexOf(added.back()));
       SetRecountNeeded(s_.State);
+      landed = true;
     }
   }
   if (Changed) Changed();
+  // Refused or unsaved text stays for the user to correct.
+  if (!landed) return;
+  added_ = true;
   FromStr->clear();
 }
 
@@ -243,7 +252,8 @@ void TChangeToDlg::reject() {
 
 bool TChangeToDlg::SwitchKey(const QKeyEvent& key) {
   if (key.modifiers() != Qt::ControlModifier || (key.key() != Qt::Key_W && key.key() != Qt::Key_C)) return false;
-  if (!addMode_) return true;
+  // Change mode leaves the keys to the controls (Ctrl+C copies).
+  if (!addMode_) return false;
   (key.key() == Qt::Key_W ? Words : Categories)->setChecked(true);
   Activate();
   return true;
@@ -252,7 +262,8 @@ bool TChangeToDlg::SwitchKey(const QKeyEvent& key) {
 bool TChangeToDlg::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) {
     auto& key = static_cast<QKeyEvent&>(*event);
-    const bool ours = key.modifiers() == Qt::ControlModifier && (key.key() == Qt::Key_W || key.key() == Qt::Key_C);
+    const bool ours = addMode_ && key.modifiers() == Qt::ControlModifier &&
+                      (key.key() == Qt::Key_W || key.key() == Qt::Key_C);
     if (ours) {
       // Taken at the override so that no control treats it as Copy.
       if (event->type() == QEvent::ShortcutOverride) {

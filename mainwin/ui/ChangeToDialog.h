@@ -59,6 +59,9 @@ class TChangeToDlg : public QDialog {
   // location.
   void reject() override;
   const DictionaryCopy& Copy() const { return copy_; }
+  // Something was filed by "&Add" or "&X" in this showing (the text is
+  // cleared then).
+  bool AddedSomething() const { return added_; }
 
   QLabel* WordPanel = nullptr;  // "Words or phrases:"
   QLineEdit* FromStr = nullptr;
@@ -100,6 +103,7 @@ class TChangeToDlg : public QDialog {
   CategoryTreeModel* model_ = nullptr;
   bool addMode_ = true;
   bool singleAdd_ = false;
+  bool added_ = false;
 };
 
 }  // namespace lexi

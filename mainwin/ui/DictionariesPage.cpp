@@ -379,11 +379,10 @@ void DictionariesPage::ApplyViewerStates(const ViewerStates& v) {
   SuggestBtn->setEnabled(v.SuggestEnabled);
   AddBtn->setEnabled(v.AddEnabled);
   RemoveBtn->setEnabled(v.RemoveEnabled);
-  // Editing an entry or a rule needs the add-words dialog and the rule
-  // editor, which come later: "E&dit" serves categories and the exclusion
-  // list meanwhile.
+  // "E&dit" works on the selected category, entry or rule, or on the
+  // exclusion list.
   EditDictBtn->setEnabled(v.EditEnabled && (DictNotebook->currentIndex() == kExclusionListPage ||
-                                            (editing_ && editing_->SelectedIsCategory())));
+                                            (editing_ && editing_->Selected())));
   SortBtn->setEnabled(v.SortEnabled);
   DragDrop->setEnabled(v.DragDropEnabled);
   MergeBtn->setEnabled(v.MergeEnabled);

@@ -28,9 +28,11 @@ bool TForm1::AddWordThroughDialog(const std::string& word) {
   dialog.FromStr->setText(ToQString(s.Options.CaseSensitive ? word : cp1252::ToUpper(word)));
   if (dialog.ShowForm(true, true) != QDialog::Accepted) return false;
   const std::string text = TrimSpaces(dialog.Text());
-  if (text.empty()) return false;
+  // "&Add" or "&X" filed the word already and cleared the text.
+  if (text.empty()) return dialog.AddedSomething();
   if (!dialog.Weight().empty()) s.WordAdding.Weight = dialog.Weight();
-  editing.Editor().AddAllInclusionWOrds(text, s.WordAdding.CategoryLocation);
+  if (editing.Editor().AddAllInclusionWOrds(text, s.WordAdding.CategoryLocation) == 0)
+    return dialog.AddedSomething();
   SetRecountNeeded(s.State);
   return true;
 }

@@ -36,6 +36,12 @@ QComboBox* List(QWidget* parent, const QStringList& items, const char* name) {
 using dictdialogs::Button;
 using dictdialogs::FilterTyping;
 
+namespace {
+// The brackets and the separator delimit a rule line's fields: typed into a
+// name or a term they would make a line that does not read back.
+const QString kRuleFieldDropped = QStringLiteral("[]") + QChar(0xA0);
+}  // namespace
+
 TRuleEditor::TRuleEditor(MainSession& session, CategoryTreeEditor& editor, std::string selectedPath, QWidget* parent)
     : QDialog(parent), s_(session), editor_(editor), selectedPath_(std::move(selectedPath)) {
   setObjectName("RuleEditor");
@@ -53,7 +59,7 @@ QComboBox* TRuleEditor::TokenBox(const char* name) {
   box->setInsertPolicy(QComboBox::NoInsert);
   box->setMinimumWidth(130);
   connect(box, &QComboBox::editTextChanged, this, [this, box] {
-    FilterTyping(box->lineEdit(), !s_.Options.CaseSensitive, "", '_');
+    FilterTyping(box->lineEdit(), !s_.Options.CaseSensitive, kRuleFieldDropped, '_');
     FieldsChanged();
   });
   return box;
@@ -119,7 +125,7 @@ void TRuleEditor::BuildFields() {
   grid->addLayout(buttons, 6, 0, 1, 5);
 
   connect(NameStr, &QLineEdit::textChanged, this, [this] {
-    FilterTyping(NameStr, !s_.Options.CaseSensitive, " ()", ' ');
+    FilterTyping(NameStr, !s_.Options.CaseSensitive, QString(" ()") + kRuleFieldDropped, ' ');
     FieldsChanged();
   });
   for (QComboBox* box : {Operator1, Operator2, Operator3, ConditionStr})
@@ -243,8 +249,11 @@ void TRuleEditor::AddClick() {
   }
   RuleLine = BuildRuleLine(f);
   if (!EditMode) {
-    if (editor_.AddInclusionWord(RuleLine, RuleLocation)) copy_.RuleNames.insert(f.Name);
+    const bool added = editor_.AddInclusionWord(RuleLine, RuleLocation) != nullptr;
+    if (added) copy_.RuleNames.insert(f.Name);
     if (Changed) Changed();
+    // A rule that did not land stays in the fields to be corrected.
+    if (!added) return;
   }
   SetRecountNeeded(s_.State);
   ClearForm();

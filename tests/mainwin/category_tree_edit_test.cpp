@@ -190,21 +190,22 @@ TEST(CategoryTreeEdit, MoveToKeepsTheEntryWithOverlapsOff) {
   d.s.WordAdding.ExistingEntries = {"BREAD", "MILK", "APPLE", "KIBBLE", "FLOUR", "DOG", "PUPPY", "CAT"};
   d.s.WordAdding.Weight = "3";
   ASSERT_TRUE(d.editor.MoveEntryTo(d.At("\\FOOD\\MILK (1)"), "\\ANIMALS"));
-  // ANIMALS's first child is a sub-category, so the word goes last.
+  // ANIMALS's first child is a sub-category, so the word goes last, with
+  // its own weight rather than the session's.
   Lines want = kStart;
   want.erase(want.begin() + 2);
-  want.push_back("\tMILK (3)");
+  want.push_back("\tMILK (1)");
   EXPECT_EQ(d.File(), want);
   // To the top level through the choice dialog's "<ROOT>".
-  ASSERT_TRUE(d.editor.MoveEntryTo(d.At("\\ANIMALS\\MILK (3)"), "\\<ROOT>"));
-  EXPECT_EQ(d.File().back(), "MILK (3)");
+  ASSERT_TRUE(d.editor.MoveEntryTo(d.At("\\ANIMALS\\MILK (1)"), "\\<ROOT>"));
+  EXPECT_EQ(d.File().back(), "MILK (1)");
   // A word that another entry holds is refused and nothing moves.
   d.s.WordAdding.ExistingEntries.insert("CAT");
   const Lines before = d.File();
   EXPECT_FALSE(d.editor.MoveEntryTo(d.At("\\ANIMALS\\CAT (2)"), "\\FOOD"));
   EXPECT_EQ(d.File(), before);
   // A category that does not exist: nothing moves either.
-  EXPECT_FALSE(d.editor.MoveEntryTo(d.At("\\MILK (3)"), "\\GONE"));
+  EXPECT_FALSE(d.editor.MoveEntryTo(d.At("\\MILK (1)"), "\\GONE"));
   EXPECT_EQ(d.File(), before);
 }
 

@@ -176,6 +176,24 @@ TEST(WordAdding, KnownEntriesFollowEveryChange) {
   EXPECT_EQ(d.editor.AddAllInclusionWOrds("PEAR", "\\FOOD"), 1u);
 }
 
+TEST(WordAdding, KnownEntriesFollowATreeReadAgain) {
+  Dictionary d;
+  // Before any activation the known entries come from the tree.
+  d.s.WordAdding = {};
+  EXPECT_EQ(d.editor.AddAllInclusionWOrds("MILK", "\\ANIMALS"), 0u);
+  EXPECT_EQ(d.ui.shown, Lines{"info: Word : MILK already exists"});
+  // Another dictionary read into the tree brings its own entries: its words
+  // are refused, the old dictionary's words are free.
+  const fs::path other = d.dirs.Write("dict/OTHER.CAT", Text({"PETS", "\tPARROT (1)"}));
+  d.s.Options.ChangeL = other.string();
+  LoadCategoryTree(d.s.Tree, other);
+  d.ui.shown.clear();
+  EXPECT_EQ(d.editor.AddAllInclusionWOrds("PARROT", "\\PETS"), 0u);
+  EXPECT_EQ(d.ui.shown, Lines{"info: Word : PARROT already exists"});
+  EXPECT_EQ(d.editor.AddAllInclusionWOrds("MILK", "\\PETS"), 1u);
+  EXPECT_EQ(ReadTextLines(other), (Lines{"PETS", "\tMILK (1)", "\tPARROT (1)"}));
+}
+
 TEST(WordAdding, ChangingAnEntryIsOneChange) {
   struct Case {
     const char* name;
@@ -289,6 +307,33 @@ TEST(RuleEditor, LinesBuiltReadByTheCompileAndReadBack) {
     RuleForm want = c.form;
     if (!RuleDistanceShown(want)) want.Distance = 5;
     EXPECT_EQ(back, want);
+  }
+}
+
+TEST(RuleEditor, BracketsAndTheSeparatorLeaveNamesAndTerms) {
+  // Each would end a field early and give a line that does not read back.
+  struct Case {
+    RuleForm typed, kept;
+  };
+  const std::string nb = S;
+  const Case cases[] = {
+      {Form("R[1]", "COLD", 0, "HOT", 1, 5), Form("R1", "COLD", 0, "HOT", 1, 5)},
+      {Form(("R" + nb + "1").c_str(), "CO]LD", 3, "#WE[ATHER", 3, 4), Form("R1", "COLD", 3, "#WEATHER", 3, 4)},
+      {Second(Form("R2", ("A" + nb).c_str(), 1, "B", 2, 5), 1, 5, "[C]"),
+       Second(Form("R2", "A", 1, "B", 2, 5), 1, 5, "C")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kept.Name + " " + c.kept.Token1);
+    const std::string line = BuildRuleLine(c.typed);
+    EXPECT_EQ(line, BuildRuleLine(c.kept));
+    const RuleInfo r = ParseRuleLine(line);
+    EXPECT_EQ(r.Name, "@" + c.kept.Name);
+    EXPECT_EQ(r.Term1, c.kept.Token1);
+    EXPECT_EQ(r.Term2, c.kept.Token2);
+    EXPECT_EQ(r.Term3, c.kept.Token3);
+    RuleForm want = c.kept;
+    if (!RuleDistanceShown(want)) want.Distance = 5;
+    EXPECT_EQ(RuleToForm(line), want);
   }
 }
 

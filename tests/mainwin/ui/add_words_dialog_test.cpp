@@ -5,6 +5,7 @@
 // clause, distance, Add and read-back. Pictures of both dialogs go to the
 // build tree's screenshots folder.
 #include <QApplication>
+#include <QClipboard>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -78,6 +79,14 @@ void Choose(QTreeView* view, const std::string& path) {
 }
 
 using test::OnEachModal;
+
+// The words of a grid's first column, top to bottom.
+Lines GridWords(const QTableView& grid) {
+  Lines out;
+  for (int r = 0; r < grid.model()->rowCount(); ++r)
+    out.push_back(FromQString(grid.model()->index(r, 0).data().toString()));
+  return out;
+}
 
 TEST(AddWordsDialog, SingleAddButtonsSpinKeysAndLocation) {
   Launch l;
@@ -161,11 +170,7 @@ TEST(AddWordsDialog, FrequencyRowsGoToTheChosenCategory) {
   TForm1& f = *l.form;
   f.Notebook->setCurrentIndex(kFrequenciesPage);
   QTableView& grid = *f.FreqPage->WordGrid;
-  const auto words = [&] {
-    Lines out;
-    for (int r = 0; r < grid.model()->rowCount(); ++r) out.push_back(FromQString(grid.model()->index(r, 0).data().toString()));
-    return out;
-  };
+  const auto words = [&] { return GridWords(grid); };
   const Lines before = words();
   grid.clearSelection();
   for (const char* w : {"BIRD", "SANG"}) {
@@ -194,6 +199,47 @@ TEST(AddWordsDialog, FrequencyRowsGoToTheChosenCategory) {
   EXPECT_TRUE(l.Session().State.RecountNeeded);
 }
 
+TEST(AddWordsDialog, OnlyRowsThatLandedLeaveTheGrid) {
+  Launch l;
+  TForm1& f = *l.form;
+  l.Session().Options.Overlap = false;
+  f.Notebook->setCurrentIndex(kFrequenciesPage);
+  QTableView& grid = *f.FreqPage->WordGrid;
+  const auto words = [&] { return GridWords(grid); };
+  const Lines before = words();
+  grid.clearSelection();
+  for (const char* w : {"CAT", "SAT"}) {
+    const auto at = std::find(before.begin(), before.end(), w);
+    ASSERT_NE(at, before.end()) << w;
+    grid.selectionModel()->select(grid.model()->index(static_cast<int>(at - before.begin()), 0),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  }
+  f.PopupMenu1Popup();
+  // SAT goes in through "&Add", which clears the text before Close; CAT is
+  // already in the dictionary and is refused.
+  const int seen = OnEachModal<TChangeToDlg>([&] { f.FreqPage->ToSubstitutionList->trigger(); },
+                                             [&](TChangeToDlg& w) {
+                                               const bool sat = w.Text() == "SAT";
+                                               Choose(w.ToStr, "\\<ROOT>\\ANIMALS\\WILD");
+                                               if (sat) {
+                                                 w.AddBtn->click();
+                                                 EXPECT_TRUE(w.FromStr->text().isEmpty());
+                                                 w.CloseBtn->click();
+                                               } else {
+                                                 w.AddBtn->click();
+                                                 // Refused: the text stays to be corrected.
+                                                 EXPECT_EQ(w.Text(), "CAT");
+                                                 w.OKBtn->click();
+                                               }
+                                             });
+  EXPECT_EQ(seen, 2);
+  EXPECT_EQ(l.File(), (Lines{"ANIMALS", "\tPETS", "\t\tCAT (1)", "\t\tDOG (1)", "\tWILD", "\t\tFOX (1)",
+                             "\t\tSAT (1)", "RAN (1)"}));
+  const Lines after = words();
+  EXPECT_EQ(std::count(after.begin(), after.end(), "SAT"), 0);
+  EXPECT_EQ(std::count(after.begin(), after.end(), "CAT"), 1);
+}
+
 TEST(AddWordsDialog, EditingAnEntryAndARuleFromTheTree) {
   Launch l;
   DictionariesPage& page = *l.form->DictPage;
@@ -204,8 +250,18 @@ TEST(AddWordsDialog, EditingAnEntryAndARuleFromTheTree) {
     page.ListBox->setCurrentIndex(page.TreeModel()->IndexOf(item));
   };
   select("\\ANIMALS\\PETS\\CAT (1)");
+  EXPECT_TRUE(page.EditDictBtn->isEnabled());
   const bool shown = test::OnModal<TChangeToDlg>([&] { l.Editing().EditButtonClick(); }, [&](TChangeToDlg& w) {
     EXPECT_EQ(w.AddLbl->text().toStdString(), "Word:");
+    // "Word:" takes the place of "Words or phrases:".
+    EXPECT_FALSE(w.WordPanel->isVisible());
+    // Ctrl+C copies here: there is no other panel to switch to.
+    w.FromStr->setFocus();
+    w.FromStr->selectAll();
+    QApplication::clipboard()->clear();
+    QTest::keyClick(w.FromStr, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "CAT");
+    EXPECT_EQ(w.windowTitle().toStdString(), "Add Words/Phrases");
     EXPECT_FALSE(w.AddBtn->isVisible() || w.CloseBtn->isVisible() || w.Categories->isVisible());
     EXPECT_TRUE(w.OKBtn->isVisible() && w.CancelBtn->isVisible());
     EXPECT_EQ(w.OKBtn->text().toStdString(), "OK");
@@ -224,6 +280,7 @@ TEST(AddWordsDialog, EditingAnEntryAndARuleFromTheTree) {
   const std::string old = "@R1 [CAT" + S + "NEAR" + S + "DOG" + S + "/S" + S + "5] (1)";
   ASSERT_TRUE(l.Editing().Editor().AddInclusionWord(old, "\\ANIMALS\\PETS"));
   select("\\ANIMALS\\PETS\\" + old);
+  EXPECT_TRUE(page.EditDictBtn->isEnabled());
   test::OnModal<TRuleEditor>([&] { l.Editing().EditButtonClick(); }, [&](TRuleEditor& e) {
     EXPECT_TRUE(e.OKBtn->isVisible() && !e.AddBtn->isVisible());
     EXPECT_EQ(e.NameStr->text().toStdString(), "R1");

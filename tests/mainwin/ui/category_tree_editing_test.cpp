@@ -250,6 +250,7 @@ TEST(CategoryTreeEditing, MoveToThroughTheCategoryChoiceDialog) {
   DictionariesPage& d = l.Page();
   l.Session().ChosenCategory = "\\ANIMALS\\PETS";
   l.Select("\\RAN (1)");
+  // The moved entry keeps its own weight, not the session's.
   l.Session().WordAdding.Weight = "2";
   l.Editing().ExpandPopupPopup();
   const bool shown = test::OnModal<TSelectCategoryDlg>([&] { d.Moveto1->trigger(); }, [&](TSelectCategoryDlg& dlg) {
@@ -275,7 +276,7 @@ TEST(CategoryTreeEditing, MoveToThroughTheCategoryChoiceDialog) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(l.Session().ChosenCategory, "\\ANIMALS\\WILD");
   EXPECT_EQ(l.File(), (Lines{"ANIMALS", "\tPETS", "\t\tCAT (1)", "\t\tDOG (1)", "\tWILD", "\t\tFOX (1)",
-                             "\t\tRAN (2)"}));
+                             "\t\tRAN (1)"}));
   // The dictionary changed: the next showing reads it again.
   EXPECT_TRUE(l.Session().CategoryChoiceReload);
 }
@@ -323,9 +324,9 @@ TEST(CategoryTreeEditing, EditCategoryRenamesDescribesAndMarks) {
   EXPECT_EQ(info.GetCategoryDescription("ANIMALS\\PETS_OLD"), "Kept at home\r\nFed daily");
   EXPECT_EQ(info.GetCategoryDescription("ANIMALS\\PETS"), "");
   EXPECT_TRUE(info.IsCategoryLocked("\\ANIMALS\\PETS_OLD"));
-  // An entry is edited in the add-words dialog, which comes later.
+  // An entry is edited too (in the add-words dialog).
   l.Select("\\ANIMALS\\WILD\\FOX (1)");
-  EXPECT_FALSE(d.EditDictBtn->isEnabled());
+  EXPECT_TRUE(d.EditDictBtn->isEnabled());
 }
 
 TEST(CategoryTreeEditing, ViewerButtonsOnBothLists) {
