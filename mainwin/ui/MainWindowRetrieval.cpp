@@ -38,10 +38,7 @@ void TForm1::WireRetrieval() {
   host.CompileDictionaries = [this] { CompileTreeForCommand(); };
   host.AddToExclusionList = [this](const std::string& word) { AddWordsThroughNewWord(word); };
   host.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
-  host.OtherPassRunning = [this] {
-    return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
-           (KwicDlg && KwicDlg->Kwic.KwicBusy);
-  };
+  host.OtherPassRunning = [this] { return OtherPassRunning(); };
   host.DataModule = [this] { return &session_->DM; };
   host.IndexFileName = [this] { return session_->IndexFileName; };
   KeywordRetrieveDlg->SetHost(std::move(host));

@@ -58,6 +58,12 @@ struct DendrogramHost {
   // The main window's count route: one count at a time, its option
   // changes applied as after any count.
   std::function<void()> count;
+  // Runs the clustering so that the main window starts no count meanwhile;
+  // false, and nothing run, when the main window is busy. None: run as is.
+  std::function<bool(const std::function<void()>& work)> runExclusive;
+  // The main window runs a pass that pumps events and shares the stop flag:
+  // no run starts from here meanwhile.
+  std::function<bool()> busy;
   // `TForm1.RetrieveCodes` (keywords, unit, minimum keywords); none: the
   // keyword search stays disabled.
   std::function<void(const std::string& keywords, int unit, int minKeywords)> retrieve;
@@ -199,11 +205,15 @@ class TDendrogram : public QWidget {
   bool RunClustering();
   // Steps 3 and 4 of a page change.
   bool PrepareResults();
+  // The page change's work, under Busy.
+  void ChangePage(int page);
+  bool Pending() const { return closePending_ || reopenPending_; }
   void ShowPage(int page);
   void SetClusterBoxes(int k);
   void FinishPendingClose();
 
-  // Marks a count or run in progress for its scope.
+  // Marks a page change's work in progress for its scope: the options and
+  // the tabs disabled, runFinished once the outermost scope ends.
   class Busy {
    public:
     explicit Busy(TDendrogram& w);
@@ -213,6 +223,7 @@ class TDendrogram : public QWidget {
 
    private:
     TDendrogram& w_;
+    bool outer_;
   };
 
   DendrogramHost host_;
