@@ -62,9 +62,13 @@ bool TForm1::OtherPassRunning() const {
 bool TForm1::DeferEndingDuringDendrogramRun(std::function<void()> ending) {
   if (!Dendrogram || !Dendrogram->Running()) return false;
   ui_.SetStopRequested(true);
+  // One ending per run: the first asked for follows once it has returned.
+  if (dendrogramEndingPending_) return true;
+  dendrogramEndingPending_ = true;
   auto connection = std::make_shared<QMetaObject::Connection>();
   *connection = connect(Dendrogram, &TDendrogram::runFinished, this, [this, connection, ending] {
     disconnect(*connection);
+    dendrogramEndingPending_ = false;
     QTimer::singleShot(0, this, ending);
   });
   return true;

@@ -95,7 +95,11 @@ TDendrogram::TDendrogram(DendrogramHost host, QWidget* parent) : QWidget(parent,
 
   // Escape asks the running work to stop, as the main window's Stop does.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { host_.ui->SetStopRequested(true); });
+  // Only while work runs: a flag left set would make the tree button's
+  // next opening return silently.
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (running_) host_.ui->SetStopRequested(true);
+  });
   Connect();
 }
 
@@ -305,6 +309,8 @@ void TDendrogram::OpenFromTreeButton() {
 
 void TDendrogram::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // A restore from minimised keeps the page and the boxes as they were.
+  if (e->spontaneous()) return;
   ShowOptions();
   ApplyClusterChoice();
   if (OvcNotebook1->currentIndex() != kOptionsPage) {
@@ -322,6 +328,9 @@ bool TDendrogram::CloseWindow() {
   }
   reading_ = MatrixReading{};
   membership_.clear();
+  run_.reset();
+  layout_.reset();
+  clusterFileLines_.clear();
   flags_ = DendrogramFlags{};
   return true;
 }
@@ -483,6 +492,7 @@ bool TDendrogram::RunClustering() {
   } else {
     run();
   }
+  lastOutcome_ = result.outcome;
   if (Pending()) return false;
   if (result.outcome != KeywordClusterResult::Outcome::Completed) return false;
   run_ = std::make_shared<KeywordClusterResult>(std::move(result));

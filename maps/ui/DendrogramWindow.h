@@ -23,6 +23,7 @@
 #include "engine/UiServices.h"
 #include "engine/ui/Pictures.h"
 #include "maps/DendrogramState.h"
+#include "maps/KeywordClusters.h"
 
 class QAction;
 class QCheckBox;
@@ -174,6 +175,8 @@ class TDendrogram : public QWidget {
   // events): what would free its state waits for runFinished.
   bool Running() const { return running_; }
   int RunsStarted() const { return runsStarted_; }
+  // How the last clustering run ended.
+  KeywordClusterResult::Outcome LastOutcome() const { return lastOutcome_; }
   // The dendrogram as a picture (copy, save, print).
   QtPicture TreePicture() const;
 
@@ -241,6 +244,7 @@ class TDendrogram : public QWidget {
   bool settingBoxes_ = false;    // the cluster boxes are being set: no repaint
   bool showingOptions_ = false;  // the boxes are being filled: no change handler acts
   int runsStarted_ = 0;
+  KeywordClusterResult::Outcome lastOutcome_ = KeywordClusterResult::Outcome::Nothing;
   int currentPage_ = 0;
   int boxK_ = 0;  // NbCluster3's value when k was last taken from it
 };

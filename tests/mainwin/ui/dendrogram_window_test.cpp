@@ -153,6 +153,13 @@ TEST(DendrogramWindow, WindowOfWordsRecountsOnceThenClustersWithoutTheRecountBut
   w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
   EXPECT_EQ(form->Flow().CountsRun(), counts + 1);
   EXPECT_EQ(w.RunsStarted(), 2);
+  // A count of the main window makes the clustering stale.
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kOptionsPage);
+  form->Flow().RecountClicked(kFrequenciesPage);
+  EXPECT_EQ(form->Flow().CountsRun(), counts + 2);
+  EXPECT_FALSE(form->Session().State.ClusteringDone);
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  EXPECT_EQ(w.RunsStarted(), 3);
 }
 
 TEST(DendrogramWindow, LeafOrderColoursSelectionAndSavedDictionary) {
@@ -264,6 +271,7 @@ TEST(DendrogramWindow, CloseDuringARunStopsItAndClosesAfterwards) {
   ASSERT_TRUE(closed);
   EXPECT_TRUE(visibleInRun);  // nothing is freed under the run
   EXPECT_EQ(w.RunsStarted(), 1);
+  EXPECT_EQ(w.LastOutcome(), KeywordClusterResult::Outcome::Stopped);
   EXPECT_EQ(w.Layout(), nullptr);  // nothing drawn from the stopped run
   QApplication::processEvents();
   EXPECT_FALSE(w.isVisible());
