@@ -7,6 +7,7 @@
 #include "engine/UiHelpers.h"
 #include "engine/WordCount.h"
 #include "maps/DendrogramOutput.h"
+#include "maps/DendrogramState.h"
 #include "platform/Cp1252.h"
 #include "platform/IdxHeader.h"
 #include "platform/PathLookup.h"
@@ -233,7 +234,9 @@ bool MainSession::SaveOptions() {
 }
 
 void MainSession::RefreshDendrogramExtra() {
-  if (!State.ClusteringDone) {
+  // The report reruns keyword clusterings only: a case clustering needs
+  // the data file's labels, and a keyword tree would misname it.
+  if (!State.ClusteringDone || !Options.ClusterWord) {
     Extras.AppendDendrogram = nullptr;
     return;
   }
@@ -241,7 +244,9 @@ void MainSession::RefreshDendrogramExtra() {
     KeywordClusterInput rerun;
     rerun.State = &State;
     rerun.Options = &Options;
-    rerun.ClusterVariant = Options.isProbabilistic ? 2 : 1;
+    // As the dendrogram window ran it: the box counts only where it is shown.
+    rerun.ClusterVariant = ClusterVariantOf(Options);
+    rerun.SecondOrder = Options.ClusterOrder == 1;
     rerun.TempFolder = Settings.TempFolder;
     rerun.Teststat = &Teststat;
     rerun.Ui = &Ui;

@@ -9,16 +9,16 @@ namespace lexi {
 
 namespace pageflow_impl {
 
-// Disables the notebook for the scope of a count; enables it again however
-// the scope ends.
+// Disables the notebook for the scope of a count or another window's work;
+// enables it again however the outermost such scope ends.
 class NotebookDisabled {
  public:
-  explicit NotebookDisabled(const PageFlow::Window& window) : window_(window) {
-    if (window_.SetNotebookEnabled) window_.SetNotebookEnabled(false);
+  NotebookDisabled(const PageFlow::Window& window, int& depth) : window_(window), depth_(depth) {
+    if (depth_++ == 0 && window_.SetNotebookEnabled) window_.SetNotebookEnabled(false);
     if (window_.Repaint) window_.Repaint();
   }
   ~NotebookDisabled() {
-    if (window_.SetNotebookEnabled) window_.SetNotebookEnabled(true);
+    if (--depth_ == 0 && window_.SetNotebookEnabled) window_.SetNotebookEnabled(true);
     if (window_.Repaint) window_.Repaint();
   }
   NotebookDisabled(const NotebookDisabled&) = delete;
@@ -26,6 +26,7 @@ class NotebookDisabled {
 
  private:
   const PageFlow::Window& window_;
+  int& depth_;
 };
 
 }  // namespace pageflow_impl
@@ -34,7 +35,8 @@ PageFlow::PageFlow(RunState& state, Window window, CountFunction count)
     : state_(state), window_(std::move(window)), count_(std::move(count)) {}
 
 void PageFlow::RunCount() {
-  if (counting_ || !count_) return;
+  // Another window's work reads what a count would reset.
+  if (counting_ || otherWork_ || !count_) return;
   counting_ = true;
   ++countsRun_;
   struct Reset {
@@ -59,7 +61,7 @@ void PageFlow::PageChanged(int page) {
   switch (page) {
     case kFrequenciesPage:
       if (state_.RecountNeeded) {
-        pageflow_impl::NotebookDisabled busy(window_);
+        pageflow_impl::NotebookDisabled busy(window_, disabledDepth_);
         RunCount();
       } else {
         SetInfoText(*state_.Ui, state_.LastCountStatus);
@@ -72,7 +74,7 @@ void PageFlow::PageChanged(int page) {
         break;
       }
       {
-        pageflow_impl::NotebookDisabled busy(window_);
+        pageflow_impl::NotebookDisabled busy(window_, disabledDepth_);
         Call(window_.PrepareCrosstabPage);
         if (state_.RecountNeeded) RunCount();
         Call(window_.AdjustCrosstabSortItems);
@@ -81,7 +83,7 @@ void PageFlow::PageChanged(int page) {
       break;
     case kKwicPage: {
       {
-        pageflow_impl::NotebookDisabled busy(window_);
+        pageflow_impl::NotebookDisabled busy(window_, disabledDepth_);
         if (state_.RecountNeeded) RunCount();
       }
       // Not while a count fills the lists the refresh reads.
@@ -109,9 +111,21 @@ void PageFlow::RecountClicked(int page) {
 }
 
 bool PageFlow::CountFromOtherWindow() {
-  if (counting_ || !count_) return false;
-  pageflow_impl::NotebookDisabled busy(window_);
+  if (counting_ || otherWork_ || !count_) return false;
+  pageflow_impl::NotebookDisabled busy(window_, disabledDepth_);
   RunCount();
+  return true;
+}
+
+bool PageFlow::RunForOtherWindow(const std::function<void()>& work) {
+  if (counting_ || otherWork_) return false;
+  pageflow_impl::NotebookDisabled busy(window_, disabledDepth_);
+  otherWork_ = true;
+  struct Reset {
+    bool& flag;
+    ~Reset() { flag = false; }
+  } reset{otherWork_};
+  work();
   return true;
 }
 

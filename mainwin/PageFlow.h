@@ -78,6 +78,11 @@ class PageFlow {
   // change): the notebook disabled meanwhile, nothing when a count runs
   // already. True when a count ran.
   bool CountFromOtherWindow();
+  // Work of another window that reads the count's results and pumps events
+  // (the dendrogram window's clustering): the notebook disabled and no
+  // count started meanwhile. False, and nothing run, when a count or other
+  // work runs already.
+  bool RunForOtherWindow(const std::function<void()>& work);
 
   enum class Ending { Close, Cancel };
   // Close (the button or the close box) or Cancel. Returns true when it
@@ -87,6 +92,8 @@ class PageFlow {
 
   // A count is running.
   bool Counting() const { return counting_; }
+  // A count or another window's work is running.
+  bool Busy() const { return counting_ || otherWork_; }
   // Counts run so far.
   int CountsRun() const { return countsRun_; }
 
@@ -101,6 +108,8 @@ class PageFlow {
   Window window_;
   CountFunction count_;
   bool counting_ = false;
+  bool otherWork_ = false;
+  int disabledDepth_ = 0;  // nested scopes that keep the notebook disabled
   int countsRun_ = 0;
   bool endingPending_ = false;
   Ending pendingEnding_ = Ending::Close;

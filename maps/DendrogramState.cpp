@@ -219,7 +219,7 @@ std::vector<std::string> ClusterDictionaryLines(const std::vector<std::string>& 
   }
   auto clean = [](std::string s) {
     for (char& c : s)
-      if (c == '(' || c == ')' || c == '=') c = ' ';
+      if (c == '(' || c == ')' || c == '=' || c == '\t' || c == '\r' || c == '\n') c = ' ';
     return s;
   };
   std::vector<std::string> lines;
@@ -230,6 +230,8 @@ std::vector<std::string> ClusterDictionaryLines(const std::vector<std::string>& 
     for (size_t item = 0; item < names.size() && item < clusters.size(); ++item) {
       if (clusters[item] != cluster) continue;
       const std::string name = clean(names[item]);
+      // A blank label has no line of its own to read back.
+      if (name.find_first_not_of(' ') == std::string::npos) continue;
       const auto found = entriesOf.find(names[item]);
       if (found == entriesOf.end()) {
         lines.push_back("\t" + name + " (1)");

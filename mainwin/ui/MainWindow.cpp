@@ -259,6 +259,8 @@ void TForm1::BuildPages() {
     categoryPaths_.Rebuild(session_->State.Dictionary);
     binder_->ApplyCountChanges(changes);
     mainwindow_impl::ApplyCountResult(*this, changes);
+    // A clustering of the earlier count no longer matches the lists.
+    session_->State.ClusteringDone = false;
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
   WireFrequencyPage();

@@ -374,6 +374,11 @@ class TForm1 : public QMainWindow {
   // Close, Cancel or the close box while the dendrogram window counts or
   // clusters: the run is stopped and the ending follows once it returned.
   bool DeferEndingDuringDendrogramRun(std::function<void()> ending);
+  bool dendrogramEndingPending_ = false;  // an ending waits for the dendrogram run
+  // A pass of the main window that pumps events and shares the stop flag
+  // is running (crosstab, case filter, count, phrase run, key words in
+  // context, another window's work through the page flow).
+  bool OtherPassRunning() const;
   bool treeButtonByOptions_ = true;
   bool treeButtonByCount_ = false;
   void FirstKwicActivation();

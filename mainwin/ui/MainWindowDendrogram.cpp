@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "analysis/ui/KeywordRetrieveDialog.h"
+#include "analysis/ui/KwicDialog.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtUiServices.h"
@@ -32,6 +33,9 @@ void TForm1::WireDendrogram() {
   };
   // One count at a time, whichever window asks for it.
   host.count = [this] { flow_->CountFromOtherWindow(); };
+  // The clustering reads the count's results: no count meanwhile.
+  host.runExclusive = [this](const std::function<void()>& work) { return flow_->RunForOtherWindow(work); };
+  host.busy = [this] { return OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()); };
   host.retrieve = [this](const std::string& keywords, int unit, int minKeywords) {
     RetrieveCodes(keywords, unit, minKeywords, "");
   };
@@ -50,12 +54,21 @@ void TForm1::ShowTreeButton() {
   FreqPage->TreeButton->setEnabled(treeButtonByOptions_ && treeButtonByCount_);
 }
 
+bool TForm1::OtherPassRunning() const {
+  return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Busy()) || PhraseRunBusy ||
+         (KwicDlg && KwicDlg->Kwic.KwicBusy);
+}
+
 bool TForm1::DeferEndingDuringDendrogramRun(std::function<void()> ending) {
   if (!Dendrogram || !Dendrogram->Running()) return false;
   ui_.SetStopRequested(true);
+  // One ending per run: the first asked for follows once it has returned.
+  if (dendrogramEndingPending_) return true;
+  dendrogramEndingPending_ = true;
   auto connection = std::make_shared<QMetaObject::Connection>();
   *connection = connect(Dendrogram, &TDendrogram::runFinished, this, [this, connection, ending] {
     disconnect(*connection);
+    dendrogramEndingPending_ = false;
     QTimer::singleShot(0, this, ending);
   });
   return true;

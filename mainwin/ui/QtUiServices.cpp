@@ -232,7 +232,9 @@ void QtUiServices::ShowProgress(double percent) {
   if (percent > 0) {
     if (!bar->isVisible()) bar->show();
   } else {
-    bar->hide();
+    // Both: the other window may have become active during the work.
+    if (progressBar_) progressBar_->hide();
+    if (secondaryMeter_) secondaryMeter_->hide();
   }
   bar->setValue(static_cast<int>(percent + 0.5));
 }

@@ -95,7 +95,11 @@ TDendrogram::TDendrogram(DendrogramHost host, QWidget* parent) : QWidget(parent,
 
   // Escape asks the running work to stop, as the main window's Stop does.
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { host_.ui->SetStopRequested(true); });
+  // Only while work runs: a flag left set would make the tree button's
+  // next opening return silently.
+  connect(escape, &QShortcut::activated, this, [this] {
+    if (running_) host_.ui->SetStopRequested(true);
+  });
   Connect();
 }
 
@@ -305,6 +309,8 @@ void TDendrogram::OpenFromTreeButton() {
 
 void TDendrogram::showEvent(QShowEvent* e) {
   QWidget::showEvent(e);
+  // A restore from minimised keeps the page and the boxes as they were.
+  if (e->spontaneous()) return;
   ShowOptions();
   ApplyClusterChoice();
   if (OvcNotebook1->currentIndex() != kOptionsPage) {
@@ -322,6 +328,9 @@ bool TDendrogram::CloseWindow() {
   }
   reading_ = MatrixReading{};
   membership_.clear();
+  run_.reset();
+  layout_.reset();
+  clusterFileLines_.clear();
   flags_ = DendrogramFlags{};
   return true;
 }
@@ -351,10 +360,17 @@ void TDendrogram::FinishPendingClose() {
 
 // ---- The page change ----
 
-TDendrogram::Busy::Busy(TDendrogram& w) : w_(w) { w_.running_ = true; }
+TDendrogram::Busy::Busy(TDendrogram& w) : w_(w), outer_(w.running_) {
+  w_.running_ = true;
+  // A change of the options or the page under the run would be lost or
+  // overwritten when it ends.
+  if (!outer_) w_.OvcNotebook1->setEnabled(false);
+}
 
 TDendrogram::Busy::~Busy() {
+  if (outer_) return;
   w_.running_ = false;
+  w_.OvcNotebook1->setEnabled(true);
   emit w_.runFinished();
 }
 
@@ -372,6 +388,21 @@ void TDendrogram::ShowPage(int page) {
 void TDendrogram::OvcNotebook1PageChanged(int page) {
   // A page change never starts a second run while one works.
   if (running_) return;
+  // Nor one inside a pass of the main window, which shares the stop flag.
+  if (page != kOptionsPage && host_.busy && host_.busy()) {
+    host_.ui->Beep();
+    ShowPage(kOptionsPage);
+    return;
+  }
+  {
+    // Every status below pumps events: the whole change is one busy scope.
+    Busy busy(*this);
+    ChangePage(page);
+  }
+  FinishPendingClose();
+}
+
+void TDendrogram::ChangePage(int page) {
   currentPage_ = page;
   const AnalysisOptions& o = *host_.options;
   isProbabilistic->setVisible(ProbabilisticShown(o));
@@ -379,14 +410,13 @@ void TDendrogram::OvcNotebook1PageChanged(int page) {
   Meter->show();
   if (page >= kDendrogramPage && page <= kStatisticsPage && !PrepareResults()) {
     Meter->hide();
-    if (isVisible() && !closePending_ && !reopenPending_) ShowPage(kOptionsPage);
-    FinishPendingClose();
+    if (isVisible() && !Pending()) ShowPage(kOptionsPage);
     return;
   }
-  if (page == kDendrogramPage) {
+  if (page == kDendrogramPage && !Pending()) {
     SetClusterBoxes(host_.state->ClusterCount);
     Status("Paint dendrogram");
-    PaintDendrogram(false);
+    if (!Pending()) PaintDendrogram(false);
     SetInfoText(*host_.ui, "");
   }
   Meter->hide();
@@ -403,13 +433,10 @@ bool TDendrogram::PrepareResults() {
   // A count that is due comes first: the limits are the new count's.
   if (!s.RecountNeeded && refused()) return false;
   if (s.RecountNeeded) {
-    {
-      // The count pumps events: nothing it or this page change uses goes
-      // meanwhile.
-      Busy busy(*this);
-      if (host_.count) host_.count();
-    }
-    if (closePending_ || reopenPending_) return false;
+    // The count pumps events: the page change's busy scope keeps what it
+    // and the change use.
+    if (host_.count) host_.count();
+    if (Pending()) return false;
     if (s.RecountNeeded) return false;  // stopped or failed: no clustering on old counts
     ApplyClusterChoice();
     if (refused()) return false;
@@ -419,8 +446,10 @@ bool TDendrogram::PrepareResults() {
   }
   if (!flags_.MatrixRead) {
     Status("Read matrix");
+    if (Pending()) return false;
     ReadMatrix();
     Status("Set Cluster Color");
+    if (Pending()) return false;
     SetMDSColor();
     SetInfoText(*host_.ui, "");
   }
@@ -438,22 +467,33 @@ bool TDendrogram::RunClustering() {
   in.TempFolder = host_.tempFolder;
   in.Teststat = host_.teststat;
   in.Ui = host_.ui;
+  // The label as the box shows it: a stored name missing from the list
+  // shows "<none>".
+  const std::string label = VarList->currentIndex() <= 0 ? std::string() : FromQString(VarList->currentText());
   ++runsStarted_;
   KeywordClusterResult result;
-  {
-    Busy busy(*this);
+  auto run = [&] {
     if (o.ClusterWord) {
       result = ComputeKeywordClusters(in);
     } else {
       CaseClusterInput cases;
       cases.Run = in;
-      cases.LabelVariable = o.VarList;
+      cases.LabelVariable = label;
       cases.Variables = host_.variables;
       cases.Table1 = host_.table1 ? host_.table1() : nullptr;
       result = ComputeCaseClusters(cases);
     }
+  };
+  if (host_.runExclusive) {
+    if (!host_.runExclusive(run)) {
+      host_.ui->Beep();
+      return false;
+    }
+  } else {
+    run();
   }
-  if (closePending_ || reopenPending_) return false;
+  lastOutcome_ = result.outcome;
+  if (Pending()) return false;
   if (result.outcome != KeywordClusterResult::Outcome::Completed) return false;
   run_ = std::make_shared<KeywordClusterResult>(std::move(result));
   flags_ = DendrogramFlags{};

@@ -23,6 +23,7 @@
 #include "engine/UiServices.h"
 #include "engine/ui/Pictures.h"
 #include "maps/DendrogramState.h"
+#include "maps/KeywordClusters.h"
 
 class QAction;
 class QCheckBox;
@@ -58,6 +59,12 @@ struct DendrogramHost {
   // The main window's count route: one count at a time, its option
   // changes applied as after any count.
   std::function<void()> count;
+  // Runs the clustering so that the main window starts no count meanwhile;
+  // false, and nothing run, when the main window is busy. None: run as is.
+  std::function<bool(const std::function<void()>& work)> runExclusive;
+  // The main window runs a pass that pumps events and shares the stop flag:
+  // no run starts from here meanwhile.
+  std::function<bool()> busy;
   // `TForm1.RetrieveCodes` (keywords, unit, minimum keywords); none: the
   // keyword search stays disabled.
   std::function<void(const std::string& keywords, int unit, int minKeywords)> retrieve;
@@ -168,6 +175,8 @@ class TDendrogram : public QWidget {
   // events): what would free its state waits for runFinished.
   bool Running() const { return running_; }
   int RunsStarted() const { return runsStarted_; }
+  // How the last clustering run ended.
+  KeywordClusterResult::Outcome LastOutcome() const { return lastOutcome_; }
   // The dendrogram as a picture (copy, save, print).
   QtPicture TreePicture() const;
 
@@ -199,11 +208,15 @@ class TDendrogram : public QWidget {
   bool RunClustering();
   // Steps 3 and 4 of a page change.
   bool PrepareResults();
+  // The page change's work, under Busy.
+  void ChangePage(int page);
+  bool Pending() const { return closePending_ || reopenPending_; }
   void ShowPage(int page);
   void SetClusterBoxes(int k);
   void FinishPendingClose();
 
-  // Marks a count or run in progress for its scope.
+  // Marks a page change's work in progress for its scope: the options and
+  // the tabs disabled, runFinished once the outermost scope ends.
   class Busy {
    public:
     explicit Busy(TDendrogram& w);
@@ -213,6 +226,7 @@ class TDendrogram : public QWidget {
 
    private:
     TDendrogram& w_;
+    bool outer_;
   };
 
   DendrogramHost host_;
@@ -230,6 +244,7 @@ class TDendrogram : public QWidget {
   bool settingBoxes_ = false;    // the cluster boxes are being set: no repaint
   bool showingOptions_ = false;  // the boxes are being filled: no change handler acts
   int runsStarted_ = 0;
+  KeywordClusterResult::Outcome lastOutcome_ = KeywordClusterResult::Outcome::Nothing;
   int currentPage_ = 0;
   int boxK_ = 0;  // NbCluster3's value when k was last taken from it
 };

@@ -322,6 +322,11 @@ TEST(MainSession, DendrogramOutputFollowsTheClustering) {
     EXPECT_EQ(box.enabled, done);
     EXPECT_TRUE(box.hidden);
   }
+  // A case clustering is not rerun as a keyword one.
+  s.State.ClusteringDone = true;
+  s.Options.ClusterWord = false;
+  s.RefreshDendrogramExtra();
+  EXPECT_FALSE(s.Extras.AppendDendrogram);
 }
 
 }  // namespace main_session_test

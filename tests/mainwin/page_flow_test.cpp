@@ -139,6 +139,33 @@ TEST_F(FlowFixture, NoReentryAndEndingsWaitForTheCount) {
   EXPECT_EQ(log, (std::vector<std::string>{"close"}));
 }
 
+TEST_F(FlowFixture, NoCountWhileAnotherWindowWorks) {
+  PageFlow flow = MakeFlow();
+  state.RecountNeeded = true;
+  bool nested = true;
+  const bool ran = flow.RunForOtherWindow([&] {
+    log.push_back("work");
+    EXPECT_TRUE(flow.Busy());
+    // What the main window can still be asked while the work pumps events.
+    flow.PageChanged(kFrequenciesPage);
+    flow.RecountClicked(kCrosstabPage);
+    EXPECT_FALSE(flow.CountFromOtherWindow());
+    nested = flow.RunForOtherWindow([&] { log.push_back("second work"); });
+  });
+  EXPECT_TRUE(ran);
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(flow.CountsRun(), 0);
+  EXPECT_FALSE(flow.Busy());
+  EXPECT_EQ(std::count(log.begin(), log.end(), "count"), 0);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "second work"), 0);
+  EXPECT_EQ(log.front(), "disable");
+  EXPECT_EQ(log.back(), "enable");
+  EXPECT_EQ(std::count(log.begin(), log.end(), "enable"), 1);  // not re-enabled under the work
+  // Afterwards a count runs again.
+  flow.PageChanged(kFrequenciesPage);
+  EXPECT_EQ(flow.CountsRun(), 1);
+}
+
 TEST_F(FlowFixture, AFailingCountEnablesTheNotebookAgain) {
   PageFlow flow = MakeFlow();
   state.RecountNeeded = true;

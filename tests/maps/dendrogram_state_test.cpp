@@ -175,6 +175,14 @@ TEST(DendrogramState, ReadMatrixShiftsEveryOffDiagonalCell) {
   EXPECT_EQ(reduced.MapItemLines, r.MapItemLines);
 }
 
+// Line breaks and tabs in labels would start lines or levels of their own;
+// a blank label has no line.
+TEST(DendrogramState, LabelsKeepTheirDictionaryLine) {
+  const std::vector<std::string> lines =
+      ClusterDictionaryLines({"a\tb", "", "c\r\nd", " "}, {1, 1, 1, 1}, 1, 1, FastStringList{});
+  EXPECT_EQ(lines, (std::vector<std::string>{"CLUSTER1", "\ta b (1)", "\tc  d (1)"}));
+}
+
 TEST(DendrogramState, TwelveClustersSavedAsADictionaryReadBack) {
   std::vector<std::string> names;
   std::vector<int> clusters;

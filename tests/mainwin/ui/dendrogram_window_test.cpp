@@ -153,6 +153,13 @@ TEST(DendrogramWindow, WindowOfWordsRecountsOnceThenClustersWithoutTheRecountBut
   w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
   EXPECT_EQ(form->Flow().CountsRun(), counts + 1);
   EXPECT_EQ(w.RunsStarted(), 2);
+  // A count of the main window makes the clustering stale.
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kOptionsPage);
+  form->Flow().RecountClicked(kFrequenciesPage);
+  EXPECT_EQ(form->Flow().CountsRun(), counts + 2);
+  EXPECT_FALSE(form->Session().State.ClusteringDone);
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  EXPECT_EQ(w.RunsStarted(), 3);
 }
 
 TEST(DendrogramWindow, LeafOrderColoursSelectionAndSavedDictionary) {
@@ -264,10 +271,76 @@ TEST(DendrogramWindow, CloseDuringARunStopsItAndClosesAfterwards) {
   ASSERT_TRUE(closed);
   EXPECT_TRUE(visibleInRun);  // nothing is freed under the run
   EXPECT_EQ(w.RunsStarted(), 1);
+  EXPECT_EQ(w.LastOutcome(), KeywordClusterResult::Outcome::Stopped);
   EXPECT_EQ(w.Layout(), nullptr);  // nothing drawn from the stopped run
   QApplication::processEvents();
   EXPECT_FALSE(w.isVisible());
   EXPECT_FALSE(w.Flags().MatrixRead);
+}
+
+// Whatever pumps events during a page change finds the options, the tabs
+// and the main window's notebook disabled, and no count can start under the
+// clustering.
+TEST(DendrogramWindow, NothingChangesUnderAPageChange) {
+  Launch l;
+  auto form = Start(l);
+  TDendrogram& w = *form->Dendrogram;
+  form->TreeButtonClick();
+  const int counts = form->Flow().CountsRun();
+  int pumps = 0, unlocked = 0, clusteringPumps = 0;
+  l.ui.onProcessEvents = [&] {
+    ++pumps;
+    if (!w.Running() || w.OvcNotebook1->isEnabled()) ++unlocked;
+    if (form->Flow().Busy()) {
+      ++clusteringPumps;
+      EXPECT_FALSE(form->Notebook->isEnabled());
+      form->Flow().RecountClicked(kFrequenciesPage);
+    }
+    // A second page change asked for meanwhile starts nothing.
+    w.OvcNotebook1PageChanged(TDendrogram::kDendrogramPage);
+  };
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  l.ui.onProcessEvents = nullptr;
+  EXPECT_GT(clusteringPumps, 0);
+  EXPECT_GT(pumps, clusteringPumps);  // the statuses after the run pump too
+  EXPECT_EQ(unlocked, 0);
+  EXPECT_EQ(form->Flow().CountsRun(), counts);
+  EXPECT_EQ(w.RunsStarted(), 1);
+  EXPECT_TRUE(w.OvcNotebook1->isEnabled());
+  EXPECT_TRUE(form->Notebook->isEnabled());
+  ASSERT_NE(w.Layout(), nullptr);
+}
+
+TEST(DendrogramWindow, NoRunInsideAPassOfTheMainWindow) {
+  Launch l;
+  auto form = Start(l);
+  TDendrogram& w = *form->Dendrogram;
+  form->TreeButtonClick();
+  const int beeps = l.ui.beeps;
+  form->PhraseRunBusy = true;
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  EXPECT_EQ(w.OvcNotebook1->currentIndex(), TDendrogram::kOptionsPage);
+  EXPECT_EQ(w.RunsStarted(), 0);
+  EXPECT_EQ(l.ui.beeps, beeps + 1);
+  form->PhraseRunBusy = false;
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  EXPECT_EQ(w.RunsStarted(), 1);
+}
+
+// A stored case label missing from the list shows "<none>" and clusters
+// the cases under their numbers.
+TEST(DendrogramWindow, UnknownStoredCaseLabelClustersWithoutOne) {
+  Launch l("ClusterWord=0\r\nCase Desc=NOSUCH\r\n");
+  auto form = Start(l);
+  TDendrogram& w = *form->Dendrogram;
+  form->TreeButtonClick();
+  ASSERT_TRUE(w.ClusterRecords->isChecked());
+  EXPECT_EQ(w.VarList->currentText(), "<none>");
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  EXPECT_EQ(w.RunsStarted(), 1);
+  ASSERT_NE(w.Layout(), nullptr);
+  EXPECT_EQ(w.Layout()->labels.size(), 6u);
+  EXPECT_EQ(w.OvcNotebook1->currentIndex(), TDendrogram::kDendrogramPage);
 }
 
 TEST(DendrogramWindow, MainWindowClosedDuringARunClosesOnceItReturned) {
