@@ -42,6 +42,10 @@ int main(int argc, char** argv) {
   lexi::PrintMeasures measures;
   {
     lexi::PrintOutput out(target);
+    if (!out.Printer()) {
+      std::fprintf(stderr, "Cannot make the file %s.\n", target.pdfFile.string().c_str());
+      return 1;
+    }
     measures = lexi::MeasuresOn(*out.Printer(), job);
     out.Finish(ui, false);
   }
@@ -51,7 +55,8 @@ int main(int argc, char** argv) {
   bool printed = true;
   const lexi::bench::Timing pdf = lexi::bench::Median3([&] {
     lexi::PrintOutput out(target);
-    printed = out.Finish(ui, lexi::PaintDictionary(*out.Printer(), job)) && printed;
+    QPrinter* printer = out.Printer();
+    printed = out.Finish(ui, printer && lexi::PaintDictionary(*printer, job)) && printed;
   });
   std::printf("items %zu  pages %zu\n", job.Items.size(), pages);
   std::printf("layout: %.3f s wall, %.3f s cpu\n", layout.wall, layout.cpu);

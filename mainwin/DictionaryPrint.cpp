@@ -51,13 +51,14 @@ class Layout {
         if (cut != std::string::npos) text.resize(cut);
       }
       steps.push_back({PrintStepKind::Bullet, RoundHalfEven((v - 0.5) * m_.IndentWidth) + x + g_.LeftMargin,
-                       RowY(r + 1), 0, std::string(1, kPrintBullet)});
+                       RowY(10 * r + 10), 0, std::string(1, kPrintBullet)});
     } else {
-      steps.push_back({PrintStepKind::Folder, RoundHalfEven((v - 0.7) * m_.IndentWidth) + x + g_.LeftMargin,
-                       RowY(r + 0.9), g_.PictureSize, {}});
+      // In whole tenths, so that exact halves stay exact and round to even.
+      steps.push_back({PrintStepKind::Folder, RoundHalfEven((10 * v - 7) * m_.IndentWidth / 10.0) + x + g_.LeftMargin,
+                       RowY(10 * r + 9), g_.PictureSize, {}});
     }
-    steps.push_back({PrintStepKind::Text, RoundHalfEven(v * double(m_.IndentWidth)) + x + g_.LeftMargin, RowY(r + 1),
-                     0, std::move(text)});
+    steps.push_back({PrintStepKind::Text, RoundHalfEven(v * double(m_.IndentWidth)) + x + g_.LeftMargin,
+                     RowY(10 * r + 10), 0, std::move(text)});
     if (n_ % g_.Rows == 0) {
       if (column_ >= g_.Columns)
         pendingPage_ = true;
@@ -74,7 +75,9 @@ class Layout {
   }
 
  private:
-  int RowY(double k) const { return g_.Top + RoundHalfEven(k * g_.LineHeight); }
+  // The position of row tenth k10: k10 * L is a whole number, so its tenth
+  // is exact at halves.
+  int RowY(int k10) const { return g_.Top + RoundHalfEven(k10 * g_.LineHeight / 10.0); }
 
   void StartPage() {
     if (!pages_.empty()) Footer();

@@ -51,6 +51,7 @@ class DialogUiServices : public UiServices {
   char DecimalSeparator() override { return main_.DecimalSeparator(); }
   Clock::time_point SteadyNow() override { return main_.SteadyNow(); }
   std::chrono::system_clock::time_point WallNow() override { return main_.WallNow(); }
+  std::string ShortDate(std::chrono::system_clock::time_point when) override { return main_.ShortDate(when); }
   uint32_t RandomSeed() override { return main_.RandomSeed(); }
 
  private:

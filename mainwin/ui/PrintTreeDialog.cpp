@@ -37,7 +37,11 @@ TPrintTreeDlg::TPrintTreeDlg(UiServices& ui, Source source, QWidget* parent)
   PrinterListChange();
 }
 
-TPrintTreeDlg::~TPrintTreeDlg() { SaveSettings(); }
+// Print and Cancel have saved already: saving again would repeat a failed
+// save's message.
+TPrintTreeDlg::~TPrintTreeDlg() {
+  if (!saved_) SaveSettings();
+}
 
 void TPrintTreeDlg::BuildControls() {
   auto* layout = new QVBoxLayout(this);
@@ -151,6 +155,7 @@ void TPrintTreeDlg::FooterChange() {
 }
 
 void TPrintTreeDlg::SaveSettings() {
+  saved_ = true;
   if (source_.SettingsFile.empty()) return;
   try {
     SavePrintSettings(source_.SettingsFile, Settings());
@@ -184,8 +189,12 @@ void TPrintTreeDlg::PrintBtnClick() {
   choice.toPdfFile = PdfChosen();
   if (!choice.toPdfFile) choice.device = printer_;
   const std::optional<PrintTarget> target = ui_.ChoosePrinter(choice);
-  // No file named: the dialog stays for another choice.
-  if (!target) return;
+  // No file named: the dialog stays for another choice, and what is chosen
+  // from now on is saved when it goes.
+  if (!target) {
+    saved_ = false;
+    return;
+  }
   hide();
   PrintOutput out(*target);
   bool painted = false;

@@ -83,6 +83,7 @@ class TPrintTreeDlg : public QDialog {
   std::shared_ptr<QPrinter> printer_;
   bool pageSetUp_ = false;  // "Properties..." changed the page
   bool printed_ = false;
+  bool saved_ = false;  // the settings went to the file (or failed to) once
 };
 
 }  // namespace lexi

@@ -133,17 +133,18 @@ std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoi
   QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
   const QString filters = ToQtFilter(choice.filter);
   const QStringList entries = filters.split(";;");
-  QString selected = entries.value(choice.filterIndex - 1);
-  QString f =
-      QFileDialog::getSaveFileName(parent_, ToQString(choice.caption), start, filters, &selected);
-  if (f.isEmpty()) return std::nullopt;
+  // The dialog adds the default extension itself, so its question before
+  // replacing a file is about the name that is written.
+  QFileDialog dialog(parent_, ToQString(choice.caption), start, filters);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setDefaultSuffix(ToQString(choice.defaultExtension));
+  if (const QString entry = entries.value(choice.filterIndex - 1); !entry.isEmpty()) dialog.selectNameFilter(entry);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   if (chosenEntry) {
-    const int i = static_cast<int>(entries.indexOf(selected));
+    const int i = static_cast<int>(entries.indexOf(dialog.selectedNameFilter()));
     *chosenEntry = i >= 0 ? i + 1 : choice.filterIndex;
   }
-  std::filesystem::path p(f.toStdString());
-  if (!choice.defaultExtension.empty() && p.extension().empty()) p += "." + choice.defaultExtension;
-  return p;
+  return std::filesystem::path(dialog.selectedFiles().first().toStdString());
 }
 
 void QtUiServices::ShowDictNotFound(const std::string& text) {
@@ -165,11 +166,13 @@ void QtUiServices::ShowHelpTopic(int topic) {
 std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice) {
   PrintTarget target;
   if (choice.toPdfFile) {
-    const QString f = QFileDialog::getSaveFileName(parent_, ToQString(choice.printerName), QString(),
-                                                   ToQtFilter("PDF files (*.pdf)|*.pdf"));
-    if (f.isEmpty()) return std::nullopt;
-    target.pdfFile = std::filesystem::path(f.toStdString());
-    if (target.pdfFile.extension().empty()) target.pdfFile += ".pdf";
+    FileChoice file;
+    file.caption = choice.printerName;
+    file.filter = "PDF files (*.pdf)|*.pdf";
+    file.defaultExtension = "pdf";
+    const std::optional<std::filesystem::path> f = ChooseSaveFile(file, nullptr);
+    if (!f) return std::nullopt;
+    target.pdfFile = *f;
     return target;
   }
   if (choice.device) {

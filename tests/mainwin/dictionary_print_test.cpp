@@ -234,6 +234,41 @@ TEST(DictionaryPrintLayout, EntriesCategoriesAndHalvesRoundToEven) {
   EXPECT_EQ(RoundHalfEven(-3.5), -4);
 }
 
+// The folder picture at exact halves for other indents and line heights:
+// page 900 x 600 without title or footer gives left margin 30, top 20;
+// r filler categories put the category of level v at row r. Its picture
+// sits at 30 + round((v - 0.7) U), 20 + round((r + 0.9) L).
+TEST(DictionaryPrintLayout, FolderPictureHalvesRoundToEven) {
+  struct Case {
+    int indent, textHeight, level, row, x, y;
+  } cases[] = {
+      // U 15, L 15: round(4.5) = 4; round(13.5) = 14.
+      {15, 12, 1, 0, 34, 34},
+      // round(-10.5) = -10; round(16.9 * 15 = 253.5) = 254.
+      {15, 12, 0, 16, 20, 274},
+      // U 5, L 25: round(11.5) = 12; round(4.9 * 25 = 122.5) = 122.
+      {5, 22, 3, 4, 42, 142},
+      // U 25, L 25: round(57.5) = 58; round(17.9 * 25 = 447.5) = 448.
+      {25, 22, 3, 17, 88, 468},
+  };
+  for (const Case& c : cases) {
+    PrintMeasures m = Page();
+    m.PageHeight = 600;
+    m.IndentWidth = c.indent;
+    m.TextHeight = c.textHeight;
+    std::vector<PrintTreeItem> items = Numbered(c.row);
+    items.push_back(Category("TARGET", c.level));
+    const auto pages = LayOutDictionaryPrint(items, m, Plain(), {});
+    ASSERT_EQ(pages.size(), 1u) << c.indent << " " << c.row;
+    const PrintStep* folder = nullptr;
+    for (const PrintStep& st : pages[0].Steps)
+      if (st.Kind == PrintStepKind::Folder) folder = &st;
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->X, c.x) << "U " << c.indent << " level " << c.level;
+    EXPECT_EQ(folder->Y, c.y) << "L " << c.textHeight + 3 << " row " << c.row;
+  }
+}
+
 TEST(DictionaryPrintLayout, TitleAndFooterOnEveryPage) {
   PrintTreeSettings s = Plain();
   s.isTitle = true;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <regex>
 
 #include "engine/FrequencyReport.h"
@@ -238,6 +239,43 @@ TEST(DictionaryPrinting, DialogControlsSettingsAndAFileThatCannotBeMade) {
   TPrintTreeDlg selectable(ui, source);
   EXPECT_EQ(selectable.PrintWhat->count(), 3);
   EXPECT_EQ(selectable.PrintWhat->itemText(2), "Selected");
+}
+
+// A settings file that cannot be written: Cancel, or Print, says so once,
+// and freeing the dialog afterwards does not say it again.
+TEST(DictionaryPrinting, AnUnwritableSettingsFileIsReportedOnce) {
+  test::TestFolders dirs;
+  CategoryTree tree;
+  tree.SetLines({"A", "\tB (1)"}, "t");
+  const fs::path settings = dirs.root() / "missing/Lexitune.INI";
+  const TPrintTreeDlg::Source source{&tree, QFont(), "/d/T.CAT", false, settings};
+  const auto errors = [](const std::vector<std::string>& shown) {
+    return std::count_if(shown.begin(), shown.end(), [](const std::string& s) { return s.rfind("error:", 0) == 0; });
+  };
+  {
+    test::ScriptedUiServices ui;
+    {
+      TPrintTreeDlg d(ui, source);
+      d.ElPopupButton2->click();
+      EXPECT_EQ(errors(ui.shown), 1);
+    }
+    EXPECT_EQ(errors(ui.shown), 1);
+  }
+  {
+    test::ScriptedUiServices ui;
+    {
+      TPrintTreeDlg d(ui, source);
+      d.PrinterList->setCurrentIndex(d.PrinterList->count() - 1);
+      d.PrinterListChange();
+      PrintTarget target;
+      target.pdfFile = dirs.root() / "out.pdf";
+      ui.Queue(target);
+      d.PrintBtn->click();
+      EXPECT_TRUE(d.Printed());
+      EXPECT_EQ(errors(ui.shown), 1);
+    }
+    EXPECT_EQ(errors(ui.shown), 1);
+  }
 }
 
 constexpr const char* kOverlaps =

@@ -3,16 +3,21 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+
+#include <fstream>
 
 #include "mainwin/ui/QtText.h"
 
@@ -158,6 +163,45 @@ TEST(QtUiServices, PrintChoiceOffersThePagesAndNamedPrintersNeedNoDialog) {
   ASSERT_TRUE(target->device);
   EXPECT_FALSE(target->preview);
   EXPECT_TRUE(target->pdfFile.empty());
+}
+
+// A PDF file named without its extension: the file dialog adds it before
+// asking whether to replace the file, so an existing "x.pdf" is not
+// replaced unasked.
+TEST(QtUiServices, PdfFileNameGetsItsExtensionBeforeTheReplaceQuestion) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const std::filesystem::path existing = std::filesystem::path(dir.path().toStdString()) / "x.pdf";
+  std::ofstream(existing) << "old";
+  QString question;
+  bool typed = false;
+  QTimer poll;
+  poll.setInterval(5);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      poll.stop();
+      question = box->text();
+      box->button(QMessageBox::Yes)->click();
+    } else if (auto* files = qobject_cast<QFileDialog*>(modal); files && !typed) {
+      typed = true;
+      files->setDirectory(dir.path());
+      auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+      ASSERT_NE(name, nullptr);
+      name->setText("x");
+      QMetaObject::invokeMethod(files, "accept", Qt::QueuedConnection);
+    }
+  });
+  poll.start();
+  QtUiServices ui;
+  PrintChoice choice;
+  choice.printerName = "PDF file";
+  choice.toPdfFile = true;
+  const auto target = ui.ChoosePrinter(choice);
+  poll.stop();
+  ASSERT_TRUE(target);
+  EXPECT_EQ(target->pdfFile, existing);
+  EXPECT_TRUE(question.contains("x.pdf")) << question.toStdString();
 }
 
 }  // namespace
