@@ -220,9 +220,6 @@ class TForm1 : public QMainWindow {
   void Basic1Click();
   // Hides the dialog when it is visible (the dictionary merge does).
   void HideSuggestDlg();
-  // A count, crosstab pass, case filter, phrase run or key-word-in-context
-  // search runs (events are pumped meanwhile): no other pass starts inside it.
-  bool OtherPassRunning() const;
   // ---- The result grids' look and printing (mainwin/ui/MainWindowPrinting.cpp) ----
   // The title last entered for a printout.
   std::string PrintTitle;

@@ -51,11 +51,6 @@ void TForm1::WireRetrieval() {
   connect(CrossPage->Coderetrieval2, &QAction::triggered, this, &TForm1::Coderetrieval2Click);
 }
 
-bool TForm1::OtherPassRunning() const {
-  return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Counting()) || PhraseRunBusy ||
-         (KwicDlg && KwicDlg->Kwic.KwicBusy);
-}
-
 void TForm1::RetrieveCodes(const std::string& keywords, int unit, int minKeywords, const std::string& filter) {
   MainSession& s = *session_;
   TKeywordRetrieveDlg& d = *KeywordRetrieveDlg;
