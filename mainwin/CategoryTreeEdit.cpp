@@ -303,7 +303,12 @@ bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest
         category = found->second;
       }
       settled[i] = true;
-      if (CategoryItem* item = AddLeaf(requests[i].Entry, category, true)) added.push_back(item);
+      // Known at once, so the same word later in the batch is refused as a
+      // second add of it would be.
+      if (CategoryItem* item = AddLeaf(requests[i].Entry, category, true)) {
+        added.push_back(item);
+        Known(item, true);
+      }
     }
   } catch (const std::exception& e) {
     // A level the tree cannot hold: nothing of this batch is kept.
@@ -318,10 +323,7 @@ bool CategoryTreeEditor::AddInclusionWordList(const std::vector<InclusionRequest
     settled.assign(requests.size(), false);
     return false;
   }
-  for (CategoryItem* item : added) {
-    Known(item, true);
-    s_.Tree.SetChecked(item, true);
-  }
+  for (CategoryItem* item : added) s_.Tree.SetChecked(item, true);
   s_.Tree.SetSelected(added.back());
   return true;
 }

@@ -237,8 +237,11 @@ TEST(PendingAssignmentsOk, ABatchPlacesEntriesAsSingleAddsDo) {
   std::vector<bool> settled;
   ASSERT_TRUE(batch.editor.AddInclusionWordList(requests, settled));
   EXPECT_EQ(settled, std::vector<bool>(requests.size(), true));
-  for (const auto& r : requests) ASSERT_NE(single.editor.AddInclusionWord(r.Entry, r.CategoryPath), nullptr);
+  // The second ANT is refused both ways, with overlaps off.
+  for (const auto& r : requests) single.editor.AddInclusionWord(r.Entry, r.CategoryPath);
   EXPECT_EQ(test::ReadBytes(batch.cat), test::ReadBytes(single.cat));
+  EXPECT_EQ(batch.ui.shown, single.ui.shown);
+  EXPECT_EQ(batch.ui.shown, std::vector<std::string>{"info: Word : ANT already exists"});
 }
 
 TEST(PendingAssignmentsOk, AFailingWriteKeepsWhatWasNotApplied) {
