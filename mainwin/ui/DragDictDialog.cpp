@@ -201,6 +201,11 @@ void TDragDictDlg::BuildWindow() {
     model_->SortByColumn(column, sortAscending_);
   });
   connect(AllCat, &QListView::clicked, this, [this] { ShowDescription(); });
+  connect(WGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
+    if (!current.isValid() || !host_.WordDefinition) return;
+    const std::vector<std::string> cells = model_->Row(current.row());
+    host_.WordDefinition(cells.empty() ? std::string() : cells.front());
+  });
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
 }
@@ -328,6 +333,10 @@ void TDragDictDlg::ShowDescription() {
   for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.replace(at, 2, " ");
   StatusPanel->setText(ToQString(" " + shown));
   StatusPanel->setToolTip(ToQString(description));
+  if (node && host_.CategoryDefinition) {
+    const bool category = node->Data == static_cast<intptr_t>(DragItemKind::Category);
+    host_.CategoryDefinition(category ? SelectedTarget().Path : node->Text(), description);
+  }
 }
 
 bool TDragDictDlg::DragOverTree(const QPoint& at) {

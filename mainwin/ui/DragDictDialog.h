@@ -61,6 +61,11 @@ class TDragDictDlg : public QDialog {
     std::function<void(const std::vector<std::string>&)> ExclusionListChanged;
     // The placement file (".CFG" in the settings folder).
     std::filesystem::path PlacementFile;
+    // The definitions window: the description of the tree's selected
+    // category (its path and description) and the word of the grid's
+    // selected row.
+    std::function<void(const std::string&, const std::string&)> CategoryDefinition;
+    std::function<void(const std::string&)> WordDefinition;
   };
 
   TDragDictDlg(UiServices& ui, Host host, QWidget* parent);

@@ -278,6 +278,7 @@ void TForm1::BuildPages() {
   dictHooks.KeywordInContext = [this](const std::string& word) { KwicDlg->SearchFor(2, word); };
   DictPage->Attach(s, *binder_, OptPage, std::move(dictHooks));
   WireDictionaryExport();
+  WireDefinitions();
   WireSuggestions();
   WireRoutines();
 }

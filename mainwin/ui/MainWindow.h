@@ -38,6 +38,7 @@ class TKeywordRetrieveDlg;
 class TNewWord;
 class TSuggestDlg;
 class TDendrogram;
+class TDefWindow;
 class TOpFilter;
 class TSelectCatDlg;
 class TOverlapDlg;
@@ -315,6 +316,24 @@ class TForm1 : public QMainWindow {
   // editor's button disabled; the one place to switch it on.
   std::function<void()> DragEditorAddWordsCommand();
 
+  // ---- The definitions window (mainwin/ui/MainWindowDefinitions.cpp) ----
+  // Created hidden at start-up; lives as long as the window.
+  TDefWindow* DefWindow = nullptr;
+  // "View definition" is ticked; when it is not, the definitions window is
+  // hidden if it is shown.
+  bool DefinitionsWanted();
+  // DefinitionsWanted, and the window shown when it is hidden.
+  bool ShowDefinitionsWindow();
+  // While "View definition" is ticked: the senses of word, or a category's
+  // description (its key is the category's path) with the category as
+  // caption.
+  void ShowWordDefinition(const std::string& word, bool toFront);
+  void ShowCategoryDefinition(const std::string& category, const std::string& key, bool toFront);
+  // A cell of the frequency grid's row was selected.
+  void WordGridSelectCell(int row);
+  // A click in the dictionary tree or on "View definition".
+  void ListBoxClick();
+
   // ---- Lemmatization review and preprocessing routines (mainwin/ui/MainWindowRoutines.cpp) ----
   // The routine settings dialog, created at start-up.
   TExtRoutineDlg* ExtRoutineDlg = nullptr;
@@ -367,6 +386,7 @@ class TForm1 : public QMainWindow {
   void ApplySearchChanges(const TextSearchChanges& c);
   void WireRetrieval();
   void WireSuggestions();
+  void WireDefinitions();
   void WireDendrogram();
   // Close, Cancel or the close box while the dendrogram window counts or
   // clusters: the run is stopped and the ending follows once it returned.

@@ -7,6 +7,7 @@
 #include "mainwin/ui/DragDictDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
+#include "thesaurus/ui/DefWindow.h"
 
 namespace lexi {
 
@@ -30,6 +31,10 @@ void TForm1::WireDragDict() {
   host.AddWords = DragEditorAddWordsCommand();
   host.ExclusionListChanged = [this](const std::vector<std::string>&) { DictPage->ShowExclusionWords(); };
   host.PlacementFile = s.Settings.SettingsFolder / std::string(kPlacementFileName);
+  host.CategoryDefinition = [this](const std::string& path, const std::string& description) {
+    if (DefinitionsWanted()) DefWindow->ShowCategory(path, description, true);
+  };
+  host.WordDefinition = [this](const std::string& word) { ShowWordDefinition(word, true); };
   DragDictDlg = new TDragDictDlg(ui_, std::move(host), this);
   connect(FreqPage->DragWordBtn, &QAction::triggered, this, &TForm1::DragWordBtnClick);
   connect(CrossPage->DragandDropEditor1, &QAction::triggered, this, &TForm1::DragandDropEditor1Click);

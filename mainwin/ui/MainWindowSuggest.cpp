@@ -35,7 +35,10 @@ void TForm1::WireSuggestions() {
   };
   hooks.SaveTreeAndSetLevelLimit = [this] { return DictPage->Commands().SaveTreeAndSetLevelLimit(); };
   hooks.NoThesaurus = [this] { return session_->Options.NoThesaurus; };
-  // "View definition" and the definitions window are wired by that window.
+  // Clicking a page or its tree shows the selected word's senses while
+  // "View definition" is ticked.
+  hooks.ViewDefinition = [this] { return DefinitionsWanted(); };
+  hooks.ShowDefinition = [this](const std::string& word) { ShowWordDefinition(word, false); };
   SuggestDlg = new TSuggestDlg(ui_, std::move(hooks), this);
   DictPage->Basic1->setEnabled(true);
   connect(DictPage->Basic1, &QAction::triggered, this, &TForm1::Basic1Click);
