@@ -20,7 +20,7 @@ import make_thesaurus_reference as ref  # noqa: E402
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 OUT = os.path.join(ROOT, "tests", "fixtures", "definitions", "definition_lines.tsv")
 POS_TEXTS = [" (noun) ", " (verb) ", " (adjective) ", " (adverb) "]
-QUERIES = ["word", "hap", "hapless", "car"]
+QUERIES = ["word", "hap", "hapless", "car", "auto"]
 
 
 def main():

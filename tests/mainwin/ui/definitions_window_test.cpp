@@ -15,7 +15,11 @@
 #include "mainwin/ui/DictionariesPage.h"
 #include "mainwin/ui/FrequenciesPage.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/DragDictDialog.h"
+#include "mainwin/ui/DragDictGridModel.h"
+#include "mainwin/ui/OutlineView.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/SuggestDialog.h"
 #include "platform/Cp1252.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/mainwin/ui/Screenshots.h"
@@ -300,6 +304,7 @@ struct Launch {
 
   Launch() {
     LayOutProgram(dirs.folders.programFolder, true);
+    fs::copy_file(test::Fixture("speller/suggest.ths"), dirs.folders.programFolder / "ENGLISH.THS");
     const fs::path data = dirs.WriteTextTable("data/CARS.DBF", {"a car", "a truck", "word"});
     dirs.Write("data/CARS.CAT", kCars);
     dirs.Write("data/CARS.OPT", "[Lexitune]\r\nCategory List=" + (dirs.root() / "data/CARS.CAT").string() +
@@ -402,6 +407,71 @@ TEST_F(DefWindowTest, FrequencyGridRows) {
   ASSERT_TRUE(selectRow("A"));
   EXPECT_TRUE(l.Def().isHidden());
   EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
+}
+
+// The item of an outline whose text begins with text (0 when none).
+int OutlineItem(OutlineView& view, const std::string& text) {
+  TOutlineCPlus& o = view.Outline();
+  for (int i = 1; i <= o.GetItemCount(); ++i)
+    if (o.GetItem(i)->Text().rfind(text, 0) == 0) return i;
+  return 0;
+}
+
+TEST_F(DefWindowTest, SuggestedWordsShowTheirWord) {
+  Launch l;
+  l.ViewDef().setChecked(true);
+  l.form->DictPage->Basic1->trigger();
+  TSuggestDlg& d = *l.form->SuggestDlg;
+  ASSERT_TRUE(d.isVisible());
+  const int autoItem = OutlineItem(*d.Suggestions, "AUTO (");
+  ASSERT_GT(autoItem, 0);
+  d.Suggestions->Outline().SetSelectedItem(autoItem);
+  d.PageClicked();
+  EXPECT_TRUE(l.Def().isVisible());
+  EXPECT_EQ(l.Def().windowTitle().toStdString(), " WordNet definition(s) of AUTO");
+  EXPECT_EQ(Items(*l.Def().WordList), (Lines{"AUTO"}));
+  EXPECT_EQ(Items(*l.Def().Definition), ReferenceLines("auto"));
+  // A heading shows nothing; unticked, a word hides the window.
+  d.Suggestions->Outline().SetSelectedItem(OutlineItem(*d.Suggestions, "VEHICLES"));
+  d.PageClicked();
+  EXPECT_EQ(Items(*l.Def().WordList), (Lines{"AUTO"}));
+  l.ViewDef().setChecked(false);
+  d.Suggestions->Outline().SetSelectedItem(autoItem);
+  d.PageClicked();
+  EXPECT_TRUE(l.Def().isHidden());
+}
+
+TEST_F(DefWindowTest, DragEditorGridAndCategoryHint) {
+  Launch l;
+  l.form->Notebook->setCurrentIndex(kFrequenciesPage);
+  l.form->FreqPage->Show->setCurrentIndex(0);  // all words
+  l.form->DragWordBtnClick();
+  TDragDictDlg& e = *l.form->DragDictDlg;
+  ASSERT_TRUE(e.isVisible());
+  l.ViewDef().setChecked(true);
+  int word = -1;
+  for (int r = 0; r < e.Grid()->rowCount() && word < 0; ++r)
+    if (e.Grid()->Row(r).front() == "WORD") word = r;
+  ASSERT_GE(word, 0);
+  e.WGrid->setCurrentIndex(e.Grid()->index(word, 0));
+  EXPECT_TRUE(l.Def().isVisible());
+  EXPECT_EQ(l.Def().windowTitle().toStdString(), " WordNet definition(s) of WORD");
+  EXPECT_EQ(Items(*l.Def().Definition), ReferenceLines("word"));
+
+  // The tree's category: its description in the category panel.
+  const int vehicles = OutlineItem(*e.AllCat, "VEHICLES");
+  ASSERT_GT(vehicles, 0);
+  e.AllCat->Outline().SetSelectedItem(vehicles);
+  e.ShowDescription();
+  EXPECT_EQ(l.Def().windowTitle().toStdString(), " Definition of category VEHICLES");
+  EXPECT_FALSE(l.Def().CatPanel->isHidden());
+  EXPECT_EQ(l.Def().CatPanel->toPlainText().toStdString(), "Things that move\nOn wheels");
+
+  // Unticked, a grid row hides the window.
+  l.ViewDef().setChecked(false);
+  e.WGrid->setCurrentIndex(e.Grid()->index(word == 0 ? 1 : 0, 0));
+  EXPECT_TRUE(l.Def().isHidden());
+  e.hide();
 }
 
 }  // namespace definitions_window_test
