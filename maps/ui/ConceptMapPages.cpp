@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QDial>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -277,9 +278,17 @@ QWidget* TConceptMaps::Build3DPage(QWidget* parent) {
   Chart2->SetMode(ChartView::Mode::Rotate);
   auto* side = new QVBoxLayout;
   side->addWidget(Knob2, 0, Qt::AlignHCenter);
-  for (QWidget* b : std::initializer_list<QWidget*>{Zoom3D, Rotate3D, FlipAxes, Walls3D, BaseLines3D, Animate3D,
-                                                    ZoomReset3D, NewRandom3D})
-    side->addWidget(b);
+  // The view's toggles two by two, so the column fits a small window.
+  auto* toggles = new QGridLayout;
+  const std::initializer_list<QWidget*> pairs = {Zoom3D, Rotate3D, FlipAxes, Walls3D, BaseLines3D, Animate3D};
+  int at = 0;
+  for (QWidget* b : pairs) {
+    b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    toggles->addWidget(b, at / 2, at % 2);
+    ++at;
+  }
+  side->addLayout(toggles);
+  for (QWidget* b : std::initializer_list<QWidget*>{ZoomReset3D, NewRandom3D}) side->addWidget(b);
   side->addWidget(new QLabel("Nb clusters:", Page3D));
   side->addWidget(NbCluster3D);
   side->addStretch(1);
