@@ -304,33 +304,12 @@ void TConceptMaps::Connect3DPage() {
   connect(Knob2, &QDial::valueChanged, this, [this] {
     if (w_.flags_.Map3DComputed) DisplayMDS();
   });
-  // Rotation and zooming exclude each other.
-  connect(Rotate3D, &QToolButton::toggled, this, [this](bool on) {
-    if (on) Zoom3D->setChecked(false);
-    Chart2->SetMode(on ? ChartView::Mode::Rotate : Zoom3D->isChecked() ? ChartView::Mode::Zoom : ChartView::Mode::None);
-  });
-  connect(Zoom3D, &QToolButton::toggled, this, [this](bool on) {
-    if (on) Rotate3D->setChecked(false);
-    Chart2->SetMode(on ? ChartView::Mode::Zoom : Rotate3D->isChecked() ? ChartView::Mode::Rotate : ChartView::Mode::None);
-  });
-  connect(Chart2, &ChartView::RotationDragEnded, this, [this] {
-    const ChartView3D& v = Chart2->Chart().view;
-    sway_.Start(v.rotation, v.elevation, random_);
-  });
+  ConnectRotationControls(Chart2, Zoom3D, Rotate3D, Animate3D, Timer1, sway_, random_);
   connect(FlipAxes, &QPushButton::clicked, this, &TConceptMaps::FlipAxesClick);
   connect(Walls3D, &QToolButton::toggled, this, &TConceptMaps::ShowWalls);
   connect(BaseLines3D, &QToolButton::toggled, this, [this](bool on) {
     for (ChartSeries& s : Chart2->Chart().series) s.baseLine = on;
     Chart2->update();
-  });
-  connect(Animate3D, &QToolButton::toggled, this, [this](bool on) {
-    if (!on) {
-      Timer1->stop();
-      return;
-    }
-    const ChartView3D& v = Chart2->Chart().view;
-    sway_.Start(v.rotation, v.elevation, random_);
-    Timer1->start();
   });
   connect(ZoomReset3D, &QPushButton::clicked, this, [this] {
     Chart2->UndoZoom();

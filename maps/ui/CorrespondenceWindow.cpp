@@ -83,6 +83,11 @@ TPcoDLG::TPcoDLG(CorrespondenceInput input, UiServices& ui, const TFileDialog& s
   resize(760, 560);
   data_.keywordLabels = input_.keywordLabels;
   data_.groupLabels = input_.groupLabels;
+  // Made before the pages: the 3-D page's animation button runs it.
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &TPcoDLG::AnimationTick);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
   PageControl1->addTab(Build2DPage(), "2D Map ");
@@ -90,10 +95,6 @@ TPcoDLG::TPcoDLG(CorrespondenceInput input, UiServices& ui, const TFileDialog& s
   PageControl1->addTab(BuildStatsPage(), "&Statistics");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, &TPcoDLG::AnimationTick);
 }
 
 TPcoDLG::~TPcoDLG() = default;
@@ -216,29 +217,8 @@ QWidget* TPcoDLG::Build3DPage() {
   connect(Group3D, &QCheckBox::toggled, this, &TPcoDLG::Redraw3D);
   connect(GroupMult3D, &QSlider::valueChanged, this, &TPcoDLG::Redraw3D);
   connect(BaseLine3D, &QToolButton::toggled, this, &TPcoDLG::Redraw3D);
-  // Rotation and zooming exclude each other.
-  connect(Rotate3D, &QToolButton::toggled, this, [this](bool on) {
-    if (on) Zoom3D->setChecked(false);
-    Chart3D->SetMode(on ? ChartView::Mode::Rotate : Zoom3D->isChecked() ? ChartView::Mode::Zoom : ChartView::Mode::None);
-  });
-  connect(Zoom3D, &QToolButton::toggled, this, [this](bool on) {
-    if (on) Rotate3D->setChecked(false);
-    Chart3D->SetMode(on ? ChartView::Mode::Zoom : Rotate3D->isChecked() ? ChartView::Mode::Rotate : ChartView::Mode::None);
-  });
+  ConnectRotationControls(Chart3D, Zoom3D, Rotate3D, Animate3D, Timer1, sway_, random_);
   connect(Walls3D, &QToolButton::toggled, this, &TPcoDLG::ShowWalls);
-  connect(Animate3D, &QToolButton::toggled, this, [this](bool on) {
-    if (!on) {
-      Timer1->stop();
-      return;
-    }
-    const ChartView3D& v = Chart3D->Chart().view;
-    sway_.Start(v.rotation, v.elevation, random_);
-    Timer1->start();
-  });
-  connect(Chart3D, &ChartView::RotationDragEnded, this, [this] {
-    const ChartView3D& v = Chart3D->Chart().view;
-    sway_.Start(v.rotation, v.elevation, random_);
-  });
   connect(ZoomReset3D, &QPushButton::clicked, this, &TPcoDLG::ZoomReset3DClick);
   connect(Save3D, &QPushButton::clicked, this, [this] { SaveChart(*Chart3D); });
   connect(Print3D, &QPushButton::clicked, this, [this] { PrintChart(*Chart3D); });
