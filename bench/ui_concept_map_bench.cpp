@@ -31,18 +31,6 @@
 
 namespace fs = std::filesystem;
 
-namespace {
-
-using lexi::bench::Clock;
-using lexi::bench::Seconds;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   using namespace lexi;
   QApplication app(argc, argv);
@@ -91,34 +79,28 @@ int main(int argc, char** argv) {
   const T2dMatrix dissimilarities = w.Reading().Proximity.ToMatrix();
   w.OvcNotebook1->setCurrentIndex(TDendrogram::k2DMapPage);
 
-  std::vector<double> window, engine;
-  for (int r = 0; r < 3; ++r) {
-    auto t0 = Clock::now();
-    w.Maps->ComputeMDS();
-    window.push_back(Seconds(t0));
-    ScalingOptions o;
-    o.dimensions = 2;
-    o.toleranceSetting = 6;
-    o.maxIterations = 500;
-    o.classical = true;
-    t0 = Clock::now();
-    const ScalingMap map = ComputeScalingMap(dissimilarities, o, ui, {});
-    engine.push_back(Seconds(t0));
-    if (!map.computed) return 1;
-  }
-  std::printf("n=%d: 2-D map through the window %.3f s, engine alone %.3f s, ratio %.3f (median of 3)\n", n,
-              Median(window), Median(engine), Median(window) / Median(engine));
+  ScalingOptions o;
+  o.dimensions = 2;
+  o.toleranceSetting = 6;
+  o.maxIterations = 500;
+  o.classical = true;
+  bool computed = true;
+  const bench::Timing window = bench::Median3([&] { w.Maps->ComputeMDS(); });
+  const bench::Timing engine =
+      bench::Median3([&] { computed = computed && ComputeScalingMap(dissimilarities, o, ui, {}).computed; });
+  if (!computed || !w.Flags().Map2DComputed) return 1;
+  std::printf("n=%d: 2-D map through the window %.3f s (cpu %.3f s), engine alone %.3f s (cpu %.3f s), ratio %.3f"
+              " (median of 3)\n",
+              n, window.wall, window.cpu, engine.wall, engine.cpu, window.wall / engine.wall);
 
   w.OvcNotebook1->setCurrentIndex(TDendrogram::k3DMapPage);
   w.Maps->Animate3D->setChecked(true);
-  std::vector<double> ticks;
-  for (int r = 0; r < 3; ++r) {
-    const auto t0 = Clock::now();
+  const bench::Timing tick = bench::Median3([&] {
     w.Maps->AnimationTick();
     w.Maps->Chart2->repaint();
-    ticks.push_back(Seconds(t0) * 1000);
-  }
+  });
   w.Maps->Animate3D->setChecked(false);
-  std::printf("n=%d: one animation tick of the 3-D map with its repaint %.1f ms (median of 3)\n", n, Median(ticks));
+  std::printf("n=%d: one animation tick of the 3-D map with its repaint %.1f ms (cpu %.1f ms, median of 3)\n", n,
+              tick.wall * 1000, tick.cpu * 1000);
   return 0;
 }

@@ -147,4 +147,14 @@ void ConnectRotationControls(ChartView* view, QToolButton* zoom, QToolButton* ro
                    [=, &sway, &random] { sway.Start(view->Chart().view.rotation, view->Chart().view.elevation, random); });
 }
 
+QToolButton* ChartToggle(QWidget* parent, const QString& text, const char* objectName, bool down) {
+  auto* b = new QToolButton(parent);
+  b->setText(text);
+  b->setObjectName(objectName);
+  b->setCheckable(true);
+  b->setChecked(down);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return b;
+}
+
 }  // namespace lexi

@@ -69,6 +69,9 @@ class ChartView : public QWidget {
   std::vector<ZoomState> zoomStack_;
 };
 
+// A checkable tool button of the chart windows' side columns.
+QToolButton* ChartToggle(QWidget* parent, const QString& text, const char* objectName, bool down);
+
 // The "Copy to clipboard" button of the chart windows: its menu copies the
 // picture as a bitmap or as a metafile (SVG).
 QToolButton* ChartCopyButton(QWidget* parent, const char* objectName, std::function<QtPicture()> picture);

@@ -33,16 +33,6 @@ namespace lexi {
 
 namespace conceptmappages_impl {
 
-QToolButton* MapToggle(QWidget* parent, const char* text, const char* name, bool down) {
-  auto* b = new QToolButton(parent);
-  b->setText(text);
-  b->setObjectName(name);
-  b->setCheckable(true);
-  b->setChecked(down);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
-
 QPushButton* MapButton(QWidget* parent, const char* text, const char* name) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
@@ -189,7 +179,7 @@ QWidget* TConceptMaps::Build2DPage(QWidget* parent) {
   Chart1->setObjectName("Chart1");
   Chart1->Chart() = ScalingChart2D();
   Knob1 = MapKnob(Page2D, "Knob1");
-  Zoom2D = MapToggle(Page2D, "Zoom In", "Zoom2D", false);
+  Zoom2D = ChartToggle(Page2D, "Zoom In", "Zoom2D", false);
   ZoomReset2D = MapButton(Page2D, "Zoom Reset", "ZoomReset2D");
   NewRandom2D = MapButton(Page2D, "New random location", "NewRandom2D");
   NbCluster2D = MapClusterBox(Page2D, "NbCluster2D");
@@ -255,12 +245,12 @@ QWidget* TConceptMaps::Build3DPage(QWidget* parent) {
   wallColor_ = SystemColorValue(SystemColor::ButtonFace);
   Chart2->Chart().background = wallColor_;
   Knob2 = MapKnob(Page3D, "Knob2");
-  Zoom3D = MapToggle(Page3D, "Zoom In", "Zoom3D", false);
-  Rotate3D = MapToggle(Page3D, "Rotate", "Rotate3D", true);
+  Zoom3D = ChartToggle(Page3D, "Zoom In", "Zoom3D", false);
+  Rotate3D = ChartToggle(Page3D, "Rotate", "Rotate3D", true);
   FlipAxes = MapButton(Page3D, "Flip axes", "FlipAxes");
-  Walls3D = MapToggle(Page3D, "Show walls", "Walls3D", true);
-  BaseLines3D = MapToggle(Page3D, "Show base lines", "BaseLines3D", false);
-  Animate3D = MapToggle(Page3D, "Animated rotation", "Animate3D", false);
+  Walls3D = ChartToggle(Page3D, "Show walls", "Walls3D", true);
+  BaseLines3D = ChartToggle(Page3D, "Show base lines", "BaseLines3D", false);
+  Animate3D = ChartToggle(Page3D, "Animated rotation", "Animate3D", false);
   ZoomReset3D = MapButton(Page3D, "Zoom Reset", "ZoomReset3D");
   NewRandom3D = MapButton(Page3D, "New random location", "NewRandom3D");
   NbCluster3D = MapClusterBox(Page3D, "NbCluster3D");

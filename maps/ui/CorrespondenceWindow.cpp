@@ -28,16 +28,6 @@ namespace lexi {
 
 namespace correspondencewindow_impl {
 
-QToolButton* Toggle(QWidget* parent, const QString& text, const char* name, bool down) {
-  auto* b = new QToolButton(parent);
-  b->setText(text);
-  b->setObjectName(name);
-  b->setCheckable(true);
-  b->setChecked(down);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
-
 QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
@@ -132,7 +122,7 @@ QWidget* TPcoDLG::Build2DPage() {
   Group2D->setObjectName("Group2D");
   Group2D->setChecked(true);
   GroupMult = GroupTrackBar(Page2D, "GroupMult");
-  Zoom2D = Toggle(Page2D, "Zoom In", "Zoom2D", false);
+  Zoom2D = ChartToggle(Page2D, "Zoom In", "Zoom2D", false);
   ZoomReset2D = Button(Page2D, "Zoom Reset", "ZoomReset2D");
   Copy2D = CopyButton(Page2D, Chart2D);
   Save2D = Button(Page2D, "Save", "Save2D");
@@ -188,12 +178,12 @@ QWidget* TPcoDLG::Build3DPage() {
   Group3D->setObjectName("Group3D");
   Group3D->setChecked(true);
   GroupMult3D = GroupTrackBar(Page3D, "GroupMult3D");
-  Zoom3D = Toggle(Page3D, "Zoom In", "Zoom3D", false);
-  Rotate3D = Toggle(Page3D, "Rotate", "Rotate3D", true);
-  Walls3D = Toggle(Page3D, "Show walls", "Walls3D", true);
-  Animate3D = Toggle(Page3D, "Animated rotation", "Animate3D", false);
+  Zoom3D = ChartToggle(Page3D, "Zoom In", "Zoom3D", false);
+  Rotate3D = ChartToggle(Page3D, "Rotate", "Rotate3D", true);
+  Walls3D = ChartToggle(Page3D, "Show walls", "Walls3D", true);
+  Animate3D = ChartToggle(Page3D, "Animated rotation", "Animate3D", false);
   ZoomReset3D = Button(Page3D, "Zoom Reset", "ZoomReset3D");
-  BaseLine3D = Toggle(Page3D, "Show base line", "BaseLine3D", false);
+  BaseLine3D = ChartToggle(Page3D, "Show base line", "BaseLine3D", false);
   Copy3D = CopyButton(Page3D, Chart3D);
   Save3D = Button(Page3D, "Save", "Save3D");
   Edit3D = Button(Page3D, "Edit chart", "Edit3D");
