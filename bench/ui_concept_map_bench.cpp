@@ -47,10 +47,7 @@ int main(int argc, char** argv) {
   SilentUiServices ui;
   RunState state(ui);
   bench::CorpusCount setup(dir, DbfTable::Open(dir / "BENCH.DBF"), "none", false, false, "", program);
-  setup.options.OccIndicator = 0;
-  setup.options.Coefficient = 0;
-  setup.options.isProbabilistic = false;
-  setup.options.ClusterWord = true;
+  bench::SameCaseJaccardKeywords(setup.options);
   setup.options.Classic = true;
   setup.options.MaxIterations = 500;
   setup.options.ToleranceValue = 6;
