@@ -16,6 +16,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -227,6 +228,35 @@ TEST(ConceptMapWindow, TwoDMapShowsEveryItemColouredByItsClusterAndThe3DMapToo) 
   m.AnimationTick();
   EXPECT_NE(m.Chart2->Chart().view.rotation, rotation);
   m.Animate3D->setChecked(false);
+}
+
+// "Remove single word clusters": a new cluster number on the 2-D page
+// redraws the dendrogram and maps only the items still drawn.
+TEST(ConceptMapWindow, ReducedClustersMapOnlyTheItemsStillDrawn) {
+  Launch l(kSixWords, "Reduced clusters=1\r\n");
+  auto form = Start(l);
+  TDendrogram& w = Open(*form);
+  TConceptMaps& m = *w.Maps;
+  ASSERT_TRUE(w.Reduce->isChecked());
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::k3DMapPage);
+  ASSERT_TRUE(w.Flags().Map3DComputed);
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::k2DMapPage);
+  ASSERT_EQ(w.Reading().MapItemCount, 6);
+  m.NbCluster2D->setValue(5);
+  const int kept = w.Reading().MapItemCount;
+  EXPECT_LT(kept, 6);
+  EXPECT_GE(kept, 2);
+  EXPECT_EQ(form->Session().State.ClusterCount, 5);
+  EXPECT_TRUE(w.Flags().Map2DComputed);
+  EXPECT_FALSE(w.Flags().Map3DComputed);  // computed again once its page is entered
+  EXPECT_EQ(m.Configuration(2).Rows(), kept);
+  const auto& points = m.Chart1->Chart().series[0].points;
+  ASSERT_EQ(points.size(), static_cast<size_t>(kept));
+  const std::vector<std::string>& drawn = form->Session().State.DrawnClusterLines;
+  for (const ChartPoint& p : points)
+    EXPECT_NE(std::find(drawn.begin() + 1, drawn.end(), p.label), drawn.end()) << p.label;
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::k3DMapPage);
+  EXPECT_EQ(w.Flags().Map3DComputed, kept >= 4);
 }
 
 TEST(ConceptMapWindow, FixedSeedGivesTheSameMapTwiceAndOneHistoryLine) {
