@@ -9,9 +9,19 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/AnalysisOptions.h"
 #include "engine/RunState.h"
 
 namespace lexi::bench {
+
+// The clustering the window benches time: keywords, "Same case", Jaccard,
+// not probabilistic.
+inline void SameCaseJaccardKeywords(AnalysisOptions& options) {
+  options.OccIndicator = 0;
+  options.Coefficient = 0;
+  options.isProbabilistic = false;
+  options.ClusterWord = true;
+}
 
 // The K most frequent keywords (ties by text) as a keyword list.
 inline FastStringList TopKeywords(const FastStringList& all, int k) {

@@ -68,10 +68,7 @@ int main(int argc, char** argv) {
   PhaseUi ui;
   RunState state(ui);
   bench::CorpusCount setup(dir, DbfTable::Open(dir / "BENCH.DBF"), "none", false, false, "", program);
-  setup.options.OccIndicator = 0;
-  setup.options.Coefficient = 0;
-  setup.options.isProbabilistic = false;
-  setup.options.ClusterWord = true;
+  bench::SameCaseJaccardKeywords(setup.options);
   const auto c0 = Clock::now();
   CountWords(state, setup.options, setup.input);
   std::printf("count: %.1f s, %lld cases, %d keywords\n", Seconds(c0), static_cast<long long>(state.ValidCaseCount),

@@ -41,6 +41,8 @@ void TForm1::WireDendrogram() {
   };
   host.saveChartDlg = &s.DM.SaveChartDlg;
   host.pictureFolder = &PictureFolder;
+  host.saveChartDialog1 = &s.DM.SaveChartDialog1;
+  host.settingsFile = s.Settings.GlobalSettingsFile;
   Dendrogram = new TDendrogram(std::move(host), this);
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetSecondaryPanel(Dendrogram, Dendrogram->InfoPanel, Dendrogram->Meter);
   connect(FreqPage->TreeButton, &QPushButton::clicked, this, &TForm1::TreeButtonClick);

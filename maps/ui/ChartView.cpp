@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -122,6 +123,38 @@ QToolButton* ChartCopyButton(QWidget* parent, const char* objectName, std::funct
   menu->addAction("Copy as Metafile", button, [picture] { CopyAsMetafile(picture()); });
   button->setMenu(menu);
   return button;
+}
+
+void ConnectRotationControls(ChartView* view, QToolButton* zoom, QToolButton* rotate, QToolButton* animate,
+                             QTimer* timer, ChartSway& sway, SplitMix64& random) {
+  QObject::connect(rotate, &QToolButton::toggled, view, [=](bool on) {
+    if (on) zoom->setChecked(false);
+    view->SetMode(on ? ChartView::Mode::Rotate : zoom->isChecked() ? ChartView::Mode::Zoom : ChartView::Mode::None);
+  });
+  QObject::connect(zoom, &QToolButton::toggled, view, [=](bool on) {
+    if (on) rotate->setChecked(false);
+    view->SetMode(on ? ChartView::Mode::Zoom : rotate->isChecked() ? ChartView::Mode::Rotate : ChartView::Mode::None);
+  });
+  QObject::connect(animate, &QToolButton::toggled, view, [=, &sway, &random](bool on) {
+    if (!on) {
+      timer->stop();
+      return;
+    }
+    sway.Start(view->Chart().view.rotation, view->Chart().view.elevation, random);
+    timer->start();
+  });
+  QObject::connect(view, &ChartView::RotationDragEnded, view,
+                   [=, &sway, &random] { sway.Start(view->Chart().view.rotation, view->Chart().view.elevation, random); });
+}
+
+QToolButton* ChartToggle(QWidget* parent, const QString& text, const char* objectName, bool down) {
+  auto* b = new QToolButton(parent);
+  b->setText(text);
+  b->setObjectName(objectName);
+  b->setCheckable(true);
+  b->setChecked(down);
+  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+  return b;
 }
 
 }  // namespace lexi

@@ -9,9 +9,12 @@
 #include <QRect>
 #include <QToolButton>
 #include <QWidget>
+class QTimer;
 #include <functional>
 #include <vector>
 
+#include "engine/Sampling.h"
+#include "maps/ChartAnimation.h"
 #include "maps/ChartModel.h"
 #include "maps/ui/ChartRenderer.h"
 
@@ -66,8 +69,18 @@ class ChartView : public QWidget {
   std::vector<ZoomState> zoomStack_;
 };
 
+// A checkable tool button of the chart windows' side columns.
+QToolButton* ChartToggle(QWidget* parent, const QString& text, const char* objectName, bool down);
+
 // The "Copy to clipboard" button of the chart windows: its menu copies the
 // picture as a bitmap or as a metafile (SVG).
 QToolButton* ChartCopyButton(QWidget* parent, const char* objectName, std::function<QtPicture()> picture);
+
+// The 3-D view buttons of the map windows: "Rotate" and "Zoom In" exclude
+// each other; "Animated rotation" starts the sway from the view as it is and
+// runs the timer (off stops it); the end of a rotation drag makes its view
+// the sway's start.
+void ConnectRotationControls(ChartView* view, QToolButton* zoom, QToolButton* rotate, QToolButton* animate,
+                             QTimer* timer, ChartSway& sway, SplitMix64& random);
 
 }  // namespace lexi

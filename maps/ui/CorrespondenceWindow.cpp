@@ -28,16 +28,6 @@ namespace lexi {
 
 namespace correspondencewindow_impl {
 
-QToolButton* Toggle(QWidget* parent, const QString& text, const char* name, bool down) {
-  auto* b = new QToolButton(parent);
-  b->setText(text);
-  b->setObjectName(name);
-  b->setCheckable(true);
-  b->setChecked(down);
-  b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-  return b;
-}
-
 QPushButton* Button(QWidget* parent, const QString& text, const char* name) {
   auto* b = new QPushButton(text, parent);
   b->setObjectName(name);
@@ -83,6 +73,11 @@ TPcoDLG::TPcoDLG(CorrespondenceInput input, UiServices& ui, const TFileDialog& s
   resize(760, 560);
   data_.keywordLabels = input_.keywordLabels;
   data_.groupLabels = input_.groupLabels;
+  // Made before the pages: the 3-D page's animation button runs it.
+  Timer1 = new QTimer(this);
+  Timer1->setObjectName("Timer1");
+  Timer1->setInterval(100);
+  connect(Timer1, &QTimer::timeout, this, &TPcoDLG::AnimationTick);
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
   PageControl1->addTab(Build2DPage(), "2D Map ");
@@ -90,10 +85,6 @@ TPcoDLG::TPcoDLG(CorrespondenceInput input, UiServices& ui, const TFileDialog& s
   PageControl1->addTab(BuildStatsPage(), "&Statistics");
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
-  Timer1 = new QTimer(this);
-  Timer1->setObjectName("Timer1");
-  Timer1->setInterval(100);
-  connect(Timer1, &QTimer::timeout, this, &TPcoDLG::AnimationTick);
 }
 
 TPcoDLG::~TPcoDLG() = default;
@@ -131,7 +122,7 @@ QWidget* TPcoDLG::Build2DPage() {
   Group2D->setObjectName("Group2D");
   Group2D->setChecked(true);
   GroupMult = GroupTrackBar(Page2D, "GroupMult");
-  Zoom2D = Toggle(Page2D, "Zoom In", "Zoom2D", false);
+  Zoom2D = ChartToggle(Page2D, "Zoom In", "Zoom2D", false);
   ZoomReset2D = Button(Page2D, "Zoom Reset", "ZoomReset2D");
   Copy2D = CopyButton(Page2D, Chart2D);
   Save2D = Button(Page2D, "Save", "Save2D");
@@ -187,12 +178,12 @@ QWidget* TPcoDLG::Build3DPage() {
   Group3D->setObjectName("Group3D");
   Group3D->setChecked(true);
   GroupMult3D = GroupTrackBar(Page3D, "GroupMult3D");
-  Zoom3D = Toggle(Page3D, "Zoom In", "Zoom3D", false);
-  Rotate3D = Toggle(Page3D, "Rotate", "Rotate3D", true);
-  Walls3D = Toggle(Page3D, "Show walls", "Walls3D", true);
-  Animate3D = Toggle(Page3D, "Animated rotation", "Animate3D", false);
+  Zoom3D = ChartToggle(Page3D, "Zoom In", "Zoom3D", false);
+  Rotate3D = ChartToggle(Page3D, "Rotate", "Rotate3D", true);
+  Walls3D = ChartToggle(Page3D, "Show walls", "Walls3D", true);
+  Animate3D = ChartToggle(Page3D, "Animated rotation", "Animate3D", false);
   ZoomReset3D = Button(Page3D, "Zoom Reset", "ZoomReset3D");
-  BaseLine3D = Toggle(Page3D, "Show base line", "BaseLine3D", false);
+  BaseLine3D = ChartToggle(Page3D, "Show base line", "BaseLine3D", false);
   Copy3D = CopyButton(Page3D, Chart3D);
   Save3D = Button(Page3D, "Save", "Save3D");
   Edit3D = Button(Page3D, "Edit chart", "Edit3D");
@@ -216,29 +207,8 @@ QWidget* TPcoDLG::Build3DPage() {
   connect(Group3D, &QCheckBox::toggled, this, &TPcoDLG::Redraw3D);
   connect(GroupMult3D, &QSlider::valueChanged, this, &TPcoDLG::Redraw3D);
   connect(BaseLine3D, &QToolButton::toggled, this, &TPcoDLG::Redraw3D);
-  // Rotation and zooming exclude each other.
-  connect(Rotate3D, &QToolButton::toggled, this, [this](bool on) {
-    if (on) Zoom3D->setChecked(false);
-    Chart3D->SetMode(on ? ChartView::Mode::Rotate : Zoom3D->isChecked() ? ChartView::Mode::Zoom : ChartView::Mode::None);
-  });
-  connect(Zoom3D, &QToolButton::toggled, this, [this](bool on) {
-    if (on) Rotate3D->setChecked(false);
-    Chart3D->SetMode(on ? ChartView::Mode::Zoom : Rotate3D->isChecked() ? ChartView::Mode::Rotate : ChartView::Mode::None);
-  });
+  ConnectRotationControls(Chart3D, Zoom3D, Rotate3D, Animate3D, Timer1, sway_, random_);
   connect(Walls3D, &QToolButton::toggled, this, &TPcoDLG::ShowWalls);
-  connect(Animate3D, &QToolButton::toggled, this, [this](bool on) {
-    if (!on) {
-      Timer1->stop();
-      return;
-    }
-    const ChartView3D& v = Chart3D->Chart().view;
-    sway_.Start(v.rotation, v.elevation, random_);
-    Timer1->start();
-  });
-  connect(Chart3D, &ChartView::RotationDragEnded, this, [this] {
-    const ChartView3D& v = Chart3D->Chart().view;
-    sway_.Start(v.rotation, v.elevation, random_);
-  });
   connect(ZoomReset3D, &QPushButton::clicked, this, &TPcoDLG::ZoomReset3DClick);
   connect(Save3D, &QPushButton::clicked, this, [this] { SaveChart(*Chart3D); });
   connect(Print3D, &QPushButton::clicked, this, [this] { PrintChart(*Chart3D); });

@@ -23,6 +23,7 @@
 #include "engine/ui/WaitCursor.h"
 #include "maps/CaseClusters.h"
 #include "maps/KeywordClusters.h"
+#include "maps/ui/ConceptMapPages.h"
 #include "maps/ui/DendrogramPainter.h"
 
 namespace lexi {
@@ -62,12 +63,13 @@ TDendrogram::TDendrogram(DendrogramHost host, QWidget* parent) : QWidget(parent,
   setMinimumSize(560, 400);
   resize(720, 540);
   auto* layout = new QVBoxLayout(this);
+  Maps = new TConceptMaps(*this);
   OvcNotebook1 = new QTabWidget(this);
   OvcNotebook1->setObjectName("OvcNotebook1");
   OvcNotebook1->addTab(BuildOptionsPage(), "Options");
   OvcNotebook1->addTab(BuildDendrogramPage(), "&Dendrogram");
-  OvcNotebook1->addTab(new QWidget(OvcNotebook1), "&2D Map");
-  OvcNotebook1->addTab(new QWidget(OvcNotebook1), "&3D Map");
+  OvcNotebook1->addTab(Maps->Build2DPage(OvcNotebook1), "&2D Map");
+  OvcNotebook1->addTab(Maps->Build3DPage(OvcNotebook1), "&3D Map");
   ProximityPages = new QTabWidget(OvcNotebook1);
   ProximityPages->setObjectName("ProximityPages");
   ProximityPages->addTab(new QWidget(ProximityPages), "Proximity Plot");
@@ -75,7 +77,7 @@ TDendrogram::TDendrogram(DendrogramHost host, QWidget* parent) : QWidget(parent,
   OvcNotebook1->addTab(ProximityPages, "Proximity");
   OvcNotebook1->addTab(new QWidget(OvcNotebook1), "Statistics");
   layout->addWidget(OvcNotebook1, 1);
-  EnableMapPages(false);
+  EnableMapPages(true);
   EnableProximityPages(false);
 
   auto* info = new QWidget(this);
@@ -98,9 +100,10 @@ TDendrogram::TDendrogram(DendrogramHost host, QWidget* parent) : QWidget(parent,
   // Only while work runs: a flag left set would make the tree button's
   // next opening return silently.
   connect(escape, &QShortcut::activated, this, [this] {
-    if (running_) host_.ui->SetStopRequested(true);
+    if (running_ || Maps->Busy()) host_.ui->SetStopRequested(true);
   });
   Connect();
+  Maps->CreateChartOptions();
 }
 
 TDendrogram::~TDendrogram() = default;
@@ -148,6 +151,7 @@ QWidget* TDendrogram::BuildOptionsPage() {
   WidthDendrogram->hide();
   FontSize = Spin(page, "FontSize", 4, 30, 9);
   FontSize->hide();
+  column->addWidget(Maps->BuildOptionsGroup(page));
   column->addStretch(1);
   return page;
 }
@@ -204,6 +208,7 @@ void TDendrogram::ShowOptions() {
   Leaves->setCurrentIndex(o.Leaves == 1 ? 1 : 0);
   showingOptions_ = false;
   ShowOptionVisibility();
+  Maps->ShowOptions();
 }
 
 void TDendrogram::ShowOptionVisibility() {
@@ -321,6 +326,11 @@ void TDendrogram::showEvent(QShowEvent* e) {
 }
 
 bool TDendrogram::CloseWindow() {
+  // A scaling run is not cut short by a close: the window stays.
+  if (Maps->Busy()) {
+    host_.ui->Beep();
+    return false;
+  }
   if (running_) {
     host_.ui->SetStopRequested(true);
     closePending_ = true;
@@ -419,6 +429,7 @@ void TDendrogram::ChangePage(int page) {
     if (!Pending()) PaintDendrogram(false);
     SetInfoText(*host_.ui, "");
   }
+  if ((page == k2DMapPage || page == k3DMapPage) && !Pending()) Maps->PageEntered(page);
   Meter->hide();
 }
 

@@ -39,6 +39,7 @@ class QToolButton;
 
 namespace lexi {
 
+class TConceptMaps;
 class TExTrackBar;
 class TImageZoom;
 struct DendrogramLayout;
@@ -74,6 +75,10 @@ struct DendrogramHost {
   // through the one print path.
   const TFileDialog* saveChartDlg = nullptr;
   std::filesystem::path* pictureFolder = nullptr;
+  // The maps' chart save dialog (`TForm1.SaveChartToDisk`).
+  const TFileDialog* saveChartDialog1 = nullptr;
+  // The global settings file: the scaling-map charts' sections.
+  std::filesystem::path settingsFile;
 };
 
 class TDendrogram : public QWidget {
@@ -180,6 +185,14 @@ class TDendrogram : public QWidget {
   // The dendrogram as a picture (copy, save, print).
   QtPicture TreePicture() const;
 
+  // ---- The scaling maps (maps/ui/ConceptMapPages) ----
+  TConceptMaps* Maps = nullptr;
+  void ComputeMDS();
+  void ComputeMDS3();
+  void DisplayMDS();
+  void RescaleMDS();
+  void SetAllButtons(bool enabled);
+
   // Pages of later windows: switched on when they exist.
   void EnableMapPages(bool on);
   void EnableProximityPages(bool on);
@@ -193,6 +206,7 @@ class TDendrogram : public QWidget {
   void closeEvent(QCloseEvent* e) override;
 
  private:
+  friend class TConceptMaps;
   QWidget* BuildOptionsPage();
   QWidget* BuildDendrogramPage();
   void Connect();

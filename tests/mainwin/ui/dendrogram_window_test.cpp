@@ -97,8 +97,8 @@ TEST(DendrogramWindow, TreeButtonShowsTheOptionsPageWithTheStoredOptions) {
   const std::vector<std::string> tabs = {"Options", "&Dendrogram", "&2D Map", "&3D Map", "Proximity", "Statistics"};
   ASSERT_EQ(w.OvcNotebook1->count(), 6);
   for (int i = 0; i < 6; ++i) EXPECT_EQ(w.OvcNotebook1->tabText(i).toStdString(), tabs[static_cast<size_t>(i)]);
-  EXPECT_FALSE(w.OvcNotebook1->isTabEnabled(TDendrogram::k2DMapPage));
-  EXPECT_FALSE(w.OvcNotebook1->isTabEnabled(TDendrogram::k3DMapPage));
+  EXPECT_TRUE(w.OvcNotebook1->isTabEnabled(TDendrogram::k2DMapPage));
+  EXPECT_TRUE(w.OvcNotebook1->isTabEnabled(TDendrogram::k3DMapPage));
   EXPECT_TRUE(w.ClusterWord->isChecked());
   EXPECT_EQ(w.OccIndicator->currentText(), "Same sentence");
   EXPECT_TRUE(w.WindowWord->isHidden());
