@@ -1,7 +1,6 @@
 #include "thesaurus/Definitions.h"
 
 #include <array>
-#include <cmath>
 
 #include "platform/Cp1252.h"
 
@@ -52,8 +51,10 @@ std::string EntryFirstWord(std::string_view entry) { return std::string(entry.su
 
 FirstActivationPlace DefWindowFirstPlace(int screenWidth) {
   FirstActivationPlace p;
-  p.Width = static_cast<int>(std::lround(screenWidth * 0.7));
-  p.Left = static_cast<int>(std::lround(screenWidth * 0.15));
+  // Whole numbers: 0.7 and 0.15 are not exact in binary, so a share that
+  // ends in a half would be rounded down.
+  p.Width = (screenWidth * 70 + 50) / 100;
+  p.Left = (screenWidth * 15 + 50) / 100;
   return p;
 }
 

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -201,10 +202,18 @@ void TDragDictDlg::BuildWindow() {
     model_->SortByColumn(column, sortAscending_);
   });
   connect(AllCat, &QListView::clicked, this, [this] { ShowDescription(); });
-  connect(WGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {
-    if (!current.isValid() || !host_.WordDefinition) return;
-    const std::vector<std::string> cells = model_->Row(current.row());
-    host_.WordDefinition(cells.empty() ? std::string() : cells.front());
+  // Looked up once the event that moved the current row is over: rows
+  // taken out one by one move it many times inside one model change.
+  connect(WGrid->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
+    if (definitionPending_ || !host_.WordDefinition) return;
+    definitionPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+      definitionPending_ = false;
+      const QModelIndex current = WGrid->currentIndex();
+      if (!current.isValid()) return;
+      const std::vector<std::string> cells = model_->Row(current.row());
+      host_.WordDefinition(cells.empty() ? std::string() : cells.front());
+    });
   });
   auto* help = new QShortcut(QKeySequence::HelpContents, this);
   connect(help, &QShortcut::activated, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
@@ -333,10 +342,8 @@ void TDragDictDlg::ShowDescription() {
   for (size_t at; (at = shown.find("\r\n")) != std::string::npos;) shown.replace(at, 2, " ");
   StatusPanel->setText(ToQString(" " + shown));
   StatusPanel->setToolTip(ToQString(description));
-  if (node && host_.CategoryDefinition) {
-    const bool category = node->Data == static_cast<intptr_t>(DragItemKind::Category);
-    host_.CategoryDefinition(category ? SelectedTarget().Path : node->Text(), description);
-  }
+  // The root and the exclusion list name no category (an empty path).
+  if (node && host_.CategoryDefinition) host_.CategoryDefinition(SelectedTarget().Path, description);
 }
 
 bool TDragDictDlg::DragOverTree(const QPoint& at) {

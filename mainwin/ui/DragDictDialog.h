@@ -144,6 +144,8 @@ class TDragDictDlg : public QDialog {
   bool fitOnShow_ = false;
   int sortColumn_ = -1;
   bool sortAscending_ = true;
+  // The grid's word is to be looked up when the event loop comes back.
+  bool definitionPending_ = false;
 };
 
 }  // namespace lexi

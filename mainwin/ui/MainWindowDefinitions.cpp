@@ -64,13 +64,16 @@ void TForm1::ListBoxClick() {
   if (!ShowDefinitionsWindow()) return;
   const CategoryItem* item = DictPage->TreeModel()->ItemOf(DictPage->ListBox->currentIndex());
   if (!item) return;
-  // Every failure here is passed over: the window shows what it could.
+  // Every failure here is passed over, database errors included: the
+  // window shows what it could. The texts are copies, as the tree may
+  // change while a box is up.
   try {
     const std::string path = item->FullPath();
+    const std::string text = item->Text();
     if (path.find('(') != std::string::npos)
-      DefWindow->ShowWord(EntryFirstWord(item->Text()), item->Text(), false);
+      DefWindow->ShowWord(EntryFirstWord(text), text, false, true);
     else
-      ShowCategoryDefinition(item->Text(), path, false);
+      ShowCategoryDefinition(text, path, false);
   } catch (const std::exception&) {
   }
 }

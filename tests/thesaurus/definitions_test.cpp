@@ -64,7 +64,7 @@ TEST(Definitions, EntryFirstWord) {
 
 TEST(Definitions, FirstPlaceIsRoundedShareOfTheScreen) {
   // Widths whose shares are whole, and ones that round each way.
-  for (int width : {800, 1000, 1024, 1280, 1366, 1920, 2560, 3}) {
+  for (int width : {800, 1000, 1024, 1280, 1285, 1366, 1920, 2560, 3}) {
     const FirstActivationPlace p = DefWindowFirstPlace(width);
     EXPECT_EQ(p.Top, 20);
     // 70 % and 15 % rounded to the nearest pixel, in whole numbers.

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QMouseEvent>
 #include <QHBoxLayout>
 #include <QScreen>
 #include <QSignalBlocker>
@@ -42,6 +43,7 @@ TDefWindow::TDefWindow(const std::filesystem::path& programFolder, UiServices& u
       ui_(ui),
       spell_(spell),
       spellerSetup_(std::move(spellerSetup)),
+      programFolder_(programFolder),
       database_(std::make_unique<TWWDatabase>(ThesaurusDatabaseFile(programFolder))) {
   setObjectName("DefWindow");
   setWindowTitle("Definitions");
@@ -89,12 +91,23 @@ void TDefWindow::BuildWindow() {
   layout->addWidget(WordPanel, 1);
   layout->addWidget(CatPanel, 1);
 
-  // A click shows the clicked word; so does a move by the keyboard. The
-  // row a mouse press makes current is shown once, at the click.
-  connect(WordList, &QListWidget::itemClicked, this, [this] { WordListClick(); });
+  // Every row made current is shown, by the keyboard or the mouse (a press
+  // and a drag to another row included). A click shows its word again
+  // unless its press has just shown it.
+  WordList->viewport()->installEventFilter(this);
   connect(WordList, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (row >= 0 && QApplication::mouseButtons() == Qt::NoButton) WordListClick();
+    if (row < 0) return;
+    rowShownSincePress_ = true;
+    WordListClick();
   });
+  connect(WordList, &QListWidget::itemClicked, this, [this] {
+    if (!rowShownSincePress_) WordListClick();
+  });
+}
+
+bool TDefWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == WordList->viewport() && event->type() == QEvent::MouseButtonPress) rowShownSincePress_ = false;
+  return QWidget::eventFilter(watched, event);
 }
 
 void TDefWindow::showEvent(QShowEvent* event) {
@@ -113,7 +126,7 @@ void TDefWindow::closeEvent(QCloseEvent* event) {
   emit Closed();
 }
 
-void TDefWindow::FindWordList(const std::string& text) {
+void TDefWindow::FindWordList(const std::string& text, bool quiet) {
   {
     const QSignalBlocker quiet(WordList);
     WordList->clear();
@@ -135,21 +148,25 @@ void TDefWindow::FindWordList(const std::string& text) {
     WordList->addItems(items);
     if (WordList->count() > 0) WordList->setCurrentRow(0);
   }
-  if (WordList->count() > 0) WordListClick();
+  if (WordList->count() > 0) WordListClick(quiet);
 }
 
-void TDefWindow::WordListClick() {
+void TDefWindow::WordListClick(bool quiet) {
   const QListWidgetItem* item = WordList->currentItem();
-  if (item) ShowDefinition(FromQString(item->text()));
+  if (item) ShowDefinition(FromQString(item->text()), quiet);
 }
 
-void TDefWindow::ShowDefinition(const std::string& word) {
+void TDefWindow::ShowDefinition(const std::string& word, bool quiet) {
   Definition->clear();
   Panel1->setText(ToQString(word));
   try {
+    // A file put in place since the last lookup is found in any letter case.
+    std::error_code missing;
+    if (!database_->IsOpen() && !std::filesystem::exists(database_->FileName(), missing))
+      database_->SetFileName(ThesaurusDatabaseFile(programFolder_));
     database_->Lookup(word);
   } catch (const std::exception& e) {
-    ShowErrorBox(ui_, e.what());
+    if (!quiet) ShowErrorBox(ui_, e.what());
     return;
   }
   const TWordLookup& results = database_->Results();
@@ -162,16 +179,14 @@ void TDefWindow::ShowIfHidden() {
   if (isHidden()) show();
 }
 
-void TDefWindow::ShowWord(const std::string& word, const std::string& text, bool toFront) {
+void TDefWindow::ShowWord(const std::string& word, const std::string& text, bool toFront, bool quiet) {
   ShowIfHidden();
   setWindowTitle(ToQString(std::string(kWordDefinitionCaption) + word));
   CatPanel->hide();
   WordPanel->show();
-  FindWordList(text);
-  if (toFront) {
-    raise();
-    activateWindow();
-  }
+  FindWordList(text, quiet);
+  // In front, but the focus stays where the user is working.
+  if (toFront) raise();
 }
 
 void TDefWindow::ShowCategory(const std::string& category, const std::string& description, bool toFront) {
@@ -180,10 +195,7 @@ void TDefWindow::ShowCategory(const std::string& category, const std::string& de
   CatPanel->show();
   CatPanel->setPlainText(defwindow_impl::DescriptionText(description));
   setWindowTitle(ToQString(std::string(kCategoryDefinitionCaption) + category));
-  if (toFront) {
-    raise();
-    activateWindow();
-  }
+  if (toFront) raise();
 }
 
 }  // namespace lexi

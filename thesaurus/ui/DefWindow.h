@@ -44,19 +44,20 @@ class TDefWindow : public QWidget {
 
   // The word of text, or for a pattern ("HAP*") the spelling dictionary's
   // words that begin with it, in `WordList`; the first one selected and
-  // its senses shown.
-  void FindWordList(const std::string& text);
+  // its senses shown. quiet: as for ShowDefinition.
+  void FindWordList(const std::string& text, bool quiet = false);
   // The senses of word in `Definition`. A database failure is shown in an
-  // error box and leaves `Definition` as far as it was filled; the next
-  // lookup tries again.
-  void ShowDefinition(const std::string& word);
+  // error box (none when quiet) and leaves `Definition` as far as it was
+  // filled; the next lookup tries again.
+  void ShowDefinition(const std::string& word, bool quiet = false);
   // The senses of `WordList`'s selected word.
-  void WordListClick();
+  void WordListClick(bool quiet = false);
 
   // What the callers do: shown when hidden, the caption, the word panel
   // (with `FindWordList` on text) or the category panel (with the
-  // description), and, when asked, the window brought to the front.
-  void ShowWord(const std::string& word, const std::string& text, bool toFront);
+  // description), and, when asked, the window brought to the front
+  // (without taking the focus). quiet: a database failure shows no box.
+  void ShowWord(const std::string& word, const std::string& text, bool toFront, bool quiet = false);
   void ShowCategory(const std::string& category, const std::string& description, bool toFront);
 
  signals:
@@ -66,6 +67,7 @@ class TDefWindow : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildWindow();
@@ -73,8 +75,11 @@ class TDefWindow : public QWidget {
   UiServices& ui_;
   Speller& spell_;
   std::function<SpellerSetup()> spellerSetup_;
+  std::filesystem::path programFolder_;
   std::unique_ptr<TWWDatabase> database_;
   bool activated_ = false;
+  // A row was made current (and shown) since the last mouse press in `WordList`.
+  bool rowShownSincePress_ = false;
 };
 
 }  // namespace lexi

@@ -155,7 +155,9 @@ TEST_F(DefWindowTest, WordsEntriesAndPatterns) {
     EXPECT_EQ(Items(*t.w->Definition), c.lines) << c.text;
     EXPECT_EQ(t.w->WordList->currentRow(), c.words.empty() ? -1 : 0) << c.text;
     // The word shown; an empty list shows none and leaves it as it was.
-    if (!c.words.empty()) EXPECT_EQ(FromQString(t.w->Panel1->text()), c.words.front()) << c.text;
+    if (!c.words.empty()) {
+      EXPECT_EQ(FromQString(t.w->Panel1->text()), c.words.front()) << c.text;
+    }
   }
   const Lines dog = DogLines();
   ASSERT_GE(dog.size(), 2u);
@@ -195,8 +197,8 @@ TEST_F(DefWindowTest, MissingDatabaseFailsEachLookupUntilItIsThere) {
     EXPECT_EQ(Items(*t.w->WordList).size(), 1u);
     EXPECT_TRUE(Items(*t.w->Definition).empty());
   }
-  // The file spelled as the program names it, once it is there.
-  fs::create_symlink(BuiltDatabase(), t.dirs.folders.programFolder / "Proof/DIru16.WWD");
+  // Put in place under another letter case, the file is found.
+  fs::create_symlink(BuiltDatabase(), t.dirs.folders.programFolder / "Proof/dIRU16.wwd");
   t.ui.shown.clear();
   t.w->FindWordList("dog");
   EXPECT_EQ(Items(*t.w->Definition), DogLines());
@@ -302,8 +304,8 @@ struct Launch {
   TDM dm{ui};
   std::unique_ptr<TForm1> form;
 
-  Launch() {
-    LayOutProgram(dirs.folders.programFolder, true);
+  explicit Launch(bool withDatabase = true) {
+    LayOutProgram(dirs.folders.programFolder, withDatabase);
     fs::copy_file(test::Fixture("speller/suggest.ths"), dirs.folders.programFolder / "ENGLISH.THS");
     const fs::path data = dirs.WriteTextTable("data/CARS.DBF", {"a car", "a truck", "word"});
     dirs.Write("data/CARS.CAT", kCars);
@@ -357,6 +359,17 @@ TEST_F(DefWindowTest, DictionaryTreeAndViewDefinitionBox) {
   QTest::mouseClick(&l.ViewDef(), Qt::LeftButton, {}, QPoint(4, l.ViewDef().height() / 2));
   EXPECT_FALSE(l.ViewDef().isChecked());
   EXPECT_TRUE(l.Def().isHidden());
+  EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
+}
+
+TEST_F(DefWindowTest, DictionaryTreeIgnoresAMissingDatabase) {
+  Launch l(false);
+  l.form->Notebook->setCurrentIndex(kDictionariesPage);
+  l.ViewDef().setChecked(true);
+  l.ClickTree("CAR (1)");
+  EXPECT_TRUE(l.Def().isVisible());
+  EXPECT_EQ(Items(*l.Def().WordList), (Lines{"CAR"}));
+  EXPECT_TRUE(Items(*l.Def().Definition).empty());
   EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
 }
 
@@ -454,6 +467,7 @@ TEST_F(DefWindowTest, DragEditorGridAndCategoryHint) {
     if (e.Grid()->Row(r).front() == "WORD") word = r;
   ASSERT_GE(word, 0);
   e.WGrid->setCurrentIndex(e.Grid()->index(word, 0));
+  QCoreApplication::processEvents();
   EXPECT_TRUE(l.Def().isVisible());
   EXPECT_EQ(l.Def().windowTitle().toStdString(), " WordNet definition(s) of WORD");
   EXPECT_EQ(Items(*l.Def().Definition), ReferenceLines("word"));
@@ -466,11 +480,35 @@ TEST_F(DefWindowTest, DragEditorGridAndCategoryHint) {
   EXPECT_EQ(l.Def().windowTitle().toStdString(), " Definition of category VEHICLES");
   EXPECT_FALSE(l.Def().CatPanel->isHidden());
   EXPECT_EQ(l.Def().CatPanel->toPlainText().toStdString(), "Things that move\nOn wheels");
+  // The root is no category.
+  e.AllCat->Outline().SetSelectedItem(OutlineItem(*e.AllCat, "<ROOT>"));
+  e.ShowDescription();
+  EXPECT_EQ(l.Def().windowTitle().toStdString(), " Definition of category ");
+  EXPECT_EQ(l.Def().CatPanel->toPlainText().toStdString(), "");
 
   // Unticked, a grid row hides the window.
   l.ViewDef().setChecked(false);
   e.WGrid->setCurrentIndex(e.Grid()->index(word == 0 ? 1 : 0, 0));
+  QCoreApplication::processEvents();
   EXPECT_TRUE(l.Def().isHidden());
+  e.hide();
+}
+
+TEST_F(DefWindowTest, DragEditorLooksUpOnceTheRowHasSettled) {
+  Launch l(false);
+  l.form->Notebook->setCurrentIndex(kFrequenciesPage);
+  l.form->FreqPage->Show->setCurrentIndex(0);  // all words
+  l.form->DragWordBtnClick();
+  TDragDictDlg& e = *l.form->DragDictDlg;
+  ASSERT_GE(e.Grid()->rowCount(), 2);
+  l.ViewDef().setChecked(true);
+  l.ui.shown.clear();
+  // The row moved three times in one go: one lookup (one failure), of the last row.
+  for (int r : {1, 0, 1}) e.WGrid->setCurrentIndex(e.Grid()->index(r, 0));
+  EXPECT_TRUE(l.ui.shown.empty());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(l.ui.shown.size(), 1u);
+  EXPECT_EQ(Items(*l.Def().WordList), (Lines{e.Grid()->Row(1).front()}));
   e.hide();
 }
 
