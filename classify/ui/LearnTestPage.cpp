@@ -56,6 +56,10 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
 
   RunBtn = new QPushButton("&Run", this);
   RunBtn->setObjectName("RunBtn");
+  // The caption's spelling is the one users know.
+  ExportBtn = new QPushButton("Export classsification model to disk", this);
+  ExportBtn->setObjectName("ExportBtn");
+  ExportBtn->setEnabled(false);
   StatusText = new QLabel(this);
   StatusText->setObjectName("StatusText");
   Meter = new QProgressBar(this);
@@ -64,6 +68,7 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
   Meter->setValue(0);
   auto* run = new QHBoxLayout;
   run->addWidget(RunBtn);
+  run->addWidget(ExportBtn);
   run->addWidget(StatusText, 1);
   run->addWidget(Meter, 1);
   auto* layout = new QVBoxLayout(this);
@@ -75,6 +80,7 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
   setTabOrder(LearnUsing, isIDF);
   setTabOrder(isIDF, CrossvalidationMethod);
   setTabOrder(CrossvalidationMethod, RunBtn);
+  setTabOrder(RunBtn, ExportBtn);
   ShowMethodOptions();
 }
 
