@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 
 #include "classify/ui/ApplyModelPage.h"
 #include "classify/ui/BatchAnalysisDialog.h"
@@ -146,14 +147,16 @@ TEST_F(BatchExperiments, TwoRowsOfThreeCountsAddSixHistoryRows) {
   EXPECT_EQ(CellText(*b.HGrid, 0, 5), "Yes");
   EXPECT_EQ(CellText(*b.HGrid, 1, 5), "Yes");
   ASSERT_EQ(HistoryRows(), 6u);
-  const std::vector<HistoryRow>& rows = dialog->Results->History->Rows();
-  const std::vector<std::string> features{"5", "10", "25", "10", "5", "25"};
-  for (size_t r = 0; r < 6; ++r) {
-    EXPECT_EQ(rows[r].Cells[2], features[r]) << r;
-    EXPECT_EQ(rows[r].Cells[3], "Chi\xB2") << r;
-    EXPECT_EQ(rows[r].Cells[4], r < 3 ? "10 folds crossvalidation" : "5 folds crossvalidation") << r;
+  // The chart sorts the history: the runs are compared as a set.
+  std::multiset<std::string> runs;
+  for (const HistoryRow& r : dialog->Results->History->Rows()) {
+    if (r.Empty()) continue;
+    runs.insert(r.Cells[0].substr(0, 5) + "|" + r.Cells[2] + "|" + r.Cells[3] + "|" + r.Cells[4]);
   }
-  EXPECT_NE(rows[3].Cells[0].find("K-Nearest"), std::string::npos) << rows[3].Cells[0];
+  const std::string chi = "Chi\xB2", ten = "10 folds crossvalidation", five = "5 folds crossvalidation";
+  EXPECT_EQ(runs, (std::multiset<std::string>{"Naive|5|" + chi + "|" + ten, "Naive|10|" + chi + "|" + ten,
+                                               "Naive|25|" + chi + "|" + ten, "kNN-5|10|" + chi + "|" + five,
+                                               "kNN-5|5|" + chi + "|" + five, "kNN-5|25|" + chi + "|" + five}));
   EXPECT_EQ(FromQString(dialog->LearnPage->StatusText->text()), "");
   EXPECT_TRUE(b.RunBtn->isVisibleTo(&b));
   EXPECT_FALSE(b.StopBtn->isVisibleTo(&b));
@@ -164,21 +167,23 @@ TEST_F(BatchExperiments, TwoRowsOfThreeCountsAddSixHistoryRows) {
   QTest::mouseClick(b.RunBtn, Qt::LeftButton);
   EXPECT_EQ(HistoryRows(), 6u);
   b.show();
+  b.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
   b.HGrid->setCurrentCell(1, 0);
-  QTest::keyClick(&b, Qt::Key_R, Qt::ControlModifier);
+  QTest::keyClick(b.windowHandle(), Qt::Key_R, Qt::ControlModifier);
   EXPECT_EQ(CellText(*b.HGrid, 1, 5), "");
   EXPECT_EQ(CellText(*b.HGrid, 0, 5), "Yes");
   QTest::mouseClick(b.RunBtn, Qt::LeftButton);
   EXPECT_EQ(HistoryRows(), 9u);
   EXPECT_EQ(CellText(*b.HGrid, 1, 5), "Yes");
   // Ctrl+1 and Ctrl+2 show the history table and graph.
-  QTest::keyClick(&b, Qt::Key_1, Qt::ControlModifier);
+  QTest::keyClick(b.windowHandle(), Qt::Key_1, Qt::ControlModifier);
   EXPECT_EQ(dialog->PageControl->currentWidget(), dialog->Results->History);
-  QTest::keyClick(&b, Qt::Key_2, Qt::ControlModifier);
+  QTest::keyClick(b.windowHandle(), Qt::Key_2, Qt::ControlModifier);
   EXPECT_EQ(dialog->PageControl->currentWidget(), dialog->Results->Graph);
   // Deleting every row keeps one empty row.
   b.HGrid->selectAll();
-  QTest::keyClick(&b, Qt::Key_D, Qt::ControlModifier);
+  QTest::keyClick(b.windowHandle(), Qt::Key_D, Qt::ControlModifier);
   EXPECT_TRUE(b.Rows().empty());
   EXPECT_EQ(b.HGrid->rowCount(), 1);
   EXPECT_EQ(CellText(*b.HGrid, 0, 0), "");
@@ -230,17 +235,15 @@ TEST_F(BatchExperiments, ExternalDataRowsAndARowThatFailsReadsError) {
   b.CrossvalidationMethod->setCurrentIndex(4);
   EXPECT_EQ(b.CrossvalidationMethod->currentIndex(), 2);
   const fs::path table = data->folders.root() / "test.dbf";
-  auto t = DbfTable::Create(table, {{"NOTE", 'M', 10, 0}, {"CLASS", 'C', 4, 0}});
-  t->Append();
-  t->SetString(0, "k01 k02");
-  t->SetString(1, "A");
+  auto t = DbfTable::Create(table, {{"NOTE", 'M', 10, 0}, {"CLASS", 'N', 4, 0}});
   t->Close();
   data->ui.Queue(table);
   EXPECT_TRUE(test::OnModal<TSplitDlg>([&] { b.CrossvalidationMethod->setCurrentIndex(4); },
                                        [&](TSplitDlg& d) {
                                          QTRY_VERIFY(!d.Table().empty());
                                          d.TextList->setCurrentIndex(d.TextList->findText("NOTE"));
-                                         d.OKBtn->click();
+                                         EXPECT_TRUE(d.OKBtn->isEnabled());
+                                         d.accept();
                                        }));
   EXPECT_EQ(b.CrossvalidationMethod->currentIndex(), 4);
   EXPECT_EQ(b.FileLabel->text(), "FILE: TEST.DBF");
@@ -322,7 +325,7 @@ TEST_F(BatchExperiments, TheSavedExternalChoiceComesBackOrIsDropped) {
   {
     // A kept table that still opens.
     test::TestFolders tables;
-    auto t = DbfTable::Create(tables.root() / "TEST.DBF", {{"TXT", 'C', 40, 0}, {"CLS", 'C', 5, 0}});
+    auto t = DbfTable::Create(tables.root() / "TEST.DBF", {{"TXT", 'C', 40, 0}, {"CLS", 'N', 4, 0}});
     t->Close();
     const std::string table = (tables.root() / "TEST.DBF").string();
     Open(true, "[Lexitune]\r\nCrossvalidation=4\r\nSplit file=" + table + "\r\nSplit text=TXT\r\nSplit class=CLS\r\n");
