@@ -286,6 +286,7 @@ int Batch(const Matrix& m, const char* file) {
   for (int64_t d = 0; d < m.docs; ++d)
     for (int64_t j = m.starts[static_cast<size_t>(d)]; j < m.starts[static_cast<size_t>(d) + 1]; ++j)
       table.Add(m.columns[static_cast<size_t>(j)] + 1, m.labels[static_cast<size_t>(d)] + 1, 1);
+  table.Finish();
   auto t0 = lexi::bench::Clock::now();
   lexi::FeatureSelection selection(FeatureInputOf(m, table));
   std::printf("feature statistics: %.3f s\n", lexi::bench::Seconds(t0));

@@ -12,6 +12,7 @@
 #include <set>
 
 #include "classify/ui/ClassificationDialog.h"
+#include "classify/ui/LearnTestPage.h"
 #include "engine/UiServices.h"
 #include "engine/ui/QtText.h"
 #include "engine/ui/WaitCursor.h"
@@ -167,17 +168,19 @@ void TBatchAnalysisDlg::BuildShortcuts() {
 }
 
 BatchRowSettings TBatchAnalysisDlg::Settings() const {
+  const LearnSettings boxes =
+      LearnTestPage::SettingsOf(ClassificationMethodList, NbKNN, LearnUsing, isIDF, CrossvalidationMethod);
   BatchRowSettings s;
-  s.Method = std::max(0, ClassificationMethodList->currentIndex());
-  s.K = NbKNN->value();
-  s.ValueKind = std::max(0, LearnUsing->currentIndex());
-  s.Weighting = std::max(0, isIDF->currentIndex());
+  s.Method = boxes.Method;
+  s.K = boxes.K;
+  s.ValueKind = boxes.ValueKind;
+  s.Weighting = boxes.Weighting;
+  s.TestMethod = boxes.TestMethod;
   s.Statistic = std::max(0, OnStat->currentIndex());
   s.Quantities = FromQString(QuantityList->text());
   s.Cycle = isCycle->isChecked();
   s.Optimization = isCycle2->isChecked();
   s.Contrast = isOptimize->isChecked();
-  s.TestMethod = std::max(0, CrossvalidationMethod->currentIndex());
   return s;
 }
 

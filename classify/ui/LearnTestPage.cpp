@@ -85,12 +85,17 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
 }
 
 LearnSettings LearnTestPage::Settings() const {
+  return SettingsOf(ClassificationMethodList, NbKNN, LearnUsing, isIDF, CrossvalidationMethod);
+}
+
+LearnSettings LearnTestPage::SettingsOf(const QComboBox* method, const QSpinBox* k, const QComboBox* valueKind,
+                                        const QComboBox* weighting, const QComboBox* testMethod) {
   LearnSettings s;
-  s.Method = std::max(0, ClassificationMethodList->currentIndex());
-  s.K = NbKNN->value();
-  s.ValueKind = std::max(0, LearnUsing->currentIndex());
-  s.Weighting = std::max(0, isIDF->currentIndex());
-  s.TestMethod = std::max(0, CrossvalidationMethod->currentIndex());
+  s.Method = std::max(0, method->currentIndex());
+  s.K = k->value();
+  s.ValueKind = std::max(0, valueKind->currentIndex());
+  s.Weighting = std::max(0, weighting->currentIndex());
+  s.TestMethod = std::max(0, testMethod->currentIndex());
   return s;
 }
 

@@ -33,6 +33,9 @@ class LearnTestPage : public QWidget {
 
   // The settings the controls hold.
   LearnSettings Settings() const;
+  // The same from a set of boxes like the page's (the batch dialog has one).
+  static LearnSettings SettingsOf(const QComboBox* method, const QSpinBox* k, const QComboBox* valueKind,
+                                  const QComboBox* weighting, const QComboBox* testMethod);
   // "Nb:" is shown for the k-nearest-neighbour method.
   void ShowMethodOptions();
 };

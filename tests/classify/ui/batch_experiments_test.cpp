@@ -21,6 +21,7 @@
 #include "classify/ui/SplitDialog.h"
 #include "platform/DbfTable.h"
 #include "engine/OptionsFiles.h"
+#include "maps/ui/ChartEditorDialog.h"
 #include "engine/ui/QtText.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
@@ -141,11 +142,19 @@ TEST_F(BatchExperiments, TwoRowsOfThreeCountsAddSixHistoryRows) {
   AddRow(0, 30, 2, "5 10 5 100");
   AddRow(1, 5, 3, "10 5 100");
   ASSERT_EQ(b.Rows().size(), 2u);
+  QTest::mouseDClick(b.SettingsPanel, Qt::LeftButton);
   QTest::mouseClick(b.RunBtn, Qt::LeftButton);
   EXPECT_FALSE(b.Running());
   EXPECT_FALSE(dialog->Learner().Quiet);
   EXPECT_EQ(CellText(*b.HGrid, 0, 5), "Yes");
   EXPECT_EQ(CellText(*b.HGrid, 1, 5), "Yes");
+  // The durations by the services' clock, which runs on at each reading.
+  for (int r = 0; r < 2; ++r) {
+    const std::string d = CellText(*b.HGrid, r, 6);
+    ASSERT_GE(d.size(), 2u);
+    EXPECT_EQ(d.back(), 's');
+    EXPECT_GT(std::stoi(d), 0) << d;
+  }
   ASSERT_EQ(HistoryRows(), 6u);
   // The chart sorts the history: the runs are compared as a set.
   std::multiset<std::string> runs;
@@ -181,6 +190,10 @@ TEST_F(BatchExperiments, TwoRowsOfThreeCountsAddSixHistoryRows) {
   EXPECT_EQ(dialog->PageControl->currentWidget(), dialog->Results->History);
   QTest::keyClick(b.windowHandle(), Qt::Key_2, Qt::ControlModifier);
   EXPECT_EQ(dialog->PageControl->currentWidget(), dialog->Results->Graph);
+  // Ctrl+E opens the chart editor of the history chart.
+  EXPECT_TRUE(test::OnModal<ChartEditorDialog>(
+      [&] { QTest::keyClick(b.windowHandle(), Qt::Key_E, Qt::ControlModifier); },
+      [](ChartEditorDialog& editor) { editor.reject(); }));
   // Deleting every row keeps one empty row.
   b.HGrid->selectAll();
   QTest::keyClick(b.windowHandle(), Qt::Key_D, Qt::ControlModifier);
