@@ -194,6 +194,8 @@ TEST_F(BatchExperiments, TwoRowsOfThreeCountsAddSixHistoryRows) {
   EXPECT_TRUE(test::OnModal<ChartEditorDialog>(
       [&] { QTest::keyClick(b.windowHandle(), Qt::Key_E, Qt::ControlModifier); },
       [](ChartEditorDialog& editor) { editor.reject(); }));
+  b.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&b));
   // Deleting every row keeps one empty row.
   b.HGrid->selectAll();
   QTest::keyClick(b.windowHandle(), Qt::Key_D, Qt::ControlModifier);
