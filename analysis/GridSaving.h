@@ -68,9 +68,11 @@ class TSaveInfoDlg {
 
   int FilterIndex = 1;  // the entry the dialog opens on (1-based)
 
- private:
-  // Asks before a file other than the one chosen in the dialog is replaced.
+  // Asks before a file other than the one chosen in the dialog is replaced
+  // (a name whose extension was changed); other savers ask the same way.
   bool MayReplace(const std::filesystem::path& file, const std::filesystem::path& chosen);
+
+ private:
   UiServices& ui_;
 };
 

@@ -13,6 +13,11 @@
 //       learning and its 10-fold test, kNN learning and its leave-one-out
 //       test; MATRIX then gets the weighted vectors with the folds the
 //       learning pass drew, for classify_reference.py on the same data
+//   classify_bench batch DOCS FEATURES CLASSES DRAWS MATRIX
+//       one batch-experiment row: naive Bayes, 10 folds, "Keyword
+//       frequency", the global chi-square selection of each count of the
+//       default list (20 ... 2500): learned once, then one test per count
+//       with the features switched on and off; MATRIX as for learn
 //
 // DRAWS words are drawn per document from its class's feature rates (the
 // distinct ones are its positive features). MATRIX gets the matrix: int64
@@ -27,7 +32,10 @@
 #include <string>
 #include <vector>
 
+#include "analysis/CrosstabTable.h"
 #include "bench/BenchUtil.h"
+#include "classify/BatchExperiments.h"
+#include "classify/FeatureSelection.h"
 #include "classify/Knn.h"
 #include "classify/Learning.h"
 #include "classify/NaiveBayes.h"
@@ -229,25 +237,96 @@ int Learn(const Matrix& m, int k, const char* file) {
   return 0;
 }
 
+// The feature statistics of the dialog from the matrix: feature-by-class
+// presence counts and the sizes around them.
+lexi::FeatureClassInput FeatureInputOf(const Matrix& m, const lexi::CrosstabTable& table) {
+  lexi::FeatureClassInput in;
+  in.Matrix = &table;
+  in.ValidCases = static_cast<double>(m.docs);
+  in.ClassCases.assign(static_cast<size_t>(m.classes), 0);
+  for (const int32_t label : m.labels) in.ClassCases[static_cast<size_t>(label)] += 1;
+  in.ClassLabels = ClassNamesOf(m);
+  in.FeatureCases.assign(static_cast<size_t>(m.features), 0);
+  for (int64_t f = 0; f < m.features; ++f) {
+    in.FeatureCases[static_cast<size_t>(f)] = table.RowTotal(static_cast<int>(f + 1));
+    in.FeatureNames.push_back("F" + std::to_string(f));
+  }
+  return in;
+}
+
+// One batch row; seconds of the selections plus passes, and the accuracies.
+std::pair<double, std::vector<double>> BatchRun(const Matrix& m, LearnData& data, lexi::FeatureSelection& selection,
+                                                std::vector<int>* folds) {
+  lexi::LearnInput in;
+  in.Store = data.store.get();
+  in.KeywordFreqList = &data.features;
+  in.ValidCases = static_cast<double>(m.docs);
+  lexi::ClassificationLearner learner;
+  learner.ChangeSettings({0, 30, 1, 0, 2});
+  learner.FixSeed(20261212);
+  learner.Quiet = true;
+  std::vector<double> accuracy;
+  const auto t0 = lexi::bench::Clock::now();
+  for (const int count : lexi::FeatureCounts(lexi::kDefaultQuantities)) {
+    selection.SelectFeatures({lexi::SelectionCriteria::Mode::Select, count});
+    in.Selected = selection.SelectedByFeature();
+    const std::optional<lexi::TestResult> r = learner.Run(in);
+    accuracy.push_back(static_cast<double>(r->Correct) / static_cast<double>(m.docs));
+  }
+  const double seconds = lexi::bench::Seconds(t0);
+  if (folds) *folds = learner.Folds();
+  return {seconds, accuracy};
+}
+
+int Batch(const Matrix& m, const char* file) {
+  LearnData data;
+  FillLearnData(m, data);
+  lexi::CrosstabTable table(static_cast<int>(m.features), static_cast<int>(m.classes),
+                            lexi::CrosstabTable::Storage::Sparse);
+  for (int64_t d = 0; d < m.docs; ++d)
+    for (int64_t j = m.starts[static_cast<size_t>(d)]; j < m.starts[static_cast<size_t>(d) + 1]; ++j)
+      table.Add(m.columns[static_cast<size_t>(j)] + 1, m.labels[static_cast<size_t>(d)] + 1, 1);
+  table.Finish();
+  auto t0 = lexi::bench::Clock::now();
+  lexi::FeatureSelection selection(FeatureInputOf(m, table));
+  std::printf("feature statistics: %.3f s\n", lexi::bench::Seconds(t0));
+  std::vector<double> seconds;
+  std::vector<int> folds;
+  std::vector<double> accuracy;
+  for (int i = 0; i < 3; ++i) {
+    auto [s, a] = BatchRun(m, data, selection, &folds);
+    seconds.push_back(s);
+    accuracy = a;
+  }
+  std::sort(seconds.begin(), seconds.end());
+  std::printf("batch row, naive Bayes 10 folds, 11 counts: %.3f s (median of 3); accuracy by count:", seconds[1]);
+  for (double a : accuracy) std::printf(" %.4f", a);
+  std::printf("\n");
+  Write(Weighted(m, folds), file);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string mode = argc > 1 ? argv[1] : "";
-  if (!((mode == "nb" && argc == 7) || ((mode == "knn" || mode == "learn") && argc == 8))) {
+  if (!(((mode == "nb" || mode == "batch") && argc == 7) || ((mode == "knn" || mode == "learn") && argc == 8))) {
     std::fprintf(stderr, "usage: classify_bench nb DOCS FEATURES CLASSES DRAWS MATRIX\n"
                          "       classify_bench knn DOCS FEATURES CLASSES DRAWS K MATRIX\n"
-                         "       classify_bench learn DOCS FEATURES CLASSES DRAWS K MATRIX\n");
+                         "       classify_bench learn DOCS FEATURES CLASSES DRAWS K MATRIX\n"
+                         "       classify_bench batch DOCS FEATURES CLASSES DRAWS MATRIX\n");
     return 2;
   }
   // The collation of the class names loads its data once per process: not
   // part of a run.
   lexi::CompareUserLocale("a", "b");
   const Matrix m = Generate(std::atoll(argv[2]), std::atoll(argv[3]), std::atoll(argv[4]), std::atoi(argv[5]));
-  if (mode != "learn") Write(m, argv[argc - 1]);
+  if (mode != "learn" && mode != "batch") Write(m, argv[argc - 1]);
   std::printf("matrix: %lld documents x %lld features, %lld classes, %.1f positive features a document\n",
               static_cast<long long>(m.docs), static_cast<long long>(m.features), static_cast<long long>(m.classes),
               static_cast<double>(m.columns.size()) / static_cast<double>(m.docs));
   if (mode == "learn") return Learn(m, std::atoi(argv[6]), argv[argc - 1]);
+  if (mode == "batch") return Batch(m, argv[argc - 1]);
   // Three runs each; the median (the first run also pays for fresh memory).
   auto median = [](std::vector<std::pair<double, double>> runs) {
     std::sort(runs.begin(), runs.end());

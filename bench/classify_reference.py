@@ -4,10 +4,13 @@ comparison of the classifiers' speed (run both on one core):
   OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 taskset -c 2 \\
     /usr/bin/python3 bench/classify_reference.py nb MATRIX
   ... classify_reference.py knn MATRIX K
+  ... classify_reference.py batch MATRIX
 nb: MultinomialNB(alpha=1/features, force_alpha=True) fitted and scored per
 fold (10 folds). knn: NearestNeighbors(metric="cosine", algorithm="brute")
 kneighbors of every document (K + 1 neighbours, the document itself
-dropped), then the majority vote."""
+dropped), then the majority vote. batch: for each count of the batch
+experiments' default list, SelectKBest(chi2, k) and cross_val_predict of
+MultinomialNB() with cv=10, all timed together."""
 import sys
 import time
 
@@ -51,8 +54,25 @@ def knn(x, y, k):
           % (k, seconds, right / len(y)))
 
 
+def batch(x, y):
+    from sklearn.feature_selection import SelectKBest, chi2
+    from sklearn.model_selection import cross_val_predict
+    counts = [20, 60, 100, 200, 400, 600, 800, 1000, 1500, 2000, 2500]
+    start = time.perf_counter()
+    accuracy = []
+    for k in counts:
+        xk = SelectKBest(chi2, k=min(k, x.shape[1])).fit_transform(x, y)
+        predicted = cross_val_predict(MultinomialNB(), xk, y, cv=10)
+        accuracy.append((predicted == y).mean())
+    seconds = time.perf_counter() - start
+    print('sklearn SelectKBest(chi2) + cross_val_predict(MultinomialNB, cv=10), 11 counts: %.3f s; accuracy by count: %s'
+          % (seconds, ' '.join('%.4f' % a for a in accuracy)))
+
+
 x, y, folds = load(sys.argv[2])
 if sys.argv[1] == 'nb':
     naive_bayes(x, y, folds)
+elif sys.argv[1] == 'batch':
+    batch(x, y)
 else:
     knn(x, y, int(sys.argv[3]))

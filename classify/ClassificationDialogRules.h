@@ -18,6 +18,7 @@ class CompiledDictionary;
 class TDM;
 class FastStringList;
 class UiServices;
+class RunSettings;
 class VariableInfoList;
 struct AnalysisOptions;
 struct TFileDialog;
@@ -51,6 +52,12 @@ struct ClassificationSource {
   std::string WeightVariable;  // "" for none
   std::function<void()> ApplyCategoryFilter;
   std::function<void()> ReloadVariables;
+  // The dialog's settings live in the data file's options file; the model
+  // export starts in the models folder.
+  const RunSettings* Settings = nullptr;
+  // Appends the categorization model of the last count (the model export's
+  // first lines); none: the export stays disabled.
+  std::function<void(std::vector<std::string>&)> GetCategorizationInfo;
 };
 
 // ---- "Save classification data" ----

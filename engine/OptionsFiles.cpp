@@ -526,9 +526,13 @@ bool RunSettings::SaveIni(const IniFile& ini, const fs::path& file, UiServices& 
     ini.Save(file);
     return true;
   } catch (const FileError& e) {
-    ui.ShowError("Cannot save the options file " + Cp1252Path(file) + "\r\n" + e.what());
+    ui.ShowError(OptionsSaveErrorText(file, e.what()));
     return false;
   }
+}
+
+std::string OptionsSaveErrorText(const fs::path& file, const std::string& reason) {
+  return "Cannot save the options file " + Cp1252Path(file) + "\r\n" + reason;
 }
 
 void RunSettings::LoadOptions(bool fromGlobal, AnalysisOptions& options, UiServices& ui) {

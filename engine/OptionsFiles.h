@@ -190,11 +190,14 @@ class RunSettings {
   bool SaveColorScheme(const StringList& keywordFreqList, const KeywordColors& colors, UiServices& ui) const;
   void LoadColorScheme(const StringList& keywordFreqList, KeywordColors& colors, UiServices& ui) const;
 
- private:
   // The ini of a file; an unreadable file is reported and reads as empty
   // when emptyOnError, else nothing.
   std::optional<IniFile> LoadIni(const std::filesystem::path& file, UiServices& ui, bool emptyOnError) const;
+  // Writes a changed ini; a failure is reported (OptionsSaveErrorText).
   bool SaveIni(const IniFile& ini, const std::filesystem::path& file, UiServices& ui) const;
 };
+
+// The message of an options file that cannot be saved, for `reason`.
+std::string OptionsSaveErrorText(const std::filesystem::path& file, const std::string& reason);
 
 }  // namespace lexi

@@ -12,9 +12,11 @@
 #include "analysis/GridSaving.h"
 #include "analysis/ui/ViewGridSource.h"
 #include "classify/ui/ApplyModelPage.h"
+#include "classify/ui/BatchAnalysisDialog.h"
 #include "classify/ui/ClassificationResults.h"
 #include "classify/ui/FeatureTableModel.h"
 #include "classify/ui/FileListDialog.h"
+#include "classify/ui/HistoryPage.h"
 #include "classify/ui/LearnTestPage.h"
 #include "classify/ui/SaveClassDialog.h"
 #include "classify/ui/SelectFeaturesDialog.h"
@@ -65,12 +67,16 @@ TClassificationDlg::TClassificationDlg(ClassificationSource source, UiServices& 
   SelectFeaturesDlg = new TSelectFeaturesDlg(this);
   const std::string firstText = source_.TextVariables.empty() ? std::string() : source_.TextVariables.front();
   SplitDlg = new TSplitDlg(ui_, source_.DataFileName, firstText, source_.ClassVariable, this);
+  BatchDlg = new TBatchAnalysisDlg(*this, ui_, this);
   learner_.ChangeSettings(LearnPage->Settings());
+  // The batch experiments are switched on here: they drive this dialog.
+  Results->History->ExperimentBtn->setEnabled(true);
+  connect(Results->History->ExperimentBtn, &QPushButton::clicked, this, &TClassificationDlg::ExperimentClick);
   const char* path = std::getenv("PATH");
   ApplyPage->SetContext({&learner_, &source_, &ui_, dialogUi_.get(), &saveInfo_, FileListDlg, path ? path : ""});
 }
 
-TClassificationDlg::~TClassificationDlg() = default;
+TClassificationDlg::~TClassificationDlg() { SaveClassifierSettings(); }
 
 void TClassificationDlg::BuildWindow() {
   setWindowTitle("Automated Text Classification ");
@@ -99,6 +105,7 @@ void TClassificationDlg::BuildWindow() {
   });
   LearnTestPage& p = *LearnPage;
   connect(p.RunBtn, &QPushButton::clicked, this, &TClassificationDlg::RunClick);
+  connect(p.ExportBtn, &QPushButton::clicked, this, &TClassificationDlg::ExportClick);
   connect(p.ClassificationMethodList, &QComboBox::currentIndexChanged, this, &TClassificationDlg::MethodChange);
   connect(p.NbKNN, &QSpinBox::valueChanged, this, &TClassificationDlg::SettingsChange);
   connect(p.LearnUsing, &QComboBox::currentIndexChanged, this, &TClassificationDlg::SettingsChange);
@@ -153,9 +160,8 @@ bool TClassificationDlg::UncheckStemmingActive() const {
 }
 
 void TClassificationDlg::SettingsChange() {
-  LearnSettings s = LearnPage->Settings();
-  s.TestMethod = testMethod_;
-  learner_.ChangeSettings(s);
+  learner_.ChangeSettings(CurrentLearnSettings());
+  UpdateExportBtn();
 }
 
 void TClassificationDlg::MethodChange() {
@@ -209,14 +215,23 @@ LearnInput TClassificationDlg::MakeLearnInput() {
 }
 
 void TClassificationDlg::RunClick() {
-  if (running_ || learner_.Busy || !selection_) {
+  if (running_ || learner_.Busy || !selection_ || batchRunning_) {
     ui_.Beep();
     return;
   }
+  try {
+    RunPass();
+  } catch (const std::exception& e) {
+    ui_.ShowError(e.what());
+  }
+}
+
+bool TClassificationDlg::RunPass() {
   running_ = true;
   EnableSettings(false);
   EnableApplyPage(false);
   ApplyPage->ClearResults();
+  bool completed = false;
   try {
     SettingsChange();
     LearnInput in = MakeLearnInput();
@@ -238,17 +253,25 @@ void TClassificationDlg::RunClick() {
                                         FromQString(LearnPage->CrossvalidationMethod->itemText(testMethod_))},
                               &external_, learner_.Quiet);
       lastResult_ = std::move(result);
+      completed = true;
     }
-  } catch (const std::exception& e) {
+  } catch (...) {
     external_.Preprocess = nullptr;
-    ui_.ShowError(e.what());
+    EndPass();
+    throw;
   }
+  EndPass();
+  return completed;
+}
+
+void TClassificationDlg::EndPass() {
   learner_.Busy = false;
   running_ = false;
-  EnableSettings(true);
+  EnableSettings(!batchRunning_);
   if (learner_.ModelReady())
     ApplyPage->MethodName->setText(LearnPage->ClassificationMethodList->itemText(learner_.LearnedSettings().Method));
-  EnableApplyPage(learner_.ModelReady());
+  EnableApplyPage(learner_.ModelReady() && !batchRunning_);
+  UpdateExportBtn();
 }
 
 void TClassificationDlg::SelectClick() {
@@ -276,18 +299,21 @@ void TClassificationDlg::ContrastAllClick() {
 }
 
 void TClassificationDlg::reject() {
-  // Nothing closes the dialog while a pass uses it.
-  if (running_ || learner_.Busy) return;
+  // Nothing closes the dialog while a pass or a batch uses it.
+  if (running_ || learner_.Busy || batchRunning_) return;
   QDialog::reject();
 }
 
 bool TClassificationDlg::event(QEvent* event) {
-  if (event->type() == QEvent::WindowActivate && !running_) learner_.RequestRetrain();
+  if (event->type() == QEvent::WindowActivate && !running_ && !batchRunning_) {
+    learner_.RequestRetrain();
+    LoadClassifierSettings();
+  }
   return QDialog::event(event);
 }
 
 void TClassificationDlg::closeEvent(QCloseEvent* event) {
-  if (running_ || learner_.Busy) {
+  if (running_ || learner_.Busy || batchRunning_) {
     event->ignore();
     return;
   }

@@ -11,7 +11,9 @@
 #include <memory>
 #include <optional>
 
+#include "classify/BatchExperiments.h"
 #include "classify/ClassificationDialogRules.h"
+#include "classify/ClassifierSettings.h"
 #include "classify/FeatureSelection.h"
 #include "classify/Learning.h"
 #include "classify/ui/DialogUiServices.h"
@@ -27,6 +29,7 @@ class TFileListDlg;
 class TSaveInfoDlg;
 class TSelectFeaturesDlg;
 class TSplitDlg;
+class TBatchAnalysisDlg;
 
 class TClassificationDlg : public QDialog {
   Q_OBJECT
@@ -51,6 +54,7 @@ class TClassificationDlg : public QDialog {
   TFileListDlg* FileListDlg = nullptr;
   TSelectFeaturesDlg* SelectFeaturesDlg = nullptr;
   TSplitDlg* SplitDlg = nullptr;
+  TBatchAnalysisDlg* BatchDlg = nullptr;  // "Experiment": its table lives as long as this dialog
 
   int ClassVariableIndex() const { return source_.ClassVariableIndex; }
   FeatureSelection& Selection() { return *selection_; }
@@ -76,6 +80,38 @@ class TClassificationDlg : public QDialog {
   // into the dictionary editor.
   void SetDragEditorOpener(std::function<void(const QTableView&)> open);
 
+  // The settings of the options file: read at the first activation,
+  // written when the dialog is destroyed (not when they were never read).
+  void LoadClassifierSettings();
+  void SaveClassifierSettings();
+  ClassifierSettings CurrentClassifierSettings() const;
+
+  // "Export classsification model to disk": a model learned with the
+  // settings shown, by naive Bayes or k nearest neighbours.
+  bool ExportEnabled() const;
+  void ExportClick();
+
+  // What the batch experiments drive.
+  void ExperimentClick();
+  LearnSettings CurrentLearnSettings() const;
+  // "External data": the test database dialog; true when a choice is in force.
+  bool ChooseExternalData();
+  // The "FILE: " and "VAR: " labels of the external choice ("" when none).
+  std::pair<QString, QString> ExternalLabelTexts() const;
+  // A batch starts and ends: Quiet, the settings locked, the status.
+  void BatchBegin();
+  void BatchEnd();
+  bool BatchRunning() const { return batchRunning_; }
+  // A row's settings, set into the boxes as changes (the weights are
+  // recomputed; relearning is asked for). Throws when the row cannot run.
+  void BatchApplyRow(const BatchRowSettings& row);
+  // One number of features: the selection, the pass, the chart. False when
+  // Stop ended the pass; throws on an error.
+  bool BatchRunCount(int count, const std::string& prefix);
+  void BatchStop();
+  void ShowHistoryPage(bool graph);
+  void EditHistoryChart();
+
   void reject() override;
 
  protected:
@@ -90,6 +126,13 @@ class TClassificationDlg : public QDialog {
   void EnableApplyPage(bool enabled);
   void ShowExternalLabels();
   LearnInput MakeLearnInput();
+  // One Run: learns when needed, tests, shows the result. False when
+  // stopped; throws on an error.
+  bool RunPass();
+  void EndPass();
+  void UpdateExportBtn();
+  void ApplyClassifierSettings(const ClassifierSettings& settings);
+  void RestoreExternalChoice(const ClassifierSettings& settings);
 
   ClassificationSource source_;
   UiServices& ui_;
@@ -105,6 +148,11 @@ class TClassificationDlg : public QDialog {
   ExternalTestSource external_;
   TFileDialog defaultChartDialog_;  // when the source brings none
   std::function<void(const QTableView&)> dragEditor_;
+  bool settingsLoaded_ = false;   // the first activation read them
+  bool settingsSkipped_ = false;  // no options file, or one that could not be read
+  bool batchRunning_ = false;
+  bool uniform_ = true;  // the hidden prior choice "Uniform"
+  std::filesystem::path lastModelFolder_;
 };
 
 }  // namespace lexi

@@ -26,7 +26,7 @@ class HistoryPage : public QWidget {
   QPushButton* DeleteBtn = nullptr;     // "Delete selected lines"
   QPushButton* SaveBtn = nullptr;       // "Save"
   QPushButton* PrintBtn = nullptr;      // "Print"
-  QPushButton* ExperimentBtn = nullptr; // "Experiment" (the batch experiments come later)
+  QPushButton* ExperimentBtn = nullptr; // "Experiment": enabled by the dialog that runs the batches
 
   // Adds a run (the first fills the empty first row), rebuilds the class box
   // from the run's labels keeping its choice while that class is there, and

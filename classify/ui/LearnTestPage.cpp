@@ -56,6 +56,10 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
 
   RunBtn = new QPushButton("&Run", this);
   RunBtn->setObjectName("RunBtn");
+  // The caption's spelling is the one users know.
+  ExportBtn = new QPushButton("Export classsification model to disk", this);
+  ExportBtn->setObjectName("ExportBtn");
+  ExportBtn->setEnabled(false);
   StatusText = new QLabel(this);
   StatusText->setObjectName("StatusText");
   Meter = new QProgressBar(this);
@@ -64,6 +68,7 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
   Meter->setValue(0);
   auto* run = new QHBoxLayout;
   run->addWidget(RunBtn);
+  run->addWidget(ExportBtn);
   run->addWidget(StatusText, 1);
   run->addWidget(Meter, 1);
   auto* layout = new QVBoxLayout(this);
@@ -75,16 +80,22 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
   setTabOrder(LearnUsing, isIDF);
   setTabOrder(isIDF, CrossvalidationMethod);
   setTabOrder(CrossvalidationMethod, RunBtn);
+  setTabOrder(RunBtn, ExportBtn);
   ShowMethodOptions();
 }
 
 LearnSettings LearnTestPage::Settings() const {
+  return SettingsOf(ClassificationMethodList, NbKNN, LearnUsing, isIDF, CrossvalidationMethod);
+}
+
+LearnSettings LearnTestPage::SettingsOf(const QComboBox* method, const QSpinBox* k, const QComboBox* valueKind,
+                                        const QComboBox* weighting, const QComboBox* testMethod) {
   LearnSettings s;
-  s.Method = std::max(0, ClassificationMethodList->currentIndex());
-  s.K = NbKNN->value();
-  s.ValueKind = std::max(0, LearnUsing->currentIndex());
-  s.Weighting = std::max(0, isIDF->currentIndex());
-  s.TestMethod = std::max(0, CrossvalidationMethod->currentIndex());
+  s.Method = std::max(0, method->currentIndex());
+  s.K = k->value();
+  s.ValueKind = std::max(0, valueKind->currentIndex());
+  s.Weighting = std::max(0, weighting->currentIndex());
+  s.TestMethod = std::max(0, testMethod->currentIndex());
   return s;
 }
 

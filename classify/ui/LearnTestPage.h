@@ -27,11 +27,15 @@ class LearnTestPage : public QWidget {
   QLabel* FileLabel = nullptr;  // "FILE: " + the test file's name (external data)
   QLabel* VarLabel = nullptr;   // "VAR: " + text field + " x " + class field
   QPushButton* RunBtn = nullptr;  // "&Run"
+  QPushButton* ExportBtn = nullptr;  // "Export classsification model to disk"
   QLabel* StatusText = nullptr;
   QProgressBar* Meter = nullptr;
 
   // The settings the controls hold.
   LearnSettings Settings() const;
+  // The same from a set of boxes like the page's (the batch dialog has one).
+  static LearnSettings SettingsOf(const QComboBox* method, const QSpinBox* k, const QComboBox* valueKind,
+                                  const QComboBox* weighting, const QComboBox* testMethod);
   // "Nb:" is shown for the k-nearest-neighbour method.
   void ShowMethodOptions();
 };

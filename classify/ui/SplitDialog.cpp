@@ -88,17 +88,29 @@ bool TSplitDlg::Browse() {
   choice.defaultExtension = "dbf";
   const std::optional<std::filesystem::path> chosen = ui_.ChooseOpenFile(choice);
   if (!chosen) return false;
+  return UseTable(*chosen, textVariable_, classVariable_);
+}
+
+bool TSplitDlg::Restore(const std::filesystem::path& table, const std::string& textField,
+                        const std::string& classField) {
+  std::error_code ec;
+  if (table.empty() || !std::filesystem::is_regular_file(table, ec)) return false;
+  return UseTable(table, textField, classField);
+}
+
+bool TSplitDlg::UseTable(const std::filesystem::path& table, const std::string& textField,
+                         const std::string& classField) {
   TestTableFields fields;
   try {
-    fields = ReadTestTableFields(*chosen);
+    fields = ReadTestTableFields(table);
   } catch (const std::exception& e) {
-    ui_.ShowError("The test data file " + cp1252::FromUtf8(chosen->filename().string()) + " cannot be read: " + e.what());
+    ui_.ShowError("The test data file " + cp1252::FromUtf8(table.filename().string()) + " cannot be read: " + e.what());
     return false;
   }
-  table_ = *chosen;
+  table_ = table;
   FileName->setText(QString::fromStdString(table_.string()));
-  split_dialog_impl::Fill(TextList, fields.Text, textVariable_);
-  split_dialog_impl::Fill(ClassList, fields.Class, classVariable_);
+  split_dialog_impl::Fill(TextList, fields.Text, textField);
+  split_dialog_impl::Fill(ClassList, fields.Class, classField);
   UpdateOk();
   return true;
 }

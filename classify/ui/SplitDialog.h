@@ -37,6 +37,10 @@ class TSplitDlg : public QDialog {
   // read (the previous choice then stays).
   bool Browse();
   const std::filesystem::path& Table() const { return table_; }
+  // A choice kept from an earlier opening: the lists are filled from the
+  // table, the saved names preselected where it still has them. False (the
+  // dialog unchanged) when the table is gone, or does not open (reported).
+  bool Restore(const std::filesystem::path& table, const std::string& textField, const std::string& classField);
   std::string TextField() const;
   std::string ClassField() const;
   void UpdateOk();
@@ -45,6 +49,10 @@ class TSplitDlg : public QDialog {
   void showEvent(QShowEvent* event) override;
 
  private:
+  // Reads the table's fields and fills the lists; false (reported) when it
+  // cannot be read.
+  bool UseTable(const std::filesystem::path& table, const std::string& textField, const std::string& classField);
+
   UiServices& ui_;
   std::filesystem::path dataFileName_;
   std::string textVariable_, classVariable_;

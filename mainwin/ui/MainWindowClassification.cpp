@@ -5,6 +5,7 @@
 
 #include "classify/ui/ClassificationDialog.h"
 #include "engine/ui/WaitCursor.h"
+#include "mainwin/CategorizationModel.h"
 #include "mainwin/ui/DragDictDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OptionsBinder.h"
@@ -42,6 +43,8 @@ void TForm1::ClassificationBtnClick() {
   source.WeightVariable = s.Options.WeightVariable;
   source.ApplyCategoryFilter = [&s] { s.ApplyCategoryFilter(); };
   source.ReloadVariables = [&s] { ShowSkippedVariableInfo(s.Ui, s.Variables.LoadVariableInfo(s.DataFileName, s.DM.FieldNames())); };
+  source.Settings = &s.Settings;
+  source.GetCategorizationInfo = [&s](std::vector<std::string>& lines) { GetCategorizationInfo(s, lines); };
   bool uncheckStemming = false;
   try {
     TClassificationDlg dialog(std::move(source), ui_, *saveInfoDlg_, this);
