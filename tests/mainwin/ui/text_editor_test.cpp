@@ -1,0 +1,437 @@
+// The text editor opened from the main window's Edit button, offscreen, on a
+// data file made for the test: two memo text variables, a cross variable
+// with value labels, a double field holding the missing value, and a
+// dictionary with a phrase and a pattern.
+#include "mainwin/ui/TextEditor.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "analysis/ui/KwicDialog.h"
+#include "analysis/ui/ReportDialog.h"
+#include "engine/HostVariables.h"
+#include "engine/Probability.h"
+#include "engine/ui/PlatformPalette.h"
+#include "mainwin/ui/CategoryTreeEditing.h"
+#include "mainwin/ui/CategoryTreeModel.h"
+#include "mainwin/ui/ChangeToDialog.h"
+#include "mainwin/ui/ColorDialog.h"
+#include "mainwin/ui/DictionariesPage.h"
+#include "mainwin/ui/NewWordDialog.h"
+#include "mainwin/ui/QtText.h"
+#include "platform/IniFile.h"
+#include "platform/TextFile.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
+#include "tests/support/ModalWindow.h"
+
+namespace lexi {
+namespace text_editor_test {
+
+namespace fs = std::filesystem;
+using Texts = std::vector<std::string>;
+
+const Texts kTexts = {"A car in Paris.", "Boats sail to New York.", "The car and the boat.", "My car is red.",
+                      "car car"};
+
+struct Launch {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  fs::path data;
+  fs::path exclusion;
+
+  Launch() {
+    data = dirs.root() / "data/TRAVEL.DBF";
+    fs::create_directories(data.parent_path());
+    auto t = DbfTable::Create(
+        data, {{"TEXT", 'M', 10, 0}, {"NOTE", 'M', 10, 0}, {"REGION", 'N', 1, 0}, {"SCORE", 'B', 8, 0}});
+    for (size_t i = 0; i < kTexts.size(); ++i) {
+      t->Append();
+      t->SetMemo(0, kTexts[i]);
+      t->SetMemo(1, "note " + std::to_string(i + 1));
+      t->SetNumber(2, 1 + static_cast<double>(i % 2));
+      t->SetNumber(3, i == 0 ? MissingValue : 2.5);
+      t->Post();
+    }
+    t->Close();
+    dirs.Write("data/TRAVEL.VLB", "REGION\t2\r\n1 = 'North'\r\n2 = 'South'\r\n");
+    const fs::path dict = dirs.Write(
+        "data/TRAVEL.CAT", "PLACES\r\n\tNEW_YORK (1)\r\n\tPARIS (1)\r\nVEHICLES\r\n\tBOAT* (1)\r\n\tCAR (1)\r\n");
+    exclusion = dirs.Write("data/WORDS.EXC", "THE\r\n");
+    dirs.Write("data/TRAVEL.OPT", "[Lexitune]\r\nMinFreq2=1\r\nCategorize=1\r\nCategory List=" + dict.string() +
+                                      "\r\nExclusion=1\r\nExclusion List=" + exclusion.string() +
+                                      "\r\n[BColors]\r\nPLACES=65535\r\n[FColors]\r\nPLACES=255\r\nVEHICLES=32768\r\n");
+  }
+
+  std::unique_ptr<TForm1> Start(const Texts& textVariables) {
+    Texts args{data.string()};
+    args.insert(args.end(), textVariables.begin(), textVariables.end());
+    args.insert(args.end(), {"/", "REGION"});
+    auto form = test::StartMainWindow(args, dirs.folders, ui, dm);
+    form->Notebook->setCurrentIndex(kFrequenciesPage);  // counts: the matched words
+    return form;
+  }
+};
+
+// Clicks Edit; inspect runs on the editor while it is shown, then it closes.
+void Edit(TForm1& form, const std::function<void(TFieldEditor&)>& inspect) {
+  const bool shown = test::OnModal<TFieldEditor>([&] { form.EditBtn->click(); }, [&](TFieldEditor& e) {
+    inspect(e);
+    if (e.isVisible()) e.close();
+  });
+  EXPECT_TRUE(shown);
+}
+
+// The TEXT values of the data file as python3-dbfread reads them.
+Texts ReadBack(const fs::path& file) {
+  // The double field is left unparsed: the reader takes "B" for a memo.
+  const std::string cmd =
+      "PYTHONIOENCODING=utf-8 /usr/bin/python3 -c \"import dbfread,sys\n"
+      "class P(dbfread.FieldParser):\n  def parseB(self, field, data): return None\n"
+      "for r in dbfread.DBF(sys.argv[1], encoding='cp1252', parserclass=P): "
+      "print(r['TEXT'].replace(chr(13)+chr(10), '|'))\" '" + file.string() + "'";
+  Texts out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char line[4096];
+  while (fgets(line, sizeof line, p)) {
+    std::string s(line);
+    while (!s.empty() && s.back() == '\n') s.pop_back();
+    out.push_back(s);
+  }
+  pclose(p);
+  return out;
+}
+
+// The colour formats the highlighter gave the memo: text -> (font, background).
+std::map<std::string, std::pair<QColor, QColor>> Formats(const QPlainTextEdit& memo) {
+  std::map<std::string, std::pair<QColor, QColor>> out;
+  for (QTextBlock b = memo.document()->begin(); b.isValid(); b = b.next())
+    for (const QTextLayout::FormatRange& r : b.layout()->formats())
+      out[FromQString(b.text().mid(r.start, r.length))] = {r.format.foreground().color(),
+                                                           r.format.background().color()};
+  return out;
+}
+
+void Choose(QTreeView* view, const std::string& path) {
+  auto* model = static_cast<CategoryTreeModel*>(view->model());
+  for (int r = 0; r < model->rowCount(); ++r)
+    for (CategoryItem* it = model->ItemOf(model->index(r, 0)); it; it = CategoryTree::Next(it))
+      if (it->FullPath() == path) return view->setCurrentIndex(model->IndexOf(it));
+  ADD_FAILURE() << path;
+}
+
+void PutCaret(QPlainTextEdit* memo, const QString& word) {
+  QTextCursor c = memo->textCursor();
+  c.setPosition(static_cast<int>(memo->toPlainText().indexOf(word)) + 1);
+  memo->setTextCursor(c);
+}
+
+TEST(TextEditor, ControlsCaseDisplayAndFieldList) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  ASSERT_TRUE(form->EditBtn->isEnabled());
+  Edit(*form, [&](TFieldEditor& e) {
+    EXPECT_EQ(e.size(), QSize(800, 600));
+    EXPECT_FALSE(e.VarNames->isVisible());
+    EXPECT_FALSE(e.VarNamesLabel->isVisible());
+    EXPECT_EQ(e.Notebook1->tabText(0), " Edit / Highlight ");
+    EXPECT_EQ(e.Notebook1->tabText(1), "   Edit   ");
+    EXPECT_FALSE(e.Notebook1->isTabVisible(1));
+    EXPECT_EQ(e.Fmemo->toPlainText(), "A car in Paris.");
+    EXPECT_EQ(e.Panel10->text(), "1 / 5");
+    EXPECT_EQ(e.windowTitle(), "  REGION: North  ");
+    EXPECT_EQ(e.CategoryBox->itemText(0), "<all categories>");
+    EXPECT_EQ(e.CategoryBox->count(), 3);
+    EXPECT_EQ(e.CategoryBox->width(), 200);
+    const Texts popup = [&] {
+      Texts t;
+      for (QAction* a : e.PopupMenu1->actions()) t.push_back(FromQString(a->text()));
+      return t;
+    }();
+    EXPECT_EQ(popup, (Texts{"To &Categorization dictionary...", "To &Exclusion list...", "&Key-Word-In-Context",
+                            "Put within &Braces { }", "Put withing Brackets [ ]", "Join words with hyphens"}));
+    EXPECT_EQ(e.SaveDialog1.filter, "ANSI document|*.TXT");
+    EXPECT_EQ(e.SaveDialog1.defaultExt, "TXT");
+    EXPECT_FALSE(e.SpellBtn->isEnabled());
+    EXPECT_FALSE(e.SpellAllBtn->isEnabled());
+    EXPECT_EQ(e.DataGrid->toolTip(), "Press F2 or double-click on a cell to edit it");
+    // The side grid: names bold and right-aligned, the missing value empty,
+    // labels for values.
+    e.ShowRecord->setChecked(true);
+    ASSERT_EQ(e.DataGrid->rowCount(), 4);
+    EXPECT_EQ(e.DataGrid->item(2, 0)->text(), "REGION:");
+    EXPECT_TRUE(e.DataGrid->item(2, 0)->font().bold());
+    EXPECT_TRUE(e.DataGrid->item(2, 0)->textAlignment() & Qt::AlignRight);
+    EXPECT_EQ(e.DataGrid->item(2, 1)->text(), "North");
+    EXPECT_EQ(e.DataGrid->item(3, 1)->text(), "");
+    ASSERT_TRUE(e.Navigate(2));
+    EXPECT_EQ(e.Panel10->text(), "2 / 5");
+    EXPECT_EQ(e.windowTitle(), "  REGION: South  ");
+    EXPECT_EQ(e.DataGrid->item(3, 1)->text(), "2.5");
+    test::SaveShot(e, "text_editor.png");
+  });
+  EXPECT_TRUE(form->Session().Options.ShowRecord);
+  Launch two;
+  auto form2 = two.Start({"TEXT", "NOTE"});
+  Edit(*form2, [&](TFieldEditor& e) {
+    EXPECT_TRUE(e.VarNames->isVisible());
+    EXPECT_EQ(e.VarNames->count(), 2);
+    e.VarNames->setCurrentIndex(1);
+    EXPECT_EQ(e.FieldName(), "NOTE");
+    EXPECT_EQ(e.Fmemo->toPlainText(), "note 1");
+  });
+}
+
+TEST(TextEditor, EditIsPostedWhenMovingToTheNextCase) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  const bool recountBefore = form->Session().State.RecountNeeded;
+  EXPECT_FALSE(recountBefore);
+  Edit(*form, [&](TFieldEditor& e) {
+    e.Fmemo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(e.Fmemo, " Rome");
+    EXPECT_TRUE(form->Session().State.RecountNeeded);
+    QTest::keyClick(e.Fmemo, Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(e.Panel10->text(), "2 / 5");
+    EXPECT_EQ(ReadBack(l.data), (Texts{"A car in Paris. Rome", kTexts[1], kTexts[2], kTexts[3], kTexts[4]}));
+    // A second line: written with CR LF when the editor closes.
+    QTest::keyClick(e.Fmemo, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClick(e.Fmemo, Qt::Key_Return);
+    QTest::keyClicks(e.Fmemo, "Line");
+  });
+  EXPECT_EQ(ReadBack(l.data),
+            (Texts{"A car in Paris. Rome", kTexts[1] + "|Line", kTexts[2], kTexts[3], kTexts[4]}));
+}
+
+TEST(TextEditor, ReplaceAllFromTheThirdCaseChangesThatCaseAndTheLaterOnes) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  Edit(*form, [&](TFieldEditor& e) {
+    ASSERT_TRUE(e.Navigate(2));
+    ASSERT_TRUE(e.Navigate(2));
+    EXPECT_EQ(e.Panel10->text(), "3 / 5");
+    e.FindDialog->FindText->setText("CAR");
+    e.FindDialog->ReplaceText->setText("bus");
+    e.FindDialog->WholeWord->setChecked(true);
+    EXPECT_EQ(e.ReplaceAll(*e.FindDialog), 4);
+    EXPECT_TRUE(l.ui.Saw("4 replacements"));
+    EXPECT_EQ(e.Panel10->text(), "5 / 5");
+    EXPECT_EQ(e.Fmemo->toPlainText(), "bus bus");
+    // Find after Replace all reports the replacements.
+    e.FindDialog->FindText->setText("nowhere");
+    EXPECT_FALSE(e.FindNextInCases(*e.FindDialog));
+    EXPECT_EQ(l.ui.shown.back(), "info: 4 replacements");
+  });
+  EXPECT_EQ(ReadBack(l.data), (Texts{kTexts[0], kTexts[1], "The bus and the boat.", "My bus is red.", "bus bus"}));
+}
+
+TEST(TextEditor, SearchMovesCaseByCaseAndReportsTheEnd) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  Edit(*form, [&](TFieldEditor& e) {
+    ReportFindDialog& d = *e.FindDialog2;
+    d.FindText->setText("boat");
+    ASSERT_TRUE(e.FindNextInCases(d));  // "Boats" of case 2
+    EXPECT_EQ(e.Panel10->text(), "2 / 5");
+    EXPECT_EQ(e.Fmemo->textCursor().selectedText(), "Boat");
+    d.WholeWord->setChecked(true);
+    ASSERT_TRUE(e.FindNextInCases(d));
+    EXPECT_EQ(e.Panel10->text(), "3 / 5");
+    EXPECT_EQ(e.Fmemo->textCursor().selectionStart(), 16);
+    EXPECT_FALSE(e.FindNextInCases(d));
+    EXPECT_EQ(l.ui.shown.back(), "info: Search string not found");
+    EXPECT_EQ(e.Panel10->text(), "5 / 5");
+    d.Up->setChecked(true);
+    d.MatchCase->setChecked(true);
+    d.FindText->setText("car");
+    e.Fmemo->moveCursor(QTextCursor::End);
+    ASSERT_TRUE(e.FindNextInCases(d));  // the second "car" of case 5
+    EXPECT_EQ(e.Fmemo->textCursor().selectionStart(), 4);
+    ASSERT_TRUE(e.FindNextInCases(d));
+    EXPECT_EQ(e.Fmemo->textCursor().selectionStart(), 0);
+    ASSERT_TRUE(e.FindNextInCases(d));
+    EXPECT_EQ(e.Panel10->text(), "4 / 5");
+    EXPECT_EQ(e.Fmemo->textCursor().selectionStart(), 3);
+  });
+}
+
+TEST(TextEditor, HighlightingFollowsTheCategoryAndFilingWords) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  const QColor blue(0, 0, 255);
+  Edit(*form, [&](TFieldEditor& e) {
+    ASSERT_TRUE(e.Navigate(2));  // "Boats sail to New York."
+    e.CategoryBox->setCurrentText("VEHICLES");
+    auto f = Formats(*e.Fmemo);
+    EXPECT_EQ(f["Boats"].first, blue);
+    EXPECT_EQ(f["New York"].first, QColor(0, 0, 0));
+    EXPECT_FALSE(e.ColorBtn->isEnabled());
+    // Every category in its colours (from the options file).
+    e.CategoryBox->setCurrentIndex(0);
+    EXPECT_TRUE(e.ColorBtn->isEnabled());
+    f = Formats(*e.Fmemo);
+    EXPECT_EQ(f["New York"].first, QColor(255, 0, 0));
+    EXPECT_EQ(f["New York"].second, QColor(255, 255, 0));
+    EXPECT_EQ(f["Boats"].first, QColor(0, 128, 0));
+    // One word filed under the category shown: blue at once.
+    e.CategoryBox->setCurrentText("VEHICLES");
+    PutCaret(e.Fmemo, "sail");
+    const bool asked = test::OnModal<TChangeToDlg>([&] { e.ToCategorizationClick(); }, [&](TChangeToDlg& w) {
+      EXPECT_EQ(w.Text(), "SAIL");
+      Choose(w.ToStr, "\\<ROOT>\\VEHICLES");
+      w.OKBtn->click();
+    });
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(Formats(*e.Fmemo)["sail"].first, blue);
+    EXPECT_EQ(e.CategoryBox->currentText(), "VEHICLES");
+    EXPECT_TRUE(form->Session().State.RecountNeeded);
+    // A word filed in the exclusion list: highlighted again.
+    PutCaret(e.Fmemo, "to");
+    const bool excluded = test::OnModal<TNewWord>([&] { e.ToExclusionClick(); }, [&](TNewWord& w) { w.accept(); });
+    EXPECT_TRUE(excluded);
+    EXPECT_EQ(ReadTextLines(l.exclusion), (Texts{"THE", "TO"}));
+    // The plan of the highlighting again still holds the category's words.
+    EXPECT_EQ(Formats(*e.Fmemo)["Boats"].first, blue);
+  });
+  EXPECT_TRUE(l.ui.AllAnswersUsed());
+}
+
+TEST(TextEditor, PopupEditsAndKeywordInContext) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  Edit(*form, [&](TFieldEditor& e) {
+    ASSERT_TRUE(e.Navigate(2));  // "Boats sail to New York."
+    QTextCursor c = e.Fmemo->textCursor();
+    c.setPosition(14);
+    c.setPosition(22, QTextCursor::KeepAnchor);
+    e.Fmemo->setTextCursor(c);
+    e.JoinHyphensClick();
+    EXPECT_EQ(e.Fmemo->toPlainText(), "Boats sail to New-York.");
+    PutCaret(e.Fmemo, "sail");
+    e.EncloseSelection("{", "}");
+    PutCaret(e.Fmemo, "Boats");
+    e.EncloseSelection("[", "]");
+    EXPECT_EQ(e.Fmemo->toPlainText(), "[Boats] {sail} to New-York.");
+    const auto f = Formats(*e.Fmemo);
+    EXPECT_EQ(f.at("{sail}").first, QColor(0, 0, 128));
+    EXPECT_EQ(f.at("[Boats]").second, QColor(255, 255, 0));
+    // 256 characters only beep.
+    e.Fmemo->moveCursor(QTextCursor::End);
+    e.Fmemo->insertPlainText(QString(" ") + QString(256, 'x'));
+    QTextCursor all = e.Fmemo->textCursor();
+    all.setPosition(static_cast<int>(e.Fmemo->toPlainText().size()) - 256);
+    all.setPosition(static_cast<int>(e.Fmemo->toPlainText().size()), QTextCursor::KeepAnchor);
+    e.Fmemo->setTextCursor(all);
+    const int beeps = l.ui.beeps;
+    e.JoinHyphensClick();
+    EXPECT_EQ(l.ui.beeps, beeps + 1);
+    e.Fmemo->undo();
+    PutCaret(e.Fmemo, "to");
+    e.KeyWordInContextClick();
+  });
+  EXPECT_EQ(form->Notebook->currentIndex(), kKwicPage);
+  EXPECT_EQ(form->KwicDlg->KWICList->currentIndex(), 2);
+  EXPECT_EQ(form->KwicDlg->KwicUserWord->text().toUpper(), "TO");
+  EXPECT_EQ(form->Session().Options.KwicUserWord, "TO");
+}
+
+TEST(TextEditor, ColorCodesClearAndOk) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  Edit(*form, [&](TFieldEditor& e) {
+    e.CategoryBox->setCurrentIndex(0);
+    const bool shown = test::OnModal<TColorDlg>([&] { e.ColorBtnClick(); }, [&](TColorDlg& d) {
+      EXPECT_EQ(d.windowTitle(), "Color codes");
+      EXPECT_GE(d.width(), 257);
+      ASSERT_EQ(d.ColorGrid->rowCount(), 2);
+      EXPECT_EQ(d.ColorGrid->rowHeight(0), 21);
+      EXPECT_EQ(d.ColorGrid->item(0, 0)->foreground().color(), QColor(255, 0, 0));
+      d.ColorGrid->setCurrentCell(1, 0);
+      EXPECT_EQ(d.FColor->Color(), 32768);
+      EXPECT_EQ(kColorCodePalette[3], 16711680);
+      test::SaveShot(d, "color_codes_dialog.png");
+      d.ClearBtn->click();
+      d.OkBtn->click();
+    });
+    EXPECT_TRUE(shown);
+    for (const char* k : {"PLACES", "VEHICLES"}) {
+      EXPECT_EQ(e.Colors.at(k).Background, -16777211) << k;
+      EXPECT_EQ(e.Colors.at(k).Font, 0) << k;
+    }
+    // Saved: read back from the options file.
+    KeywordColors again;
+    form->Session().Settings.LoadColorScheme(form->Session().State.KeywordFreqList, again, l.ui);
+    EXPECT_EQ(again, e.Colors);
+    EXPECT_EQ(Formats(*e.Fmemo)["car"].first, QColor(0, 0, 0));
+  });
+  IniFile ini = IniFile::Load(l.dirs.root() / "data/TRAVEL.OPT");
+  EXPECT_FALSE(ini.ValueExists("FColors", "PLACES"));
+  EXPECT_FALSE(ini.ValueExists("BColors", "PLACES"));
+}
+
+TEST(TextEditor, PrintsTheHighlightedMemoAndExportsItsLines) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  const fs::path pdf = l.dirs.root() / "case.pdf";
+  const fs::path txt = l.dirs.root() / "case.TXT";
+  Edit(*form, [&](TFieldEditor& e) {
+    e.CategoryBox->setCurrentText("VEHICLES");
+    e.Fmemo->setFont(QFont("Liberation Sans", 28));
+    l.ui.Queue(PrintTarget{0, 0, pdf, false, {}});
+    e.PrintClick();
+    l.ui.Queue(txt);
+    QTextCursor c = e.Fmemo->textCursor();
+    c.movePosition(QTextCursor::End);
+    c.insertText("\ncaf\u00e9");
+    e.ExportClick();
+  });
+  ASSERT_TRUE(fs::exists(pdf));
+  FILE* p = popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r");
+  std::string text;
+  char buf[512];
+  while (p && fgets(buf, sizeof buf, p)) text += buf;
+  if (p) pclose(p);
+  EXPECT_NE(text.find("A car in Paris."), std::string::npos) << text;
+  // The page rendered: the blue of "car" is there.
+  const fs::path png = l.dirs.root() / "page";
+  ASSERT_EQ(std::system(("pdftoppm -r 40 -png -singlefile '" + pdf.string() + "' '" + png.string() + "'").c_str()),
+            0);
+  QImage page(QString::fromStdString(png.string() + ".png"));
+  ASSERT_FALSE(page.isNull());
+  int bluePixels = 0;
+  for (int y = 0; y < page.height(); ++y)
+    for (int x = 0; x < page.width(); ++x) {
+      const QColor px = page.pixelColor(x, y);
+      if (px.blue() > 200 && px.red() < 80 && px.green() < 80) ++bluePixels;
+    }
+  EXPECT_GT(bluePixels, 3);
+  EXPECT_EQ(ReadFileBytes(txt), "A car in Paris.\r\ncaf\xE9\r\n");
+}
+
+TEST(TextEditor, ImportReplacesTheTextAndAnUnreadableFileChangesNothing) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  const fs::path doc = l.dirs.Write("doc.txt", "Imported caf\xC3\xA9 text");
+  Edit(*form, [&](TFieldEditor& e) {
+    l.ui.Queue(l.dirs.root() / "missing.txt");
+    e.ImportClick();
+    EXPECT_TRUE(l.ui.Saw("missing.txt"));
+    EXPECT_EQ(e.Fmemo->toPlainText(), "A car in Paris.");
+    l.ui.Queue(doc);
+    e.ImportClick();
+    EXPECT_EQ(e.Fmemo->toPlainText(), QString::fromUtf8("Imported caf\xC3\xA9 text"));
+  });
+  EXPECT_EQ(ReadBack(l.data)[0], "Imported caf\xC3\xA9 text");
+}
+
+}  // namespace text_editor_test
+}  // namespace lexi
