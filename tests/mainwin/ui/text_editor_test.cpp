@@ -433,5 +433,48 @@ TEST(TextEditor, ImportReplacesTheTextAndAnUnreadableFileChangesNothing) {
   EXPECT_EQ(ReadBack(l.data)[0], "Imported caf\xC3\xA9 text");
 }
 
+TEST(TextEditor, ACaseThatCannotBePostedIsReportedAndKept) {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  const fs::path data = dirs.root() / "data/SHORT.DBF";
+  fs::create_directories(data.parent_path());
+  auto t = DbfTable::Create(data, {{"TEXT", 'C', 12, 0}, {"REGION", 'N', 1, 0}});
+  for (const char* text : {"short one", "short two"}) {
+    t->Append();
+    t->SetString(0, text);
+    t->SetNumber(1, 1);
+    t->Post();
+  }
+  t->Close();
+  dirs.Write("data/SHORT.OPT", "[Lexitune]\r\n");
+  auto form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
+  Edit(*form, [&](TFieldEditor& e) {
+    e.Fmemo->moveCursor(QTextCursor::End);
+    QTest::keyClicks(e.Fmemo, " is now too long");
+    EXPECT_FALSE(e.Navigate(2));
+    EXPECT_TRUE(ui.Saw("holds at most 12"));
+    EXPECT_EQ(e.Panel10->text(), "1 / 2");
+    EXPECT_EQ(e.Fmemo->toPlainText(), "short one is now too long");
+    // Shortened: posted.
+    QTextCursor c = e.Fmemo->textCursor();
+    c.select(QTextCursor::Document);
+    c.insertText("one");
+    EXPECT_TRUE(e.Navigate(2));
+    EXPECT_EQ(e.Panel10->text(), "2 / 2");
+    QTest::keyClicks(e.Fmemo, "far too long now ");
+    // Closing reports the failure once and stays; closing again drops it.
+    e.close();
+    EXPECT_TRUE(e.isVisible());
+    e.close();
+    EXPECT_FALSE(e.isVisible());
+  });
+  auto back = DbfTable::Open(data);
+  back->Go(1);
+  EXPECT_EQ(back->GetString(0), "one");
+  back->Go(2);
+  EXPECT_EQ(back->GetString(0), "short two");
+}
+
 }  // namespace text_editor_test
 }  // namespace lexi
