@@ -433,6 +433,28 @@ TEST(TextEditor, ImportReplacesTheTextAndAnUnreadableFileChangesNothing) {
   EXPECT_EQ(ReadBack(l.data)[0], "Imported caf\xC3\xA9 text");
 }
 
+TEST(TextEditor, OpensAtTheKeywordInContextRow) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  TKwicDlg& k = *form->KwicDlg;
+  k.SearchFor(static_cast<int>(KwicList::Included), "VEHICLES");
+  ASSERT_GE(k.Order.size(), 3u);
+  // The third row of the listing.
+  k.KwicGrid->setCurrentIndex(k.KwicGrid->model()->index(2, 0));
+  const KwicRow row = k.Rows[k.Order[2]];
+  const std::string text = kTexts[row.RecNo - 1];
+  Edit(*form, [&](TFieldEditor& e) {
+    EXPECT_EQ(e.Panel10->text(), QString::fromStdString(std::to_string(row.RecNo) + " / 5"));
+    EXPECT_EQ(e.Fmemo->toPlainText(), QString::fromStdString(text));
+    // Just after the listed occurrence: the one followed by its context.
+    const QString before = e.Fmemo->toPlainText().left(e.Fmemo->textCursor().position());
+    EXPECT_TRUE(before.endsWith(QString::fromStdString(row.Keyword), Qt::CaseInsensitive)) << FromQString(before);
+    EXPECT_TRUE(QString::fromStdString(text).mid(e.Fmemo->textCursor().position()).simplified().startsWith(
+        QString::fromStdString(row.Right).simplified().left(3), Qt::CaseInsensitive));
+    EXPECT_EQ(e.CategoryBox->currentText(), "VEHICLES");
+  });
+}
+
 TEST(TextEditor, ACaseThatCannotBePostedIsReportedAndKept) {
   test::TestFolders dirs;
   test::ScriptedUiServices ui;
