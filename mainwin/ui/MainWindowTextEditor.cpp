@@ -45,10 +45,7 @@ TFieldEditor::Host TForm1::TextEditorHost(std::string& kwicWord) {
     return session_->ExclusionWords.size() != before;
   };
   host.SetKwicUserWord = [&kwicWord](const std::string& word) { kwicWord = word; };
-  host.ShowMeter = [this](double percent) {
-    Gauge1->setVisible(percent > 0);
-    Gauge1->setValue(static_cast<int>(percent));
-  };
+  host.ShowMeter = [this](double percent) { ui_.ShowProgress(percent); };
   host.UncheckStemming = [this] {
     CountOptionChanges c;
     c.UncheckStemmingActive = true;

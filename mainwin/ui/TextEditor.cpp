@@ -290,7 +290,8 @@ void TFieldEditor::ChooseVariable(const std::string& name) {
   FMemo2->setVisible(rich_);
   for (QToolButton* b : {CutBtn, PasteBtn, UndoBtn, ReplaceBtn}) b->setVisible(!rich_);
   LoadCaseText();
-  if (!plan_.empty() || CategoryBox->count() > 0) HighLightWords(VisibleMemo());
+  // The plan does not depend on the variable: the memo shown takes it.
+  if (!plan_.empty()) ApplyPlan(VisibleMemo(), plan_);
 }
 
 void TFieldEditor::Prepare() {

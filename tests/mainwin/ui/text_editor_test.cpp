@@ -276,8 +276,13 @@ TEST(TextEditor, HighlightingFollowsTheCategoryAndFilingWords) {
     EXPECT_EQ(f["New York"].first, QColor(0, 0, 0));
     EXPECT_FALSE(e.ColorBtn->isEnabled());
     // Every category in its colours (from the options file).
+    l.ui.progress.clear();
     e.CategoryBox->setCurrentIndex(0);
     EXPECT_TRUE(e.ColorBtn->isEnabled());
+    // The main window's meter showed the entries done, then hid.
+    ASSERT_FALSE(l.ui.progress.empty());
+    EXPECT_GT(*std::max_element(l.ui.progress.begin(), l.ui.progress.end()), 0.0);
+    EXPECT_EQ(l.ui.progress.back(), 0.0);
     f = Formats(*e.Fmemo);
     EXPECT_EQ(f["New York"].first, QColor(255, 0, 0));
     EXPECT_EQ(f["New York"].second, QColor(255, 255, 0));
@@ -452,6 +457,36 @@ TEST(TextEditor, OpensAtTheKeywordInContextRow) {
     EXPECT_TRUE(QString::fromStdString(text).mid(e.Fmemo->textCursor().position()).simplified().startsWith(
         QString::fromStdString(row.Right).simplified().left(3), Qt::CaseInsensitive));
     EXPECT_EQ(e.CategoryBox->currentText(), "VEHICLES");
+  });
+}
+
+TEST(TextEditor, RichTextShowsItsPlainTextOnTheHighlightPage) {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  const fs::path data = dirs.root() / "data/RICH.DBF";
+  fs::create_directories(data.parent_path());
+  auto t = DbfTable::Create(data, {{"TEXT", 'G', 10, 0}, {"REGION", 'N', 1, 0}});
+  t->Append();
+  t->SetMemo(0, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 A {\\b car} in Paris.\\par}");
+  t->SetNumber(1, 2);
+  t->Post();
+  t->Close();
+  const fs::path dict = dirs.Write("data/RICH.CAT", "VEHICLES\r\n\tCAR (1)\r\n");
+  dirs.Write("data/RICH.OPT", "[Lexitune]\r\nCategorize=1\r\nCategory List=" + dict.string() + "\r\n");
+  auto form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
+  Edit(*form, [&](TFieldEditor& e) {
+    EXPECT_TRUE(e.RichText());
+    EXPECT_EQ(e.Notebook1->tabText(0), " Highlight ");
+    EXPECT_TRUE(e.Notebook1->isTabVisible(1));
+    EXPECT_FALSE(e.Notebook1->isTabEnabled(1));
+    EXPECT_TRUE(e.FMemo2->isVisible());
+    EXPECT_FALSE(e.Fmemo->isVisible());
+    EXPECT_TRUE(e.FMemo2->isReadOnly());
+    EXPECT_EQ(e.FMemo2->toPlainText().trimmed(), "A car in Paris.");
+    e.CategoryBox->setCurrentText("VEHICLES");
+    EXPECT_EQ(Formats(*e.FMemo2)["car"].first, QColor(0, 0, 255));
   });
 }
 
