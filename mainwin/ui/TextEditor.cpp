@@ -247,9 +247,14 @@ void TFieldEditor::WireCommands() {
   connect(WithinBraces, &QAction::triggered, this, [this] { EncloseSelection("{", "}"); });
   connect(WithinBrackets, &QAction::triggered, this, [this] { EncloseSelection("[", "]"); });
   connect(JoinHyphens, &QAction::triggered, this, &TFieldEditor::JoinHyphensClick);
-  // The side grid's field value dialog comes with rich-text editing in
-  // place; until then its double-click and F2 do nothing.
-  connect(DataGrid, &QTableWidget::cellDoubleClicked, this, [] {});
+  connect(DataGrid, &QTableWidget::cellDoubleClicked, this, [this](int row) { DataGridDblClick(row); });
+  DataGrid->installEventFilter(this);
+}
+
+void TFieldEditor::DataGridDblClick(int) {
+  // The field value dialog comes with rich-text editing in place; until
+  // then the side grid's double-click and F2 do nothing.
+  if (!FieldValueDialogAvailable()) return;
 }
 
 void TFieldEditor::UpdateUndo() { UndoBtn->setEnabled(ActiveMemo()->document()->isUndoAvailable()); }
@@ -455,6 +460,11 @@ bool TFieldEditor::Navigate(int move) {
 }
 
 bool TFieldEditor::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == DataGrid && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_F2) {
+    DataGridDblClick(DataGrid->currentRow());
+    return true;
+  }
   if ((watched == Fmemo || watched == FMemo2) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;

@@ -161,6 +161,9 @@ class TFieldEditor : public QDialog {
   // the rich-text edit page come with their own windows.
   static bool SpellCheckAvailable() { return false; }
   static bool RichTextEditingAvailable() { return false; }
+  static bool FieldValueDialogAvailable() { return false; }
+  // DataGrid's double-click and F2: the field value dialog of the row.
+  void DataGridDblClick(int row);
 
   // State kept between openings.
   struct Remembered {

@@ -398,7 +398,12 @@ TEST(TextEditor, PrintsTheHighlightedMemoAndExportsItsLines) {
     c.movePosition(QTextCursor::End);
     c.insertText("\ncaf\u00e9");
     e.ExportClick();
+    // A file that cannot be written: a message naming it, nothing made.
+    l.ui.Queue(l.dirs.root() / "no such folder" / "case.TXT");
+    e.ExportClick();
+    EXPECT_TRUE(l.ui.Saw("no such folder/case.TXT"));
   });
+  EXPECT_FALSE(fs::exists(l.dirs.root() / "no such folder"));
   ASSERT_TRUE(fs::exists(pdf));
   FILE* p = popen(("pdftotext '" + pdf.string() + "' -").c_str(), "r");
   std::string text;
