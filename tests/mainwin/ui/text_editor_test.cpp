@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QTextBlock>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
@@ -493,6 +494,37 @@ TEST(TextEditor, RichTextShowsItsPlainTextOnTheHighlightPage) {
     e.CategoryBox->setCurrentText("VEHICLES");
     EXPECT_EQ(Formats(*e.FMemo2)["car"].first, QColor(0, 0, 255));
   });
+}
+
+TEST(ReportFindDialog, WholeWordsAndDirection) {
+  QTextEdit editor;
+  editor.setPlainText("Cat scatter cat");
+  ReportFindDialog d(editor, true, nullptr);
+  d.FindText->setText("cat");
+  struct Step {
+    bool whole, up, matchCase;
+    int selectionStart;  // -1: not found
+  } steps[] = {{false, false, false, 0}, {false, false, false, 5}, {true, false, false, 12},
+               {true, false, false, -1}, {true, true, false, 12}, {true, true, false, 0},
+               {false, false, true, 5}};
+  for (const Step& s : steps) {
+    d.WholeWord->setChecked(s.whole);
+    d.Up->setChecked(s.up);
+    d.Down->setChecked(!s.up);
+    d.MatchCase->setChecked(s.matchCase);
+    const bool found = d.FindNext();
+    EXPECT_EQ(found, s.selectionStart >= 0);
+    if (found) EXPECT_EQ(editor.textCursor().selectionStart(), s.selectionStart);
+    if (!found) editor.moveCursor(QTextCursor::End);
+  }
+  // Replace all takes every occurrence whatever the direction.
+  d.Up->setChecked(true);
+  d.WholeWord->setChecked(true);
+  d.MatchCase->setChecked(false);
+  d.ReplaceText->setText("dog");
+  EXPECT_EQ(d.ReplaceAll(), 2);
+  EXPECT_EQ(editor.toPlainText(), "dog scatter dog");
+  EXPECT_TRUE(d.Up->isChecked());
 }
 
 TEST(TextEditor, ACaseThatCannotBePostedIsReportedAndKept) {
