@@ -6,6 +6,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPixmap>
+#include <QIcon>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWidgetAction>
@@ -51,7 +53,10 @@ ColorCodeButton::ColorCodeButton(const QString& caption, QWidget* parent) : QPus
 
 void ColorCodeButton::SetColor(PlatformColor c) {
   color_ = c;
-  setStyleSheet(QString("QPushButton { border-left: 14px solid %1; }").arg(ToQColor(c).name()));
+  QPixmap swatch(28, 14);
+  swatch.fill(ToQColor(c));
+  setIcon(QIcon(swatch));
+  setIconSize(swatch.size());
 }
 
 void ColorCodeButton::Choose(PlatformColor c) {

@@ -364,6 +364,13 @@ TEST(TextEditor, ColorCodesClearAndOk) {
       d.ColorGrid->setCurrentCell(1, 0);
       EXPECT_EQ(d.FColor->Color(), 32768);
       EXPECT_EQ(kColorCodePalette[3], 16711680);
+      // A palette colour goes to the selected row's keyword only.
+      d.FColor->Choose(kColorCodePalette[1]);
+      EXPECT_EQ(d.Colors().at("VEHICLES").Font, 255);
+      EXPECT_EQ(d.Colors().at("PLACES").Font, 255);  // as loaded
+      d.BColor->Choose(kColorCodePalette[2]);
+      EXPECT_EQ(d.Colors().at("VEHICLES").Background, 65280);
+      EXPECT_EQ(d.ColorGrid->item(1, 0)->background().color(), QColor(0, 255, 0));
       test::SaveShot(d, "color_codes_dialog.png");
       d.ClearBtn->click();
       d.OkBtn->click();
