@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/HostVariables.h"
+#include "mainwin/TextCaseWriter.h"
 #include "mainwin/TextEditorRules.h"
 #include "platform/Cp1252.h"
 
@@ -323,6 +324,21 @@ TEST(FindInTextTest, ReplaceAllFromAPosition) {
   EXPECT_EQ(text, "cat dog scat dog");
   EXPECT_EQ(ReplaceAllInText(text, "bird", "x", 0, {}, chars), 0);
   EXPECT_EQ(ReplacementsMessage(3), "3 replacements");
+}
+
+TEST(LineEndsTest, EditorShowsLfAndTheFileKeepsCrLf) {
+  struct Case {
+    std::string file, editor, back;
+  } cases[] = {
+      {"a\r\nb", "a\nb", "a\r\nb"},
+      {"a\rb\n", "a\nb\n", "a\r\nb\r\n"},
+      {"\r\n\r\n", "\n\n", "\r\n\r\n"},
+      {"", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ToEditorLineEnds(c.file), c.editor);
+    EXPECT_EQ(ToFileLineEnds(ToEditorLineEnds(c.file)), c.back);
+  }
 }
 
 }  // namespace
