@@ -575,8 +575,8 @@ void TFieldEditor::HighLightWords(QPlainTextEdit* memo) {
 void TFieldEditor::CategoryBoxChange() { HighLightWords(VisibleMemo()); }
 
 void TFieldEditor::HighlightOneWord(const std::string& word, bool blue) {
-  const std::string shown = cp1252::ToUpper(word);
-  plan_.insert(plan_.begin(), HighlightWord{shown, {blue ? kHighlightBlue : kBlack, kSystemWindowColor}});
+  // First in the plan, so that it wins over what the word had before.
+  plan_.insert(plan_.begin(), HighlightWord{word, {blue ? kHighlightBlue : kBlack, kSystemWindowColor}});
   ApplyPlan(VisibleMemo(), plan_);
 }
 
