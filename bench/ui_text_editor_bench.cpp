@@ -103,8 +103,8 @@ int main(int argc, char** argv) {
   const auto s0 = bench::Clock::now();
   for (uint32_t r = 1; r <= table.RecordCount(); ++r) {
     table.Go(r);
-    const std::string text = ToEditorLineEnds(table.GetString(0));
-    found += FindInText(text, "qqzzxnotaword", 0, find, chars).has_value();
+    // As the editor searches a case: its stored text first.
+    found += FindInText(table.GetString(0), "qqzzxnotaword", 0, find, chars).has_value();
   }
   const double searching = bench::Seconds(s0);
   std::printf("%u cases, %zu bytes: reading %.3f s, searching (not found %s) %.3f s, ratio %.2f\n",

@@ -1,7 +1,9 @@
 #include "mainwin/TextEditorRules.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <unordered_set>
 
@@ -63,17 +65,30 @@ class PlanBuilder {
 
 // The index of the first entry of the inclusion list that WildcardMatch
 // accepts for key: the exact entry or a pattern, whichever comes first.
+// Patterns are grouped by their first character, so a word is tried only
+// against those that can match it: the ones of its first character and
+// the ones that start with a wildcard.
 class FirstMatchingEntry {
  public:
   explicit FirstMatchingEntry(const StringList& list) : list_(list) {
-    for (int i = 0; i < list.Count(); ++i)
-      if (HasWildcard(list.Strings(i))) patterns_.push_back(i);
+    for (int i = 0; i < list.Count(); ++i) {
+      const std::string& e = list.Strings(i);
+      if (!HasWildcard(e)) continue;
+      const unsigned char c = static_cast<unsigned char>(e[0]);
+      (c == '*' || c == '?' ? open_ : byFirst_[c]).push_back(i);
+    }
   }
   int Find(const std::string& key) const {
     int best = -1;
     int exact = 0;
     if (list_.Find(key, exact) && list_.Strings(exact) == key) best = exact;
-    for (int p : patterns_) {
+    static const std::vector<int> none;
+    const std::vector<int>& first = key.empty() ? none : byFirst_[static_cast<unsigned char>(key[0])];
+    // Both lists ascend: walk them merged, stop at the first match.
+    size_t a = 0, b = 0;
+    while (a < first.size() || b < open_.size()) {
+      const bool takeA = b >= open_.size() || (a < first.size() && first[a] < open_[b]);
+      const int p = takeA ? first[a++] : open_[b++];
       if (best >= 0 && p > best) break;
       if (WildcardMatch(list_.Strings(p), key)) return p;
     }
@@ -82,7 +97,8 @@ class FirstMatchingEntry {
 
  private:
   const StringList& list_;
-  std::vector<int> patterns_;  // ascending
+  std::array<std::vector<int>, 256> byFirst_;
+  std::vector<int> open_;  // patterns that start with "*" or "?"
 };
 
 std::vector<HighlightWord> PlanAllCategories(const HighlightPlanInput& in, const std::vector<MatchedForm>& matched) {
@@ -376,25 +392,40 @@ bool WholeWordAt(std::string_view text, size_t at, size_t len, const CharSet& wo
 std::optional<size_t> FindInText(std::string_view text, std::string_view pattern, size_t from,
                                  const TextFindOptions& o, const CharSet& wordChars) {
   if (pattern.empty() || pattern.size() > text.size()) return std::nullopt;
-  std::string upperText, upperPattern;
-  std::string_view t = text, p = pattern;
-  if (!o.MatchCase) {
-    upperText = cp1252::ToUpper(text);
-    upperPattern = cp1252::ToUpper(pattern);
-    t = upperText;
-    p = upperPattern;
-  }
+  const auto same = [&](size_t at) {
+    if (o.MatchCase) return text.compare(at, pattern.size(), pattern) == 0;
+    for (size_t k = 0; k < pattern.size(); ++k)
+      if (cp1252::ToUpper(static_cast<unsigned char>(text[at + k])) !=
+          cp1252::ToUpper(static_cast<unsigned char>(pattern[k])))
+        return false;
+    return true;
+  };
+  const auto accept = [&](size_t at) { return !o.WholeWord || WholeWordAt(text, at, pattern.size(), wordChars); };
   if (o.Forward) {
-    for (size_t at = t.find(p, std::min(from, t.size())); at != std::string_view::npos; at = t.find(p, at + 1))
-      if (!o.WholeWord || WholeWordAt(t, at, p.size(), wordChars)) return at;
+    // Candidates are the places of the pattern's first character in either
+    // letter case (memchr), so a text without it is read once.
+    const unsigned char c0 = static_cast<unsigned char>(pattern[0]);
+    const unsigned char up = o.MatchCase ? c0 : cp1252::ToUpper(c0);
+    const unsigned char low = o.MatchCase ? c0 : cp1252::ToLower(up);
+    const size_t last = text.size() - pattern.size();
+    size_t at = std::min(from, text.size());
+    while (at <= last) {
+      const void* a = std::memchr(text.data() + at, up, last + 1 - at);
+      const void* b = low == up ? nullptr : std::memchr(text.data() + at, low, last + 1 - at);
+      if (!a && !b) return std::nullopt;
+      const char* hit = !a ? static_cast<const char*>(b)
+                           : !b ? static_cast<const char*>(a)
+                                : std::min(static_cast<const char*>(a), static_cast<const char*>(b));
+      at = static_cast<size_t>(hit - text.data());
+      if (same(at) && accept(at)) return at;
+      ++at;
+    }
     return std::nullopt;
   }
-  if (from < p.size()) return std::nullopt;
-  for (size_t at = t.rfind(p, from - p.size());; at = t.rfind(p, at - 1)) {
-    if (at == std::string_view::npos) return std::nullopt;
-    if (!o.WholeWord || WholeWordAt(t, at, p.size(), wordChars)) return at;
-    if (at == 0) return std::nullopt;
-  }
+  if (from < pattern.size()) return std::nullopt;
+  for (size_t at = std::min(from, text.size()) - pattern.size() + 1; at-- > 0;)
+    if (same(at) && accept(at)) return at;
+  return std::nullopt;
 }
 
 int ReplaceAllInText(std::string& text, std::string_view pattern, std::string_view replacement, size_t from,

@@ -67,9 +67,14 @@ bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
       if (!moved) break;
       last = cursor.RecNo();
       position = cursor.KeyNo() - 1;
-      const std::string caseText = ToEditorLineEnds(CaseText());
-      found = FindInText(caseText, pattern, o.Forward ? 0 : caseText.size(), o, WordChars());
-      if (found) break;
+      // The case's text as stored first (CR and LF are no word characters
+      // either way); the editor's line ends only for a case that holds it.
+      const std::string raw = CaseText();
+      if (FindInText(raw, pattern, 0, {true, o.WholeWord, o.MatchCase}, WordChars())) {
+        const std::string caseText = ToEditorLineEnds(raw);
+        found = FindInText(caseText, pattern, o.Forward ? 0 : caseText.size(), o, WordChars());
+        if (found) break;
+      }
       if (step % 1024 == 0) {
         s_.Ui.ProcessEvents();
         if (s_.Ui.StopRequested()) break;

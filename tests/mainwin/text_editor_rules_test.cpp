@@ -313,6 +313,12 @@ TEST(FindInTextTest, DirectionWholeWordAndCase) {
     EXPECT_EQ(FindInText(text, "cat", c.from, c.o, chars), c.expected)
         << c.from << c.o.Forward << c.o.WholeWord << c.o.MatchCase;
   EXPECT_EQ(FindInText(text, "", 0, {}, chars), std::nullopt);
+  // Letters beyond ASCII in either case, the pattern's first one included.
+  const std::string accents = "CAF\xC9 caf\xE9 \xC9t\xE9";
+  EXPECT_EQ(FindInText(accents, "caf\xE9", 1, {}, chars), 5u);
+  EXPECT_EQ(FindInText(accents, "\xE9T\xC9", 0, {}, chars), 10u);
+  EXPECT_EQ(FindInText(accents, "\xE9t\xE9", 0, {true, false, true}, chars), std::nullopt);
+  EXPECT_EQ(FindInText(accents, "caf\xE9", 9, {false, true, false}, chars), 5u);
 }
 
 TEST(FindInTextTest, ReplaceAllFromAPosition) {
