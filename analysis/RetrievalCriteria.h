@@ -147,18 +147,19 @@ struct RetrievalModuleState {
 
 // `SelectWordAtCaret`: [start, end) of the word at the caret. A selection
 // of two characters or more is kept; else the range is extended backwards
-// and forwards over characters for which isWordChar holds, at most 99
-// characters forward.
+// and forwards over characters for which isWordChar holds, at most
+// forwardLimit characters forward.
 struct TextRange {
   int Start = 0;
   int End = 0;
+  bool operator==(const TextRange&) const = default;
 };
 template <typename IsWordChar>
-TextRange SelectWordAtCaret(int length, int selStart, int selEnd, IsWordChar isWordChar) {
+TextRange SelectWordAtCaret(int length, int selStart, int selEnd, IsWordChar isWordChar, int forwardLimit = 99) {
   if (selEnd - selStart >= 2) return {selStart, selEnd};
   int start = selStart, end = selStart;
   while (start > 0 && isWordChar(start - 1)) --start;
-  while (end < length && end - selStart < 99 && isWordChar(end)) ++end;
+  while (end < length && end - selStart < forwardLimit && isWordChar(end)) ++end;
   return {start, end};
 }
 

@@ -487,9 +487,8 @@ void TKwicDlg::ShowCaseText(const KwicRow& row) {
 }
 
 void TKwicDlg::KwicGridDblClick() {
-  // The text editor at the row's record comes with the text editor; until
-  // then a double-click on a row does nothing.
   if (Kwic.KwicBusy || lastMouseUpOnHeading_) return;
+  if (host_.EditCase) host_.EditCase();
 }
 
 bool TKwicDlg::eventFilter(QObject* watched, QEvent* event) {

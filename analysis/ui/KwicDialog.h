@@ -45,6 +45,8 @@ class TKwicDlg : public QWidget {
     // The option changes of a search, applied as after a count.
     std::function<void(const TextSearchChanges&)> ApplyChanges;
     std::function<void()> CheckIfButtonsAvailable;
+    // A double-click on a row: the text editor at the row's case.
+    std::function<void()> EditCase;
     // The notebook and its page the dialog docks into.
     QTabWidget* Notebook = nullptr;
     int DockPage = 4;

@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFontComboBox>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -510,19 +511,33 @@ ReportFindDialog::ReportFindDialog(QTextEdit& editor, bool replace, QWidget* par
     second->addWidget(ReplaceText);
     layout->addLayout(second);
   }
+  auto* options = new QHBoxLayout;
+  auto* checks = new QVBoxLayout;
+  WholeWord = new QCheckBox("Match &whole word only", this);
   MatchCase = new QCheckBox("Match case", this);
-  layout->addWidget(MatchCase);
+  checks->addWidget(WholeWord);
+  checks->addWidget(MatchCase);
+  options->addLayout(checks);
+  auto* direction = new QGroupBox("Direction", this);
+  auto* dirLayout = new QHBoxLayout(direction);
+  Up = new QRadioButton("&Up", direction);
+  Down = new QRadioButton("&Down", direction);
+  Down->setChecked(true);
+  dirLayout->addWidget(Up);
+  dirLayout->addWidget(Down);
+  options->addWidget(direction);
+  layout->addLayout(options);
   auto* buttons = new QHBoxLayout;
   auto* next = new QPushButton("Find next", this);
   buttons->addWidget(next);
-  connect(next, &QPushButton::clicked, this, [this] { FindNext(); });
+  connect(next, &QPushButton::clicked, this, [this] { OnFindNext ? OnFindNext() : FindNext(); });
   if (replace) {
     auto* one = new QPushButton("Replace", this);
     auto* all = new QPushButton("Replace all", this);
     buttons->addWidget(one);
     buttons->addWidget(all);
-    connect(one, &QPushButton::clicked, this, [this] { ReplaceOne(); });
-    connect(all, &QPushButton::clicked, this, [this] { ReplaceAll(); });
+    connect(one, &QPushButton::clicked, this, [this] { OnReplace ? OnReplace() : ReplaceOne(); });
+    connect(all, &QPushButton::clicked, this, [this] { OnReplaceAll ? OnReplaceAll() : ReplaceAll(); });
   }
   auto* cancel = new QPushButton("Cancel", this);
   buttons->addWidget(cancel);
@@ -531,8 +546,10 @@ ReportFindDialog::ReportFindDialog(QTextEdit& editor, bool replace, QWidget* par
 }
 
 bool ReportFindDialog::FindNext() {
-  const QTextDocument::FindFlags flags = MatchCase->isChecked() ? QTextDocument::FindCaseSensitively
-                                                                : QTextDocument::FindFlags();
+  QTextDocument::FindFlags flags;
+  if (MatchCase->isChecked()) flags |= QTextDocument::FindCaseSensitively;
+  if (WholeWord->isChecked()) flags |= QTextDocument::FindWholeWords;
+  if (Up->isChecked()) flags |= QTextDocument::FindBackward;
   return editor_.find(FindText->text(), flags);
 }
 
@@ -547,11 +564,14 @@ bool ReportFindDialog::ReplaceOne() {
 int ReportFindDialog::ReplaceAll() {
   if (FindText->text().isEmpty() || !ReplaceText) return 0;
   editor_.moveCursor(QTextCursor::Start);
+  const bool up = Up->isChecked();
+  Down->setChecked(true);  // every occurrence, from the start
   int n = 0;
   while (FindNext()) {
     editor_.textCursor().insertText(ReplaceText->text());
     ++n;
   }
+  Up->setChecked(up);
   return n;
 }
 

@@ -7,6 +7,8 @@
 // in twips on each paragraph; the editor turns them into pixels only for
 // its layout.
 #include <QDialog>
+#include <QRadioButton>
+#include <functional>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -105,6 +107,14 @@ class ReportFindDialog : public QDialog {
   QLineEdit* FindText = nullptr;
   QLineEdit* ReplaceText = nullptr;
   QCheckBox* MatchCase = nullptr;
+  QCheckBox* WholeWord = nullptr;
+  QRadioButton* Up = nullptr;    // direction
+  QRadioButton* Down = nullptr;
+  // A window that searches beyond one editor (over cases) takes the
+  // buttons' commands over.
+  std::function<bool()> OnFindNext;
+  std::function<bool()> OnReplace;
+  std::function<int()> OnReplaceAll;
 
  private:
   QTextEdit& editor_;

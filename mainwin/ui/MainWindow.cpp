@@ -154,8 +154,7 @@ void TForm1::BuildWindow() {
   BitBtn3 = button("BitBtn3", "Cancel");
   BitBtn4 = button("BitBtn4", "Help");
   EditBtn = button("EditBtn", "Edit");
-  // The text editor it opens is not built yet: present, not usable.
-  EditBtn->setEnabled(false);
+  EditBtn->setEnabled(false);  // until the data file is open (WireTextEditor)
   FilterButton = button("FilterButton", "Filter");
   // Outside the panel's layout: placed over the panel when shown.
   StopButton = new QPushButton("Stop", bottom);
@@ -268,6 +267,7 @@ void TForm1::BuildPages() {
   WirePhrasePage();
   WireRetrieval();
   WireDendrogram();
+  WireTextEditor();
   HeatmapScaleDlg = new THeatmapScaleDlg(ui_, this);
 
   // The dictionary page: its tree view, file commands and locks.

@@ -25,6 +25,7 @@
 #include "mainwin/PageFlow.h"
 #include "mainwin/PhrasePageRules.h"
 #include "mainwin/ui/MainPages.h"
+#include "mainwin/ui/TextEditor.h"
 #include "maps/HeatMap.h"
 #include "maps/ui/ChartWindow.h"
 
@@ -282,6 +283,11 @@ class TForm1 : public QMainWindow {
     ShowTreeButton();
   }
 
+  // ---- The text editor (mainwin/ui/MainWindowTextEditor.cpp) ----
+  // "Edit" (also the key-word-in-context grid's double-click): the editor
+  // created, shown modally and freed.
+  void EditBtnClick();
+
   // ---- The phrase finder (mainwin/ui/MainWindowPhrases.cpp) ----
   // The list `PhraseGrid` shows.
   PhraseListState PhraseList;
@@ -388,6 +394,10 @@ class TForm1 : public QMainWindow {
   void WireSuggestions();
   void WireDefinitions();
   void WireDendrogram();
+  void WireTextEditor();
+  // What the editor asks of the window; kwicWord receives the word of its
+  // "Key-Word-In-Context".
+  TFieldEditor::Host TextEditorHost(std::string& kwicWord);
   // Close, Cancel or the close box while the dendrogram window counts or
   // clusters: the run is stopped and the ending follows once it returned.
   bool DeferEndingDuringDendrogramRun(std::function<void()> ending);

@@ -22,6 +22,7 @@ void TForm1::WireKwic() {
   host.SearchInput = [this] { return SearchInput(); };
   host.ApplyChanges = [this](const TextSearchChanges& c) { ApplySearchChanges(c); };
   host.CheckIfButtonsAvailable = [this] { CheckIfButtonsAvailable(); };
+  host.EditCase = [this] { EditBtnClick(); };
   host.Notebook = Notebook;
   host.DockPage = kKwicPage;
   host.PageWhenFloating = kFrequenciesPage;

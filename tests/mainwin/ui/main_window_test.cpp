@@ -224,8 +224,8 @@ TEST(MainWindow, TheHostIndexOrdersAndFiltersTheCases) {
 TEST(MainWindow, HelpOpensThePagesTopic) {
   Launch l;
   auto form = Start(l, {l.data.string(), "TEXT"});
-  // Edit waits for the text editor; Filter opens the case filter.
-  EXPECT_FALSE(form->EditBtn->isEnabled());
+  // Edit opens the text editor; Filter opens the case filter.
+  EXPECT_TRUE(form->EditBtn->isEnabled());
   EXPECT_TRUE(form->FilterButton->isEnabled());
   form->Notebook->setCurrentIndex(kFeatureExtractionPage);
   QTest::mouseClick(form->BitBtn4, Qt::LeftButton);

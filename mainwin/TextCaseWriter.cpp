@@ -1,0 +1,86 @@
+#include "mainwin/TextCaseWriter.h"
+
+#include "engine/DataModule.h"
+#include "platform/DbfTable.h"
+
+namespace lexi {
+
+std::string ToEditorLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r') {
+      out += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      out += text[i];
+    }
+  }
+  return out;
+}
+
+std::string ToFileLineEnds(std::string_view text) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 32);
+  for (char c : text) {
+    if (c == '\n') out += '\r';
+    out += c;
+  }
+  return out;
+}
+
+TextCaseWriter::TextCaseWriter(TDM& dm, std::filesystem::path indexFile)
+    : dm_(dm), indexFile_(std::move(indexFile)) {}
+
+TextCaseWriter::~TextCaseWriter() { Finish(); }
+
+std::optional<std::string> TextCaseWriter::Write(uint32_t recno, std::string_view field, std::string_view text) {
+  const std::filesystem::path file = dm_.Table1().Path();
+  if (!writing_) {
+    try {
+      ReopenTable1(dm_, DbfTable::Mode::Write);
+    } catch (const DbfError& e) {
+      return CannotWriteDataFileMessage(file, e.what());
+    }
+    writing_ = true;
+    guard_ = MakeDataFileWriteGuard(dm_.Table1(), indexFile_, &dm_.Table1Cursor().Order());
+  }
+  DbfTable& t = dm_.Table1();
+  const std::optional<int> f = t.FieldIndex(field);
+  if (!f) return "The data file has no variable " + std::string(field) + ".";
+  if (const std::optional<std::string> refusal = guard_.Refusal(t, field)) return refusal;
+  const DbfField& def = t.Field(*f);
+  const bool memo = t.FieldClass(*f) == DbfFieldClass::Memo;
+  if (!memo && t.FieldClass(*f) != DbfFieldClass::String)
+    return "The variable " + std::string(field) + " does not hold text.";
+  if (!memo && text.size() > static_cast<size_t>(def.width))
+    return "The text of record #" + std::to_string(recno) + " is " + std::to_string(text.size()) +
+           " characters long, but the variable " + std::string(field) + " holds at most " +
+           std::to_string(def.width) + ". Shorten the text or press Cancel to drop the change.";
+  try {
+    t.Go(recno);
+    if (memo)
+      t.SetMemo(*f, text);
+    else
+      t.SetString(*f, text);
+    t.Post();
+  } catch (const DbfError& e) {
+    t.Cancel();
+    return "The text of record #" + std::to_string(recno) + " could not be written to the data file " +
+           file.string() + ": " + e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TextCaseWriter::Finish() {
+  if (!writing_) return std::nullopt;
+  writing_ = false;
+  try {
+    ReopenTable1(dm_, DbfTable::Mode::Read);
+  } catch (const DbfError& e) {
+    return "The data file " + dm_.Table1().Path().string() + " could not be opened again: " + e.what();
+  }
+  return std::nullopt;
+}
+
+}  // namespace lexi
