@@ -1,5 +1,6 @@
 #include "engine/ui/Printing.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPageLayout>
@@ -245,6 +246,11 @@ bool PrintTheGrid(UiServices& ui, std::string& printTitle, const std::string& pr
   const auto title = ui.InputText("Print title", "Title:", proposedTitle);
   if (!title) return false;
   printTitle = *title;
+  return PrintGridTitled(ui, printTitle, grid);
+}
+
+bool PrintGridTitled(UiServices& ui, const std::string& title, const GridPrintSource& grid) {
+  if (!grid.model) return false;
   const GridPrinter printer(grid);
   PrintChoice choice;
   choice.lastPage = printer.DefaultPageCount();
@@ -254,7 +260,7 @@ bool PrintTheGrid(UiServices& ui, std::string& printTitle, const std::string& pr
   if (!out.Printer()) return out.Finish(ui, false);
   const int from = target->fromPage > 0 ? target->fromPage : 1;
   const int to = target->toPage > 0 ? target->toPage : std::numeric_limits<int>::max();
-  const bool painted = printer.Print(*out.Printer(), ToQString(printTitle), from, to);
+  const bool painted = printer.Print(*out.Printer(), ToQString(title), from, to);
   return out.Finish(ui, painted);
 }
 
@@ -278,6 +284,29 @@ bool PrintGraphic(UiServices& ui, const QtPicture& picture) {
     const QRect area = printing_detail::PrintableArea(*printer);
     const PageRect rect = PrintGraphicRect(r, area.width(), area.height());
     printing_detail::DrawPicture(painter, picture, QRect(rect.left, rect.top, rect.width, rect.height));
+    painted = painter.end();
+  }
+  return out.Finish(ui, painted);
+}
+
+bool PrintPictureBand(UiServices& ui, const QtPicture& picture, const QFont& font, double left, double width,
+                      int linesFromTop) {
+  ui.ProcessEvents();
+  if (picture.size.isEmpty()) return false;
+  const auto target = ui.ChoosePrinter(PrintChoice{});
+  if (!target) return false;
+  PrintOutput out(*target);
+  QPrinter* printer = out.Printer();
+  if (!printer) return out.Finish(ui, false);
+  QPainter painter;
+  bool painted = painter.begin(printer);
+  if (painted) {
+    painter.setFont(font);
+    const QRect area = printing_detail::PrintableArea(*printer);
+    const int w = int(std::lround(area.width() * width));
+    const int h = int(std::lround(double(w) * picture.size.height() / picture.size.width()));
+    const int top = linesFromTop * QFontMetrics(font, printer).height();
+    printing_detail::DrawPicture(painter, picture, QRect(int(std::lround(area.width() * left)), top, w, h));
     painted = painter.end();
   }
   return out.Finish(ui, painted);

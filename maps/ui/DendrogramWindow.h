@@ -39,7 +39,10 @@ class QToolButton;
 
 namespace lexi {
 
+class GridSource;
 class TExTrackBar;
+class TProximityPage;
+class TStatisticsPage;
 class TImageZoom;
 struct DendrogramLayout;
 
@@ -74,6 +77,11 @@ struct DendrogramHost {
   // through the one print path.
   const TFileDialog* saveChartDlg = nullptr;
   std::filesystem::path* pictureFolder = nullptr;
+  // `TSaveInfoDlg.SaveTableToDisk` with a title (the proximity table and
+  // the statistics grid); none: their saving is off.
+  std::function<void(const std::string& title, const GridSource& grid)> saveTable;
+  // The command line's text variables ("View documents").
+  std::function<std::vector<std::string>()> textVariables;
 };
 
 class TDendrogram : public QWidget {
@@ -159,6 +167,8 @@ class TDendrogram : public QWidget {
   QAction* PrintItem = nullptr;
   QAction* SearchItem = nullptr;
   QTabWidget* ProximityPages = nullptr;  // "Proximity Plot", "Table"
+  TProximityPage* ProximityPage = nullptr;
+  TStatisticsPage* StatisticsPage = nullptr;
   QLabel* InfoPanel = nullptr;
   QProgressBar* Meter = nullptr;
 
@@ -213,6 +223,8 @@ class TDendrogram : public QWidget {
   bool Pending() const { return closePending_ || reopenPending_; }
   void ShowPage(int page);
   void SetClusterBoxes(int k);
+  // The last run's results handed to the proximity and statistics pages.
+  void ShowRunOnPages();
   void FinishPendingClose();
 
   // Marks a page change's work in progress for its scope: the options and
