@@ -22,6 +22,8 @@
 #include <string>
 #include <vector>
 
+#include "analysis/ui/CheckComboBox.h"
+#include "analysis/ui/KeywordRetrieveDialog.h"
 #include "engine/ui/QtText.h"
 #include "mainwin/ui/FrequenciesPage.h"
 #include "mainwin/ui/MainPages.h"
@@ -147,6 +149,21 @@ TEST(ProximityPages, KeywordTablePlotSearchSaveAndPrint) {
   EXPECT_NE(std::find(l.ui.shown.begin(), l.ui.shown.end(), "save: Co-occurrences with " + FromQString(p.TheWordList->currentText())),
             l.ui.shown.end());
 
+  // Double-clicking a name in the first column chooses that item; another
+  // column does not.
+  const auto doubleClick = [&](const QRect& cell) {
+    QTest::mouseClick(p.CoocGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mousePress(p.CoocGrid->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(p.CoocGrid->viewport(), Qt::LeftButton, {}, cell.center());
+  };
+  const QRect byCoefficient = p.CoocGrid->visualRect(m.index(0, 4));
+  doubleClick(byCoefficient);
+  EXPECT_EQ(Upper(p.TheWordList->currentText()), "GAMMA");
+  const QRect byName = p.CoocGrid->visualRect(m.index(0, 0));
+  doubleClick(byName);
+  EXPECT_EQ(Upper(p.TheWordList->currentText()), "DELTA");
+  Choose(p, "gamma");
+
   // The plot: the chosen item, then the rows indented by the multiplier.
   p.ProximityPages->setCurrentIndex(0);
   EXPECT_FALSE(p.CopyBtn->isHidden());
@@ -164,6 +181,17 @@ TEST(ProximityPages, KeywordTablePlotSearchSaveAndPrint) {
   EXPECT_TRUE(p.SearchBtn->isEnabled());
   EXPECT_EQ(Upper(p.SearchText->text()), "GAMMA AND DELTA");
   EXPECT_EQ(Upper(p.SearchPartner()), "DELTA");
+  // The button opens the keyword retrieval on the pair: documents ("Same
+  // case"), at least 2 keywords.
+  p.SearchBtn->click();
+  TKeywordRetrieveDlg& d = *form->KeywordRetrieveDlg;
+  EXPECT_TRUE(d.isVisible());
+  std::vector<std::string> checked;
+  for (const std::string& k : d.KeywordList->CheckedItems()) checked.push_back(Upper(k));
+  EXPECT_EQ(checked, (std::vector<std::string>{"DELTA", "GAMMA"}));
+  EXPECT_EQ(d.RetrieveWhat->currentText(), "Documents");
+  EXPECT_EQ(d.SpinNbCat->value(), 2);
+  d.reject();
   // Double-clicking a line chooses its item.
   p.ChooseItem(FromQString(p.CoocMemo->item(1)->text().trimmed()));
   EXPECT_EQ(Upper(p.TheWordList->currentText()), "DELTA");
