@@ -156,6 +156,9 @@ TProximityPage::TProximityPage(ProximityHost host, QWidget* parent) : QWidget(pa
   DocGrid->verticalHeader()->hide();
   DocGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DocGrid->setWordWrap(true);
+  // The two texts share the width left by the variable names.
+  DocGrid->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+  DocGrid->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
   DocGrid->hide();
   plotColumn->addWidget(DocGrid, 2);
   ProximityPages->addTab(plot, "Proximity Plot");

@@ -89,6 +89,7 @@ TStatisticsPage::TStatisticsPage(UiServices& ui, std::function<void(const std::s
   CGrid->verticalHeader()->hide();
   CGrid->horizontalHeader()->setDefaultSectionSize(80);
   CGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  CGrid->setWordWrap(false);
   column->addWidget(CGrid, 1);
   auto* buttons = new QHBoxLayout();
   buttons->addStretch(1);
@@ -125,7 +126,7 @@ void TStatisticsPage::MatrixTypeChange() {
   in.matrix = static_cast<StatisticsMatrix>(MatrixType->currentIndex());
   Model->SetStatistics(std::make_shared<ClusterStatistics>(in));
   // The name column fits the names; the matrix columns keep the default.
-  CGrid->setColumnWidth(0, 160);
+  CGrid->setColumnWidth(0, 240);
   SaveBtn->setEnabled(static_cast<bool>(saveTable_));
   PrintBtn->setEnabled(true);
 }
