@@ -5,6 +5,8 @@
 // cases' texts side by side.
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
+#include <QImage>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -208,6 +210,25 @@ TEST(ProximityPages, KeywordTablePlotSearchSaveAndPrint) {
   const int lineHeight = QFontMetrics(p.CoocMemo->font()).height();
   EXPECT_EQ(picture.size.width(), p.ScalePanel->width() + 2);
   EXPECT_GT(picture.size.height(), p.CoocMemo->count() * lineHeight);
+
+  // Saved as a PNG picture: the picture's size, white above the framed
+  // light yellow area that starts at twice the scale's height.
+  const fs::path png = l.dirs.root() / "plot.PNG";
+  l.ui.Queue(test::SavedAs{l.dirs.root() / "plot", 1});
+  p.SaveBtn->click();
+  const QImage image = QImage(QString::fromStdString(png.string()));
+  ASSERT_FALSE(image.isNull());
+  EXPECT_EQ(image.size(), picture.size);
+  const int top = image.height() - (p.CoocMemo->count() * lineHeight + 2);  // 3 x the scale's height
+  ASSERT_EQ(top % 3, 0);
+  const int scaleHeight = top / 3;
+  EXPECT_EQ(image.pixelColor(image.width() / 2, 2 * scaleHeight + 4), QColor(255, 255, 191));
+  EXPECT_EQ(image.pixelColor(image.width() - 5, image.height() - 5), QColor(255, 255, 191));
+  EXPECT_EQ(image.pixelColor(2, 2), QColor(Qt::white));
+  // Copy: the same picture on the clipboard.
+  QApplication::clipboard()->clear();
+  p.CopyBtn->click();
+  EXPECT_EQ(QApplication::clipboard()->image().size(), picture.size);
 
   // Statistics: the first cells of "Both".
   w.OvcNotebook1->setCurrentIndex(TDendrogram::kStatisticsPage);
