@@ -7,6 +7,7 @@
 
 #include "engine/NumberFormat.h"
 #include "engine/WordLists.h"
+#include "maps/ClusterStatistics.h"
 
 namespace lexi {
 
@@ -31,17 +32,10 @@ void AppendStatistics(std::vector<std::array<std::string, 4>>& out, const char* 
   out.push_back({heading, "", "", ""});
   out.push_back({"", "", "", ""});
   out.push_back({"Node", "Group 1", "Group 2", "Similarity"});
-  // lastStep[item]: the latest step so far that named the item.
-  std::vector<int> lastStep(axis.names.size() + 1, 0);
-  auto member = [&](int item) {
-    const int k = lastStep[static_cast<size_t>(item)];
-    return k > 0 ? " Node " + std::to_string(k) : " " + axis.names[static_cast<size_t>(item - 1)];
-  };
-  for (size_t t = 0; t < axis.steps.Merges.size(); ++t) {
-    const ClusterMerge& m = axis.steps.Merges[t];
-    out.push_back({std::to_string(t + 1), member(m.a), member(m.b), FormatFixed(axis.steps.MergeValues[t], 3)});
-    lastStep[static_cast<size_t>(m.a)] = lastStep[static_cast<size_t>(m.b)] = static_cast<int>(t + 1);
-  }
+  std::vector<std::string> first, second;
+  StepMemberTexts(axis.names, axis.steps.Merges, first, second);
+  for (size_t t = 0; t < axis.steps.Merges.size(); ++t)
+    out.push_back({std::to_string(t + 1), first[t], second[t], FormatFixed(axis.steps.MergeValues[t], 3)});
 }
 
 }  // namespace heatmap_impl

@@ -1,5 +1,6 @@
 #include "engine/ui/Printing.h"
 
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QHeaderView>
 #include <QPageLayout>
@@ -9,6 +10,7 @@
 #include <QTableView>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "engine/UiHelpers.h"
@@ -245,6 +247,11 @@ bool PrintTheGrid(UiServices& ui, std::string& printTitle, const std::string& pr
   const auto title = ui.InputText("Print title", "Title:", proposedTitle);
   if (!title) return false;
   printTitle = *title;
+  return PrintGridTitled(ui, printTitle, grid);
+}
+
+bool PrintGridTitled(UiServices& ui, const std::string& title, const GridPrintSource& grid) {
+  if (!grid.model) return false;
   const GridPrinter printer(grid);
   PrintChoice choice;
   choice.lastPage = printer.DefaultPageCount();
@@ -254,13 +261,19 @@ bool PrintTheGrid(UiServices& ui, std::string& printTitle, const std::string& pr
   if (!out.Printer()) return out.Finish(ui, false);
   const int from = target->fromPage > 0 ? target->fromPage : 1;
   const int to = target->toPage > 0 ? target->toPage : std::numeric_limits<int>::max();
-  const bool painted = printer.Print(*out.Printer(), ToQString(printTitle), from, to);
+  const bool painted = printer.Print(*out.Printer(), ToQString(title), from, to);
   return out.Finish(ui, painted);
 }
 
 // ---- Pictures ----
 
-bool PrintGraphic(UiServices& ui, const QtPicture& picture) {
+namespace printing_detail {
+
+// A picture printed on one page after the print dialog: prepare sets up the
+// printer before painting starts, place gives the rectangle the picture is
+// stretched into on the printable area.
+bool PrintPictureOnPage(UiServices& ui, const QtPicture& picture, const std::function<void(QPrinter&)>& prepare,
+                        const std::function<QRect(QPainter&, QPrinter&, const QRect&)>& place) {
   ui.ProcessEvents();
   if (picture.size.isEmpty()) return false;
   const auto target = ui.ChoosePrinter(PrintChoice{});
@@ -268,19 +281,43 @@ bool PrintGraphic(UiServices& ui, const QtPicture& picture) {
   PrintOutput out(*target);
   QPrinter* printer = out.Printer();
   if (!printer) return out.Finish(ui, false);
-  const double r = double(picture.size.width()) / picture.size.height();
-  printer->setPageOrientation(PictureIsLandscape(picture.size.width(), picture.size.height())
-                                  ? QPageLayout::Landscape
-                                  : QPageLayout::Portrait);
+  prepare(*printer);
   QPainter painter;
   bool painted = painter.begin(printer);
   if (painted) {
-    const QRect area = printing_detail::PrintableArea(*printer);
-    const PageRect rect = PrintGraphicRect(r, area.width(), area.height());
-    printing_detail::DrawPicture(painter, picture, QRect(rect.left, rect.top, rect.width, rect.height));
+    const QRect area = PrintableArea(*printer);
+    DrawPicture(painter, picture, place(painter, *printer, area));
     painted = painter.end();
   }
   return out.Finish(ui, painted);
+}
+
+}  // namespace printing_detail
+
+bool PrintGraphic(UiServices& ui, const QtPicture& picture) {
+  const int w = picture.size.width(), h = picture.size.height();
+  return printing_detail::PrintPictureOnPage(
+      ui, picture,
+      [&](QPrinter& printer) {
+        printer.setPageOrientation(PictureIsLandscape(w, h) ? QPageLayout::Landscape : QPageLayout::Portrait);
+      },
+      [&](QPainter&, QPrinter&, const QRect& area) {
+        const PageRect rect = PrintGraphicRect(double(w) / h, area.width(), area.height());
+        return QRect(rect.left, rect.top, rect.width, rect.height);
+      });
+}
+
+bool PrintPictureBand(UiServices& ui, const QtPicture& picture, const QFont& font, double left, double width,
+                      int linesFromTop) {
+  return printing_detail::PrintPictureOnPage(
+      ui, picture, [](QPrinter&) {},
+      [&](QPainter& painter, QPrinter& printer, const QRect& area) {
+        painter.setFont(font);
+        const int w = int(std::lround(area.width() * width));
+        const int h = int(std::lround(double(w) * picture.size.height() / picture.size.width()));
+        const int top = linesFromTop * QFontMetrics(font, &printer).height();
+        return QRect(int(std::lround(area.width() * left)), top, w, h);
+      });
 }
 
 bool PrintPreview(UiServices& ui, const QtPicture& picture, QWidget* parent) {

@@ -89,6 +89,16 @@ class GridPrinter {
 bool PrintTheGrid(UiServices& ui, std::string& printTitle, const std::string& proposedTitle,
                   const GridPrintSource& grid);
 
+// A grid printed under a title of its window's own (no title box): the
+// print dialog with the pages 1 to the last, then the chosen range.
+bool PrintGridTitled(UiServices& ui, const std::string& title, const GridPrintSource& grid);
+
+// A picture printed across a band of the page: from `left` of the
+// printable width, `width` of it wide (both shares), its height in
+// proportion, `linesFromTop` lines of font below the top. True when printed.
+bool PrintPictureBand(UiServices& ui, const QtPicture& picture, const QFont& font, double left, double width,
+                      int linesFromTop);
+
 // `TForm1.PrintGraphic`: pending messages run; the print dialog; the
 // picture on a landscape page when wider than tall, else portrait, in the
 // rectangle of PrintGraphicRect. True when printed.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <memory>
 
+#include "analysis/GridSaving.h"
 #include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "engine/UiHelpers.h"
@@ -43,6 +44,10 @@ void TForm1::WireDendrogram() {
   host.pictureFolder = &PictureFolder;
   host.saveChartDialog1 = &s.DM.SaveChartDialog1;
   host.settingsFile = s.Settings.GlobalSettingsFile;
+  host.saveTable = [this](const std::string& title, const GridSource& grid) {
+    SaveInfoDlg().SaveTableToDisk(true, title, grid);
+  };
+  host.textVariables = [this] { return session_->Command.TextVariables; };
   Dendrogram = new TDendrogram(std::move(host), this);
   if (auto* qt = dynamic_cast<QtUiServices*>(&ui_)) qt->SetSecondaryPanel(Dendrogram, Dendrogram->InfoPanel, Dendrogram->Meter);
   connect(FreqPage->TreeButton, &QPushButton::clicked, this, &TForm1::TreeButtonClick);

@@ -25,6 +25,8 @@
 #include "maps/KeywordClusters.h"
 #include "maps/ui/ConceptMapPages.h"
 #include "maps/ui/DendrogramPainter.h"
+#include "maps/ui/ProximityPage.h"
+#include "maps/ui/StatisticsPage.h"
 
 namespace lexi {
 
@@ -53,6 +55,18 @@ QSpinBox* Spin(QWidget* parent, const char* name, int low, int high, int value) 
   return spin;
 }
 
+ProximityHost ProximityHostOf(const DendrogramHost& h) {
+  ProximityHost p;
+  p.ui = h.ui;
+  p.saveTable = h.saveTable;
+  p.retrieve = h.retrieve;
+  p.table1 = h.table1;
+  p.textVariables = h.textVariables;
+  p.saveChartDlg = h.saveChartDlg;
+  p.pictureFolder = h.pictureFolder;
+  return p;
+}
+
 }  // namespace dendrogram_impl
 
 using namespace dendrogram_impl;
@@ -70,15 +84,14 @@ TDendrogram::TDendrogram(DendrogramHost host, QWidget* parent) : QWidget(parent,
   OvcNotebook1->addTab(BuildDendrogramPage(), "&Dendrogram");
   OvcNotebook1->addTab(Maps->Build2DPage(OvcNotebook1), "&2D Map");
   OvcNotebook1->addTab(Maps->Build3DPage(OvcNotebook1), "&3D Map");
-  ProximityPages = new QTabWidget(OvcNotebook1);
-  ProximityPages->setObjectName("ProximityPages");
-  ProximityPages->addTab(new QWidget(ProximityPages), "Proximity Plot");
-  ProximityPages->addTab(new QWidget(ProximityPages), "Table");
-  OvcNotebook1->addTab(ProximityPages, "Proximity");
-  OvcNotebook1->addTab(new QWidget(OvcNotebook1), "Statistics");
+  ProximityPage = new TProximityPage(ProximityHostOf(host_), OvcNotebook1);
+  ProximityPages = ProximityPage->ProximityPages;
+  OvcNotebook1->addTab(ProximityPage, "Proximity");
+  StatisticsPage = new TStatisticsPage(*host_.ui, host_.saveTable, OvcNotebook1);
+  OvcNotebook1->addTab(StatisticsPage, "Statistics");
   layout->addWidget(OvcNotebook1, 1);
   EnableMapPages(true);
-  EnableProximityPages(false);
+  EnableProximityPages(true);
 
   auto* info = new QWidget(this);
   auto* row = new QHBoxLayout(info);
@@ -342,6 +355,7 @@ bool TDendrogram::CloseWindow() {
   layout_.reset();
   clusterFileLines_.clear();
   flags_ = DendrogramFlags{};
+  ShowRunOnPages();
   return true;
 }
 
@@ -430,6 +444,8 @@ void TDendrogram::ChangePage(int page) {
     SetInfoText(*host_.ui, "");
   }
   if ((page == k2DMapPage || page == k3DMapPage) && !Pending()) Maps->PageEntered(page);
+  if (page == kProximityPage && !Pending()) ProximityPage->ShowPage();
+  if (page == kStatisticsPage && !Pending() && host_.state->ClusteringDone) StatisticsPage->MatrixTypeChange();
   Meter->hide();
 }
 
@@ -509,7 +525,22 @@ bool TDendrogram::RunClustering() {
   run_ = std::make_shared<KeywordClusterResult>(std::move(result));
   flags_ = DendrogramFlags{};
   searchWords_.clear();
+  ShowRunOnPages();
   return true;
+}
+
+void TDendrogram::ShowRunOnPages() {
+  const AnalysisOptions& o = *host_.options;
+  ProximitySource source;
+  source.cases = !o.ClusterWord;
+  source.secondOrder = o.ClusterWord && o.ClusterOrder == 1;
+  source.coefficient = o.Coefficient + 1;
+  ProximityPage->SetRun(run_, source, RetrievalUnitOf(o.OccIndicator));
+  StatisticsInput in;
+  in.source = source;
+  in.occurrence = o.OccIndicator;
+  in.windowWords = o.WindowWord;
+  StatisticsPage->SetRun(run_, in);
 }
 
 void TDendrogram::ReadMatrix() {

@@ -40,7 +40,10 @@ class QToolButton;
 namespace lexi {
 
 class TConceptMaps;
+class GridSource;
 class TExTrackBar;
+class TProximityPage;
+class TStatisticsPage;
 class TImageZoom;
 struct DendrogramLayout;
 
@@ -79,6 +82,11 @@ struct DendrogramHost {
   const TFileDialog* saveChartDialog1 = nullptr;
   // The global settings file: the scaling-map charts' sections.
   std::filesystem::path settingsFile;
+  // `TSaveInfoDlg.SaveTableToDisk` with a title (the proximity table and
+  // the statistics grid); none: their saving is off.
+  std::function<void(const std::string& title, const GridSource& grid)> saveTable;
+  // The command line's text variables ("View documents").
+  std::function<std::vector<std::string>()> textVariables;
 };
 
 class TDendrogram : public QWidget {
@@ -164,6 +172,8 @@ class TDendrogram : public QWidget {
   QAction* PrintItem = nullptr;
   QAction* SearchItem = nullptr;
   QTabWidget* ProximityPages = nullptr;  // "Proximity Plot", "Table"
+  TProximityPage* ProximityPage = nullptr;
+  TStatisticsPage* StatisticsPage = nullptr;
   QLabel* InfoPanel = nullptr;
   QProgressBar* Meter = nullptr;
 
@@ -227,6 +237,8 @@ class TDendrogram : public QWidget {
   bool Pending() const { return closePending_ || reopenPending_; }
   void ShowPage(int page);
   void SetClusterBoxes(int k);
+  // The last run's results handed to the proximity and statistics pages.
+  void ShowRunOnPages();
   void FinishPendingClose();
 
   // Marks a page change's work in progress for its scope: the options and
