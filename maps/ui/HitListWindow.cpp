@@ -303,6 +303,9 @@ void THitDlg::HitGridSelectCell(int row) {
     const std::string variable = HitVariableText(host_.source.text, hit);
     const std::string text =
         OneBreakPerLine(GetCaseText(host_.source.table->GoTo(hit.recNo), variable, CodeFilterOptions{}, nullptr));
+    // The text in plain format: the caret's format (inside the last
+    // highlight) must not carry over.
+    FMemo2->setCurrentCharFormat(QTextCharFormat());
     FMemo2->setPlainText(ToQString(text));
     QTextCharFormat mark;
     mark.setBackground(palette().color(QPalette::Highlight));

@@ -13,6 +13,7 @@
 #include "engine/ui/QtText.h"
 #include "maps/CaseList.h"
 #include "maps/ui/CaseListWindow.h"
+#include "platform/RtfReader.h"
 #include "platform/TextFile.h"
 #include "tests/maps/HitFixtures.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -46,8 +47,8 @@ TEST(CaseListWindow, ListsTheCasesAndListsAgainWithOtherVariables) {
   EXPECT_EQ(w.VarList->Items(), (std::vector<std::string>{"REGION", "NAME", "TEXT"}));
   EXPECT_EQ(w.VarList->CheckedItems(), (std::vector<std::string>{"REGION"}));
   EXPECT_EQ(FromQString(w.RecMemo->toPlainText()),
-            JoinLinesCrlf({"[CASE NO: 1   REGION: North]", "", "alpha beta", "", "first note", "",
-                           "[CASE NO: 5   REGION: South]", "", "beta", "", "fifth, alpha", ""}));
+            "[CASE NO: 1   REGION: North]\n\nalpha beta\n\nfirst note\n\n"
+            "[CASE NO: 5   REGION: South]\n\nbeta\n\nfifth, alpha\n\n");
   EXPECT_FALSE(w.SearchBtn->isEnabled());
   EXPECT_TRUE(w.RecMemo->isReadOnly());
   // Another variable checked: "&Search" lists again.
@@ -55,7 +56,7 @@ TEST(CaseListWindow, ListsTheCasesAndListsAgainWithOtherVariables) {
   EXPECT_TRUE(w.SearchBtn->isEnabled());
   w.SearchBtn->click();
   EXPECT_FALSE(w.SearchBtn->isEnabled());
-  EXPECT_TRUE(FromQString(w.RecMemo->toPlainText()).starts_with("[CASE NO: 1   REGION: North   NAME: Ann]\r\n"));
+  EXPECT_TRUE(FromQString(w.RecMemo->toPlainText()).starts_with("[CASE NO: 1   REGION: North   NAME: Ann]\n"));
 
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -72,14 +73,19 @@ TEST(CaseListWindow, SavedAsRichTextOrAClearMessage) {
   w.SaveBtn->click();
   EXPECT_EQ(f.ui.lastSaveChoice.filter, "RTF Document|*.rtf");
   EXPECT_EQ(f.ui.lastSaveChoice.defaultExtension, "RTF");
+  // unrtf's text rendering joins runs of spaces into one.
   const std::string text = test::RunCommand("unrtf --text " + file.string());
   size_t at = 0;
-  for (const char* line : {"[CASE NO: 2   REGION: South]", "alpha gamma", "second note", "[CASE NO: 4   REGION: 3]",
+  for (const char* line : {"[CASE NO: 2 REGION: South]", "alpha gamma", "second note", "[CASE NO: 4 REGION: 3]",
                            "alpha", "fourth"}) {
     const size_t found = text.find(line, at);
     ASSERT_NE(found, std::string::npos) << line << "\n" << text;
     at = found + 1;
   }
+  // Every character is there, spaces included.
+  EXPECT_EQ(ReadRtf(ReadFileBytes(file)).text,
+            "[CASE NO: 2   REGION: South]\r\n\r\nalpha gamma\r\n\r\nsecond note\r\n\r\n"
+            "[CASE NO: 4   REGION: 3]\r\n\r\nalpha\r\n\r\nfourth\r\n\r\n");
   // A name that cannot be written (a folder holds it): named in the
   // message, and what held the name is left as it was.
   const fs::path taken = f.dirs.root() / "taken.rtf";

@@ -101,7 +101,8 @@ std::string Cell(const THitDlg& d, int row, int column) {
 bool Highlighted(const QTextEdit& view, int position) {
   QTextCursor c(view.document());
   c.setPosition(position + 1);
-  return c.charFormat().background().color() == view.palette().color(QPalette::Highlight);
+  const QBrush b = c.charFormat().background();
+  return b.style() != Qt::NoBrush && b.color() == view.palette().color(QPalette::Highlight);
 }
 
 TEST(HitListWindow, TwoCellsListTheirCrossedRecordsWithHighlightedTexts) {
