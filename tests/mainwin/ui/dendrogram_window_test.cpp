@@ -362,12 +362,13 @@ TEST(DendrogramWindow, CaseClusterSearchListsItsCases) {
   const std::string words = w.SearchWords();
   ASSERT_FALSE(words.empty());
   ASSERT_TRUE(w.SearchBtn->isEnabled());
-  // The expected listing from the case names ("#" + record number).
+  // The expected listing from the case names ("#" + record number); TEXT,
+  // the last text variable of the command line, starts checked.
   std::string expected;
   size_t cases = 0;
   for (size_t at = words.find('#'); at != std::string::npos; at = words.find('#', at + 1)) {
     const int rec = std::stoi(words.substr(at + 1));
-    expected += "[CASE NO: " + std::to_string(rec) + "]\r\n\r\n" + kTexts[rec - 1] + "\r\n\r\n";
+    expected += "[CASE NO: " + std::to_string(rec) + "   TEXT: " + kTexts[rec - 1] + "]\n\n" + kTexts[rec - 1] + "\n\n";
     ++cases;
   }
   ASSERT_GT(cases, 0u);
