@@ -24,11 +24,6 @@ namespace {
 using lexi::bench::Clock;
 using lexi::bench::Seconds;
 
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -51,15 +46,10 @@ int main(int argc, char** argv) {
     std::printf("%s store: %u cases, %d keywords, %llu records, built in %.2f s\n", disk ? "disk" : "memory", cases,
                 keywords, static_cast<unsigned long long>(store.RowCount()), Seconds(t0));
     const CrossGroups groups = store.GetTempValue(2, words);
-    std::vector<double> times;
     size_t hits = 0;
-    for (int run = 0; run < 3; ++run) {
-      t0 = Clock::now();
-      hits = FindHeatHits(store, groups, rows, columns).size();
-      times.push_back(Seconds(t0));
-    }
-    std::printf("hits of 10 rows x 5 columns (%s): %zu hits, median %.3f s\n", disk ? "disk" : "memory", hits,
-                Median(times));
+    const bench::Timing t = bench::Median3([&] { hits = FindHeatHits(store, groups, rows, columns).size(); });
+    std::printf("hits of 10 rows x 5 columns (%s): %zu hits, median %.3f s (cpu %.3f s)\n", disk ? "disk" : "memory",
+                hits, t.wall, t.cpu);
   }
 
   // The case list: 500 cases of a 50,000-record data file with a header of
@@ -87,14 +77,10 @@ int main(int argc, char** argv) {
   in.textVariables = {"TEXT", "NOTE"};
   std::string selection = ";";
   for (uint32_t k = 0; k < 500; ++k) selection += "case #" + std::to_string(1 + (k * 9973u) % 50000u) + ";";
-  std::vector<double> times;
   size_t lines = 0;
-  for (int run = 0; run < 3; ++run) {
-    auto t0 = Clock::now();
-    lines = CaseListLines(in, ParseCaseSelection(selection, table->RecordCount())).size();
-    times.push_back(Seconds(t0));
-  }
-  std::printf("case list of 500 cases: %zu lines, median %.3f s\n", lines, Median(times));
+  const bench::Timing t =
+      bench::Median3([&] { lines = CaseListLines(in, ParseCaseSelection(selection, table->RecordCount())).size(); });
+  std::printf("case list of 500 cases: %zu lines, median %.3f s (cpu %.3f s)\n", lines, t.wall, t.cpu);
   table.reset();
   fs::remove_all(temp);
   return 0;

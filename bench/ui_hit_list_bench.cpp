@@ -8,7 +8,6 @@
 #include <QTableView>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,18 +17,6 @@
 #include "maps/HeatMapHits.h"
 #include "maps/ui/HitListWindow.h"
 #include "platform/DbfTable.h"
-
-namespace {
-
-using lexi::bench::Clock;
-using lexi::bench::Ms;
-
-double Median(std::vector<double> v) {
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
-}
-
-}  // namespace
 
 int main(int argc, char** argv) {
   using namespace lexi;
@@ -65,24 +52,24 @@ int main(int argc, char** argv) {
   host.source.table = table.get();
   host.keywords = rows;
 
-  std::vector<double> firstPaint, extra;
+  // The window made, shown and painted once; then the same with the
+  // additional column added and painted.
   size_t reads = 0;
-  for (int run = 0; run < 3; ++run) {
-    const auto t0 = Clock::now();
+  auto open = [&](bool extra) {
     THitDlg d(host, hits);
     d.show();
     QApplication::processEvents();
     d.repaint();
-    const auto t1 = Clock::now();
-    firstPaint.push_back(Ms(t0, t1));
+    if (!extra) return;
     d.AddVar->setCurrentText("NAME");
     d.HitGrid->viewport()->repaint();
-    extra.push_back(Ms(t1, Clock::now()));
     reads = d.Model().RecordsRead();
-  }
-  std::printf("first paint of the hit list: median %.1f ms\n", Median(firstPaint));
-  std::printf("additional column shown: median %.1f ms, %zu records read of %zu rows\n", Median(extra), reads,
-              hits.size());
+  };
+  const bench::Timing first = bench::Median3([&] { open(false); });
+  const bench::Timing withExtra = bench::Median3([&] { open(true); });
+  std::printf("first paint of the hit list: median %.1f ms (cpu %.1f ms)\n", first.wall * 1000, first.cpu * 1000);
+  std::printf("with the additional column: median %.1f ms (cpu %.1f ms), %zu records read for %zu rows\n",
+              withExtra.wall * 1000, withExtra.cpu * 1000, reads, hits.size());
   table.reset();
   fs::remove_all(temp);
   return 0;

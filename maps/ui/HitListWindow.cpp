@@ -6,7 +6,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -21,6 +20,7 @@
 #include "engine/UiHelpers.h"
 #include "engine/ui/QtText.h"
 #include "maps/CaseList.h"
+#include "maps/ui/WindowPlacement.h"
 #include "platform/Cp1252.h"
 #include "platform/DbfTable.h"
 #include "platform/IniFile.h"
@@ -235,16 +235,7 @@ void THitDlg::FillAddVar() {
 
 void THitDlg::Initialize() {
   const IniFile ini = IniFile::Load(host_.settingsFile);
-  TabPlacement p;
-  if (ParseTabPlacement(ini.ReadString(kSection, "Hit", ""), p)) {
-    // Held to the screen.
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
-    const int w = std::clamp(p.width, 200, std::max(200, screen.width()));
-    const int h = std::clamp(p.height, 150, std::max(150, screen.height()));
-    resize(w, h);
-    move(std::clamp(p.left, screen.left(), std::max(screen.left(), screen.right() - w)),
-         std::clamp(p.top, screen.top(), std::max(screen.top(), screen.bottom() - h)));
-  }
+  RestoreTabPlacement(*this, ini.ReadString(kSection, "Hit", ""));
   if (ini.ReadBool(kSection, "Hit State", false)) setWindowState(windowState() | Qt::WindowMaximized);
   const QString var = ToQString(ini.ReadString(kSection, "Hit var", ""));
   const int at = var.isEmpty() ? -1 : AddVar->findText(var);
@@ -254,10 +245,7 @@ void THitDlg::Initialize() {
 void THitDlg::FormDestroy() const {
   IniFile ini = IniFile::Load(host_.settingsFile);
   const bool maximised = isMaximized();
-  if (!maximised) {
-    const QRect g = geometry();
-    ini.WriteString(kSection, "Hit", TabPlacementText(TabPlacement{g.left(), g.top(), g.width(), g.height()}));
-  }
+  if (!maximised) ini.WriteString(kSection, "Hit", CurrentTabPlacement(*this));
   ini.WriteBool(kSection, "Hit State", maximised);
   ini.WriteString(kSection, "Hit var", FromQString(AddVar->currentText()));
   ini.Save(host_.settingsFile);
