@@ -5,7 +5,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
-#include <QResizeEvent>
+#include <QEvent>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -212,6 +212,8 @@ THitDlg::THitDlg(HitListHost host, std::vector<HeatHit> hits, QWidget* parent)
   connect(HitGrid->horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column) {
     if (column < kColumns) HitGridUpdateColumnSize();
   });
+  // The grid resizes with the window and with the splitter.
+  HitGrid->viewport()->installEventFilter(this);
   connect(SpeedButton11, &QPushButton::clicked, this, &THitDlg::SpeedButton11Click);
   connect(SpeedButton10, &QPushButton::clicked, this, &THitDlg::SpeedButton10Click);
   connect(SpeedButton6, &QPushButton::clicked, this, &THitDlg::SpeedButton6Click);
@@ -272,9 +274,9 @@ void THitDlg::showEvent(QShowEvent* e) {
   HitGridUpdateColumnSize();
 }
 
-void THitDlg::resizeEvent(QResizeEvent* e) {
-  QDialog::resizeEvent(e);
-  HitGridResize();
+bool THitDlg::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == HitGrid->viewport() && event->type() == QEvent::Resize) HitGridResize();
+  return QDialog::eventFilter(watched, event);
 }
 
 void THitDlg::FormActivate() {

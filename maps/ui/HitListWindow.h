@@ -109,7 +109,7 @@ class THitDlg : public QDialog {
  protected:
   void done(int result) override;
   void showEvent(QShowEvent* e) override;
-  void resizeEvent(QResizeEvent* e) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void FillAddVar();
