@@ -1,7 +1,5 @@
 #include "maps/HeatMapHits.h"
 
-#include <charconv>
-
 #include "engine/CaseRecords.h"
 #include "engine/HostVariables.h"
 
@@ -28,7 +26,9 @@ std::vector<HeatHit> FindHeatHits(const CaseRecordStore& store, const CrossGroup
     }
   }
   if (!anyKeyword || !anyColumn) return hits;
-  auto selected = [&](int column) { return column >= 0 && static_cast<size_t>(column) < columnOn.size() && columnOn[static_cast<size_t>(column)]; };
+  auto selected = [&](int column) {
+    return column >= 0 && static_cast<size_t>(column) < columnOn.size() && columnOn[static_cast<size_t>(column)];
+  };
   store.ForEachCase([&](uint32_t ci, std::span<const KeywordRow> rows) {
     // A case whose group is not selected has no hit (except by text variable,
     // where the group is the record's own).
@@ -60,28 +60,5 @@ std::string HitValueText(const HitTextSource& source, const HeatHit& hit) {
 }
 
 std::string HitListCaption(size_t hits) { return "List of hits - (" + std::to_string(hits) + " hits)"; }
-
-std::string TabPlacementText(const TabPlacement& p) {
-  return std::to_string(p.left) + "\t" + std::to_string(p.top) + "\t" + std::to_string(p.width) + "\t" +
-         std::to_string(p.height);
-}
-
-bool ParseTabPlacement(std::string_view text, TabPlacement& p) {
-  int parts[4];
-  size_t from = 0;
-  for (int i = 0; i < 4; ++i) {
-    const size_t tab = i < 3 ? text.find('\t', from) : text.size();
-    if (tab == std::string_view::npos) return false;
-    std::string_view part = text.substr(from, tab - from);
-    while (!part.empty() && part.front() == ' ') part.remove_prefix(1);
-    while (!part.empty() && part.back() == ' ') part.remove_suffix(1);
-    const char* end = part.data() + part.size();
-    auto [ptr, ec] = std::from_chars(part.data(), end, parts[i]);
-    if (part.empty() || ec != std::errc() || ptr != end) return false;
-    from = tab + 1;
-  }
-  p = TabPlacement{parts[0], parts[1], parts[2], parts[3]};
-  return true;
-}
 
 }  // namespace lexi

@@ -54,12 +54,4 @@ std::string HitVariableText(const HitTextSource& source, const HeatHit& hit);
 // The hit list's caption: "List of hits - (" + n + " hits)".
 std::string HitListCaption(size_t hits);
 
-// The window placement text "left TAB top TAB width TAB height", and its
-// reading: nothing when it does not hold four whole numbers.
-struct TabPlacement {
-  int left = 0, top = 0, width = 0, height = 0;
-};
-std::string TabPlacementText(const TabPlacement& p);
-bool ParseTabPlacement(std::string_view text, TabPlacement& p);
-
 }  // namespace lexi

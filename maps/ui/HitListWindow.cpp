@@ -229,8 +229,8 @@ void THitDlg::FillAddVar() {
   const DbfTable& t = *host_.source.table;
   for (int f = 0; f < t.FieldCount(); ++f) {
     const std::string& name = t.Field(f).name;
-    if (!host_.source.text.crossVariable.empty() && cp1252::ToUpper(name) == cp1252::ToUpper(host_.source.text.crossVariable))
-      continue;
+    const std::string& cross = host_.source.text.crossVariable;
+    if (!cross.empty() && cp1252::ToUpper(name) == cp1252::ToUpper(cross)) continue;
     AddVar->addItem(ToQString(name));
   }
 }

@@ -1,9 +1,10 @@
 #pragma once
 // A window's placement as the settings keep it ("left TAB top TAB width TAB
 // height"): restored held to the screen, and read back from the window.
+#include <string>
 #include <string_view>
 
-#include "maps/HeatMapHits.h"
+#include "maps/TabPlacement.h"
 
 class QWidget;
 

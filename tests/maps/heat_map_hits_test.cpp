@@ -6,6 +6,7 @@
 #include <tuple>
 
 #include "maps/HeatMapHits.h"
+#include "maps/TabPlacement.h"
 #include "tests/maps/HitFixtures.h"
 #include "tests/support/TestFolders.h"
 

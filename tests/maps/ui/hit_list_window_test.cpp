@@ -20,6 +20,7 @@
 #include "maps/ui/HeatMapWindow.h"
 #include "maps/ui/HeatmapScaleDialog.h"
 #include "maps/ui/HitListWindow.h"
+#include "maps/TabPlacement.h"
 #include "platform/IniFile.h"
 #include "tests/maps/HitFixtures.h"
 #include "tests/support/ModalWindow.h"
