@@ -160,6 +160,22 @@ void TForm1::HeatBtnClick() {
     host.printTable = [this](const std::string& title, const QTableView& grid) {
       PrintTheGrid(ui_, PrintTitle, title, GridPrintSourceOf(grid, GridKind::Other));
     };
+    host.hitSource = [this] {
+      // The heat map is modal: the crosstab and its groups stay as built.
+      MainSession& m = *session_;
+      HitListSource src;
+      src.text.store = m.State.CaseRecords.get();
+      src.text.groups = &Crosstab.Groups;
+      src.text.variables = &m.Variables;
+      const size_t var = static_cast<size_t>(std::max(0, Crosstab.Groups.crossWithIndex - 2));
+      if (!Crosstab.Groups.byTextVariable && var < m.Command.CrossVariables.size())
+        src.text.crossVariable = m.Command.CrossVariables[var];
+      src.text.textVariables = m.Command.TextVariables;
+      src.valueHeading = FromQString(CrossPage->CrossWith->currentText());
+      src.table = m.DM.Table1Active() ? &m.DM.Table1() : nullptr;
+      src.caseSensitive = m.Options.CaseSensitive;
+      return src;
+    };
     THeatMapDlg window(HeatMapSource(), std::move(host), this);
     ui_.SetStatusText("Clustering");
     {

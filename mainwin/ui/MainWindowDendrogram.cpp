@@ -12,6 +12,7 @@
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtUiServices.h"
+#include "maps/ui/CaseListWindow.h"
 #include "maps/ui/DendrogramWindow.h"
 
 namespace lexi {
@@ -39,6 +40,12 @@ void TForm1::WireDendrogram() {
   host.busy = [this] { return OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()); };
   host.retrieve = [this](const std::string& keywords, int unit, int minKeywords) {
     RetrieveCodes(keywords, unit, minKeywords, "");
+  };
+  host.listCases = [this](const std::string& cases) {
+    MainSession& m = *session_;
+    if (!m.DM.Table1Active()) return;
+    TCaseListDlg window(CaseListHost{&ui_, &m.DM.Table1(), &m.Variables, m.Args, m.Command.TextVariables}, Dendrogram);
+    window.RetrieveCases(cases);
   };
   host.saveChartDlg = &s.DM.SaveChartDlg;
   host.pictureFolder = &PictureFolder;

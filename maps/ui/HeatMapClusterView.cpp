@@ -22,6 +22,7 @@
 #include "maps/ui/HeatMapWindow.h"
 #include "maps/ui/HeatmapScaleDialog.h"
 #include "maps/ui/ImageZoom.h"
+#include "maps/ui/WindowPlacement.h"
 #include "platform/IniFile.h"
 
 namespace lexi {
@@ -329,29 +330,7 @@ void THeatMapDlg::PrepareOpening() {
 void THeatMapDlg::Initialize() {
   initialized_ = false;
   const IniFile ini = IniFile::Load(host_.settingsFile);
-  const std::string placement = ini.ReadString(kSection, "Heatmap", "");
-  std::vector<int> parts;
-  size_t from = 0;
-  while (from <= placement.size() && !placement.empty()) {
-    const size_t tab = placement.find('\t', from);
-    try {
-      parts.push_back(std::stoi(placement.substr(from, tab - from)));
-    } catch (const std::exception&) {
-      parts.clear();
-      break;
-    }
-    if (tab == std::string::npos) break;
-    from = tab + 1;
-  }
-  if (parts.size() == 4) {
-    // Held to the screen.
-    const QRect screen = this->screen() ? this->screen()->availableGeometry() : QRect(0, 0, 800, 600);
-    const int w = std::clamp(parts[2], 200, std::max(200, screen.width()));
-    const int h = std::clamp(parts[3], 150, std::max(150, screen.height()));
-    resize(w, h);
-    move(std::clamp(parts[0], screen.left(), std::max(screen.left(), screen.right() - w)),
-         std::clamp(parts[1], screen.top(), std::max(screen.top(), screen.bottom() - h)));
-  }
+  RestoreTabPlacement(*this, ini.ReadString(kSection, "Heatmap", ""));
   if (ini.ReadBool(kSection, "Heatmap State", false)) setWindowState(windowState() | Qt::WindowMaximized);
   {
     // The boxes' handlers wait: what they would redraw is drawn once below.
@@ -375,12 +354,7 @@ void THeatMapDlg::Initialize() {
 void THeatMapDlg::WriteSettings() const {
   IniFile ini = IniFile::Load(host_.settingsFile);
   const bool maximised = isMaximized();
-  if (!maximised) {
-    const QRect g = geometry();
-    ini.WriteString(kSection, "Heatmap",
-                    std::to_string(g.left()) + "\t" + std::to_string(g.top()) + "\t" + std::to_string(g.width()) +
-                        "\t" + std::to_string(g.height()));
-  }
+  if (!maximised) ini.WriteString(kSection, "Heatmap", CurrentTabPlacement(*this));
   ini.WriteBool(kSection, "Heatmap State", maximised);
   ini.WriteInteger(kSection, "Heatmap colors", ColorScheme->currentIndex());
   // A box forced off by an axis over the limit keeps the choice saved before.

@@ -199,12 +199,11 @@ QWidget* THeatMapDlg::BuildMapControls() {
   v->addLayout(zoom);
   HitsBtn = new QPushButton("View hits for selected cells", panel);
   HitsBtn->setObjectName("HitsBtn");
-  HitsBtn->setEnabled(false);
+  HitsBtn->setEnabled(static_cast<bool>(host_.hitSource));
   v->addWidget(HitsBtn);
-  // The grid's menu; the hit list is not part of the program yet.
   ShowHitsItem = new QAction("Show hits", HeatGrid);
   ShowHitsItem->setObjectName("ShowHits");
-  ShowHitsItem->setEnabled(false);
+  ShowHitsItem->setEnabled(static_cast<bool>(host_.hitSource));
   HeatGrid->addAction(ShowHitsItem);
   HeatGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
   SaveBtn = new QPushButton("Save", panel);
@@ -321,6 +320,8 @@ void THeatMapDlg::Connect() {
   connect(SaveBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(false); });
   connect(PrintBtn, &QPushButton::clicked, this, [this] { SaveBtnClick(true); });
   connect(SearchWords, &QPushButton::clicked, this, &THeatMapDlg::SearchWordsClick);
+  connect(HitsBtn, &QPushButton::clicked, this, &THeatMapDlg::ShowHits);
+  connect(ShowHitsItem, &QAction::triggered, this, &THeatMapDlg::ShowHits);
   connect(WTree, &TImageZoom::mousePressed, this,
           [this](QMouseEvent* e) { WTreeMouseDown(WTree->ClientToPictureY(e->position().toPoint().y())); });
   // The side trees follow the grid.

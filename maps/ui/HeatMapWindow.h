@@ -14,6 +14,7 @@
 #include "engine/UiServices.h"
 #include "engine/ui/Pictures.h"
 #include "maps/HeatMap.h"
+#include "maps/ui/HitListWindow.h"
 
 class QAction;
 class QCheckBox;
@@ -54,6 +55,9 @@ struct HeatMapHost {
   // Saving and printing a table of the statistics page under a title.
   std::function<void(const std::string& title, const QTableView& grid)> saveTable;
   std::function<void(const std::string& title, const QTableView& grid)> printTable;
+  // The records behind the cells for the hit list (none: its button and
+  // menu item stay disabled).
+  std::function<HitListSource()> hitSource;
 };
 
 class THeatMapDlg : public QDialog {
@@ -90,8 +94,8 @@ class THeatMapDlg : public QDialog {
   QToolButton* ZoomOutBtn = nullptr;
   QPushButton* SaveBtn = nullptr;
   QPushButton* PrintBtn = nullptr;
-  QPushButton* HitsBtn = nullptr;  // "View hits for selected cells" (the hit list comes later)
-  QAction* ShowHitsItem = nullptr;  // "Show hits" of the grid's menu (likewise)
+  QPushButton* HitsBtn = nullptr;   // "View hits for selected cells"
+  QAction* ShowHitsItem = nullptr;  // "Show hits" of the grid's menu
   QLabel* StatusLabel = nullptr;
   QProgressBar* Progress = nullptr;
   QWidget* WordPage = nullptr;
@@ -125,6 +129,10 @@ class THeatMapDlg : public QDialog {
   int ColumnWidth() const;
 
   void ElPopupButton1Click();  // "Set limits..."
+  // The hit list of the selected cells ("No hit!" when there is none).
+  void ShowHits();
+  // The selected cells' keywords (sorted) and 0-based table columns.
+  void SelectedHitCells(std::vector<std::string>& keywords, std::vector<int>& columns) const;
   void RedrawTree();
   void RedrawTreeGroup();
   void ShowStat();

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -17,16 +18,19 @@
 #include <string>
 #include <vector>
 
+#include "engine/ui/QtText.h"
 #include "mainwin/ui/FrequenciesPage.h"
 #include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/MainWindow.h"
 #include "maps/DendrogramLayout.h"
+#include "maps/ui/CaseListWindow.h"
 #include "maps/ui/DendrogramWindow.h"
 #include "maps/ui/ExTrackBar.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/mainwin/ui/SmallDataFile.h"
+#include "tests/support/ModalWindow.h"
 
 namespace lexi {
 namespace dendrogram_window_test {
@@ -341,6 +345,40 @@ TEST(DendrogramWindow, UnknownStoredCaseLabelClustersWithoutOne) {
   ASSERT_NE(w.Layout(), nullptr);
   EXPECT_EQ(w.Layout()->labels.size(), 6u);
   EXPECT_EQ(w.OvcNotebook1->currentIndex(), TDendrogram::kDendrogramPage);
+}
+
+// A cluster of cases searched: "List of cases" lists each case of the
+// cluster, in the cluster's order, under its header with its text.
+TEST(DendrogramWindow, CaseClusterSearchListsItsCases) {
+  Launch l("ClusterWord=0\r\n");
+  auto form = Start(l);
+  TDendrogram& w = *form->Dendrogram;
+  form->TreeButtonClick();
+  ASSERT_TRUE(w.ClusterRecords->isChecked());
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  ASSERT_NE(w.Layout(), nullptr);
+  w.NbCluster3->setValue(2);
+  w.TreeMouseDown(w.Layout()->lineHeight);
+  const std::string words = w.SearchWords();
+  ASSERT_FALSE(words.empty());
+  ASSERT_TRUE(w.SearchBtn->isEnabled());
+  // The expected listing from the case names ("#" + record number); TEXT,
+  // the last text variable of the command line, starts checked.
+  std::string expected;
+  size_t cases = 0;
+  for (size_t at = words.find('#'); at != std::string::npos; at = words.find('#', at + 1)) {
+    const int rec = std::stoi(words.substr(at + 1));
+    expected += "[CASE NO: " + std::to_string(rec) + "   TEXT: " + kTexts[rec - 1] + "]\n\n" + kTexts[rec - 1] + "\n\n";
+    ++cases;
+  }
+  ASSERT_GT(cases, 0u);
+  const bool shown = test::OnModal<TCaseListDlg>([&] { w.SearchBtn->click(); }, [&](TCaseListDlg& list) {
+    EXPECT_EQ(list.windowTitle(), "List of cases");
+    EXPECT_EQ(list.CaseNumbers().size(), cases);
+    EXPECT_EQ(FromQString(list.RecMemo->toPlainText()), expected);
+    list.CloseBtn->click();
+  });
+  EXPECT_TRUE(shown);
 }
 
 TEST(DendrogramWindow, MainWindowClosedDuringARunClosesOnceItReturned) {

@@ -8,7 +8,9 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QItemSelectionModel>
 #include <QTableView>
+#include <QTextEdit>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -22,6 +24,7 @@
 #include "maps/ui/HeatMapGrid.h"
 #include "maps/ui/HeatMapWindow.h"
 #include "maps/ui/HeatmapScaleDialog.h"
+#include "maps/ui/HitListWindow.h"
 #include "platform/IniFile.h"
 #include "tests/mainwin/ui/SmallDataFile.h"
 #include "tests/support/ModalWindow.h"
@@ -286,6 +289,52 @@ TEST(HeatMap, ColumnItemsAreNamedByTheGroupLabels) {
         if (text == "TEXT" || text == "CODE") named.insert(text);
       }
     EXPECT_EQ(named, (std::set<std::string>{"TEXT", "CODE"}));
+  }));
+}
+
+}  // namespace heat_map_test
+}  // namespace lexi
+
+namespace lexi {
+namespace heat_map_test {
+
+// The hits behind two cells of the map opened from the Crosstab page: the
+// records of both keywords in both age groups, with the case's text.
+TEST(HeatMap, HitsOfSelectedCellsFromTheCrosstab) {
+  Launch l;
+  auto form = Start(l);
+  ASSERT_TRUE(form->Crosstab.CrosstabReady);
+  EXPECT_TRUE(OpenMap(*form, [&](THeatMapDlg& w) {
+    ASSERT_TRUE(w.HitsBtn->isEnabled());
+    const QAbstractItemModel& m = *w.HeatGrid->model();
+    auto select = [&](const std::string& keyword, const std::string& age) {
+      int row = -1, col = -1;
+      for (int r = 0; r < m.rowCount(); ++r)
+        if (CellText(m, r, 0) == keyword) row = r;
+      for (int c = 1; c < m.columnCount(); ++c)
+        if (m.headerData(c, Qt::Horizontal).toString().trimmed().toStdString() == age) col = c;
+      ASSERT_GE(row, 0);
+      ASSERT_GE(col, 1);
+      w.HeatGrid->selectionModel()->select(m.index(row, col), QItemSelectionModel::Select);
+    };
+    select("ALPHA", "20");
+    select("GAMMA", "40");
+    const bool shown = test::OnModal<THitDlg>([&] { w.ShowHitsItem->trigger(); }, [&](THitDlg& d) {
+      EXPECT_EQ(d.windowTitle(), "List of hits - (4 hits)");
+      const QAbstractItemModel& h = *d.HitGrid->model();
+      EXPECT_EQ(h.headerData(2, Qt::Horizontal).toString(), "AGE");
+      std::vector<std::string> rows;
+      for (int r = 0; r < h.rowCount(); ++r)
+        rows.push_back(CellText(h, r, 0) + " " + CellText(h, r, 1) + " " + CellText(h, r, 2) + " " + CellText(h, r, 3));
+      EXPECT_EQ(rows, (std::vector<std::string>{"1 ALPHA 20 TEXT", "1 GAMMA 20 TEXT", "3 ALPHA 40 TEXT",
+                                                "3 GAMMA 40 TEXT"}));
+      d.HitGrid->setCurrentIndex(h.index(2, 0));
+      EXPECT_EQ(d.FMemo2->toPlainText().toStdString(),
+                test::Repeat("alpha", 1) + test::Repeat("beta", 2) + test::Repeat("gamma", 8) +
+                    test::Repeat("delta", 9));
+      d.reject();
+    });
+    EXPECT_TRUE(shown);
   }));
 }
 

@@ -194,6 +194,7 @@ TEST(HeatMapWindow, SideTreesSearchStatisticsAndScreenshot) {
   EXPECT_EQ(w.Legend->Texts()[0], FormatFixed(w.RangeMaximum() * 0.39, 2) + "%");
   w.MaxVal->setValue(1);
   EXPECT_EQ(w.MinVal->value(), 0);
+  // Without the records behind the cells there is no hit list.
   EXPECT_FALSE(w.HitsBtn->isEnabled());
   EXPECT_FALSE(w.ShowHitsItem->isEnabled());
 
