@@ -266,6 +266,7 @@ void TForm1::BuildPages() {
   WireFrequencyPage();
   WireKwic();
   WirePhrasePage();
+  WireVocabularyPage();
   WireRetrieval();
   WireDendrogram();
   HeatmapScaleDlg = new THeatmapScaleDlg(ui_, this);
@@ -312,6 +313,7 @@ void TForm1::NotebookPageChanged(int page) {
   findChild<QWidget*>("BottomPanel")->setVisible(!(page == kDictionariesPage && DictPage->ViewerMaximised()));
   if (flow_) flow_->PageChanged(page);
   CheckIfButtonsAvailable();
+  if (FeaturePage) CheckWordButtons();
 }
 
 void TForm1::StopButtonClick() {
