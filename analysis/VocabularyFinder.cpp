@@ -17,7 +17,6 @@ namespace lexi {
 
 namespace vocabulary_finder {
 
-bool IsLetter(char c) { return cp1252::IsLetter(static_cast<unsigned char>(c)); }
 
 bool AllLower(std::string_view w) {
   return std::all_of(w.begin(), w.end(), [](char c) {
@@ -48,26 +47,33 @@ bool IsSentenceInitialCapital(std::string_view text, size_t pos, size_t length) 
 }
 
 UnknownWordCounter::UnknownWordCounter(WordTest known, bool irregular)
-    : known_(std::move(known)), irregular_(irregular) {}
+    : known_(std::move(known)), irregular_(irregular) {
+  for (int c = 0; c < 256; ++c) letter_[static_cast<size_t>(c)] = cp1252::IsLetter(static_cast<unsigned char>(c));
+}
 
-bool UnknownWordCounter::Known(const std::string& word) {
-  auto [it, added] = answers_.try_emplace(word, false);
-  if (added) {
+UnknownWordCounter::Spelling& UnknownWordCounter::Entry(std::string_view word) {
+  const uint64_t h = HashWord(word);
+  int i = spellings_.Find(word, h);
+  if (i < 0) {
+    // The speller is asked once per spelling.
+    const bool known = known_(word);
     ++calls_;
-    it->second = known_(word);
+    i = spellings_.Add(word, h);
+    spellings_[i].known = known;
   }
-  return it->second;
+  return spellings_[i];
 }
 
 void UnknownWordCounter::CountWord(std::string_view text, size_t pos, size_t length) {
-  key_.assign(text.substr(pos, length));
-  if (Known(key_)) return;
-  if (irregular_ && !vocabulary_finder::AllLower(key_) && !IsSentenceInitialCapital(text, pos, length)) {
-    Capital& c = capitals_[cp1252::ToLower(key_)];
-    if (c.count == 0) c.spelling = key_;
+  const std::string_view word = text.substr(pos, length);
+  Spelling& e = Entry(word);
+  if (e.known) return;
+  ++e.count;
+  if (irregular_ && !vocabulary_finder::AllLower(word) && !IsSentenceInitialCapital(text, pos, length)) {
+    Capital& c = capitals_[cp1252::ToLower(word)];
+    if (c.count == 0) c.spelling.assign(word);
     ++c.count;
   }
-  ++unknown_[key_];
 }
 
 void UnknownWordCounter::AddText(std::string_view caseText) {
@@ -77,9 +83,9 @@ void UnknownWordCounter::AddText(std::string_view caseText) {
   size_t i = 0;
   const size_t n = text.size();
   while (i < n) {
-    while (i < n && !vocabulary_finder::IsLetter(text[i])) ++i;
+    while (i < n && !letter_[static_cast<unsigned char>(text[i])]) ++i;
     const size_t start = i;
-    while (i < n && vocabulary_finder::IsLetter(text[i])) ++i;
+    while (i < n && letter_[static_cast<unsigned char>(text[i])]) ++i;
     if (i - start >= 2) CountWord(text, start, i - start);
   }
 }
@@ -87,8 +93,10 @@ void UnknownWordCounter::AddText(std::string_view caseText) {
 std::vector<UnknownWordRow> UnknownWordCounter::Rows(int minFreq) {
   using vocabulary_finder::SortByCount;
   std::vector<UnknownWordRow> u;
-  u.reserve(unknown_.size());
-  for (const auto& [word, count] : unknown_) u.push_back({word, count});
+  for (size_t i = 0; i < spellings_.size(); ++i) {
+    const Spelling& e = spellings_[static_cast<int>(i)];
+    if (e.count > 0) u.push_back({e.word, e.count});
+  }
   SortByCount(u);
   // Spellings that differ only in case are summed under the first (most
   // frequent) one.
@@ -193,6 +201,7 @@ VocabularyScanResult ScanUnknownWords(Speller& spell, const SpellerSetup& spelle
       for (const std::string& text : texts) counter.AddText(text);
     }
   }
+  result.SpellerCallsReading = counter.SpellerCalls();
   result.Rows = counter.Rows(options.MinFreq);
   result.SpellerCalls = counter.SpellerCalls();
   if (!result.SkippedRecords.empty()) ShowErrorBox(ui, SkippedRecordsText(result.SkippedRecords, reason));

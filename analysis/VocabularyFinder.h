@@ -9,6 +9,7 @@
 // counted with letter case ignored (C). The spell checker is asked once per
 // distinct spelling: its answers are kept for the scan, and the counts are
 // hash maps sorted once at the end.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
+#include "engine/WordMap.h"
 #include "engine/Speller.h"
 #include "engine/TextSearch.h"
 #include "engine/UiServices.h"
@@ -59,20 +61,28 @@ class UnknownWordCounter {
   size_t SpellerCalls() const { return calls_; }
 
  private:
-  bool Known(const std::string& word);
+  // Every spelling met or asked: the speller's answer and, for an unknown
+  // one, how often it was read (U, letter case significant).
+  struct Spelling {
+    std::string word;
+    uint64_t hash = 0;
+    int64_t count = 0;
+    bool known = false;
+  };
+  Spelling& Entry(std::string_view word);
+  bool Known(std::string_view word) { return Entry(word).known; }
   void CountWord(std::string_view text, size_t pos, size_t length);
 
   WordTest known_;
   bool irregular_;
-  std::unordered_map<std::string, bool> answers_;
+  std::array<bool, 256> letter_{};
+  WordMap<Spelling> spellings_;
   size_t calls_ = 0;
-  std::unordered_map<std::string, int64_t> unknown_;  // U: letter case significant
   struct Capital {
     std::string spelling;  // as first met
     int64_t count = 0;
   };
   std::unordered_map<std::string, Capital> capitals_;  // C: by the lower-case form
-  std::string key_;
 };
 
 // The scan over the data file.
@@ -81,7 +91,8 @@ struct VocabularyScanResult {
   bool Stopped = false;
   std::string Error;  // the set-up failed (shown)
   std::vector<uint32_t> SkippedRecords;
-  size_t SpellerCalls = 0;
+  size_t SpellerCallsReading = 0;  // asked while reading the texts
+  size_t SpellerCalls = 0;         // in all
 };
 
 // `ScanUnknownWords`: the spell checker configured, every record of the
