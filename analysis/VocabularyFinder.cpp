@@ -47,8 +47,15 @@ bool IsSentenceInitialCapital(std::string_view text, size_t pos, size_t length) 
 }
 
 UnknownWordCounter::UnknownWordCounter(WordTest known, bool irregular)
-    : known_(std::move(known)), irregular_(irregular) {
-  for (int c = 0; c < 256; ++c) letter_[static_cast<size_t>(c)] = cp1252::IsLetter(static_cast<unsigned char>(c));
+    : known_(std::move(known)), irregular_(irregular) {}
+
+const std::array<bool, 256>& CodePageLetters() {
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = cp1252::IsLetter(static_cast<unsigned char>(c));
+    return t;
+  }();
+  return table;
 }
 
 UnknownWordCounter::Spelling& UnknownWordCounter::Entry(std::string_view word) {
@@ -80,14 +87,9 @@ void UnknownWordCounter::AddText(std::string_view caseText) {
   // The text with a blank after it, as the scan reads it, without its
   // braced spans.
   const std::string text = RemoveBracedText(std::string(caseText) + " ");
-  size_t i = 0;
-  const size_t n = text.size();
-  while (i < n) {
-    while (i < n && !letter_[static_cast<unsigned char>(text[i])]) ++i;
-    const size_t start = i;
-    while (i < n && letter_[static_cast<unsigned char>(text[i])]) ++i;
-    if (i - start >= 2) CountWord(text, start, i - start);
-  }
+  ForEachLetterRun(text, [&](size_t start, size_t length) {
+    if (length >= 2) CountWord(text, start, length);
+  });
 }
 
 std::vector<UnknownWordRow> UnknownWordCounter::Rows(int minFreq) {

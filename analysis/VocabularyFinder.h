@@ -36,6 +36,22 @@ struct UnknownWordRow {
 // Whether the spell checker accepts a word.
 using WordTest = std::function<bool(std::string_view word)>;
 
+// The code page's letters, as a table.
+const std::array<bool, 256>& CodePageLetters();
+// Calls f(start, length) for every maximal run of code-page letters of text.
+template <class F>
+void ForEachLetterRun(std::string_view text, F&& f) {
+  const std::array<bool, 256>& letter = CodePageLetters();
+  size_t i = 0;
+  const size_t n = text.size();
+  while (i < n) {
+    while (i < n && !letter[static_cast<unsigned char>(text[i])]) ++i;
+    const size_t start = i;
+    while (i < n && letter[static_cast<unsigned char>(text[i])]) ++i;
+    if (i > start) f(start, i - start);
+  }
+}
+
 // True for the blanks of the capital test: blank, TAB, CR and LF.
 bool IsSentenceBlank(unsigned char c);
 // Whether the word at [pos, pos + length) of text is a sentence-initial
@@ -75,7 +91,6 @@ class UnknownWordCounter {
 
   WordTest known_;
   bool irregular_;
-  std::array<bool, 256> letter_{};
   WordMap<Spelling> spellings_;
   size_t calls_ = 0;
   struct Capital {

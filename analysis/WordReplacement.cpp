@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "analysis/KeywordRetrieval.h"
+#include "analysis/VocabularyFinder.h"
 #include "engine/DataFileWrite.h"
 #include "engine/DataModule.h"
 #include "engine/EventPump.h"
@@ -34,19 +35,15 @@ class FindWords {
   bool MayHold(std::string_view text) {
     if (anyText_) return true;
     if (words_.empty()) return false;
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-      while (i < n && !IsLetter(text[i])) ++i;
-      const size_t start = i;
-      while (i < n && IsLetter(text[i])) ++i;
-      if (i == start || !lengths_.count(i - start)) continue;
-      key_.resize(i - start);
-      for (size_t k = start; k < i; ++k)
-        key_[k - start] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(text[k])));
-      if (words_.count(key_)) return true;
-    }
-    return false;
+    bool found = false;
+    ForEachLetterRun(text, [&](size_t start, size_t length) {
+      if (found || !lengths_.count(length)) return;
+      key_.resize(length);
+      for (size_t k = 0; k < length; ++k)
+        key_[k] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(text[start + k])));
+      found = words_.count(key_) > 0;
+    });
+    return found;
   }
 
  private:

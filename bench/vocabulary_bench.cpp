@@ -44,13 +44,9 @@ size_t DistinctSpellings(lexi::bench::CorpusCount& setup, const fs::path& dump) 
       first = false;
     }
     const std::string clean = lexi::RemoveBracedText(text + " ");
-    size_t i = 0;
-    while (i < clean.size()) {
-      while (i < clean.size() && !lexi::cp1252::IsLetter(static_cast<unsigned char>(clean[i]))) ++i;
-      const size_t s = i;
-      while (i < clean.size() && lexi::cp1252::IsLetter(static_cast<unsigned char>(clean[i]))) ++i;
-      if (i - s >= 2) seen.emplace(clean, s, i - s);
-    }
+    lexi::ForEachLetterRun(clean, [&](size_t s, size_t length) {
+      if (length >= 2) seen.emplace(clean, s, length);
+    });
   }
   return seen.size();
 }

@@ -46,6 +46,18 @@ class NotebooksDisabled {
   QWidget* feature_;
 };
 
+// The page's pass is running until the end of the scope.
+class BusyFlag {
+ public:
+  explicit BusyFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  BusyFlag(const BusyFlag&) = delete;
+  BusyFlag& operator=(const BusyFlag&) = delete;
+  ~BusyFlag() { flag_ = false; }
+
+ private:
+  bool& flag_;
+};
+
 QTableWidgetItem* Cell(const std::string& text, bool number) {
   auto* item = new QTableWidgetItem(ToQString(text));
   item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
@@ -118,11 +130,7 @@ void TForm1::CheckWordButtons() {
 void TForm1::FindWordsClick() {
   MainSession& s = *session_;
   if (VocabularyBusy || OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
-  VocabularyBusy = true;
-  struct EndOfRun {
-    bool& flag;
-    ~EndOfRun() { flag = false; }
-  } endOfRun{VocabularyBusy};
+  const mainwindowvocabulary_impl::BusyFlag busy(VocabularyBusy);
   const mainwindowvocabulary_impl::NotebooksDisabled disabled(Notebook, FeaturePage->Notebook2);
   VocabularyScanResult r;
   try {
@@ -197,11 +205,7 @@ void TForm1::RemoveActionBtnClick() {
 void TForm1::ApplyChangesBtnClick() {
   MainSession& s = *session_;
   if (VocabularyBusy || OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
-  VocabularyBusy = true;
-  struct EndOfRun {
-    bool& flag;
-    ~EndOfRun() { flag = false; }
-  } endOfRun{VocabularyBusy};
+  const mainwindowvocabulary_impl::BusyFlag busy(VocabularyBusy);
   WaitCursor wait;
   SpellActionHooks hooks;
   hooks.NormalizeCase = [&s](std::string_view w) {
