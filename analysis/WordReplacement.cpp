@@ -24,45 +24,98 @@ bool AllLetters(std::string_view s) { return !s.empty() && std::all_of(s.begin()
 // The find texts as lower-case words, for the quick test of a text.
 class FindWords {
  public:
-  explicit FindWords(const std::vector<ReplacementPair>& pairs) {
+  explicit FindWords(const std::vector<ReplacementPair>& pairs) : pairs_(pairs) {
     for (const ReplacementPair& p : pairs) {
+      folded_.push_back(cp1252::ToLower(p.Find));
       if (p.Find.empty()) continue;
       if (!AllLetters(p.Find)) anyText_ = true;
-      words_.insert(cp1252::ToLower(p.Find));
+      if (!AllLetters(p.Replacement)) wordsOnly_ = false;
+      words_.insert(folded_.back());
       lengths_.insert(p.Find.size());
     }
+    wordsOnly_ = wordsOnly_ && !anyText_;
+  }
+
+  // When every find text and every replacement is a word of letters, the
+  // pairs in order change each run of letters on its own (a replaced run
+  // stays one run), so one walk over the text gives what one search per
+  // pair gives. False when that does not hold; else the edits (in order)
+  // that turn text into the replaced text.
+  bool WordEdits(std::string_view text, std::vector<RtfTextEdit>& edits) {
+    if (!wordsOnly_) return false;
+    ForEachLetterRun(text, [&](size_t start, size_t length) {
+      if (!Listed(text.substr(start, length))) return;
+      std::string word(text.substr(start, length));
+      for (size_t p = 0; p < pairs_.size(); ++p)
+        if (!folded_[p].empty() && cp1252::ToLower(word) == folded_[p]) word = AdaptCase(word, pairs_[p].Replacement);
+      if (word != text.substr(start, length)) edits.push_back({start, length, std::move(word)});
+    });
+    return true;
   }
   bool MayHold(std::string_view text) {
     if (anyText_) return true;
     if (words_.empty()) return false;
     bool found = false;
     ForEachLetterRun(text, [&](size_t start, size_t length) {
-      if (found || !lengths_.count(length)) return;
-      key_.resize(length);
-      for (size_t k = 0; k < length; ++k)
-        key_[k] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(text[start + k])));
-      found = words_.count(key_) > 0;
+      if (!found) found = Listed(text.substr(start, length));
     });
     return found;
   }
 
  private:
+  // Whether a run of letters is one of the find texts (letter case ignored).
+  bool Listed(std::string_view run) {
+    if (!lengths_.count(run.size())) return false;
+    key_.resize(run.size());
+    for (size_t k = 0; k < run.size(); ++k) key_[k] = static_cast<char>(cp1252::ToLower(static_cast<unsigned char>(run[k])));
+    return words_.count(key_) > 0;
+  }
+
+  const std::vector<ReplacementPair>& pairs_;
+  std::vector<std::string> folded_;
+  bool wordsOnly_ = true;
   bool anyText_ = false;
   std::unordered_set<std::string> words_;
   std::unordered_set<size_t> lengths_;
   std::string key_;
 };
 
+// The text with the edits made.
+std::string Edited(std::string_view text, const std::vector<RtfTextEdit>& edits) {
+  std::string out;
+  out.reserve(text.size() + 16 * edits.size());
+  size_t from = 0;
+  for (const RtfTextEdit& e : edits) {
+    out.append(text.substr(from, e.start - from));
+    out += e.text;
+    from = e.start + e.length;
+  }
+  out.append(text.substr(from));
+  return out;
+}
+
 bool ReplaceAll(std::string& text, const std::vector<ReplacementPair>& pairs, FindWords& finds) {
+  std::vector<RtfTextEdit> edits;
+  if (finds.WordEdits(text, edits)) {
+    if (edits.empty()) return false;
+    text = Edited(text, edits);
+    return true;
+  }
   if (!finds.MayHold(text)) return false;
-  size_t count = 0;
-  for (const ReplacementPair& p : pairs) count += ReplaceWholeWords(text, p);
-  return count > 0;
+  const std::string before = text;
+  for (const ReplacementPair& p : pairs) ReplaceWholeWords(text, p);
+  return text != before;
 }
 
 bool ReplaceAllRich(std::string& rtf, const std::vector<ReplacementPair>& pairs, FindWords& finds) {
   const RtfText read = ReadRtf(rtf, RtfReadParts{.spans = false, .document = false, .spansAt = {}});
   if (!read.isRtf) return ReplaceAll(rtf, pairs, finds);
+  std::vector<RtfTextEdit> edits;
+  if (finds.WordEdits(read.text, edits)) {
+    if (edits.empty()) return false;
+    rtf = EditRtfText(rtf, edits);
+    return true;
+  }
   if (!finds.MayHold(read.text)) return false;
   std::string text = read.text;
   bool changed = false;

@@ -70,6 +70,20 @@ TEST(WordReplacement, PairsApplyInOrder) {
   std::string text = "teh x Teh";
   EXPECT_TRUE(ReplaceInText(text, {{"teh", "the"}, {"the", "thee"}}));
   EXPECT_EQ(text, "thee x Thee");
+  // One walk over the words gives what one search per pair gives.
+  const std::vector<std::vector<ReplacementPair>> pairSets = {
+      {{"teh", "the"}, {"the", "thee"}},
+      {{"usa", "USA"}, {"Usa", "america"}, {"america", "states"}},
+      {{"teh", "the"}, {"the", "new york"}},  // not a word: searched pair by pair
+      {{"a", "b"}, {"b", "a"}, {"tehran", "Paris"}},
+  };
+  const std::string sample = "Teh the THE usa USA Usa, a b A B tehran TEHRAN teh-teh the.";
+  for (const auto& set : pairSets) {
+    std::string expected = sample, got = sample;
+    for (const ReplacementPair& p : set) ReplaceWholeWords(expected, p);
+    EXPECT_EQ(ReplaceInText(got, set), expected != sample);
+    EXPECT_EQ(got, expected);
+  }
   std::string none = "nothing here";
   EXPECT_FALSE(ReplaceInText(none, {{"teh", "the"}}));
   EXPECT_FALSE(MayHoldOccurrence("tehran and steh", {{"teh", "the"}}));
