@@ -338,7 +338,7 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
   search->addStretch(1);
   vocabularyLayout->addLayout(search);
   auto* body = new QHBoxLayout;
-  WGrid = Grid(vocabulary, {"", "FREQUENCY"}, "WGrid");
+  WGrid = Grid(vocabulary, {"WORD", "FREQ."}, "WGrid");
   WGrid->setSelectionMode(QAbstractItemView::ExtendedSelection);
   body->addWidget(WGrid, 1);
   auto* buttons = new QVBoxLayout;

@@ -265,6 +265,7 @@ void TForm1::BuildPages() {
   WireFrequencyPage();
   WireKwic();
   WirePhrasePage();
+  WireVocabularyPage();
   WireRetrieval();
   WireDendrogram();
   WireTextEditor();
@@ -313,6 +314,7 @@ void TForm1::NotebookPageChanged(int page) {
   findChild<QWidget*>("BottomPanel")->setVisible(!(page == kDictionariesPage && DictPage->ViewerMaximised()));
   if (flow_) flow_->PageChanged(page);
   CheckIfButtonsAvailable();
+  if (FeaturePage) CheckWordButtons();
 }
 
 void TForm1::StopButtonClick() {

@@ -24,6 +24,7 @@
 #include "mainwin/OptionRules.h"
 #include "mainwin/PageFlow.h"
 #include "mainwin/PhrasePageRules.h"
+#include "mainwin/VocabularyPageRules.h"
 #include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/TextEditor.h"
 #include "maps/HeatMap.h"
@@ -34,6 +35,7 @@ namespace lexi {
 class OptionsBinder;
 class TExtRoutineDlg;
 class TKwicDlg;
+class TReplaceWithDlg;
 class TDragDictDlg;
 class TKeywordRetrieveDlg;
 class TNewWord;
@@ -306,6 +308,22 @@ class TForm1 : public QMainWindow {
   void SavePhraseBtnClick();
   void PrintPhraseBtnClick();
 
+  // ---- The vocabulary finder (mainwin/ui/MainWindowVocabulary.cpp) ----
+  // The rows of `WGrid` and the lines of `Actionlist`.
+  VocabularyPageState Vocabulary;
+  bool VocabularyBusy = false;  // the search or the replacements read the data file
+  TReplaceWithDlg* ReplaceWithDlg = nullptr;
+  void FindWordsClick();
+  void MinFreqChange();
+  void CheckWordButtons();
+  void WGridClickSort(int column);
+  void GetKwik2Click();
+  void ReplaceBtnClick();
+  void ToCatBtnClick();
+  void ToSpellBtnClick();
+  void RemoveActionBtnClick();
+  void ApplyChangesBtnClick();
+
   // ---- The drag-and-drop dictionary editor (mainwin/ui/MainWindowDragDict.cpp) ----
   // Created with the window at start-up; lives as long as it.
   TDragDictDlg* DragDictDlg = nullptr;
@@ -416,6 +434,11 @@ class TForm1 : public QMainWindow {
   void ShowLists();
   void WireRoutines();
   void WirePhrasePage();
+  void WireVocabularyPage();
+  void ShowVocabularyRows();
+  std::vector<int> SelectedVocabularyRows() const;  // data rows of WGrid, increasing
+  int vocabularyHeaderColumn_ = -1;
+  bool vocabularyHeaderAscending_ = true;
   void WireDictionaryExport();
   void WireDragDict();
   // The key-word-in-context listing of a word on page 4 for the editor.

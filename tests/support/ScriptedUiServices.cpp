@@ -147,7 +147,9 @@ std::string ScriptedUiServices::ShortDate(std::chrono::system_clock::time_point 
 }
 
 UiServices::Clock::time_point ScriptedUiServices::SteadyNow() {
-  return useFakeClock ? fakeSteadyNow : Clock::now();
+  if (!useFakeClock) return Clock::now();
+  fakeSteadyNow += fakeClockStep;
+  return fakeSteadyNow;
 }
 
 std::chrono::system_clock::time_point ScriptedUiServices::WallNow() {

@@ -50,6 +50,8 @@ class ScriptedUiServices : public UiServices {
   int stopAfterCalls = 0;
 
   Clock::time_point fakeSteadyNow{};
+  // Added to the fake steady clock at every reading (so throttled pumps run).
+  Clock::duration fakeClockStep{};
   std::chrono::system_clock::time_point fakeWallNow{};
   uint32_t fixedSeed = 12345;
   // The user's decimal separator that DecimalSeparator answers.

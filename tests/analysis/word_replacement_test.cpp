@@ -1,0 +1,231 @@
+// The vocabulary finder's replacements: case adaptation (with the mend for
+// replacements typed with capitals), whole words, the search going on after
+// each replacement, pairs in order; the pass over a data file with a memo
+// and a rich-text field (read back by python3-dbfread, ReadRtf and unrtf),
+// a data file held by another writer, Stop, a damaged record and a field
+// the open index reads.
+#include <gtest/gtest.h>
+
+#include "analysis/VocabularyActions.h"
+#include "analysis/WordReplacement.h"
+#include "engine/DataModule.h"
+#include "platform/Cp1252.h"
+#include "platform/TextFile.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace {
+namespace fs = std::filesystem;
+
+TEST(WordReplacement, AdaptsTheCase) {
+  const struct {
+    const char* occurrence;
+    const char* replacement;
+    const char* expected;
+  } cases[] = {
+      {"Teh", "the", "The"},  {"TEH", "the", "THE"},  {"teh", "the", "the"},   {"tEH", "the", "the"},
+      {"TeH", "the", "The"},  {"usa", "USA", "USA"},  {"Usa", "USA", "USA"},   {"ibm", "IBM", "IBM"},
+      {"teh", "thE", "thE"},  {"\xc9T\xc9", "\xe9t\xe9", "\xc9T\xc9"}, {"Teh", "new york", "New york"},
+      {"teh", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(AdaptCase(c.occurrence, c.replacement), c.expected) << c.occurrence;
+}
+
+TEST(WordReplacement, ReplacesWholeWords) {
+  const struct {
+    const char* text;
+    const char* find;
+    const char* replacement;
+    const char* expected;
+    size_t count;
+  } cases[] = {
+      {"Teh cat TEH teh tehran", "teh", "the", "The cat THE the tehran", 3},
+      {"teh,teh.teh", "teh", "the", "the,the.the", 3},
+      {"ateh teha xteh", "teh", "the", "ateh teha xteh", 0},
+      {"teh teh", "teh", "teh teh", "teh teh teh teh", 2},
+      {"caf\xe9 caf", "caf", "x", "caf\xe9 x", 1},
+      {"the usa and USA", "usa", "USA", "the USA and USA", 2},
+      {"", "teh", "the", "", 0},
+      {"teh", "", "the", "teh", 0},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.text;
+    EXPECT_EQ(ReplaceWholeWords(text, {c.find, c.replacement}), c.count) << c.text;
+    EXPECT_EQ(text, c.expected);
+  }
+  // The edits are in the coordinates of the text as it was.
+  std::string text = "Teh cat TEH dog";
+  std::vector<RtfTextEdit> edits;
+  ReplaceWholeWords(text, {"teh", "these"}, &edits);
+  ASSERT_EQ(edits.size(), 2u);
+  EXPECT_EQ(edits[0].start, 0u);
+  EXPECT_EQ(edits[0].text, "These");
+  EXPECT_EQ(edits[1].start, 8u);
+  EXPECT_EQ(edits[1].length, 3u);
+  EXPECT_EQ(edits[1].text, "THESE");
+}
+
+TEST(WordReplacement, PairsApplyInOrder) {
+  std::string text = "teh x Teh";
+  EXPECT_TRUE(ReplaceInText(text, {{"teh", "the"}, {"the", "thee"}}));
+  EXPECT_EQ(text, "thee x Thee");
+  // One walk over the words gives what one search per pair gives.
+  const std::vector<std::vector<ReplacementPair>> pairSets = {
+      {{"teh", "the"}, {"the", "thee"}},
+      {{"usa", "USA"}, {"Usa", "america"}, {"america", "states"}},
+      {{"teh", "the"}, {"the", "new york"}},  // not a word: searched pair by pair
+      {{"a", "b"}, {"b", "a"}, {"tehran", "Paris"}},
+  };
+  const std::string sample = "Teh the THE usa USA Usa, a b A B tehran TEHRAN teh-teh the.";
+  for (const auto& set : pairSets) {
+    std::string expected = sample, got = sample;
+    for (const ReplacementPair& p : set) ReplaceWholeWords(expected, p);
+    EXPECT_EQ(ReplaceInText(got, set), expected != sample);
+    EXPECT_EQ(got, expected);
+  }
+  std::string none = "nothing here";
+  EXPECT_FALSE(ReplaceInText(none, {{"teh", "the"}}));
+  EXPECT_FALSE(MayHoldOccurrence("tehran and steh", {{"teh", "the"}}));
+  EXPECT_TRUE(MayHoldOccurrence("tehran, TEH", {{"teh", "the"}}));
+  EXPECT_TRUE(MayHoldOccurrence("anything", {{"te h", "the"}}));  // not a word: searched in full
+}
+
+// A story with formatting and a code bookmark around "teh dog".
+constexpr const char* kStory =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Teh cat saw {\\*\\bkmkstart A:1&x%1\\'a6}teh dog"
+    "{\\*\\bkmkend A:1&x%1\\'a6}. {\\b TEH} end, tehran.\\par Second teh.}";
+
+struct ReplaceFile {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  fs::path path;
+
+  using Records = std::vector<std::pair<std::string, std::string>>;
+  explicit ReplaceFile(const Records& records) {
+    path = dirs.root() / "DATA.DBF";
+    auto t = DbfTable::Create(path, {{"TEXT", 'M', 10, 0}, {"RICH", 'G', 10, 0}, {"NOTE", 'C', 20, 0}});
+    for (const auto& [memo, rich] : records) {
+      t->Append();
+      t->SetMemo(0, memo);
+      t->SetMemo(1, rich);
+      t->SetString(2, "teh note");
+      t->Post();
+    }
+    t->Close();
+    dm.OpenTable1(path);
+  }
+  ReplacementOutcome Replace(const std::vector<ReplacementPair>& pairs) {
+    return ApplyReplacements(dm, {{"TEXT", "RICH", "NOTE"}, path, {}}, pairs, ui);
+  }
+  std::string Field(uint32_t recNo, int field) {
+    auto t = DbfTable::Open(path);
+    t->Go(recNo);
+    return t->GetString(field);
+  }
+  // Points the memo of record recNo past the end of the memo file.
+  void DamageMemo(uint32_t recNo) {
+    dm.CloseTables();
+    std::string bytes = ReadFileBytes(path);
+    const size_t header = static_cast<unsigned char>(bytes[8]) | (static_cast<unsigned char>(bytes[9]) << 8);
+    const size_t length = static_cast<unsigned char>(bytes[10]) | (static_cast<unsigned char>(bytes[11]) << 8);
+    bytes.replace(header + (recNo - 1) * length + 1, 10, "     99999");
+    WriteFileBytesAtomic(path, bytes);
+    dm.OpenTable1(path);
+  }
+};
+
+TEST(WordReplacement, RewritesMemoAndRichTextFields) {
+  ReplaceFile f({{"Teh cat and TEH dog, tehran.", kStory}, {"nothing to change", "{\\rtf1 plain}"}});
+  const std::string memoBefore = f.Field(2, 0);
+  const ReplacementOutcome out = f.Replace({{"teh", "the"}});
+  EXPECT_TRUE(out.Done());
+  EXPECT_EQ(out.RecordsWritten, 1);
+  EXPECT_TRUE(f.ui.shown.empty());
+  // The memo, read back by an independent reader.
+  const std::string back = test::DbfReadback(f.path);
+  EXPECT_NE(back.find("\"The cat and THE dog, tehran.\""), std::string::npos) << back;
+  EXPECT_EQ(f.Field(2, 0), memoBefore);
+  EXPECT_EQ(f.Field(1, 2), "teh note");  // character fields are left alone
+
+  const std::string rich = f.Field(1, 1);
+  const RtfText was = ReadRtf(kStory), now = ReadRtf(rich);
+  EXPECT_EQ(now.text, "The cat saw the dog. THE end, tehran.\r\nSecond the.");
+  ASSERT_EQ(now.bookmarks.size(), 1u);
+  EXPECT_EQ(now.bookmarks[0].name, was.bookmarks[0].name);
+  EXPECT_EQ(now.text.substr(now.bookmarks[0].start, now.bookmarks[0].length), "the dog");
+  // Every byte outside the replaced words is unchanged.
+  std::string expected = kStory;
+  for (const auto& [from, to] : std::vector<std::pair<std::string, std::string>>{
+           {"Teh cat", "The cat"}, {"}teh dog", "}the dog"}, {"{\\b TEH}", "{\\b THE}"}, {"Second teh", "Second the"}})
+    expected.replace(expected.find(from), from.size(), to);
+  EXPECT_EQ(rich, expected);
+  const fs::path file = f.dirs.Write("after.rtf", rich);
+  const std::string text = test::RunCommand("unrtf --text " + file.string());
+  EXPECT_NE(text.find("The cat saw the dog. THE end, tehran."), std::string::npos) << text;
+}
+
+TEST(WordReplacement, ADataFileHeldByAnotherWriterChangesNothing) {
+  ReplaceFile f({{std::string("teh"), std::string(kStory)}});
+  const std::string table = test::ReadBytes(f.path);
+  const std::string memo = test::ReadBytes(fs::path(f.path).replace_extension(".FPT"));
+  auto other = DbfTable::Open(f.path, DbfTable::Mode::Write);
+  std::vector<SpellAction> actions = {{ReplaceActionText("teh", "the"), 3}};
+  SpellActionHooks hooks;
+  hooks.ApplyReplacements = [&](const std::vector<ReplacementPair>& pairs) { return f.Replace(pairs); };
+  ApplySpellActions(actions, hooks);
+  EXPECT_EQ(actions.size(), 1u);  // kept for another try
+  EXPECT_TRUE(f.ui.Saw("cannot be written"));
+  EXPECT_TRUE(f.ui.Saw("Nothing was changed."));
+  other->Close();
+  EXPECT_EQ(test::ReadBytes(f.path), table);
+  EXPECT_EQ(test::ReadBytes(fs::path(f.path).replace_extension(".FPT")), memo);
+}
+
+TEST(WordReplacement, StopKeepsWhatWasWrittenAndTheActions) {
+  ReplaceFile f({{"teh one", ""}, {"teh two", ""}, {"teh three", ""}});
+  f.ui.fakeClockStep = std::chrono::milliseconds(200);
+  int pumps = 0;  // Stop at the second record's pump (the Stop button's showing pumps first)
+  f.ui.onProcessEvents = [&] {
+    if (++pumps == 3) f.ui.SetStopRequested(true);
+  };
+  std::vector<SpellAction> actions = {{ReplaceActionText("teh", "the"), 3}, {AddWordActionText("zorbl"), 2}};
+  SpellActionHooks hooks;
+  hooks.AddCustomWord = [](const std::string&) { return true; };
+  hooks.ApplyReplacements = [&](const std::vector<ReplacementPair>& pairs) { return f.Replace(pairs); };
+  ApplySpellActions(actions, hooks);
+  EXPECT_EQ(actions, (std::vector<SpellAction>{{"REPLACE: teh -> the", 3}}));
+  EXPECT_EQ(f.Field(1, 0), "the one");
+  EXPECT_EQ(f.Field(2, 0), "teh two");
+  EXPECT_EQ(f.Field(3, 0), "teh three");
+}
+
+TEST(WordReplacement, ADamagedRecordIsLeftAndNamed) {
+  ReplaceFile f({{"teh one", ""}, {"teh two", ""}, {"teh three", ""}});
+  f.DamageMemo(2);
+  const ReplacementOutcome out = f.Replace({{"teh", "the"}});
+  EXPECT_FALSE(out.Done());
+  EXPECT_EQ(out.RecordsWritten, 2);
+  EXPECT_TRUE(f.ui.Saw("could not be read and was skipped: 2 ("));
+  EXPECT_EQ(f.Field(1, 0), "the one");
+  EXPECT_EQ(f.Field(3, 0), "the three");
+  f.dm.CloseTables();
+  auto t = DbfTable::Open(f.path);
+  t->Go(2);
+  EXPECT_THROW(t->GetString(0), DbfError);  // left as it was
+}
+
+TEST(WordReplacement, AFieldTheIndexReadsIsNotWritten) {
+  ReplaceFile f({{"teh one", ""}, {"no", ""}});
+  auto order = std::make_shared<RecordOrder>(RecordOrder::Build(f.dm.Table1(), "BYTEXT", "NOTE", "LEN(TEXT) >= 0"));
+  f.dm.SetTable1Order(order);
+  const ReplacementOutcome out = f.Replace({{"teh", "the"}});
+  EXPECT_FALSE(out.Done());
+  EXPECT_EQ(out.RecordsWritten, 0);
+  EXPECT_TRUE(f.ui.Saw("were not written: 1 ("));
+  EXPECT_EQ(f.Field(1, 0), "teh one");
+}
+
+}  // namespace
+}  // namespace lexi
