@@ -25,6 +25,7 @@
 #include "maps/KeywordClusters.h"
 #include "maps/ui/ConceptMapPages.h"
 #include "maps/ui/DendrogramPainter.h"
+#include "maps/ui/ExTrackBar.h"
 #include "maps/ui/ProximityPage.h"
 #include "maps/ui/StatisticsPage.h"
 

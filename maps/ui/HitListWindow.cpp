@@ -29,7 +29,7 @@ namespace lexi {
 
 namespace hitlist_impl {
 
-constexpr const char* kSection = "OPTIONS";
+constexpr const char* kHitSection = "OPTIONS";
 constexpr const char* kNone = "<none>";
 constexpr const char* kTitle = "Crosstabulation hits";
 constexpr int kColumns = 4;
@@ -237,9 +237,9 @@ void THitDlg::FillAddVar() {
 
 void THitDlg::Initialize() {
   const IniFile ini = IniFile::Load(host_.settingsFile);
-  RestoreTabPlacement(*this, ini.ReadString(kSection, "Hit", ""));
-  if (ini.ReadBool(kSection, "Hit State", false)) setWindowState(windowState() | Qt::WindowMaximized);
-  const QString var = ToQString(ini.ReadString(kSection, "Hit var", ""));
+  RestoreTabPlacement(*this, ini.ReadString(kHitSection, "Hit", ""));
+  if (ini.ReadBool(kHitSection, "Hit State", false)) setWindowState(windowState() | Qt::WindowMaximized);
+  const QString var = ToQString(ini.ReadString(kHitSection, "Hit var", ""));
   const int at = var.isEmpty() ? -1 : AddVar->findText(var);
   if (at > 0) AddVar->setCurrentIndex(at);  // AddVarChange follows
 }
@@ -247,9 +247,9 @@ void THitDlg::Initialize() {
 void THitDlg::FormDestroy() const {
   IniFile ini = IniFile::Load(host_.settingsFile);
   const bool maximised = isMaximized();
-  if (!maximised) ini.WriteString(kSection, "Hit", CurrentTabPlacement(*this));
-  ini.WriteBool(kSection, "Hit State", maximised);
-  ini.WriteString(kSection, "Hit var", FromQString(AddVar->currentText()));
+  if (!maximised) ini.WriteString(kHitSection, "Hit", CurrentTabPlacement(*this));
+  ini.WriteBool(kHitSection, "Hit State", maximised);
+  ini.WriteString(kHitSection, "Hit var", FromQString(AddVar->currentText()));
   ini.Save(host_.settingsFile);
 }
 
