@@ -201,6 +201,7 @@ TEST(TextEditor, EditIsPostedWhenMovingToTheNextCase) {
   form->Recount->setEnabled(false);
   Edit(*form, [](TFieldEditor&) {});
   EXPECT_FALSE(form->Recount->isEnabled());
+  EXPECT_FALSE(form->Session().State.RecountNeeded);  // highlighting is no change
   Edit(*form, [&](TFieldEditor& e) {
     e.Fmemo->moveCursor(QTextCursor::End);
     QTest::keyClicks(e.Fmemo, " Rome");
