@@ -14,4 +14,11 @@ std::string FromQString(const QString& text) {
                                                 static_cast<size_t>(text.size())));
 }
 
+std::string FromQStringByUnit(const QString& text) {
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (const QChar c : text) out += c.isSurrogate() ? '?' : static_cast<char>(cp1252::FromUnicode(c.unicode()));
+  return out;
+}
+
 }  // namespace lexi

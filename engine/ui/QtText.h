@@ -8,5 +8,8 @@ namespace lexi {
 
 QString ToQString(std::string_view cp1252Text);
 std::string FromQString(const QString& text);
+// One byte per UTF-16 unit (a surrogate half gives '?'), so that byte
+// offsets are QTextCursor positions in the same text.
+std::string FromQStringByUnit(const QString& text);
 
 }  // namespace lexi

@@ -84,6 +84,7 @@ void TForm1::EditBtnClick() {
   }
   std::string kwicWord;
   int result = QDialog::Rejected;
+  bool posted = false;
   {
     TFieldEditor editor(TextEditorHost(kwicWord), this);
     if (at) {
@@ -97,8 +98,10 @@ void TForm1::EditBtnClick() {
       editor.SelectCategory(FromQString(KwicDlg->KWICWord->currentText()));
     editor.Prepare();
     result = editor.exec();
+    posted = editor.PostedAny();
   }
-  if (result == QDialog::Rejected) return;
+  // Closed without a choice: nothing to follow up unless the data changed.
+  if (result == QDialog::Rejected && !posted) return;
   cursor().First();
   Recount->setEnabled(true);
   if (result == TFieldEditor::kAbort && KwicDlg) {

@@ -145,7 +145,8 @@ QWidget* TFieldEditor::BuildTopPanel() {
 void TFieldEditor::BuildControls() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(BuildTopPanel());
+  topPanel_ = BuildTopPanel();
+  layout->addWidget(topPanel_);
   Splitter = new QSplitter(Qt::Horizontal, this);
   DataGrid = new QTableWidget(0, 2, Splitter);
   DataGrid->setObjectName("DataGrid");
@@ -209,7 +210,11 @@ void TFieldEditor::BuildPopup() {
 
 void TFieldEditor::WireCommands() {
   connect(VarNames, &QComboBox::currentTextChanged, this, [this](const QString& v) {
-    if (!v.isEmpty() && FromQString(v) != field_ && PostCase()) ChooseVariable(FromQString(v));
+    if (v.isEmpty() || FromQString(v) == field_) return;
+    if (!busy_ && PostCase()) return ChooseVariable(FromQString(v));
+    // The edit stays with the variable it belongs to.
+    const QSignalBlocker block(VarNames);
+    VarNames->setCurrentIndex(VarNames->findText(ToQString(field_)));
   });
   connect(NavFirst, &QToolButton::clicked, this, [this] { Navigate(0); });
   connect(NavPrior, &QToolButton::clicked, this, [this] { Navigate(1); });
@@ -228,6 +233,13 @@ void TFieldEditor::WireCommands() {
   connect(PasteBtn, &QToolButton::clicked, this, [this] { ActiveMemo()->paste(); });
   connect(UndoBtn, &QToolButton::clicked, this, [this] { ActiveMemo()->undo(); });
   connect(Fmemo, &QPlainTextEdit::undoAvailable, this, [this] { UpdateUndo(); });
+  // Any change by the user (typing, paste, cut, undo, a command) marks a
+  // recount, and a corrected edit is posted again on close.
+  connect(Fmemo->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    if (loading_ || removed + added == 0) return;
+    SetRecountNeeded(s_.State);
+    dropOnClose_ = false;
+  });
   connect(SearchBtn, &QToolButton::clicked, this, [this] { FindDialog2->show(); });
   connect(ReplaceBtn, &QToolButton::clicked, this, [this] { FindDialog->show(); });
   connect(PrintBtn, &QToolButton::clicked, this, &TFieldEditor::PrintClick);
@@ -304,7 +316,7 @@ void TFieldEditor::Prepare() {
   ShowCase();
   HighLightWords(VisibleMemo());
   if (!StartWord.empty()) {
-    const std::string text = FromQString(VisibleMemo()->toPlainText());
+    const std::string text = FromQStringByUnit(VisibleMemo()->toPlainText());
     if (const std::optional<size_t> at = OpeningPosition(text, StartWord, StartContext, WordChars())) {
       QTextCursor c = VisibleMemo()->textCursor();
       c.setPosition(static_cast<int>(*at));
@@ -424,6 +436,7 @@ bool TFieldEditor::PostCase() {
   }
   memo->document()->setModified(false);
   dropOnClose_ = false;
+  postedAny_ = true;
   return true;
 }
 
@@ -434,7 +447,7 @@ bool TFieldEditor::GoToPosition(size_t position) {
 }
 
 bool TFieldEditor::Navigate(int move) {
-  if (!PostCase()) return false;
+  if (busy_ || !PostCase()) return false;
   RecordCursor& cursor = s_.DM.Table1Cursor();
   const size_t size = cursor.Order().Size();
   bool moved = false;
@@ -480,11 +493,7 @@ bool TFieldEditor::eventFilter(QObject* watched, QEvent* event) {
       Navigate(1);
       return true;
     }
-    if (ctrl) {
-      ShowCase();
-    } else if (watched == Fmemo && !key->text().isEmpty() && key->text().at(0).unicode() >= 32) {
-      SetRecountNeeded(s_.State);
-    }
+    if (ctrl) ShowCase();
   }
   return QDialog::eventFilter(watched, event);
 }
@@ -495,6 +504,13 @@ void TFieldEditor::closeEvent(QCloseEvent* event) {
 }
 
 void TFieldEditor::done(int result) {
+  // Escape or the close box during a run over the cases stops the run (the
+  // main window's Stop is out of reach behind the editor).
+  if (busy_) {
+    s_.Ui.SetStopRequested(true);
+    closeByButton_ = false;
+    return;
+  }
   // The edit is posted as the editor closes; a failure is reported once and
   // the editor stays, so that the user sees it; closing again drops it.
   if (!dropOnClose_ && !PostCase()) {
@@ -609,7 +625,7 @@ void TFieldEditor::OpenPopupAt(const QPoint& global) {
 void TFieldEditor::SelectWordAtCaret() {
   QPlainTextEdit* memo = VisibleMemo();
   QTextCursor c = memo->textCursor();
-  const std::string text = FromQString(memo->toPlainText());
+  const std::string text = FromQStringByUnit(memo->toPlainText());
   const TextRange r = WordAtCaret(text, {c.selectionStart(), c.selectionEnd()}, rich_ ? nullptr : &WordChars());
   c.setPosition(r.Start);
   c.setPosition(r.End, QTextCursor::KeepAnchor);

@@ -152,6 +152,8 @@ class TFieldEditor : public QDialog {
   QPlainTextEdit* ActiveMemo() const;
   // The bound field's name and whether it is rich text.
   const std::string& FieldName() const { return field_; }
+  // Whether an edit of this opening was written into the data file.
+  bool PostedAny() const { return postedAny_; }
   bool RichText() const { return rich_; }
   // The keyword colours as last loaded or set by the colour codes dialog.
   KeywordColors Colors;
@@ -201,6 +203,18 @@ class TFieldEditor : public QDialog {
   void ShowError(const std::string& text);
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
+  // A run over the cases (search, Replace all): the other commands wait.
+  void SetBusy(bool on);
+  class BusyRun {
+   public:
+    explicit BusyRun(TFieldEditor& e);
+    ~BusyRun();
+    BusyRun(const BusyRun&) = delete;
+    BusyRun& operator=(const BusyRun&) = delete;
+
+   private:
+    TFieldEditor& e_;
+  };
 
   Host host_;
   MainSession& s_;
@@ -210,6 +224,9 @@ class TFieldEditor : public QDialog {
   bool loading_ = false;          // the memo is being filled: no recount
   bool closeByButton_ = false;    // the window's close button
   bool dropOnClose_ = false;      // a failed post was reported: closing drops it
+  bool busy_ = false;             // a run over the cases is going on
+  bool postedAny_ = false;        // an edit was written into the data file
+  QWidget* topPanel_ = nullptr;   // the field list, navigator and tools
   int replacementsMade_ = 0;      // by the last Replace all
   CharSet wordChars_;
   bool wordCharsReady_ = false;

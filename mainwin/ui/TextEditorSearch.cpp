@@ -33,14 +33,24 @@ void TFieldEditor::SelectInMemo(size_t start, size_t length) {
   memo->ensureCursorVisible();
 }
 
+TFieldEditor::BusyRun::BusyRun(TFieldEditor& e) : e_(e) { e_.SetBusy(true); }
+TFieldEditor::BusyRun::~BusyRun() { e_.SetBusy(false); }
+
+void TFieldEditor::SetBusy(bool on) {
+  busy_ = on;
+  // Nothing else may move the case or change the memo while a run lasts.
+  for (QWidget* w : std::initializer_list<QWidget*>{topPanel_, FindDialog, FindDialog2}) w->setEnabled(!on);
+  Fmemo->setReadOnly(on);
+}
+
 bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
   const std::string pattern = FromQString(d.FindText->text());
-  if (pattern.empty()) return false;
+  if (busy_ || pattern.empty()) return false;
   const TextFindOptions o = FindOptions(d);
   QPlainTextEdit* memo = VisibleMemo();
   const QTextCursor caret = memo->textCursor();
   const size_t from = static_cast<size_t>(o.Forward ? caret.selectionEnd() : caret.selectionStart());
-  const std::string text = FromQString(memo->toPlainText());
+  const std::string text = FromQStringByUnit(memo->toPlainText());
   if (const std::optional<size_t> at = FindInText(text, pattern, from, o, WordChars())) {
     SelectInMemo(*at, pattern.size());
     return true;
@@ -54,6 +64,7 @@ bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
   const uint32_t start = cursor.RecNo();
   uint32_t last = start;
   std::optional<size_t> found;
+  const BusyRun busy(*this);
   s_.Ui.SetStopRequested(false);
   try {
     size_t position = cursor.KeyNo() > 0 ? cursor.KeyNo() - 1 : 0;
@@ -98,7 +109,7 @@ bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
 }
 
 bool TFieldEditor::ReplaceOne(ReportFindDialog& d) {
-  if (rich_) return false;
+  if (rich_ || busy_) return false;
   QTextCursor c = Fmemo->textCursor();
   const QString sought = d.FindText->text();
   const Qt::CaseSensitivity cs = d.MatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
@@ -111,7 +122,7 @@ bool TFieldEditor::ReplaceOne(ReportFindDialog& d) {
 }
 
 int TFieldEditor::ReplaceInCurrent(ReportFindDialog& d, size_t from) {
-  std::string text = FromQString(Fmemo->toPlainText());
+  std::string text = FromQStringByUnit(Fmemo->toPlainText());
   const int n = ReplaceAllInText(text, FromQString(d.FindText->text()), FromQString(d.ReplaceText->text()), from,
                                  FindOptions(d), WordChars());
   if (n > 0) {
@@ -124,7 +135,8 @@ int TFieldEditor::ReplaceInCurrent(ReportFindDialog& d, size_t from) {
 
 int TFieldEditor::ReplaceAll(ReportFindDialog& d) {
   const std::string pattern = FromQString(d.FindText->text());
-  if (rich_ || pattern.empty()) return 0;
+  if (rich_ || busy_ || pattern.empty()) return 0;
+  const BusyRun busy(*this);
   const std::string replacement = FromQString(d.ReplaceText->text());
   const TextFindOptions o = FindOptions(d);
   int count = ReplaceInCurrent(d, static_cast<size_t>(Fmemo->textCursor().selectionStart()));
@@ -144,6 +156,7 @@ int TFieldEditor::ReplaceAll(ReportFindDialog& d) {
         const int n = ReplaceAllInText(text, pattern, replacement, 0, o, WordChars());
         if (n > 0) {
           if ((error = batchWriter_->Write(last, field_, text))) break;
+          postedAny_ = true;
           count += n;
         }
         if (step % 256 == 0) {
@@ -238,7 +251,7 @@ void TFieldEditor::PrintClick() {
   }
   const std::unique_ptr<QTextDocument> doc = HighlightedCopy(*VisibleMemo()->document());
   doc->print(printer);
-  out.Finish(s_.Ui, true);
+  out.Finish(s_.Ui, printer->printerState() != QPrinter::Error);
 }
 
 }  // namespace lexi

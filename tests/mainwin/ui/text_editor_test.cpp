@@ -197,10 +197,20 @@ TEST(TextEditor, EditIsPostedWhenMovingToTheNextCase) {
   auto form = l.Start({"TEXT"});
   const bool recountBefore = form->Session().State.RecountNeeded;
   EXPECT_FALSE(recountBefore);
+  // Closed without an edit: Recount stays off; after a posted edit, on.
+  form->Recount->setEnabled(false);
+  Edit(*form, [](TFieldEditor&) {});
+  EXPECT_FALSE(form->Recount->isEnabled());
+  EXPECT_FALSE(form->Session().State.RecountNeeded);  // highlighting is no change
   Edit(*form, [&](TFieldEditor& e) {
     e.Fmemo->moveCursor(QTextCursor::End);
     QTest::keyClicks(e.Fmemo, " Rome");
     EXPECT_TRUE(form->Session().State.RecountNeeded);
+    form->Session().State.RecountNeeded = false;
+    e.UndoBtn->click();
+    EXPECT_TRUE(form->Session().State.RecountNeeded);
+    EXPECT_EQ(e.Fmemo->toPlainText(), "A car in Paris.");
+    QTest::keyClicks(e.Fmemo, " Rome");
     QTest::keyClick(e.Fmemo, Qt::Key_PageDown, Qt::ControlModifier);
     EXPECT_EQ(e.Panel10->text(), "2 / 5");
     EXPECT_EQ(ReadBack(l.data), (Texts{"A car in Paris. Rome", kTexts[1], kTexts[2], kTexts[3], kTexts[4]}));
@@ -211,6 +221,74 @@ TEST(TextEditor, EditIsPostedWhenMovingToTheNextCase) {
   });
   EXPECT_EQ(ReadBack(l.data),
             (Texts{"A car in Paris. Rome", kTexts[1] + "|Line", kTexts[2], kTexts[3], kTexts[4]}));
+  EXPECT_TRUE(form->Recount->isEnabled());
+}
+
+TEST(TextEditor, OffsetsHoldPastCharactersOutsideTheBasicPlane) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  Edit(*form, [&](TFieldEditor& e) {
+    e.Fmemo->setPlainText(QString::fromUtf8("\xF0\x9F\x98\x80 car \xF0\x9F\x98\x80 boat car"));
+    PutCaret(e.Fmemo, "boat");
+    e.SelectWordAtCaret();
+    EXPECT_EQ(e.Fmemo->textCursor().selectedText(), "boat");
+    e.Fmemo->moveCursor(QTextCursor::Start);
+    e.FindDialog2->FindText->setText("car");
+    e.FindDialog2->WholeWord->setChecked(true);
+    ASSERT_TRUE(e.FindNextInCases(*e.FindDialog2));
+    ASSERT_TRUE(e.FindNextInCases(*e.FindDialog2));
+    EXPECT_EQ(e.Fmemo->textCursor().selectionStart(), 15);
+    EXPECT_EQ(e.Fmemo->textCursor().selectedText(), "car");
+  });
+}
+
+// A run over many cases: a nested command while it processes events is
+// refused, and Escape stops the run instead of closing the editor.
+TEST(TextEditor, ReplaceAllRunRefusesNestedCommandsAndStopsOnEscape) {
+  for (const bool escape : {false, true}) {
+    SCOPED_TRACE(escape);
+    test::TestFolders dirs;
+    test::ScriptedUiServices ui;
+    TDM dm{ui};
+    const fs::path data = dirs.root() / "data/MANY.DBF";
+    fs::create_directories(data.parent_path());
+    auto t = DbfTable::Create(data, {{"TEXT", 'C', 10, 0}, {"REGION", 'N', 1, 0}});
+    for (int i = 0; i < 300; ++i) {
+      t->Append();
+      t->SetString(0, "car");
+      t->SetNumber(1, 1);
+      t->Post();
+    }
+    t->Close();
+    dirs.Write("data/MANY.OPT", "[Lexitune]\r\n");
+    auto form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
+    Edit(*form, [&](TFieldEditor& e) {
+      e.FindDialog->FindText->setText("car");
+      e.FindDialog->ReplaceText->setText("bus");
+      int nested = 0;
+      ui.onProcessEvents = [&] {
+        if (nested++ > 0) return;
+        EXPECT_FALSE(e.FindDialog->isEnabled());
+        EXPECT_FALSE(e.NavNext->isEnabled());
+        EXPECT_EQ(e.ReplaceAll(*e.FindDialog), 0);
+        EXPECT_FALSE(e.Navigate(2));
+        EXPECT_FALSE(e.FindNextInCases(*e.FindDialog));
+        if (escape) QTest::keyClick(&e, Qt::Key_Escape);
+      };
+      // The first case in the memo, then 256 cases before events are processed.
+      EXPECT_EQ(e.ReplaceAll(*e.FindDialog), escape ? 257 : 300);
+      ui.onProcessEvents = nullptr;
+      EXPECT_GT(nested, 0);
+      EXPECT_TRUE(e.isVisible());
+      EXPECT_TRUE(e.FindDialog->isEnabled());
+      EXPECT_TRUE(e.NavNext->isEnabled());
+    });
+    auto back = DbfTable::Open(data);
+    back->Go(escape ? 258 : 300);
+    EXPECT_EQ(back->GetString(0), escape ? "car" : "bus");
+    back->Go(escape ? 257 : 1);
+    EXPECT_EQ(back->GetString(0), "bus");
+  }
 }
 
 TEST(TextEditor, ReplaceAllFromTheThirdCaseChangesThatCaseAndTheLaterOnes) {
@@ -540,22 +618,28 @@ TEST(TextEditor, ACaseThatCannotBePostedIsReportedAndKept) {
   TDM dm{ui};
   const fs::path data = dirs.root() / "data/SHORT.DBF";
   fs::create_directories(data.parent_path());
-  auto t = DbfTable::Create(data, {{"TEXT", 'C', 12, 0}, {"REGION", 'N', 1, 0}});
+  auto t = DbfTable::Create(data, {{"TEXT", 'C', 12, 0}, {"NOTE", 'C', 12, 0}, {"REGION", 'N', 1, 0}});
   for (const char* text : {"short one", "short two"}) {
     t->Append();
     t->SetString(0, text);
-    t->SetNumber(1, 1);
+    t->SetString(1, "note");
+    t->SetNumber(2, 1);
     t->Post();
   }
   t->Close();
   dirs.Write("data/SHORT.OPT", "[Lexitune]\r\n");
-  auto form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
+  auto form = test::StartMainWindow({data.string(), "TEXT", "NOTE", "/", "REGION"}, dirs.folders, ui, dm);
   Edit(*form, [&](TFieldEditor& e) {
     e.Fmemo->moveCursor(QTextCursor::End);
     QTest::keyClicks(e.Fmemo, " is now too long");
     EXPECT_FALSE(e.Navigate(2));
     EXPECT_TRUE(ui.Saw("holds at most 12"));
     EXPECT_EQ(e.Panel10->text(), "1 / 2");
+    EXPECT_EQ(e.Fmemo->toPlainText(), "short one is now too long");
+    // Another variable: refused too, and the field list keeps the edited one.
+    e.VarNames->setCurrentText("NOTE");
+    EXPECT_EQ(e.FieldName(), "TEXT");
+    EXPECT_EQ(e.VarNames->currentText(), "TEXT");
     EXPECT_EQ(e.Fmemo->toPlainText(), "short one is now too long");
     // Shortened: posted.
     QTextCursor c = e.Fmemo->textCursor();
@@ -564,7 +648,18 @@ TEST(TextEditor, ACaseThatCannotBePostedIsReportedAndKept) {
     EXPECT_TRUE(e.Navigate(2));
     EXPECT_EQ(e.Panel10->text(), "2 / 2");
     QTest::keyClicks(e.Fmemo, "far too long now ");
-    // Closing reports the failure once and stays; closing again drops it.
+    // Closing reports the failure and stays; corrected, the edit is posted.
+    e.close();
+    EXPECT_TRUE(e.isVisible());
+    c = e.Fmemo->textCursor();
+    c.select(QTextCursor::Document);
+    c.insertText("two ok");
+    e.close();
+    EXPECT_FALSE(e.isVisible());
+  });
+  // Closing again after a refusal, with no change, drops the edit.
+  Edit(*form, [&](TFieldEditor& e) {
+    QTest::keyClicks(e.Fmemo, "far too long now ");
     e.close();
     EXPECT_TRUE(e.isVisible());
     e.close();
@@ -574,7 +669,7 @@ TEST(TextEditor, ACaseThatCannotBePostedIsReportedAndKept) {
   back->Go(1);
   EXPECT_EQ(back->GetString(0), "one");
   back->Go(2);
-  EXPECT_EQ(back->GetString(0), "short two");
+  EXPECT_EQ(back->GetString(0), "two ok");
 }
 
 }  // namespace text_editor_test
