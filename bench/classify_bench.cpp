@@ -254,9 +254,22 @@ lexi::FeatureClassInput FeatureInputOf(const Matrix& m, const lexi::CrosstabTabl
   return in;
 }
 
-// One batch row; seconds of the selections plus passes, and the accuracies.
-std::pair<double, std::vector<double>> BatchRun(const Matrix& m, LearnData& data, lexi::FeatureSelection& selection,
-                                                std::vector<int>* folds) {
+// The feature-by-class presence counts of the matrix.
+std::unique_ptr<lexi::CrosstabTable> FeatureClassTable(const Matrix& m) {
+  auto table = std::make_unique<lexi::CrosstabTable>(static_cast<int>(m.features), static_cast<int>(m.classes),
+                                                     lexi::CrosstabTable::Storage::Sparse);
+  for (int64_t d = 0; d < m.docs; ++d)
+    for (int64_t j = m.starts[static_cast<size_t>(d)]; j < m.starts[static_cast<size_t>(d) + 1]; ++j)
+      table->Add(m.columns[static_cast<size_t>(j)] + 1, m.labels[static_cast<size_t>(d)] + 1, 1);
+  table->Finish();
+  return table;
+}
+
+// One batch row: seconds of the feature statistics (counts by class
+// included), the selections and the passes, and the accuracies; nothing
+// when a pass gives no result.
+std::optional<std::pair<double, std::vector<double>>> BatchRun(const Matrix& m, LearnData& data,
+                                                               std::vector<int>* folds) {
   lexi::LearnInput in;
   in.Store = data.store.get();
   in.KeywordFreqList = &data.features;
@@ -267,39 +280,39 @@ std::pair<double, std::vector<double>> BatchRun(const Matrix& m, LearnData& data
   learner.Quiet = true;
   std::vector<double> accuracy;
   const auto t0 = lexi::bench::Clock::now();
+  const std::unique_ptr<lexi::CrosstabTable> table = FeatureClassTable(m);
+  lexi::FeatureSelection selection(FeatureInputOf(m, *table));
   for (const int count : lexi::FeatureCounts(lexi::kDefaultQuantities)) {
     selection.SelectFeatures({lexi::SelectionCriteria::Mode::Select, count});
     in.Selected = selection.SelectedByFeature();
     const std::optional<lexi::TestResult> r = learner.Run(in);
+    if (!r) {
+      std::fprintf(stderr, "the pass for %d features gave no result\n", count);
+      return std::nullopt;
+    }
     accuracy.push_back(static_cast<double>(r->Correct) / static_cast<double>(m.docs));
   }
   const double seconds = lexi::bench::Seconds(t0);
   if (folds) *folds = learner.Folds();
-  return {seconds, accuracy};
+  return std::make_pair(seconds, accuracy);
 }
 
 int Batch(const Matrix& m, const char* file) {
   LearnData data;
   FillLearnData(m, data);
-  lexi::CrosstabTable table(static_cast<int>(m.features), static_cast<int>(m.classes),
-                            lexi::CrosstabTable::Storage::Sparse);
-  for (int64_t d = 0; d < m.docs; ++d)
-    for (int64_t j = m.starts[static_cast<size_t>(d)]; j < m.starts[static_cast<size_t>(d) + 1]; ++j)
-      table.Add(m.columns[static_cast<size_t>(j)] + 1, m.labels[static_cast<size_t>(d)] + 1, 1);
-  table.Finish();
-  auto t0 = lexi::bench::Clock::now();
-  lexi::FeatureSelection selection(FeatureInputOf(m, table));
-  std::printf("feature statistics: %.3f s\n", lexi::bench::Seconds(t0));
   std::vector<double> seconds;
   std::vector<int> folds;
   std::vector<double> accuracy;
   for (int i = 0; i < 3; ++i) {
-    auto [s, a] = BatchRun(m, data, selection, &folds);
-    seconds.push_back(s);
-    accuracy = a;
+    auto run = BatchRun(m, data, &folds);
+    if (!run) return 1;
+    seconds.push_back(run->first);
+    accuracy = run->second;
   }
   std::sort(seconds.begin(), seconds.end());
-  std::printf("batch row, naive Bayes 10 folds, 11 counts: %.3f s (median of 3); accuracy by count:", seconds[1]);
+  std::printf("batch row, naive Bayes 10 folds, 11 counts, feature statistics included: %.3f s (median of 3); "
+              "accuracy by count:",
+              seconds[1]);
   for (double a : accuracy) std::printf(" %.4f", a);
   std::printf("\n");
   Write(Weighted(m, folds), file);

@@ -55,6 +55,9 @@ struct ClassificationSource {
   // The dialog's settings live in the data file's options file; the model
   // export starts in the models folder.
   const RunSettings* Settings = nullptr;
+  // The folder the model export used last, kept by the main window so the
+  // next opening of the dialog starts there; none: kept by the dialog.
+  std::filesystem::path* LastModelFolder = nullptr;
   // Appends the categorization model of the last count (the model export's
   // first lines); none: the export stays disabled.
   std::function<void(std::vector<std::string>&)> GetCategorizationInfo;

@@ -287,23 +287,30 @@ void TBatchAnalysisDlg::RunClick() {
   running_ = true;
   stop_ = false;
   ShowRunning(true);
-  {
-    WaitCursor wait;
-    owner_.BatchBegin();
-    for (size_t r = 0; r < rows_.size(); ++r) {
-      const auto start = ui_.SteadyNow();
-      HGrid->selectRow(static_cast<int>(r));
-      if (stop_) break;
-      if (!rows_[r].Executed.empty()) continue;
-      rows_[r].Executed = RunRow(rows_[r]);
-      if (durationShown_)
-        rows_[r].Duration = DurationText(std::chrono::duration<double>(ui_.SteadyNow() - start).count());
-      ShowRows();
+  // The batch ends and the buttons come back however the pass is left,
+  // an escaping exception included.
+  struct RunEnd {
+    TBatchAnalysisDlg& dlg;
+    bool begun = false;
+    ~RunEnd() {
+      if (begun) dlg.owner_.BatchEnd();
+      dlg.ShowRunning(false);
+      dlg.running_ = false;
     }
-    owner_.BatchEnd();
+  } end{*this};
+  WaitCursor wait;
+  owner_.BatchBegin();
+  end.begun = true;
+  for (size_t r = 0; r < rows_.size(); ++r) {
+    const auto start = ui_.SteadyNow();
+    HGrid->selectRow(static_cast<int>(r));
+    if (stop_) break;
+    if (!rows_[r].Executed.empty()) continue;
+    rows_[r].Executed = RunRow(rows_[r]);
+    if (durationShown_)
+      rows_[r].Duration = DurationText(std::chrono::duration<double>(ui_.SteadyNow() - start).count());
+    ShowRows();
   }
-  ShowRunning(false);
-  running_ = false;
 }
 
 std::string TBatchAnalysisDlg::RunRow(BatchRow& row) {

@@ -71,7 +71,8 @@ void TClassificationDlg::BatchApplyRow(const BatchRowSettings& row) {
   learner_.RequestRetrain();
   LearnTestPage& p = *LearnPage;
   p.ClassificationMethodList->setCurrentIndex(row.Method);
-  p.NbKNN->setValue(row.K);
+  // A naive-Bayes row's text carries no K: the box keeps its value.
+  if (row.Method == 1) p.NbKNN->setValue(row.K);
   // A change of the weighting box: the weights are recomputed.
   p.isIDF->setCurrentIndex(row.Weighting);
   p.LearnUsing->setCurrentIndex(row.ValueKind);

@@ -157,12 +157,13 @@ void TClassificationDlg::ExportClick() {
   choice.caption = "Save as";
   choice.filter = std::string(kClassificationModelFilter);
   choice.defaultExtension = "wcl";
-  choice.initialFolder = !lastModelFolder_.empty() ? lastModelFolder_
-                         : source_.Settings     ? source_.Settings->ModelsFolder
-                                                : std::filesystem::path();
+  std::filesystem::path& lastFolder = source_.LastModelFolder ? *source_.LastModelFolder : lastModelFolder_;
+  choice.initialFolder = !lastFolder.empty() ? lastFolder
+                         : source_.Settings ? source_.Settings->ModelsFolder
+                                            : std::filesystem::path();
   const std::optional<std::filesystem::path> chosen = ui_.ChooseSaveFile(choice);
   if (!chosen) return;
-  lastModelFolder_ = chosen->parent_path();
+  lastFolder = chosen->parent_path();
   const std::filesystem::path file = ClassificationModelFileName(*chosen);
   // The dialog asked only about the name chosen.
   if (!saveInfo_.MayReplace(file, *chosen)) return;

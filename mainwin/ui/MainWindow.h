@@ -263,6 +263,9 @@ class TForm1 : public QMainWindow {
   void ContentAnalysisModel1Click();
   // The folder the model save dialog used last (empty: the models folder).
   std::filesystem::path ModelFolder;
+  // The folder the classification model export used last (empty: the
+  // models folder); it outlives each classification dialog.
+  std::filesystem::path ClassificationModelFolder;
   // ---- The dictionary's print dialog and list of overlaps (mainwin/ui/MainWindowDictionaryDialogs.cpp) ----
   // The list of overlaps, created at start-up.
   TOverlapDlg* OverlapDlg = nullptr;

@@ -44,6 +44,7 @@ void TForm1::ClassificationBtnClick() {
   source.ApplyCategoryFilter = [&s] { s.ApplyCategoryFilter(); };
   source.ReloadVariables = [&s] { ShowSkippedVariableInfo(s.Ui, s.Variables.LoadVariableInfo(s.DataFileName, s.DM.FieldNames())); };
   source.Settings = &s.Settings;
+  source.LastModelFolder = &ClassificationModelFolder;
   source.GetCategorizationInfo = [&s](std::vector<std::string>& lines) { GetCategorizationInfo(s, lines); };
   bool uncheckStemming = false;
   try {

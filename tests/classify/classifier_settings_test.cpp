@@ -187,7 +187,7 @@ TEST(BatchRows, TextsOfEveryCombinationParseBackToTheSameSettings) {
             for (int test = 0; test < 5; ++test) {
               BatchRowSettings s;
               s.Method = method;
-              s.K = method == 1 ? 7 + boxes : 30;
+              s.K = 7 + boxes;
               s.ValueKind = kind;
               s.Weighting = weighting;
               s.Statistic = statistic;
@@ -197,7 +197,10 @@ TEST(BatchRows, TextsOfEveryCombinationParseBackToTheSameSettings) {
               s.Optimization = !s.Cycle && (boxes & 2);
               s.Contrast = boxes & 4;
               s.TestMethod = test;
-              EXPECT_EQ(ParseBatchRowTexts(BatchRowTexts(s)), s) << BatchPrefix(s);
+              // A naive-Bayes row's texts carry no K: the reading keeps the default.
+              BatchRowSettings expected = s;
+              if (method == 0) expected.K = BatchRowSettings{}.K;
+              EXPECT_EQ(ParseBatchRowTexts(BatchRowTexts(s)), expected) << BatchPrefix(s);
               ++checked;
             }
   EXPECT_EQ(checked, 2 * 4 * 4 * 3 * 8 * 5);

@@ -168,18 +168,21 @@ TEST(ClassificationModel, MethodsWithoutAModelEndAfterTheSettings) {
 
 TEST(ClassificationModel, AFileThatCannotBeWrittenIsAnErrorAndTheOldFileStays) {
   test::TestFolders folders;
-  const fs::path file = folders.Write("models/old.wclas", "previous");
-  // A plain file stands where the folder should be.
-  folders.Write("blocked", "x");
+  // The longest name the folder takes leaves no room for the work file
+  // written beside it, whoever runs the test.
+  const std::string name = std::string(250 - 6, 'm') + ".wclas";
+  const fs::path file = folders.Write(name, "previous");
   try {
-    SaveClassificationModel(folders.root() / "blocked" / "m.wclas", {"a"});
+    SaveClassificationModel(file, {"a"});
     ADD_FAILURE() << "no error";
   } catch (const FileError& e) {
-    EXPECT_NE(std::string(e.what()).find("m.wclas"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
   }
   EXPECT_EQ(test::ReadBytes(file), "previous");
-  SaveClassificationModel(file, {"a", "b"});
-  EXPECT_EQ(Inflated(folders, file), "a\r\nb\r\n");
+  // A name that can be written replaces the earlier file whole.
+  const fs::path other = folders.Write("m.wclas", "previous");
+  SaveClassificationModel(other, {"a", "b"});
+  EXPECT_EQ(Inflated(folders, other), "a\r\nb\r\n");
 }
 
 }  // namespace model_export_test

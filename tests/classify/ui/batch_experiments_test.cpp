@@ -44,11 +44,17 @@ class BatchExperiments : public ::testing::Test {
  protected:
   void Open(bool withOptionsFile = false, const std::string& options = "") {
     data = std::make_unique<LearnData>(1);
-    ClassificationSource source = data->Source();
     run = std::make_unique<RunSettings>(data->folders.folders);
-    run->DataFileName = source.DataFileName;
+    run->DataFileName = data->Source().DataFileName;
     if (withOptionsFile) WriteFileBytesAtomic(run->ProjectOptionsFile(), options);
+    MakeDialog();
+  }
+  // A dialog on the same data, as each opening from the main window makes.
+  void MakeDialog() {
+    dialog.reset();
+    ClassificationSource source = data->Source();
     source.Settings = run.get();
+    source.LastModelFolder = &lastModelFolder;
     source.GetCategorizationInfo = [](std::vector<std::string>& lines) {
       lines.insert(lines.end(), {"SETTINGS", "[Statistics]", "Cases\t60"});
     };
@@ -74,6 +80,7 @@ class BatchExperiments : public ::testing::Test {
     for (const HistoryRow& r : dialog->Results->History->Rows()) n += !r.Empty();
     return n;
   }
+  std::filesystem::path lastModelFolder;  // the main window's, across openings
   std::unique_ptr<LearnData> data;
   std::unique_ptr<RunSettings> run;
   std::unique_ptr<TClassificationDlg> dialog;
@@ -139,12 +146,14 @@ TEST_F(BatchExperiments, TwoRowsOfThreeCountsAddSixHistoryRows) {
   TBatchAnalysisDlg& b = Batch();
   b.QuantityList->clear();
   // 100 is above the 25 features: all of them, under the criterion's label.
-  AddRow(0, 30, 2, "5 10 5 100");
   AddRow(1, 5, 3, "10 5 100");
+  // The hidden "Nb:" box of a naive-Bayes row does not reach the dialog's K.
+  AddRow(0, 12, 2, "5 10 5 100");
   ASSERT_EQ(b.Rows().size(), 2u);
   QTest::mouseDClick(b.SettingsPanel, Qt::LeftButton);
   QTest::mouseClick(b.RunBtn, Qt::LeftButton);
   EXPECT_FALSE(b.Running());
+  EXPECT_EQ(dialog->LearnPage->NbKNN->value(), 5);
   EXPECT_FALSE(dialog->Learner().Quiet);
   EXPECT_EQ(CellText(*b.HGrid, 0, 5), "Yes");
   EXPECT_EQ(CellText(*b.HGrid, 1, 5), "Yes");
@@ -406,12 +415,16 @@ TEST_F(BatchExperiments, TheModelExportFollowsTheLearnedModel) {
   EXPECT_EQ(lines[9], "[Attributes]");
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "[Naive bayes]"), 1);
 
-  // The next dialog starts in the last folder; a name whose extension is
+  // The next opening starts in the last folder; a name whose extension is
   // replaced asks before it overwrites an existing file.
+  MakeDialog();
+  LearnTestPage& q = *dialog->LearnPage;
+  QTest::mouseClick(q.RunBtn, Qt::LeftButton);
+  ASSERT_TRUE(q.ExportBtn->isEnabled());
   WriteFileBytesAtomic(folder / "second.wclas", "old");
   data->ui.Queue(folder / "second.wcl");
   data->ui.Queue(false);
-  QTest::mouseClick(p.ExportBtn, Qt::LeftButton);
+  QTest::mouseClick(q.ExportBtn, Qt::LeftButton);
   EXPECT_EQ(data->ui.lastSaveChoice.initialFolder, folder);
   EXPECT_TRUE(data->ui.Saw("second.wclas already exists."));
   EXPECT_EQ(test::ReadBytes(folder / "second.wclas"), "old");
