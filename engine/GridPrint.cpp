@@ -41,7 +41,8 @@ CellAlignment GridCellAlignment(GridKind kind, int column) {
 GridPagination::GridPagination(const GridPrintMetrics& m)
     : dataRows_(std::max(0, m.dataRows)), columns_(std::max<int>(1, int(m.columnWidths.size()))) {
   const int rowHeight = std::max(1, m.rowHeight);
-  rowsPerPage_ = std::max(1, (m.pageHeight - m.titleHeight - rowHeight) / rowHeight);
+  const int heading = m.headingRow ? rowHeight : 0;
+  rowsPerPage_ = std::max(1, (m.pageHeight - m.titleHeight - heading) / rowHeight);
   rowPages_ = std::max(1, (dataRows_ + rowsPerPage_ - 1) / rowsPerPage_);
   // Column bands: as many columns beside column 0 as the width holds, at
   // least one a page.

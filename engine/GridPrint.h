@@ -60,6 +60,7 @@ struct GridPrintMetrics {
   int rowHeight = 1;          // every row, the heading row included
   std::vector<int> columnWidths;  // column 0 first
   int dataRows = 0;           // rows below the heading row
+  bool headingRow = true;     // false: a grid without headings prints none
 };
 
 // One printed page: data rows [firstRow, lastRow) (0 = the first row below

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/NumberFormat.h"
+#include "engine/UiHelpers.h"
 #include "maps/Agglomeration.h"
 #include "maps/DendrogramState.h"
 
@@ -20,15 +21,9 @@ std::string UnitText(int occurrence, int windowWords) {
 }
 
 std::string CoefficientText(const ProximitySource& s) {
-  const int c = s.cases ? 4 : std::clamp(s.coefficient, 1, 5);
+  const int c = std::clamp(s.coefficient, 1, 5);
   const std::string text = CoefficientItems()[static_cast<size_t>(c - 1)];
   return text.substr(0, text.find('('));
-}
-
-std::string Trimmed(const std::string& text) {
-  const size_t first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
 }  // namespace
@@ -61,8 +56,12 @@ ClusterStatistics::ClusterStatistics(const StatisticsInput& input) : in_(input) 
   const bool similarity = in_.matrix != StatisticsMatrix::Cooccurrence;
   const bool both = counts && similarity;
   rows_ = both ? 3 * n_ + 14 : 2 * n_ + 11;
-  coefficientLine_ = "   " + CoefficientText(in_.source);
-  if (keywords) unitLine_ = "   Cooccurrence : " + UnitText(in_.occurrence, in_.windowWords);
+  // A case run shows neither line; its similarity title then names no
+  // coefficient.
+  if (keywords) {
+    unitLine_ = "   Cooccurrence : " + UnitText(in_.occurrence, in_.windowWords);
+    coefficientLine_ = "   " + CoefficientText(in_.source);
+  }
   int lastMatrixRow = 0;
   if (counts) {
     coocTitle_ = 4;
@@ -109,7 +108,7 @@ std::string ClusterStatistics::MatrixCell(int titleRow, bool counts, int row, in
   const std::vector<std::string>& names = in_.source.run->ItemNames;
   if (row == titleRow) {
     if (col != 0) return {};
-    return counts ? "Cooccurrence matrix" : "Similarity matrix : " + Trimmed(coefficientLine_);
+    return counts ? "Cooccurrence matrix" : "Similarity matrix : " + TrimSpaces(coefficientLine_);
   }
   if (row == titleRow + 1) return col == 0 ? "" : names[static_cast<size_t>(col - 1)];
   const int i = row - titleRow - 1;

@@ -121,6 +121,7 @@ class KeywordRun {
 
   // The first-order cells; the diagonal holds each item's own count.
   void CoefficientPass() {
+    result_.Rule = rule_;
     if (FrequencyCoefficient())
       result_.SimilarityMatrix =
           products_->Matrix([&](int i) { return static_cast<double>(result_.Counts.Get(i, i)); });

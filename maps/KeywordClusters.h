@@ -86,6 +86,10 @@ struct KeywordClusterResult {
   std::vector<double> ItemValues;
   PairCounts Counts;
   SingleMatrix SimilarityMatrix;
+  // The rule a first-order keyword run turned its counts into coefficients
+  // with: a pair's coefficient in double precision, as the co-occurrence
+  // work file holds it.
+  CoefficientRule Rule;
   // The agglomeration, largest similarity first, and its leaf order.
   ClusterSteps Steps;
   std::vector<int> LeafOrder;

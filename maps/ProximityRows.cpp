@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 #include "engine/NumberFormat.h"
 #include "engine/WordLists.h"
@@ -30,7 +29,13 @@ CrossCell CrossCellOf(const ProximitySource& s, int i, int j) {
   }
   if (s.secondOrder) return {1.0, i == j ? 1.0 : MatrixCell(run, i, j)};
   if (i == j) return {static_cast<double>(run.Counts.Get(i, i)), 1.0};
-  return {static_cast<double>(run.Counts.Get(i, j)), MatrixCell(run, i, j)};
+  // The frequency cosine is kept only in single precision; the other
+  // coefficients are made again from the counts, as the work file has them
+  // (a single-precision 0.01 would give its bar one bullet short).
+  if (s.coefficient == 4) return {static_cast<double>(run.Counts.Get(i, j)), MatrixCell(run, i, j)};
+  int64_t a = 0;
+  const double similarity = run.Rule.Cell(run.Counts, i, j, a);
+  return {static_cast<double>(a), similarity};
 }
 
 std::string CoefficientHeading(const ProximitySource& s) {
@@ -84,7 +89,7 @@ std::vector<ProximityRow> ProximityRows(const ProximitySource& s, int item) {
     row.others = CrossCellOf(s, z, z).count - cell.count;
     row.absent = own - cell.count;
     row.coefficient = cell.similarity;
-    const double shown = std::strtod(FormatProximityCoefficient(cell.similarity).c_str(), nullptr);
+    const double shown = std::round(cell.similarity * 1000) / 1000;
     keyed.emplace_back(shown, std::move(row));
   }
   std::stable_sort(keyed.begin(), keyed.end(), [](const auto& x, const auto& y) { return x.first > y.first; });

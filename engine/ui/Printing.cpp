@@ -163,6 +163,7 @@ GridPagination GridPrinter::Paginate(const QRect& area, int resolution) const {
   g.rowHeight = m.rowHeight;
   g.columnWidths = m.widths;
   g.dataRows = s_.model ? s_.model->rowCount() : 0;
+  g.headingRow = s_.headingRow;
   return GridPagination(g);
 }
 
@@ -222,23 +223,18 @@ void GridPrinter::PrintPage(QPainter& painter, const QRect& area, const Metrics&
                      text);
   };
   // The heading row, then the page's rows; column 0 on every page.
-  for (int row : {0}) {
+  const auto printRow = [&](int row, int y) {
     int x = 0;
     for (int c : columns) {
       const int w = c == 0 ? std::min(m.widths.empty() ? 0 : m.widths[0], area.width()) : m.widths[size_t(c)];
-      if (w > 0) cell(row, c, x, m.titleHeight, w);
+      if (w > 0) cell(row, c, x, y, w);
       x += w;
     }
-  }
-  for (int r = page.firstRow; r < page.lastRow; ++r) {
-    const int y = m.titleHeight + (r - page.firstRow + 1) * m.rowHeight;
-    int x = 0;
-    for (int c : columns) {
-      const int w = c == 0 ? std::min(m.widths.empty() ? 0 : m.widths[0], area.width()) : m.widths[size_t(c)];
-      if (w > 0) cell(r + 1, c, x, y, w);
-      x += w;
-    }
-  }
+  };
+  const int headingRows = s_.headingRow ? 1 : 0;
+  if (s_.headingRow) printRow(0, m.titleHeight);
+  for (int r = page.firstRow; r < page.lastRow; ++r)
+    printRow(r + 1, m.titleHeight + (r - page.firstRow + headingRows) * m.rowHeight);
 }
 
 bool PrintTheGrid(UiServices& ui, std::string& printTitle, const std::string& proposedTitle,

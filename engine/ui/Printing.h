@@ -55,6 +55,9 @@ struct GridPrintSource {
   QFont headingFont;              // the heading row's
   GridKind kind = GridKind::Other;
   double screenDpi = 96;
+  // False for a grid that shows no headings (its model has none of its
+  // own): no heading row is printed.
+  bool headingRow = true;
 };
 GridPrintSource GridPrintSourceOf(const QTableView& view, GridKind kind);
 

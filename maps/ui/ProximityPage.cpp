@@ -316,9 +316,9 @@ void TProximityPage::ShowSearchState() {
 void TProximityPage::ShowButtons() {
   const bool plot = ProximityPages->currentIndex() == 0;
   CopyBtn->setVisible(plot);
-  const bool any = run_ && !rows_.empty();
-  SaveBtn->setEnabled(plot ? any && host_.saveChartDlg && host_.pictureFolder
-                           : static_cast<bool>(run_) && static_cast<bool>(host_.saveTable));
+  // A run is enough for every command: a plot of one line is a picture too.
+  SaveBtn->setEnabled(static_cast<bool>(run_) &&
+                      (plot ? host_.saveChartDlg && host_.pictureFolder : static_cast<bool>(host_.saveTable)));
   PrintBtn->setEnabled(static_cast<bool>(run_));
   CopyBtn->setEnabled(static_cast<bool>(run_));
 }
@@ -388,7 +388,7 @@ QtPicture TProximityPage::PlotPicture() const {
   const auto* scale = ScaleOf(ScalePanel);
   const QFont scaleFont = ScalePanel->font();
   const int left = CoocMemo->frameWidth() + 2;
-  return PictureOfPainter(QSize(size.width, size.height), [=](QPainter& p, const QRect&) {
+  return PictureOfPainter(QSize(size.width, size.height), [=](QPainter& p, const QRect& band) {
     p.fillRect(QRect(0, 0, size.width, size.height), Qt::white);
     const QRect area(0, 2 * scaleHeight, size.width - 1, size.height - 2 * scaleHeight - 1);
     p.fillRect(area, kPlotBackground);
@@ -404,8 +404,15 @@ QtPicture TProximityPage::PlotPicture() const {
     scale->PaintScale(p, size.width - 2);
     p.restore();
     p.setFont(font);
-    for (size_t i = 0; i < lines.size(); ++i)
-      p.drawText(left, 2 * scaleHeight + 1 + static_cast<int>(i) * lineHeight + QFontMetrics(font).ascent(), lines[i]);
+    // Only the lines that cross the band: a long plot is written band by
+    // band.
+    const int top = 2 * scaleHeight + 1;
+    const int lineCount = static_cast<int>(lines.size());
+    const int first = std::clamp((band.top() - top) / std::max(1, lineHeight), 0, lineCount);
+    const int last = std::clamp((band.bottom() - top) / std::max(1, lineHeight) + 1, 0, lineCount);
+    const int ascent = QFontMetrics(font).ascent();
+    for (int i = first; i < last; ++i)
+      p.drawText(left, top + i * lineHeight + ascent, lines[static_cast<size_t>(i)]);
   });
 }
 
@@ -416,7 +423,7 @@ void TProximityPage::SaveClick() {
       SavePicture(*host_.ui, *host_.saveChartDlg, *host_.pictureFolder, PlotPicture());
     return;
   }
-  if (host_.saveTable) host_.saveTable("Co-occurrences with " + ChosenItem(), ViewGridSource(*CoocGrid));
+  if (host_.saveTable) host_.saveTable("Co-occurrences with " + ChosenItem(), ViewGridSource(*CoocGrid, true));
 }
 
 void TProximityPage::PrintClick() {

@@ -108,13 +108,15 @@ TStatisticsPage::TStatisticsPage(UiServices& ui, std::function<void(const std::s
 }
 
 void TStatisticsPage::SetRun(std::shared_ptr<const KeywordClusterResult> run, const StatisticsInput& input) {
+  // The statistics point into the run they were made from: they go before
+  // that run may be freed.
+  Model->SetStatistics(nullptr);
   run_ = std::move(run);
   input_ = input;
   input_.source.run = run_.get();
   const bool keywords = !input_.source.cases;
   MatrixTypeLabel->setVisible(keywords);
   MatrixType->setVisible(keywords);
-  Model->SetStatistics(nullptr);
   SaveBtn->setEnabled(false);
   PrintBtn->setEnabled(false);
 }
@@ -138,7 +140,10 @@ void TStatisticsPage::SaveClick() {
 
 void TStatisticsPage::PrintClick() {
   if (!Model->Statistics()) return;
-  PrintGridTitled(ui_, "Cluster Analysis Statistics", GridPrintSourceOf(*CGrid, GridKind::Other));
+  // The grid shows no headings: its first row is its own title.
+  GridPrintSource source = GridPrintSourceOf(*CGrid, GridKind::Other);
+  source.headingRow = false;
+  PrintGridTitled(ui_, "Cluster Analysis Statistics", source);
 }
 
 }  // namespace lexi

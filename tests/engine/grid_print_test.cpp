@@ -91,6 +91,11 @@ TEST(GridPrint, PaginationCountsAndPages) {
     EXPECT_EQ(g.firstColumn, expected[i].firstColumn);
     EXPECT_EQ(g.lastColumn, expected[i].lastColumn);
   }
+  // Without a heading row its room holds one more row.
+  m.headingRow = false;
+  EXPECT_EQ(GridPagination(m).RowsPerPage(), 30);
+  EXPECT_EQ(GridPagination(m).PageCount(), 2);
+  m.headingRow = true;
   // A column wider than the room beside column 0 gets a page of its own;
   // a page too short for one row still holds one.
   m.columnWidths = {200, 900, 50, 50};

@@ -22,6 +22,7 @@ std::shared_ptr<KeywordClusterResult> FourItems() {
   const int own[] = {5, 4, 3, 2};
   const int pair[4][4] = {{0, 3, 1, 0}, {3, 0, 2, 1}, {1, 2, 0, 0}, {0, 1, 0, 0}};
   run->Counts = PairCounts(4);
+  run->Rule = {1, 1, 10};
   run->SimilarityMatrix = SingleMatrix(4, 4);
   for (int i = 1; i <= 4; ++i) {
     run->Counts.Add(i, i, own[i - 1]);
@@ -64,6 +65,28 @@ TEST(ProximityRows, RowsOfAKeywordRunByCoefficientDescending) {
   }
   EXPECT_TRUE(ProximityRows(s, 0).empty());
   EXPECT_TRUE(ProximityRows(s, 5).empty());
+}
+
+// Coefficients whose bars end on a half: 1/100 x 50 = 0.5 and 3/100 x 50
+// = 1.5 round up; their single-precision cells fall just below the half.
+TEST(ProximityRows, BarsOfCoefficientsOnAHalfRoundUp) {
+  KeywordClusterResult run;
+  run.ItemNames = {"x", "y", "z"};
+  run.Counts = PairCounts(3);
+  run.Rule = {1, 1, 200};
+  run.SimilarityMatrix = SingleMatrix(3, 3);
+  const int own[] = {50, 51, 53};
+  for (int i = 1; i <= 3; ++i) run.Counts.Add(i, i, own[i - 1]);
+  run.Counts.Add(1, 2, 1);  // 1 / (50 + 51 - 1)
+  run.Counts.Add(1, 3, 3);  // 3 / (50 + 53 - 3)
+  run.SimilarityMatrix.Put(1, 2, 0.01f);
+  run.SimilarityMatrix.Put(1, 3, 0.03f);
+  const std::vector<ProximityRow> rows = ProximityRows({&run, false, false, 1}, 1);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(ProximityCells(rows[0]),
+            (std::vector<std::string>{"z", "3", "50", "47", "0.030", std::string(2, '\x95')}));
+  EXPECT_EQ(ProximityCells(rows[1]),
+            (std::vector<std::string>{"y", "1", "50", "49", "0.010", std::string(1, '\x95')}));
 }
 
 TEST(ProximityRows, HeadingsAndHiddenCounts) {
@@ -193,6 +216,15 @@ TEST(CaseNames, RecordNumberAfterTheLastHash) {
   for (const auto& c : cases) EXPECT_EQ(RecordNumberOfCaseName(c.name, c.records), c.number) << c.name;
 }
 
+TEST(ProximityWordList, UserLocaleOrder) {
+  KeywordClusterResult run;
+  run.ItemNames = {"zebra", "Eve", "\xE9" "clair", "apple", "Banana", "Apple"};
+  // Lower case before upper case, accents after the letter they carry:
+  // not the byte order (upper case first, accented letters last).
+  EXPECT_EQ(ProximityWordList(run),
+            (std::vector<std::string>{"apple", "Apple", "Banana", "\xE9" "clair", "Eve", "zebra"}));
+}
+
 TEST(ClusterStatistics, RowCountsAndAnchorCellsForBoth) {
   const auto run = FourItems();
   StatisticsInput in;
@@ -251,7 +283,7 @@ TEST(ClusterStatistics, OneBlock) {
     const char* title;
   } variants[] = {{false, StatisticsMatrix::Cooccurrence, "Cooccurrence matrix"},
                   {false, StatisticsMatrix::Similarity, "Similarity matrix : Jaccard's coefficient"},
-                  {true, StatisticsMatrix::Both, "Similarity matrix : Cosine theta"}};
+                  {true, StatisticsMatrix::Both, "Similarity matrix : "}};
   for (const auto& v : variants) {
     StatisticsInput in;
     in.source = {run.get(), v.cases, false, 1};
@@ -261,6 +293,7 @@ TEST(ClusterStatistics, OneBlock) {
     EXPECT_EQ(g.CellText(4, 0), v.title);
     EXPECT_EQ(g.CellText(5, 3), "cherry");
     EXPECT_EQ(g.CellText(1, 0), v.cases ? "" : "   Cooccurrence : Same case");
+    EXPECT_EQ(g.CellText(2, 0), v.cases ? "" : "   Jaccard's coefficient ");
     EXPECT_EQ(g.CellText(g.ProgressTitleRow() + 3 + 2, 1), " Node 2") << v.title;
   }
 }

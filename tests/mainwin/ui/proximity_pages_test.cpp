@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -257,6 +258,18 @@ TEST(ProximityPages, KeywordTablePlotSearchSaveAndPrint) {
   const std::vector<std::string> statLines = ReadTextLines(stats);
   ASSERT_GE(statLines.size(), 2u);
   EXPECT_EQ(statLines[0].substr(0, 16), "CLUSTER ANALYSIS");
+
+  // Printed: the title, then the grid's own first row; the grid has no
+  // heading row to print.
+  const fs::path statsPdf = l.dirs.root() / "stats.pdf";
+  PrintTarget statsTarget;
+  statsTarget.pdfFile = statsPdf;
+  l.ui.Queue(statsTarget);
+  s.PrintBtn->click();
+  std::istringstream printed(test::RunCommand("pdftotext -layout '" + statsPdf.string() + "' -"));
+  std::vector<std::string> words;
+  for (std::string word; printed >> word && words.size() < 4;) words.push_back(word);
+  EXPECT_EQ(words, (std::vector<std::string>{"Cluster", "Analysis", "Statistics", "CLUSTER"}));
 }
 
 TEST(ProximityPages, CaseRunViewsBothCasesTexts) {
@@ -290,10 +303,23 @@ TEST(ProximityPages, CaseRunViewsBothCasesTexts) {
   EXPECT_TRUE(p.CoocGrid->isColumnHidden(3));
   EXPECT_EQ(FromQString(p.CoocGrid->model()->headerData(4, Qt::Horizontal).toString()), "Cosine");
   Screenshot(w, "proximity_case_documents.png");
+  // The table saved: the hidden count columns are left out.
+  p.ProximityPages->setCurrentIndex(1);
+  const fs::path saved = l.dirs.root() / "cases.TXT";
+  l.ui.Queue(test::SavedAs{saved, 1});
+  p.SaveBtn->click();
+  const std::vector<std::string> lines = ReadTextLines(saved);
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_NE(lines[0].find("KEYWORD"), std::string::npos);
+  EXPECT_NE(lines[0].find("Cosine"), std::string::npos);
+  for (const char* hidden : {"CO-OCCURS", "DO NOT", "IS ABSENT"}) EXPECT_EQ(lines[0].find(hidden), std::string::npos);
   // No similarity-matrix choice for cases.
   w.OvcNotebook1->setCurrentIndex(TDendrogram::kStatisticsPage);
   EXPECT_TRUE(w.StatisticsPage->MatrixType->isHidden());
   EXPECT_EQ(w.StatisticsPage->CGrid->model()->rowCount(), 2 * 6 + 11);
+  // No coefficient line for cases, and none named in the similarity title.
+  EXPECT_EQ(Cell(*w.StatisticsPage->CGrid->model(), 2, 0), "");
+  EXPECT_EQ(Cell(*w.StatisticsPage->CGrid->model(), 4, 0), "Similarity matrix : ");
 }
 
 }  // namespace proximity_pages_test
