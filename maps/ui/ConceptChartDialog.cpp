@@ -242,10 +242,9 @@ void TOpChartDlg::SaveChartSetting() {
   if (changed_) changed_(ChartSection);
 }
 
-void TOpChartDlg::ReadChartSection(const std::string& name) {
-  ChartSection = name;
-  ChartModel* chart = Chart();
-  if (!chart) return;
+void TOpChartDlg::ReadChartSection(const std::string& name) { ReadChartSections({name}); }
+
+void TOpChartDlg::ReadChartSections(const std::vector<std::string>& names) {
   IniFile ini;
   try {
     ini = IniFile::Load(settingsFile_);
@@ -255,9 +254,14 @@ void TOpChartDlg::ReadChartSection(const std::string& name) {
                   cp1252::FromUtf8(settingsFile_.string()) + ": " + e.what());
     return;
   }
-  lexi::ReadChartSection(ini, name, *chart);
-  LoadChartSetting();
-  if (changed_) changed_(name);
+  for (const std::string& name : names) {
+    ChartSection = name;
+    ChartModel* chart = Chart();
+    if (!chart) continue;
+    lexi::ReadChartSection(ini, name, *chart);
+    LoadChartSetting();
+    if (changed_) changed_(name);
+  }
 }
 
 bool TOpChartDlg::CloseDialogClick() {

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/UiServices.h"
 #include "maps/ConceptChartSettings.h"
@@ -39,6 +40,9 @@ class TOpChartDlg : public QDialog {
   void LoadChartSetting();
   void SaveChartSetting();
   void ReadChartSection(const std::string& name);
+  // The start-up reading of several sections: the file is read once, so an
+  // unreadable one is reported once and leaves every chart as built.
+  void ReadChartSections(const std::vector<std::string>& names);
   // "Close dialog": false, with the message shown and the dialog left open,
   // when the settings file could not be written.
   bool CloseDialogClick();

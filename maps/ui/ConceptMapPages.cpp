@@ -327,8 +327,10 @@ void TConceptMaps::CreateChartOptions() {
   };
   auto changed = [this](const std::string& name) {
     if (name == kChart2Section) {
-      // The walls' colour the "Show walls" button gives back.
-      if (Walls3D->isChecked()) wallColor_ = Chart2->Chart().background;
+      // The walls' colour the "Show walls" button gives back: any colour
+      // but the white that button itself puts while the walls are hidden.
+      const PlatformColor background = Chart2->Chart().background;
+      if (Walls3D->isChecked() || background != kWhite) wallColor_ = background;
       Chart2->update();
     } else {
       Chart1->update();
@@ -336,9 +338,21 @@ void TConceptMaps::CreateChartOptions() {
   };
   OpChartDlg = new TOpChartDlg(*w_.host_.ui, w_.host_.settingsFile, chartOf, changed, &w_);
   if (w_.host_.settingsFile.empty()) return;
-  OpChartDlg->ReadChartSection(std::string(kChart1Section));
-  OpChartDlg->ReadChartSection(std::string(kChart2Section));
+  OpChartDlg->ReadChartSections({std::string(kChart1Section), std::string(kChart2Section)});
   OpChartDlg->ChartSection.clear();
+  ShowWallsState();
+}
+
+void TConceptMaps::ShowWallsState() {
+  // The options dialog sets the walls itself: the button follows them
+  // without redoing what it would do.
+  const QSignalBlocker block(Walls3D);
+  Walls3D->setChecked(Chart2->Chart().walls.visible);
+}
+
+void TConceptMaps::StopAnimation() {
+  Animate3D->setChecked(false);
+  Timer1->stop();
 }
 
 void TConceptMaps::ShowWalls(bool on) {

@@ -45,6 +45,8 @@ class TConceptMaps : public QObject {
   // The chart options dialog, made once the charts exist; it applies the
   // stored settings of both charts.
   void CreateChartOptions();
+  // The animated rotation off (the window closes).
+  void StopAnimation();
 
   // The options read into the controls.
   void ShowOptions();
@@ -131,6 +133,10 @@ class TConceptMaps : public QObject {
   void ShowInfo(const std::string& text);
   void Display(int dimensions);
   void ShowWalls(bool on);
+  // A run's end: the controls back, its spent Stop cleared.
+  void EndRun();
+  // "Show walls" as the chart's walls are.
+  void ShowWallsState();
   void SetClusterBoxes();
   std::vector<int> MapClusters() const;
   void SaveChart(ChartView& view);

@@ -111,8 +111,16 @@ void TConceptMaps::Compute(int d) {
     DisplayMDS();
   }
   ShowInfo(remembered);
+  EndRun();
+}
+
+void TConceptMaps::EndRun() {
   busy_ = false;
   SetAllButtons(true);
+  // An Escape of this run is spent: left set, it would stop the next run
+  // or the tree button's next opening. A close or reopening asked for
+  // meanwhile clears it itself once the window's busy scope ends.
+  if (!w_.Pending()) w_.host_.ui->SetStopRequested(false);
 }
 
 void TConceptMaps::SetAllButtons(bool enabled) {
@@ -210,8 +218,7 @@ void TConceptMaps::RunRsq(int d) {
   (d == 2 ? Rsq2D : Rsq3D)->setText("MDS");
   (d == 2 ? text2_ : text3_) = optimizer.FinalText();
   ShowInfo(optimizer.FinalText());
-  busy_ = false;
-  SetAllButtons(true);
+  EndRun();
 }
 
 void TConceptMaps::RunMdsAgain(int d) {
@@ -240,8 +247,7 @@ void TConceptMaps::RunMdsAgain(int d) {
   (d == 2 ? text2_ : text3_) = text;
   ShowInfo(text);
   (d == 2 ? Rsq2D : Rsq3D)->setText("RSQ");
-  busy_ = false;
-  SetAllButtons(true);
+  EndRun();
 }
 
 // ---- Clusters ----
@@ -261,13 +267,19 @@ void TConceptMaps::SetClusterBoxes() {
 
 void TConceptMaps::ClusterCountChange(int d, int k) {
   if (busy_ || !w_.run_ || !w_.flags_.MatrixRead) return;
+  const bool reduce =
+      w_.Reduce->isChecked() && (d == 3 || w_.OvcNotebook1->currentIndex() == TDendrogram::k2DMapPage);
+  if (reduce && !CanStart()) {
+    // The map cannot be computed again now: nothing changes, the boxes
+    // show k as it stays.
+    SetClusterBoxes();
+    return;
+  }
   RunState& s = *w_.host_.state;
   s.ClusterCount = k;
   w_.SetClusterBoxes(k);
   SetClusterBoxes();
   w_.SetMDSColor();
-  const bool reduce =
-      w_.Reduce->isChecked() && (d == 3 || w_.OvcNotebook1->currentIndex() == TDendrogram::k2DMapPage);
   if (reduce) {
     w_.PaintDendrogram(false);
     w_.flags_.Map2DComputed = w_.flags_.Map3DComputed = false;
@@ -300,6 +312,7 @@ void TConceptMaps::OpenChartOptions(int d) {
   OpChartDlg->LoadChartSetting();
   OpChartDlg->PageControl1->setCurrentIndex(0);
   const int result = OpChartDlg->exec();
+  if (d == 3) ShowWallsState();
   if (result != TOpChartDlg::kAdvanceEditing) return;
   ChartView& view = d == 2 ? *Chart1 : *Chart2;
   EditChart(view.Chart(), d == 2 ? "2D Multidimensional Scaling Chart" : "3D Multidimensional Scaling Chart", &w_);

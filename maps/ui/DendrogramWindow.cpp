@@ -350,6 +350,7 @@ bool TDendrogram::CloseWindow() {
     closePending_ = true;
     return false;
   }
+  Maps->StopAnimation();
   reading_ = MatrixReading{};
   membership_.clear();
   run_.reset();
@@ -397,6 +398,8 @@ TDendrogram::Busy::~Busy() {
   w_.running_ = false;
   w_.OvcNotebook1->setEnabled(true);
   emit w_.runFinished();
+  // A close or a tree-button opening asked for while the run worked.
+  w_.FinishPendingClose();
 }
 
 void TDendrogram::Status(const std::string& text) {
@@ -419,12 +422,9 @@ void TDendrogram::OvcNotebook1PageChanged(int page) {
     ShowPage(kOptionsPage);
     return;
   }
-  {
-    // Every status below pumps events: the whole change is one busy scope.
-    Busy busy(*this);
-    ChangePage(page);
-  }
-  FinishPendingClose();
+  // Every status below pumps events: the whole change is one busy scope.
+  Busy busy(*this);
+  ChangePage(page);
 }
 
 void TDendrogram::ChangePage(int page) {

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -368,18 +369,96 @@ TEST(ConceptMapWindow, StopKeepsTheLastConfigurationAndCloseDuringARunBeeps) {
   ASSERT_EQ(m.Chart1->Chart().series[0].points.size(), shown.size());
   for (size_t i = 0; i < shown.size(); ++i) EXPECT_DOUBLE_EQ(m.Chart1->Chart().series[0].points[i].x, shown[i].x);
   EXPECT_EQ(Info(w).rfind("Stress = ", 0), 0u);
-  // RSQ stopped by the scripted Stop after a few calls keeps its moves.
-  l.ui.SetStopRequested(false);
-  const T2dMatrix start = m.Configuration(2);
-  l.ui.stopAfterCalls = l.ui.processEventsCalls + 2;
-  m.Rsq2D->click();
-  l.ui.stopAfterCalls = 0;
-  EXPECT_EQ(m.Configuration(2).Rows(), start.Rows());
-  EXPECT_EQ(m.Rsq2D->text(), "MDS");
-  EXPECT_FALSE(m.Busy());
   // With nothing running, the window closes.
   w.close();
   EXPECT_FALSE(w.isVisible());
+}
+
+// Seventy keywords: the RSQ sweeps let events run every 64 points.
+std::vector<std::string> SeventyWords() {
+  auto word = [](int i) { return std::string("k") + static_cast<char>('a' + i / 26) + static_cast<char>('a' + i % 26); };
+  std::vector<std::string> texts;
+  for (int r = 0; r < 90; ++r) texts.push_back(word(r % 70) + " " + word((r * 7 + 3) % 70) + " " + word((r * 11 + 5) % 70));
+  return texts;
+}
+
+TEST(ConceptMapWindow, EscapeStopsRsqAndTheTreeButtonDuringRsqReopensTheWindow) {
+  Launch l(SeventyWords());
+  auto form = Start(l);
+  TDendrogram& w = Open(*form);
+  TConceptMaps& m = *w.Maps;
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::k2DMapPage);
+  ASSERT_GE(w.Reading().MapItemCount, 65);
+  ASSERT_TRUE(w.Flags().Map2DComputed);
+  const T2dMatrix d = w.Reading().Proximity.ToMatrix();
+  const T2dMatrix start = m.Configuration(2);
+
+  // Escape at the first event pump of the sweeps: no point moves after it.
+  T2dMatrix atStop;
+  l.ui.onProcessEvents = [&] {
+    if (!m.Busy() || atStop.Rows() > 0) return;
+    atStop = m.Configuration(2);
+    QApplication::setActiveWindow(&w);
+    QTest::keyClick(&w, Qt::Key_Escape);
+  };
+  m.Rsq2D->click();
+  l.ui.onProcessEvents = nullptr;
+  ASSERT_EQ(atStop.Rows(), start.Rows());
+  EXPECT_EQ(m.Rsq2D->text(), "MDS");
+  EXPECT_FALSE(l.ui.StopRequested());  // the spent Escape stops nothing later
+  const T2dMatrix stopped = m.Configuration(2);
+  // The kept map is the one at the stop, only centred on every axis.
+  for (int k = 1; k <= 2; ++k) {
+    const double shift = stopped.Get(1, k) - atStop.Get(1, k);
+    for (int i = 1; i <= stopped.Rows(); ++i) EXPECT_NEAR(stopped.Get(i, k) - atStop.Get(i, k), shift, 1e-12);
+  }
+  // It is shown, and it is not what the whole RSQ run gives.
+  double radius = 0;
+  const std::vector<MapPoint> shown = Turn2D(stopped, m.Knob1->value(), radius);
+  ASSERT_EQ(m.Chart1->Chart().series[0].points.size(), shown.size());
+  for (size_t i = 0; i < shown.size(); ++i) EXPECT_DOUBLE_EQ(m.Chart1->Chart().series[0].points[i].x, shown[i].x);
+  test::ScriptedUiServices quiet;
+  T2dMatrix full = start;
+  int moves = 0;
+  RsqOptimizer(d, full, moves, quiet, RsqCallbacks{}).Run(0.0);
+  double largest = 0;
+  for (int i = 1; i <= full.Rows(); ++i)
+    for (int k = 1; k <= 2; ++k) largest = std::max(largest, std::abs(full.Get(i, k) - stopped.Get(i, k)));
+  EXPECT_GT(largest, 1e-6);
+
+  // The tree button with nothing running opens the window afresh.
+  form->FreqPage->TreeButton->click();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.OvcNotebook1->currentIndex(), TDendrogram::kOptionsPage);
+  EXPECT_FALSE(w.Flags().Map2DComputed);
+
+  // The tree button during RSQ: the run stops, the window opens afresh with
+  // the animation stopped, and later runs work.
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::k2DMapPage);
+  ASSERT_TRUE(w.Flags().Map2DComputed);
+  m.Animate3D->setChecked(true);
+  ASSERT_TRUE(m.Timer1->isActive());
+  bool pressed = false;
+  l.ui.onProcessEvents = [&] {
+    if (!m.Busy() || pressed) return;
+    pressed = true;
+    form->FreqPage->TreeButton->click();
+  };
+  m.Rsq2D->click();
+  l.ui.onProcessEvents = nullptr;
+  ASSERT_TRUE(pressed);
+  QApplication::processEvents();
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.OvcNotebook1->currentIndex(), TDendrogram::kOptionsPage);
+  EXPECT_FALSE(w.Flags().Map2DComputed);
+  EXPECT_FALSE(m.Animate3D->isChecked());
+  EXPECT_FALSE(m.Timer1->isActive());
+  EXPECT_FALSE(l.ui.StopRequested());
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::k2DMapPage);
+  EXPECT_TRUE(w.Flags().Map2DComputed);
+  EXPECT_EQ(Info(w).rfind("Stress = ", 0), 0u);
+  m.Rsq2D->click();
+  EXPECT_EQ(m.Rsq2D->text(), "MDS");
 }
 
 TEST(ConceptMapWindow, PrintingTheTwoDMapGivesOnePage) {
@@ -438,8 +517,18 @@ TEST(ConceptMapWindow, ChartOptionsApplyAtOnceAreKeptAndComeBackAtTheNextStart) 
     EXPECT_EQ(ini.ReadInteger("Chart2", "Point size", 0), 5);
     EXPECT_FALSE(ini.SectionExists("Chart1"));
 
-    // "Advance editing" opens the chart editor on the 2-D chart.
+    // The 2-D chart keeps its own section.
     w.OvcNotebook1->setCurrentIndex(TDendrogram::k2DMapPage);
+    ASSERT_NE(m.Chart1->Chart().series[0].marker.size, 7);
+    ASSERT_TRUE(test::OnModal<TOpChartDlg>([&] { m.ChartBtn2D->click(); }, [&](TOpChartDlg& d) {
+      EXPECT_EQ(d.ChartSection, "Chart1");
+      d.PointSize->setValue(7);
+      d.CloseBtn->click();
+    }));
+    EXPECT_EQ(IniFile(test::ReadBytes(settings)).ReadInteger("Chart1", "Point size", 0), 7);
+    EXPECT_EQ(m.Chart2->Chart().series[0].marker.size, 5);
+
+    // "Advance editing" opens the chart editor on the 2-D chart.
     bool editor = false;
     ASSERT_TRUE(test::OnModal<TOpChartDlg>([&] { m.ChartBtn2D->click(); }, [&](TOpChartDlg& d) {
       EXPECT_EQ(d.ChartSection, "Chart1");
@@ -481,6 +570,7 @@ TEST(ConceptMapWindow, ChartOptionsApplyAtOnceAreKeptAndComeBackAtTheNextStart) 
   const ChartModel& chart = form2->Dendrogram->Maps->Chart2->Chart();
   EXPECT_EQ(chart.series[0].marker.size, 5);
   EXPECT_EQ(chart.series[0].marker.depth, 3);
+  EXPECT_EQ(form2->Dendrogram->Maps->Chart1->Chart().series[0].marker.size, 7);
   EXPECT_EQ(chart.walls.size, 0);
   EXPECT_TRUE(chart.title.visible);
   EXPECT_EQ(chart.title.lines, std::vector<std::string>{"Concepts"});
