@@ -34,7 +34,8 @@ std::vector<std::string> CaseListFields(const DbfTable& table);
 // in the general number format, characters without trailing blanks, a
 // date as "YYYYMMDD", a logical "T" or "F", a blank value "".
 std::string RecordValueText(const XbaseRecord& record, int field);
-// The value's label text (its label, "Missing", or the value itself).
+// The value's label text: its label, "Missing" for a missing-value code,
+// else the value itself (a blank value gives "").
 std::string RecordValueLabel(const XbaseRecord& record, int field, std::string_view fieldName,
                              const VariableInfoList* variables);
 

@@ -69,6 +69,9 @@ void AppendUtf8(std::string& out, char32_t cp) {
 bool IsLetter(unsigned char c) { return tables().letter[c]; }
 unsigned char ToUpper(unsigned char c) { return tables().upper[c]; }
 unsigned char ToLower(unsigned char c) { return tables().lower[c]; }
+bool IsWholeWordChar(unsigned char c) {
+  return IsLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '\'' || c == '-';
+}
 
 std::string ToUpper(std::string_view s) {
   std::string out(s);

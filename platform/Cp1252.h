@@ -12,6 +12,10 @@ bool IsLetter(unsigned char c);
 // The code page's own case maps (never the process locale).
 unsigned char ToUpper(unsigned char c);
 unsigned char ToLower(unsigned char c);
+// True for the bytes that continue a word when a keyword is sought as a
+// whole word in a case text (letters, digits, '_', '\'' and '-'): the
+// highlights of the keyword-in-context view and of the hit list agree.
+bool IsWholeWordChar(unsigned char c);
 std::string ToUpper(std::string_view s);
 std::string ToLower(std::string_view s);
 

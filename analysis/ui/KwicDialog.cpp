@@ -70,7 +70,11 @@ std::vector<int> WholeWordHits(const QString& text, const QString& word, bool ca
   std::vector<int> hits;
   if (word.isEmpty()) return hits;
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  auto isWordChar = [](QChar c) { return c.isLetterOrNumber() || c == '_' || c == '\'' || c == '-'; };
+  auto isWordChar = [](QChar c) {
+    bool ok = false;
+    const unsigned char b = cp1252::FromUnicode(c.unicode(), &ok);
+    return ok && cp1252::IsWholeWordChar(b);
+  };
   for (int at = text.indexOf(word, 0, cs); at >= 0; at = text.indexOf(word, at + 1, cs)) {
     const int end = at + int(word.size());
     if ((at > 0 && isWordChar(text[at - 1])) || (end < text.size() && isWordChar(text[end]))) continue;

@@ -43,7 +43,10 @@ void TForm1::WireDendrogram() {
   };
   host.listCases = [this](const std::string& cases) {
     MainSession& m = *session_;
-    if (!m.DM.Table1Active()) return;
+    if (!m.DM.Table1Active()) {
+      ShowErrorBox(ui_, "The data file is not open: the cases cannot be listed.");
+      return;
+    }
     TCaseListDlg window(CaseListHost{&ui_, &m.DM.Table1(), &m.Variables, m.Args, m.Command.TextVariables}, Dendrogram);
     window.RetrieveCases(cases);
   };

@@ -49,12 +49,6 @@ std::string OneBreakPerLine(std::string_view text) {
   return out;
 }
 
-// The word characters of the highlight, as the keyword-in-context view
-// reads whole words.
-bool IsHighlightWordChar(unsigned char c) {
-  return cp1252::IsLetter(c) || (c >= '0' && c <= '9') || c == '_' || c == '\'' || c == '-';
-}
-
 }  // namespace hitlist_impl
 
 using namespace hitlist_impl;
@@ -176,6 +170,9 @@ THitDlg::THitDlg(HitListHost host, std::vector<HeatHit> hits, QWidget* parent)
   HitGrid->verticalHeader()->setVisible(false);
   HitGrid->verticalHeader()->setDefaultSectionSize(20);
   HitGrid->horizontalHeader()->setStretchLastSection(false);
+  // Columns are fitted to the rows in view only: the additional column
+  // reads a data-file record per row it measures.
+  HitGrid->horizontalHeader()->setResizeContentsPrecision(0);
   FMemo2 = new QTextEdit(split);
   FMemo2->setObjectName("FMemo2");
   FMemo2->setReadOnly(true);
@@ -201,9 +198,7 @@ THitDlg::THitDlg(HitListHost host, std::vector<HeatHit> hits, QWidget* parent)
   resize(700, 520);
 
   FillAddVar();
-  // The columns fitted to what they show (the view measures a bounded
-  // number of rows, so a long list costs no more).
-  for (int c = 0; c < kColumns; ++c) HitGrid->resizeColumnToContents(c);
+  // The columns are fitted when the window is first shown.
 
   connect(HitGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { HitGridSelectCell(current.row()); });
@@ -269,6 +264,8 @@ void THitDlg::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
   if (!activated_) {
     activated_ = true;
+    // Fitted once shown: the grid then measures only the rows in view.
+    for (int c = 0; c < kColumns; ++c) HitGrid->resizeColumnToContents(c);
     FormActivate();
   }
   HitGridUpdateColumnSize();
@@ -301,7 +298,7 @@ void THitDlg::HitGridSelectCell(int row) {
     mark.setBackground(palette().color(QPalette::Highlight));
     mark.setForeground(palette().color(QPalette::HighlightedText));
     const std::vector<HighlightSpan> spans =
-        HighlightSpans(text, host_.keywords, host_.source.caseSensitive, IsHighlightWordChar);
+        HighlightSpans(text, host_.keywords, host_.source.caseSensitive, cp1252::IsWholeWordChar);
     for (const HighlightSpan& s : spans) {
       QTextCursor c(FMemo2->document());
       c.setPosition(static_cast<int>(s.Start));
@@ -332,24 +329,25 @@ Qt::Alignment THitDlg::HitGridGetAlignment(int column) const { return model_->Al
 void THitDlg::HitGridResize() { HitGridUpdateColumnSize(); }
 
 void THitDlg::HitGridUpdateColumnSize() {
-  if (model_->columnCount() <= kColumns) {
-    HitGrid->verticalHeader()->setDefaultSectionSize(20);
-    return;
-  }
-  if (model_->ExtraIsLong()) {
+  // A hidden grid measures up to a thousand rows, each read from the data
+  // file for the additional column: showEvent fits instead.
+  if (!HitGrid->isVisible()) return;
+  if (model_->columnCount() > kColumns && model_->ExtraIsLong()) {
     // The memo column takes the rest of the grid's width, its cells show
     // several lines, and the rows shown are refitted.
     int others = 0;
     for (int c = 0; c < kColumns; ++c) others += HitGrid->columnWidth(c);
     HitGrid->setColumnWidth(kColumns, std::max(50, HitGrid->viewport()->width() - others - 20));
     RefitVisibleRows();
-  } else {
-    HitGrid->resizeColumnToContents(kColumns);
+    return;
   }
+  // One line per row again, also after a memo column made rows taller.
+  HitGrid->verticalHeader()->setDefaultSectionSize(20);
+  if (model_->columnCount() > kColumns) HitGrid->resizeColumnToContents(kColumns);
 }
 
 void THitDlg::RefitVisibleRows() {
-  if (!model_->ExtraIsLong() || hits_.empty()) return;
+  if (!model_->ExtraIsLong() || hits_.empty() || !HitGrid->isVisible()) return;
   // Only the rows in view: the data file is read for what is painted.
   const int first = std::max(0, HitGrid->rowAt(0));
   int last = HitGrid->rowAt(HitGrid->viewport()->height() - 1);

@@ -49,6 +49,15 @@ TEST(Cp1252, LetterAndCaseMapsFollowTheCodePage) {
     }
 }
 
+TEST(Cp1252, WholeWordCharactersAreLettersDigitsAndJoiners) {
+  const std::pair<unsigned char, bool> table[] = {
+      {'a', true},  {'Z', true},  {0xE9, true},  {0x8A, true},  {'0', true},  {'9', true},
+      {'_', true},  {'\'', true}, {'-', true},   {' ', false},   {'.', false}, {',', false},
+      {'#', false}, {0x92, false}, {0x96, false}, {0xD7, false}, {'\n', false},
+  };
+  for (const auto& [byte, word] : table) EXPECT_EQ(IsWholeWordChar(byte), word) << static_cast<int>(byte);
+}
+
 TEST(Cp1252, StringCaseMapsDoNotDependOnTheProcessLocale) {
   EXPECT_EQ(ToUpper("caf\xE9 stra\xDF" "e"), "CAF\xC9 STRA\xDF" "E");
   EXPECT_EQ(ToLower("\xC9T\xC9"), "\xE9t\xE9");

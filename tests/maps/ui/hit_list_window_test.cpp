@@ -197,6 +197,14 @@ TEST(HitListWindow, MemoAsAdditionalColumnAndSettingsKept) {
     others = 0;
     for (int c = 0; c < 4; ++c) others += d->HitGrid->columnWidth(c);
     EXPECT_EQ(d->HitGrid->columnWidth(4), d->HitGrid->viewport()->width() - others - 20);
+    // Back to a character field: rows the memo made taller are one line again.
+    d->resize(330, 600);
+    QApplication::processEvents();
+    ASSERT_GT(d->HitGrid->rowHeight(0), 20);  // "first note" wraps in the narrow memo column
+    d->AddVar->setCurrentText("NAME");
+    for (int r = 0; r < d->HitGrid->model()->rowCount(); ++r) EXPECT_EQ(d->HitGrid->rowHeight(r), 20) << r;
+    d->resize(900, 600);
+    QApplication::processEvents();
     // Back to four columns.
     d->AddVar->setCurrentIndex(0);
     EXPECT_EQ(d->HitGrid->model()->columnCount(), 4);
@@ -227,6 +235,50 @@ TEST(HitListWindow, MemoAsAdditionalColumnAndSettingsKept) {
   d->Initialize();
   EXPECT_EQ(d->AddVar->currentIndex(), 0);
   EXPECT_EQ(d->HitGrid->model()->columnCount(), 4);
+}
+
+// A restored additional variable on a long list reads the data file only
+// for the rows in view, not for the rows a hidden grid would measure.
+TEST(HitListWindow, RestoredAdditionalColumnReadsOnlyTheRowsShown) {
+  Fixture f;
+  constexpr uint32_t kRecords = 600;
+  const fs::path folder = f.dirs.root() / "long";
+  fs::create_directories(folder);
+  {
+    auto t = DbfTable::Create(folder / "LONG.DBF", {{"NAME", 'C', 12, 0}, {"TEXT", 'C', 20, 0}});
+    for (uint32_t r = 1; r <= kRecords; ++r) {
+      t->Append();
+      t->SetString(0, "case " + std::to_string(r));
+      t->SetString(1, "alpha");
+      t->Post();
+    }
+    t->Close();
+  }
+  const std::unique_ptr<DbfTable> table = DbfTable::Open(folder / "LONG.DBF");
+  std::vector<HeatHit> hits;
+  for (uint32_t r = 1; r <= kRecords; ++r) hits.push_back(HeatHit{0, r, 0, 1, 0});
+  HitListHost h;
+  h.ui = &f.ui;
+  h.settingsFile = f.dirs.root() / "settings.ini";
+  h.source = f.Source();
+  h.source.table = table.get();
+  IniFile ini;
+  ini.WriteString("OPTIONS", "Hit var", "NAME");
+  ini.Save(h.settingsFile);
+
+  THitDlg d(h, hits);
+  d.Initialize();
+  ASSERT_EQ(d.HitGrid->model()->columnCount(), 5);
+  EXPECT_EQ(d.Model().RecordsRead(), 0u);
+  d.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  QApplication::processEvents();
+  const int shown = d.HitGrid->rowAt(d.HitGrid->viewport()->height() - 1) - d.HitGrid->rowAt(0) + 1;
+  ASSERT_GT(shown, 1);
+  EXPECT_GT(d.Model().RecordsRead(), 0u);
+  EXPECT_LE(d.Model().RecordsRead(), static_cast<size_t>(shown) + 1);
+  EXPECT_EQ(Cell(d, 0, 4), "case 1");
+  EXPECT_GE(d.HitGrid->columnWidth(4), d.HitGrid->fontMetrics().horizontalAdvance("case 1"));
 }
 
 }  // namespace hit_list_window_test
