@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
 
 #include "analysis/AssociationStatistics.h"
 #include "analysis/Crosstab.h"
@@ -234,6 +236,30 @@ FeatureSelection::FeatureSelection(FeatureClassInput input, UiServices* ui) : in
   SortByMaxChi2();
   const size_t k = static_cast<size_t>(input_.ClassCount());
   contrast_.assign(k * k, 0);
+  RankPredictTexts();
+}
+
+void FeatureSelection::RankPredictTexts() {
+  // The rows hold few distinct Predict texts: each is collated once.
+  std::vector<const std::string*> texts;
+  std::unordered_map<std::string_view, int> slot;
+  for (const FeatureRow& row : rows_)
+    if (slot.emplace(row.Predict, static_cast<int>(texts.size())).second) texts.push_back(&row.Predict);
+  std::vector<std::string> keys;
+  keys.reserve(texts.size());
+  for (const std::string* t : texts) keys.push_back(UserLocaleKey(*t));
+  std::vector<int> order(texts.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(), [&](int a, int b) { return keys[static_cast<size_t>(a)] < keys[static_cast<size_t>(b)]; });
+  std::vector<int> rankOfText(texts.size(), 0);
+  for (size_t i = 1; i < order.size(); ++i) {
+    const auto& prev = keys[static_cast<size_t>(order[i - 1])];
+    const auto& cur = keys[static_cast<size_t>(order[i])];
+    rankOfText[static_cast<size_t>(order[i])] = rankOfText[static_cast<size_t>(order[i - 1])] + (prev == cur ? 0 : 1);
+  }
+  predictRank_.assign(rows_.size(), 0);
+  for (const FeatureRow& row : rows_)
+    predictRank_[static_cast<size_t>(row.Feature)] = rankOfText[static_cast<size_t>(slot.at(row.Predict))];
 }
 
 void FeatureSelection::SortByMaxChi2() {
@@ -311,7 +337,8 @@ std::vector<int> FeatureSelection::Ranked(SelectionCriteria::Statistic statistic
   std::sort(keys.begin(), keys.end(), [&](const Key& x, const Key& y) {
     if (x.value != y.value) return x.value < y.value;
     const FeatureRow &rx = rows_[static_cast<size_t>(x.row)], &ry = rows_[static_cast<size_t>(y.row)];
-    if (const int c = CompareUserLocale(rx.Predict, ry.Predict); c != 0) return c < 0;
+    const int px = predictRank_[static_cast<size_t>(rx.Feature)], py = predictRank_[static_cast<size_t>(ry.Feature)];
+    if (px != py) return px < py;
     return rx.Feature < ry.Feature;
   });
   std::vector<int> ranked;

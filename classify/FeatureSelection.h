@@ -195,6 +195,11 @@ class FeatureSelection {
   std::string label_ = "All";
   bool handEdited_ = false;
   std::vector<double> contrast_;
+  // Per feature, the place of its Predict text in the word lists' order
+  // (equal texts in that order share a place): the ranking's tie-break
+  // without a collation per comparison.
+  std::vector<int> predictRank_;
+  void RankPredictTexts();
 };
 
 // The label a criteria gives: "All", "None", or "Chi²", "Max Chi²" or

@@ -1,6 +1,8 @@
 #include "classify/Learning.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 
 #include "engine/CaseRecords.h"
@@ -71,6 +73,34 @@ void SortByLocale(std::vector<std::string>& texts) {
                    [](const std::string& a, const std::string& b) { return CompareUserLocale(a, b) < 0; });
 }
 
+// Puts a case's features in ascending order. When they are many for the
+// feature count, marking them in a bit set and reading it back is much
+// cheaper than sorting; a feature listed twice takes the sort, which keeps
+// both entries. `marks` holds a bit per feature and is left clear.
+void SortFeatures(std::vector<int>& features, std::vector<uint64_t>& marks) {
+  if (features.size() * 16 < marks.size()) {
+    std::sort(features.begin(), features.end());
+    return;
+  }
+  bool twice = false;
+  for (const int f : features) {
+    uint64_t& word = marks[static_cast<size_t>(f) >> 6];
+    const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(f) & 63);
+    twice = twice || (word & bit) != 0;
+    word |= bit;
+  }
+  if (twice) {
+    for (const int f : features) marks[static_cast<size_t>(f) >> 6] = 0;
+    std::sort(features.begin(), features.end());
+    return;
+  }
+  size_t out = 0;
+  for (size_t w = 0; w < marks.size() && out < features.size(); ++w)
+    for (uint64_t word = marks[w]; word != 0; word &= word - 1)
+      features[out++] = static_cast<int>(w * 64 + static_cast<size_t>(std::countr_zero(word)));
+  for (const int f : features) marks[static_cast<size_t>(f) >> 6] = 0;
+}
+
 // Clears a flag when the scope ends, also by an exception.
 struct ClearOnExit {
   bool& flag;
@@ -79,10 +109,13 @@ struct ClearOnExit {
 
 }  // namespace learning_impl
 
+bool PredictionCorrect(const std::string& actual, const std::string& predicted, bool matchNumbers) {
+  return !predicted.empty() && (predicted == actual || (matchNumbers && learning_impl::SameNumber(actual, predicted)));
+}
+
 void TallyPrediction(TestResult& r, const std::string& actual, const std::string& predicted,
                      const std::string& caseNumber, const std::string& scores, bool matchNumbers) {
-  const bool correct =
-      !predicted.empty() && (predicted == actual || (matchNumbers && learning_impl::SameNumber(actual, predicted)));
+  const bool correct = PredictionCorrect(actual, predicted, matchNumbers);
   if (correct)
     ++r.Correct;
   else
@@ -232,8 +265,17 @@ std::optional<TestResult> ClassificationLearner::TestModel(const LearnInput& inp
   for (int f = 0; f < features; ++f) {
     const bool on = static_cast<size_t>(f) < input.Selected.size() && input.Selected[static_cast<size_t>(f)];
     if (on) ++result.SelectedFeatures;
-    if (settings_.Method == 0) nb_.SetFeatureActive(f, on);
     if (settings_.Method == 1) knn_.SetFeatureActive(f, on);
+  }
+  // Naive Bayes switches them all at once: its active list is rebuilt once.
+  // Its places past the keyword list (the one place of an empty list) stay.
+  if (settings_.Method == 0) {
+    std::vector<bool> active(static_cast<size_t>(nb_.FeatureCount));
+    for (int f = 0; f < nb_.FeatureCount; ++f)
+      active[static_cast<size_t>(f)] =
+          f < features ? static_cast<size_t>(f) < input.Selected.size() && input.Selected[static_cast<size_t>(f)]
+                       : nb_.IsFeatureActive(f);
+    nb_.SetFeaturesActive(active);
   }
   if (ui) ui->SetStatusText("Testing");
   result.External = settings_.TestMethod == 4;
@@ -259,6 +301,7 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
   int index = -1;
   std::vector<double> dense(featureCases_.size(), 0.0);
   std::vector<int> touched;
+  std::vector<uint64_t> marks((dense.size() + 63) / 64, 0);
   store.ForEachCase(
       [&](uint32_t ci, std::span<const KeywordRow> caseRows) {
         doc.ClassValue = ClassTextOf(store.CaseCrossValue(ci, var).Text());
@@ -285,7 +328,7 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
             input.Ui->SetStatusText("Precision = " + FormatFixed(n ? double(result->Correct) / n : 0, 4));
           }
         }
-        std::sort(touched.begin(), touched.end());
+        learning_impl::SortFeatures(touched, marks);
         doc.Features.clear();
         for (int f : touched) {
           doc.Features.emplace_back(f, dense[static_cast<size_t>(f)]);
@@ -326,10 +369,15 @@ void ClassificationLearner::TestCaseVector(CaseDocument& doc, const WeightingCon
   if (settings_.Method == 0) {
     const int fold = static_cast<size_t>(doc.Index) < folds_.size() ? folds_[static_cast<size_t>(doc.Index)] : 0;
     predicted = nb_.ClassifyExcluding(doc.ClassValue, doc.Features, fold);
-    for (int j = 0; j < nb_.ClassCount(); ++j) scores += "\t" + FormatFixed(nb_.Class(j).Score, 4);
   } else if (settings_.Method == 1) {
     predicted = knn_.ClassifyLeaveOneOut(doc.Features, doc.Index);
-    for (int j = 0; j < knn_.ClassCount(); ++j) scores += "\t" + std::to_string(knn_.ClassVotes(j));
+  }
+  // Only an error line shows the scores.
+  if (!PredictionCorrect(doc.ClassValue, predicted, false)) {
+    if (settings_.Method == 0)
+      for (int j = 0; j < nb_.ClassCount(); ++j) scores += "\t" + FormatFixed(nb_.Class(j).Score, 4);
+    if (settings_.Method == 1)
+      for (int j = 0; j < knn_.ClassCount(); ++j) scores += "\t" + std::to_string(knn_.ClassVotes(j));
   }
   TallyPrediction(r, doc.ClassValue, predicted, doc.CaseNumber, scores);
 }

@@ -202,6 +202,9 @@ class ClassificationLearner {
 // for the empty value.
 std::string ClassTextOf(const std::string& valueText);
 
+// Whether a prediction counts as right: the actual class, or with
+// matchNumbers the same number.
+bool PredictionCorrect(const std::string& actual, const std::string& predicted, bool matchNumbers = false);
 // Adds one prediction to a test's tallies (the error line's scores or votes
 // already formatted in `scores`).
 void TallyPrediction(TestResult& result, const std::string& actual, const std::string& predicted,

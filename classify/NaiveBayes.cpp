@@ -47,8 +47,9 @@ void TMyNaiveBayes::Clear() {
   classes_.clear();
   active_.clear();
   activeList_.clear();
+  activeSlot_.clear();
   foldDocs_.fill(0);
-  ForgetFoldTables();
+  ForgetFoldTables(true);
   lastFold_ = -1;
   FeatureCount = 0;
   DocCount = 0;
@@ -59,16 +60,37 @@ void TMyNaiveBayes::SetFeatureCount(int n) {
   Clear();
   FeatureCount = n;
   active_.assign(static_cast<size_t>(n), true);
-  for (int i = 0; i < n; ++i) activeList_.push_back(i);
+  RebuildActiveList();
+}
+
+void TMyNaiveBayes::RebuildActiveList() {
+  activeList_.clear();
+  activeSlot_.assign(static_cast<size_t>(FeatureCount), -1);
+  for (int i = 0; i < FeatureCount; ++i)
+    if (active_[static_cast<size_t>(i)]) {
+      activeSlot_[static_cast<size_t>(i)] = static_cast<int>(activeList_.size());
+      activeList_.push_back(i);
+    }
 }
 
 void TMyNaiveBayes::SetFeatureActive(int index, bool active) {
   if (index >= 0 && index < FeatureCount && active_[static_cast<size_t>(index)] != active) {
     active_[static_cast<size_t>(index)] = active;
-    activeList_.clear();
-    for (int i = 0; i < FeatureCount; ++i)
-      if (active_[static_cast<size_t>(i)]) activeList_.push_back(i);
+    RebuildActiveList();
   }
+  for (ClassStat& c : classes_) c.Dirty = true;
+  ForgetFoldTables();
+}
+
+void TMyNaiveBayes::SetFeaturesActive(const std::vector<bool>& active) {
+  bool changed = false;
+  for (int i = 0; i < FeatureCount; ++i) {
+    const bool on = static_cast<size_t>(i) < active.size() && active[static_cast<size_t>(i)];
+    if (active_[static_cast<size_t>(i)] == on) continue;
+    active_[static_cast<size_t>(i)] = on;
+    changed = true;
+  }
+  if (changed) RebuildActiveList();
   for (ClassStat& c : classes_) c.Dirty = true;
   ForgetFoldTables();
 }
@@ -210,18 +232,18 @@ std::string TMyNaiveBayes::ClassifyWithFoldTable(const SparseFeatures& document,
   for (ClassStat& c : classes_) Refresh(c);
   std::vector<double>& foldTable = foldTables_[static_cast<size_t>(fold)];
   if (foldTable.empty()) {
-    if (!FoldTablesFit()) ForgetFoldTables();  // one table at a time
+    if (!FoldTablesFit()) ForgetFoldTables(true);  // one table at a time
     const double n = static_cast<double>(activeList_.size());
-    foldTable.assign(static_cast<size_t>(FeatureCount) * classCount, 0.0);
+    foldTable.assign(activeList_.size() * classCount, 0.0);
     for (size_t k = 0; k < classCount; ++k) {
       const ClassStat& c = classes_[k];
       const std::vector<double>& foldSums = c.FoldSums[static_cast<size_t>(fold)];
       const double denominator = c.Total - c.FoldTotals[static_cast<size_t>(fold)] + 1.0;
-      for (const int i : activeList_) {
-        const FeatureStat& s = c.Stats[static_cast<size_t>(i)];
-        foldTable[static_cast<size_t>(i) * classCount + k] =
-            foldSums.empty() ? s.LogP
-                             : static_cast<double>(log_((s.Sum - foldSums[static_cast<size_t>(i)] + 1.0 / n) / denominator));
+      for (size_t a = 0; a < activeList_.size(); ++a) {
+        const size_t i = static_cast<size_t>(activeList_[a]);
+        const FeatureStat& s = c.Stats[i];
+        foldTable[a * classCount + k] =
+            foldSums.empty() ? s.LogP : static_cast<double>(log_((s.Sum - foldSums[i] + 1.0 / n) / denominator));
       }
     }
   }
@@ -234,14 +256,19 @@ std::string TMyNaiveBayes::ClassifyWithFoldTable(const SparseFeatures& document,
                             : naive_bayes_impl::LogPrior(log_, c.Docs - c.FoldDocs[static_cast<size_t>(fold)], docs);
   }
   for (const auto& [i, v] : query_) {
-    const double* row = &foldTable[static_cast<size_t>(i) * classCount];
+    const double* row = &foldTable[static_cast<size_t>(activeSlot_[static_cast<size_t>(i)]) * classCount];
     for (size_t k = 0; k < classCount; ++k) classes_[k].Score += v * row[k];
   }
   return Best();
 }
 
-void TMyNaiveBayes::ForgetFoldTables() {
-  for (std::vector<double>& t : foldTables_) std::vector<double>().swap(t);
+// A selection change keeps the tables' memory: the next pass refills them.
+void TMyNaiveBayes::ForgetFoldTables(bool release) {
+  for (std::vector<double>& t : foldTables_)
+    if (release)
+      std::vector<double>().swap(t);
+    else
+      t.clear();
 }
 
 bool TMyNaiveBayes::FoldTablesFit() const {

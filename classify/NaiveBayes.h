@@ -78,6 +78,9 @@ class TMyNaiveBayes {
   void Clear();
   void SetFeatureCount(int n);
   void SetFeatureActive(int index, bool active);
+  // Every feature at once: feature i is active when i < active.size() and
+  // active[i]; one rebuild of the active list whatever the number of changes.
+  void SetFeaturesActive(const std::vector<bool>& active);
   bool IsFeatureActive(int index) const { return active_[static_cast<size_t>(index)]; }
 
   // Adds one training document of className; fold 0 (none) or 1..20.
@@ -113,16 +116,20 @@ class TMyNaiveBayes {
   LogFunction log_;
   std::vector<bool> active_;
   std::vector<int> activeList_;  // indices of the active features, in order
+  std::vector<int> activeSlot_;  // per feature, its place in activeList_ (-1: inactive)
+  void RebuildActiveList();
   ClassNames names_;
   std::vector<ClassStat> classes_;  // in names_ order
   std::array<int, kMaxFolds + 1> foldDocs_{};  // documents of each fold, all classes
   std::vector<std::pair<int, double>> query_;  // the document being classified
   // Per fold, the log-probabilities of every class with that fold held
-  // out, feature-major (empty: not computed since the last change);
+  // out, one row per active feature in activeList_ order (empty: not
+  // computed since the last change);
   // lastFold_: the fold of the last call.
   std::array<std::vector<double>, kMaxFolds + 1> foldTables_;
   int lastFold_ = -1;
-  void ForgetFoldTables();
+  // Marks the tables stale; `release` also gives their memory back.
+  void ForgetFoldTables(bool release = false);
   // Whether a table for every fold fits the memory kept for them.
   bool FoldTablesFit() const;
 };

@@ -160,6 +160,49 @@ TEST(NaiveBayes, ScoresEqualMultinomialNB) {
   check("nb_loo.csv", [&](size_t d) { nb.ClassifyExcluding(data[d][0], docs[d], 0); });
 }
 
+// Switching the whole selection at once equals switching feature by
+// feature, also after the fold tables of an earlier selection were built.
+TEST(NaiveBayes, BulkSelectionEqualsOneByOne) {
+  const auto data = test::ReadFixtureCsv("classify/nb_data.csv");
+  const auto active = test::ReadFixtureCsv("classify/nb_active.csv")[0];
+  const int features = static_cast<int>(active.size());
+  std::vector<std::vector<double>> docs;
+  for (const auto& row : data) {
+    std::vector<double> v;
+    for (int i = 0; i < features; ++i) v.push_back(std::stod(row[static_cast<size_t>(2 + i)]));
+    docs.push_back(std::move(v));
+  }
+  const auto trained = [&] {
+    TMyNaiveBayes nb(features, ExactLn);
+    nb.NbFolds = 5;
+    for (size_t d = 0; d < docs.size(); ++d) nb.Train(data[d][0], docs[d], std::stoi(data[d][1]));
+    return nb;
+  };
+  TMyNaiveBayes bulk = trained();  // one model through every selection
+  std::vector<bool> wanted(static_cast<size_t>(features));
+  for (int i = 0; i < features; ++i) wanted[static_cast<size_t>(i)] = active[static_cast<size_t>(i)] == "1";
+  std::vector<bool> inverse(wanted.size());
+  for (size_t i = 0; i < wanted.size(); ++i) inverse[i] = !wanted[i];
+  inverse.resize(wanted.size() - 1);  // the last feature off: past the given flags
+  for (const std::vector<bool>& selection : {wanted, inverse, std::vector<bool>{}, wanted}) {
+    bulk.SetFeaturesActive(selection);
+    TMyNaiveBayes single = trained();  // a fresh model, switched feature by feature
+    for (int i = 0; i < features; ++i)
+      single.SetFeatureActive(i, static_cast<size_t>(i) < selection.size() && selection[static_cast<size_t>(i)]);
+    for (int i = 0; i < features; ++i) ASSERT_EQ(bulk.IsFeatureActive(i), single.IsFeatureActive(i)) << i;
+    for (int fold = 1; fold <= 5; ++fold)  // fold by fold: the table path
+      for (size_t d = 0; d < docs.size(); ++d) {
+        if (std::stoi(data[d][1]) != fold) continue;
+        EXPECT_EQ(bulk.ClassifyExcluding(data[d][0], docs[d], fold), single.ClassifyExcluding(data[d][0], docs[d], fold));
+        for (int k = 0; k < bulk.ClassCount(); ++k) EXPECT_EQ(bulk.Class(k).Score, single.Class(k).Score) << d << " " << k;
+      }
+    for (size_t d = 0; d < docs.size(); ++d) {
+      EXPECT_EQ(bulk.Classify(docs[d]), single.Classify(docs[d]));
+      for (int k = 0; k < bulk.ClassCount(); ++k) EXPECT_EQ(bulk.Class(k).Score, single.Class(k).Score) << d << " " << k;
+    }
+  }
+}
+
 // FastLn changes a prediction only where the exact top-two margin is
 // within twice its error bound per unit of the document's weight.
 TEST(NaiveBayes, FastLnKeepsClearPredictions) {
