@@ -130,20 +130,6 @@ PlotPictureSize ProximityPictureSize(int scaleWidth, int scaleHeight, int lines,
   return {scaleWidth + 2, lines * lineHeight + 3 * scaleHeight + 2};
 }
 
-std::optional<int64_t> RecordNumberOfCaseName(const std::string& name, int64_t recordCount) {
-  const size_t hash = name.rfind('#');
-  if (hash == std::string::npos) return std::nullopt;
-  int64_t number = 0;
-  size_t i = hash + 1;
-  for (; i < name.size() && name[i] >= '0' && name[i] <= '9'; ++i) {
-    number = number * 10 + (name[i] - '0');
-    // Past the record count already: no record, and no overflow.
-    if (number > recordCount) return std::nullopt;
-  }
-  if (i == hash + 1 || number < 1) return std::nullopt;
-  return number;
-}
-
 std::vector<std::string> ProximityWordList(const KeywordClusterResult& run) {
   std::vector<std::string> list = run.ItemNames;
   std::stable_sort(list.begin(), list.end(),

@@ -96,12 +96,6 @@ struct PlotPictureSize {
 };
 PlotPictureSize ProximityPictureSize(int scaleWidth, int scaleHeight, int lines, int lineHeight);
 
-// ---- Cases ----
-
-// The record number of a case name: the digits after its last "#"; none
-// when there are none or they do not make a number of 1..recordCount.
-std::optional<int64_t> RecordNumberOfCaseName(const std::string& name, int64_t recordCount);
-
 // The items of a run in the user-locale order (`TheWordList`).
 std::vector<std::string> ProximityWordList(const KeywordClusterResult& run);
 

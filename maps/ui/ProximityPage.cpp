@@ -20,6 +20,7 @@
 #include "analysis/ui/ViewGridSource.h"
 #include "engine/CaseText.h"
 #include "engine/DataModule.h"
+#include "maps/CaseList.h"
 #include "engine/ui/PictureSaving.h"
 #include "engine/ui/Printing.h"
 #include "engine/ui/QtText.h"
@@ -347,10 +348,10 @@ std::string TProximityPage::CaseText(const std::string& caseName, const std::str
   if (!table) return {};
   // Only a record of the data file as it is now: an old run's name may
   // point past its end.
-  const std::optional<int64_t> record = RecordNumberOfCaseName(caseName, table->RecordCount());
+  const std::optional<uint32_t> record = CaseRecordOfName(caseName, table->RecordCount());
   if (!record) return {};
   try {
-    return GetCaseText(table->GoTo(static_cast<uint32_t>(*record)), variable, CodeFilterOptions{}, nullptr);
+    return GetCaseText(table->GoTo(*record), variable, CodeFilterOptions{}, nullptr);
   } catch (const std::exception&) {
     return {};  // a record or field that cannot be read shows nothing
   }

@@ -203,19 +203,6 @@ TEST(ProximityPlot, PictureSize) {
   }
 }
 
-TEST(CaseNames, RecordNumberAfterTheLastHash) {
-  const struct {
-    const char* name;
-    int64_t records;
-    std::optional<int64_t> number;
-  } cases[] = {
-      {"Room #3 #12", 20, 12}, {"#15", 15, 15},   {"#16", 15, std::nullopt}, {"#0", 15, std::nullopt},
-      {"Case 7", 15, std::nullopt}, {"tail #", 15, std::nullopt}, {"a #2b", 15, 2},
-      {"#99999999999999999999999", 15, std::nullopt}, {"#3 #x", 15, std::nullopt},
-  };
-  for (const auto& c : cases) EXPECT_EQ(RecordNumberOfCaseName(c.name, c.records), c.number) << c.name;
-}
-
 TEST(ProximityWordList, UserLocaleOrder) {
   KeywordClusterResult run;
   run.ItemNames = {"zebra", "Eve", "\xE9" "clair", "apple", "Banana", "Apple"};
