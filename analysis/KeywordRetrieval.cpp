@@ -388,11 +388,16 @@ size_t RecordsPassing(RecordCursor& cursor) {
   }
 }
 
-std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason) {
+std::string RecordListText(const std::vector<uint32_t>& records) {
   std::string list;
   for (size_t i = 0; i < records.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(records[i]);
   if (records.size() > 20) list += " and " + std::to_string(records.size() - 20) + " more";
-  return "The text of these records could not be read and was skipped: " + list + " (" + reason + ")";
+  return list;
+}
+
+std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason) {
+  return "The text of these records could not be read and was skipped: " + RecordListText(records) + " (" + reason +
+         ")";
 }
 
 std::string_view RetrievalUnitCaption(RetrievalUnit unit) {

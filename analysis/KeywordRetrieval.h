@@ -114,6 +114,8 @@ size_t RecordsPassing(RecordCursor& cursor);
 
 // The message after a search that skipped records whose text could not be
 // read: the first 20 record numbers, then how many more, and the reason.
+// Record numbers for a message: the first 20, then how many more.
+std::string RecordListText(const std::vector<uint32_t>& records);
 std::string SkippedRecordsText(const std::vector<uint32_t>& records, const std::string& reason);
 
 // The keyword criteria over the distinct keyword names K (upper-cased).

@@ -135,33 +135,16 @@ std::vector<UnknownWordRow> UnknownWordCounter::Rows(int minFreq) {
   return rows;
 }
 
-namespace vocabulary_finder {
-
-// Stop shown and hidden, the progress meter hidden, on every way out.
-class ScanGuard {
- public:
-  explicit ScanGuard(UiServices& ui) : ui_(ui) {
-    SetStopRequested(ui_, false);
-    ShowStopButton(ui_);
-  }
-  ScanGuard(const ScanGuard&) = delete;
-  ScanGuard& operator=(const ScanGuard&) = delete;
-  ~ScanGuard() {
-    ShowProgress(ui_, 0);
-    HideStopButton(ui_);
-  }
-
- private:
-  UiServices& ui_;
-};
-
-}  // namespace vocabulary_finder
-
 VocabularyScanResult ScanUnknownWords(Speller& spell, const SpellerSetup& speller, const AnalysisOptions& options,
                                       const TextSearchInput& input, UiServices& ui) {
   VocabularyScanResult result;
   bool ok = true;
   ConfigureSpeller(spell, speller, ui, ok);
+  if (spell.MainDictionaries().empty()) {
+    // Every word would be unknown: the notice about the dictionary was shown.
+    result.Error = "No spelling dictionary could be opened.";
+    return result;
+  }
   const CountFields fields = FindCountFields(input.Table->FieldRecord(), input.TextVariables, {}, "", input.Variables);
   if (!fields.Error.empty()) {
     result.Error = fields.Error;
@@ -179,7 +162,7 @@ VocabularyScanResult ScanUnknownWords(Speller& spell, const SpellerSetup& spelle
   UnknownWordCounter counter([&spell](std::string_view w) { return spell.IsKnown(w); }, options.isIrregular);
   std::string reason;
   {
-    const vocabulary_finder::ScanGuard guard(ui);
+    const StopButtonShown guard(ui);
     EventPump pump(ui);
     RecordCursor& cursor = *input.Cursor;
     const size_t passing = RecordsPassing(cursor);

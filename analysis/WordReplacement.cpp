@@ -107,9 +107,12 @@ bool ReplaceAll(std::string& text, const std::vector<ReplacementPair>& pairs, Fi
   return text != before;
 }
 
-bool ReplaceAllRich(std::string& rtf, const std::vector<ReplacementPair>& pairs, FindWords& finds) {
+// notRtf, when given, is set when the bytes are not RTF (left unchanged).
+bool ReplaceAllRich(std::string& rtf, const std::vector<ReplacementPair>& pairs, FindWords& finds,
+                    bool* notRtf = nullptr) {
   const RtfText read = ReadRtf(rtf, RtfReadParts{.spans = false, .document = false, .spansAt = {}});
-  if (!read.isRtf) return ReplaceAll(rtf, pairs, finds);
+  if (notRtf) *notRtf = !read.isRtf;
+  if (!read.isRtf) return false;
   std::vector<RtfTextEdit> edits;
   if (finds.WordEdits(read.text, edits)) {
     if (edits.empty()) return false;
@@ -197,6 +200,48 @@ bool ReplaceInRichText(std::string& rtf, const std::vector<ReplacementPair>& pai
 
 namespace word_replacement {
 
+// The records a kind of failure left unchanged, with the first reason.
+struct RecordNotes {
+  std::vector<uint32_t> records;
+  std::string reason;
+  void Add(uint32_t recNo, std::string_view why) {
+    if (!records.empty() && records.back() == recNo) return;
+    records.push_back(recNo);
+    if (reason.empty()) reason = why;
+  }
+};
+
+// The data file open for writing in this scope, and for reading again on
+// every way out.
+class Writing {
+ public:
+  explicit Writing(TDM& dm) : dm_(dm) { ReopenTable1(dm_, DbfTable::Mode::Write); }
+  Writing(const Writing&) = delete;
+  Writing& operator=(const Writing&) = delete;
+  ~Writing() {
+    if (!open_) return;
+    try {
+      ReopenTable1(dm_, DbfTable::Mode::Read);
+    } catch (const std::exception&) {
+      // The error that unwinds is the one reported.
+    }
+  }
+  // Back to reading; the reason when the file could not be opened so.
+  std::optional<std::string> Close() {
+    open_ = false;
+    try {
+      ReopenTable1(dm_, DbfTable::Mode::Read);
+    } catch (const DbfError& e) {
+      return e.what();
+    }
+    return std::nullopt;
+  }
+
+ private:
+  TDM& dm_;
+  bool open_ = true;
+};
+
 struct TextField {
   std::string name;
   int index = -1;
@@ -213,27 +258,29 @@ class Pass {
   ReplacementOutcome Run() {
     // The data file is opened for writing before anything changes, so a
     // file that cannot be written changes nothing.
+    std::optional<Writing> writing;
     try {
-      ReopenTable1(dm_, DbfTable::Mode::Write);
+      writing.emplace(dm_);
     } catch (const DbfError& e) {
       ShowErrorBox(ui_, CannotWriteDataFileMessage(req_.DataFile, e.what()));
       out_.Failed = true;
       return out_;
     }
     Fields();
-    SetStopRequested(ui_, false);
-    ShowStopButton(ui_);
-    Records();
-    ShowProgress(ui_, 0);
-    HideStopButton(ui_);
-    try {
-      ReopenTable1(dm_, DbfTable::Mode::Read);
-    } catch (const DbfError& e) {
-      Note("The data file " + req_.DataFile.string() + " could not be opened again: " + e.what());
+    if (fields_.empty()) {
+      Note("None of the text variables is a memo or rich-text field: nothing was replaced.");
+    } else {
+      const StopButtonShown stop(ui_);
+      Records();
     }
-    if (!notes_.empty() || !unreadable_.empty() || !refused_.empty()) {
+    if (const std::optional<std::string> failed = writing->Close())
+      Note("The data file " + req_.DataFile.string() + " could not be opened again: " + *failed);
+    if (!notes_.empty() || !unreadable_.records.empty() || !refused_.records.empty() ||
+        !patchFailed_.records.empty() || !notRtf_.records.empty()) {
       out_.Failed = true;
       ShowErrorBox(ui_, Message());
+    } else if (out_.Stopped && out_.RecordsWritten > 0) {
+      ui_.ShowInformation("The replacements were stopped. " + WrittenText());
     }
     return out_;
   }
@@ -268,8 +315,7 @@ class Pass {
       try {
         for (size_t f = 0; f < fields_.size(); ++f) texts[f] = t.GetString(fields_[f].index);
       } catch (const DbfError& e) {
-        unreadable_.push_back(recNo);
-        if (unreadableReason_.empty()) unreadableReason_ = e.what();
+        unreadable_.Add(recNo, e.what());
         continue;
       }
       if (!Record(t, recNo, texts)) return;
@@ -283,17 +329,18 @@ class Pass {
     for (size_t f = 0; f < fields_.size(); ++f) {
       const TextField& field = fields_[f];
       bool changed = false;
+      bool notRtf = false;
       try {
-        changed = field.rich ? ReplaceAllRich(texts[f], pairs_, finds_) : ReplaceAll(texts[f], pairs_, finds_);
+        changed = field.rich ? ReplaceAllRich(texts[f], pairs_, finds_, &notRtf) : ReplaceAll(texts[f], pairs_, finds_);
       } catch (const RtfPatchError& e) {
-        Note("Record " + std::to_string(recNo) + ", " + field.name +
-             ": the rich text could not be edited in place (" + e.what() + ") and was left unchanged.");
+        patchFailed_.Add(recNo, field.name + ": " + e.what());
         continue;
       }
+      // An empty binary field holds no text to replace.
+      if (notRtf && !texts[f].empty()) notRtf_.Add(recNo, field.name);
       if (!changed) continue;
       if (field.refusal) {
-        refused_.push_back(recNo);
-        if (refusedReason_.empty()) refusedReason_ = *field.refusal;
+        refused_.Add(recNo, *field.refusal);
         continue;
       }
       try {
@@ -324,15 +371,23 @@ class Pass {
   std::string Message() const {
     std::string text;
     auto add = [&](const std::string& line) { text += (text.empty() ? "" : "\r\n\r\n") + line; };
-    if (!unreadable_.empty()) add(SkippedRecordsText(unreadable_, unreadableReason_));
-    if (!refused_.empty()) {
-      std::string list;
-      for (size_t i = 0; i < refused_.size() && i < 20; ++i) list += (i ? ", " : "") + std::to_string(refused_[i]);
-      if (refused_.size() > 20) list += " and " + std::to_string(refused_.size() - 20) + " more";
-      add("The replacements in these records were not written: " + list + " (" + refusedReason_ + ")");
-    }
+    auto list = [&](const RecordNotes& n, const std::string& what) {
+      if (!n.records.empty()) add(what + RecordListText(n.records) + " (" + n.reason + ")");
+    };
+    if (!unreadable_.records.empty()) add(SkippedRecordsText(unreadable_.records, unreadable_.reason));
+    list(refused_, "The replacements in these records were not written: ");
+    list(patchFailed_, "The rich text of these records could not be edited in place and was left unchanged: ");
+    list(notRtf_, "These records hold no rich text in a binary field and were left unchanged: ");
     for (const std::string& n : notes_) add(n);
+    add(WrittenText());
     return text;
+  }
+
+  // After a Stop or a failure: the records written keep their replacements,
+  // and applying the same pairs again would replace within them again.
+  std::string WrittenText() const {
+    return std::to_string(out_.RecordsWritten) + (out_.RecordsWritten == 1 ? " record was" : " records were") +
+           " already written with the replacements; applying them again would change those records again.";
   }
 
   TDM& dm_;
@@ -342,10 +397,10 @@ class Pass {
   FindWords finds_;
   std::vector<TextField> fields_;
   ReplacementOutcome out_;
-  std::vector<uint32_t> unreadable_;
-  std::string unreadableReason_;
-  std::vector<uint32_t> refused_;
-  std::string refusedReason_;
+  RecordNotes unreadable_;
+  RecordNotes refused_;
+  RecordNotes patchFailed_;
+  RecordNotes notRtf_;
   std::vector<std::string> notes_;
 };
 

@@ -45,7 +45,7 @@ bool MayHoldOccurrence(std::string_view text, const std::vector<ReplacementPair>
 bool ReplaceInText(std::string& text, const std::vector<ReplacementPair>& pairs);
 // Every pair in order over a rich-text document, edited in place; true when
 // it changed. Throws RtfPatchError when an edit cannot be made in place.
-// A field that does not hold RTF is taken as text.
+// Bytes that are not RTF are left unchanged (false).
 bool ReplaceInRichText(std::string& rtf, const std::vector<ReplacementPair>& pairs);
 
 struct ReplacementRequest {
@@ -56,8 +56,9 @@ struct ReplacementRequest {
 
 struct ReplacementOutcome {
   bool Stopped = false;
-  // A failure the pass reported: the data file could not be written, a
-  // field was refused or a record could not be read.
+  // A failure the pass reported: the data file could not be written, no
+  // text variable is a memo or rich-text field, or a record was left
+  // unchanged (unreadable, refused, rich text not editable or not RTF).
   bool Failed = false;
   int64_t RecordsWritten = 0;
   // Carried out completely: the queued replacements may go.

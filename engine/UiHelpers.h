@@ -42,6 +42,25 @@ void HideStopButton(UiServices& ui);
 inline bool StopRequested(const UiServices& ui) { return ui.StopRequested(); }
 inline void SetStopRequested(UiServices& ui, bool value) { ui.SetStopRequested(value); }
 
+// A long operation's scope: the stop flag cleared and Stop shown at the
+// start; the progress meter and Stop hidden on every way out.
+class StopButtonShown {
+ public:
+  explicit StopButtonShown(UiServices& ui) : ui_(ui) {
+    SetStopRequested(ui_, false);
+    ShowStopButton(ui_);
+  }
+  StopButtonShown(const StopButtonShown&) = delete;
+  StopButtonShown& operator=(const StopButtonShown&) = delete;
+  ~StopButtonShown() {
+    ShowProgress(ui_, 0);
+    HideStopButton(ui_);
+  }
+
+ private:
+  UiServices& ui_;
+};
+
 // `RecountNeeded` := true and "Recount" enabled (RunState::EnableRecount).
 void SetRecountNeeded(RunState& state);
 

@@ -252,7 +252,8 @@ void TForm1::BuildPages() {
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
     // No count while a crosstab pass reads the records it would replace,
     // nor while the retrieval dialog searches or codes hits through Table1.
-    if (!counter_ || Crosstab.CrosstabBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
+    if (!counter_ || Crosstab.CrosstabBusy || VocabularyBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
+      return;
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
     categoryPaths_.Rebuild(session_->State.Dictionary);
@@ -324,7 +325,8 @@ void TForm1::StopButtonClick() {
 }
 
 void TForm1::RecountClick() {
-  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
+  if (Crosstab.CrosstabBusy || session_->CaseFilterBusy || VocabularyBusy ||
+      (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
     return;
   flow_->RecountClicked(Notebook->currentIndex());
 }
@@ -416,7 +418,7 @@ bool TForm1::CompileTreeForCommand() {
 
 void TForm1::FilterButtonClick() {
   MainSession& s = *session_;
-  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || (flow_ && flow_->Counting()) ||
+  if (!OpFilter || s.CaseFilterBusy || Crosstab.CrosstabBusy || VocabularyBusy || (flow_ && flow_->Counting()) ||
       (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
     return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -454,6 +456,7 @@ void TForm1::BitBtn2Click() {
   if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { BitBtn2Click(); }, false)) return;
   if (DeferEndingDuringDendrogramRun([this] { BitBtn2Click(); })) return;
+  if (DeferEndingDuringVocabularyPass([this] { BitBtn2Click(); })) return;
   closeByButton_ = true;
   flow_->RequestEnding(PageFlow::Ending::Close);
 }
@@ -476,6 +479,7 @@ void TForm1::CancelBtnClick() {
   if (session_->CaseFilterBusy) return;
   if (DeferEndingDuringCrosstab([this] { CancelBtnClick(); }, true)) return;
   if (DeferEndingDuringDendrogramRun([this] { CancelBtnClick(); })) return;
+  if (DeferEndingDuringVocabularyPass([this] { CancelBtnClick(); })) return;
   flow_->RequestEnding(PageFlow::Ending::Cancel);
 }
 
@@ -498,6 +502,11 @@ void TForm1::closeEvent(QCloseEvent* event) {
     return;
   }
   if (!finished_ && DeferEndingDuringDendrogramRun([this] { close(); })) {
+    event->ignore();
+    return;
+  }
+  if (!finished_ && DeferEndingDuringVocabularyPass([this] { close(); })) {
+    // Nothing the vocabulary pass reads goes while it runs.
     event->ignore();
     return;
   }

@@ -427,6 +427,10 @@ class TForm1 : public QMainWindow {
   // is running (crosstab, case filter, count, phrase run, key words in
   // context, another window's work through the page flow).
   bool OtherPassRunning() const;
+  // While a vocabulary pass runs: Stop, and ending once it has returned
+  // (true); false when none runs.
+  bool DeferEndingDuringVocabularyPass(std::function<void()> ending);
+  void EndingAfterVocabularyPass();
   bool treeButtonByOptions_ = true;
   bool treeButtonByCount_ = false;
   void FirstKwicActivation();
@@ -522,6 +526,9 @@ class TForm1 : public QMainWindow {
   // The window was closed while a suggestion run let events run: the run
   // is stopped and the window closes once it has returned.
   bool closeAfterSuggest_ = false;
+  // A close, Close or Cancel asked for while a vocabulary pass let events
+  // run: the pass is stopped and this runs once it has returned.
+  std::function<void()> vocabularyEnding_;
   bool finished_ = false;
   int exitCode_ = 0;
 };

@@ -6,7 +6,9 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableWidgetItem>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "analysis/VocabularyFinder.h"
 #include "analysis/WordReplacement.h"
@@ -137,21 +139,39 @@ void TForm1::FindWordsClick() {
     r = ScanUnknownWords(s.Spell, s.SpellerOptions(), s.Options, SearchInput(), ui_);
   } catch (const std::exception& e) {
     ShowErrorBox(ui_, e.what());
+    EndingAfterVocabularyPass();
     return;
   }
-  if (!r.Error.empty()) return;
-  Vocabulary.Rows = std::move(r.Rows);
-  ShowVocabularyRows();
+  if (r.Error.empty()) {
+    Vocabulary.Rows = std::move(r.Rows);
+    ShowVocabularyRows();
+  }
+  EndingAfterVocabularyPass();
+}
+
+bool TForm1::DeferEndingDuringVocabularyPass(std::function<void()> ending) {
+  if (!VocabularyBusy) return false;
+  ui_.SetStopRequested(true);
+  // The first ending asked for follows once the pass has returned.
+  if (!vocabularyEnding_) vocabularyEnding_ = std::move(ending);
+  return true;
+}
+
+void TForm1::EndingAfterVocabularyPass() {
+  if (!vocabularyEnding_) return;
+  // Queued: it runs once the pass's busy flag and guards have gone.
+  QTimer::singleShot(0, this, std::exchange(vocabularyEnding_, nullptr));
 }
 
 void TForm1::MinFreqChange() {
+  if (VocabularyBusy) return;  // the running pass holds the rows and the actions
   WaitCursor wait;
   RemoveRowsBelow(Vocabulary, FeaturePage->MinFreq->value());
   ShowVocabularyRows();
 }
 
 void TForm1::WGridClickSort(int column) {
-  if (Vocabulary.Rows.empty() || column < 0) return;
+  if (VocabularyBusy || Vocabulary.Rows.empty() || column < 0) return;
   vocabularyHeaderAscending_ = !(vocabularyHeaderColumn_ == column && vocabularyHeaderAscending_);
   vocabularyHeaderColumn_ = column;
   SortWordRows(Vocabulary, column, vocabularyHeaderAscending_);
@@ -159,6 +179,7 @@ void TForm1::WGridClickSort(int column) {
 }
 
 void TForm1::GetKwik2Click() {
+  if (VocabularyBusy) return;  // the running pass holds the rows and the actions
   const int row = FeaturePage->WGrid->currentRow();
   if (row < 0 || row >= static_cast<int>(Vocabulary.Rows.size())) return;
   KwicDlg->SearchFor(2, Vocabulary.Rows[static_cast<size_t>(row)].Word);  // "User defined", floating
@@ -167,6 +188,7 @@ void TForm1::GetKwik2Click() {
 // ---- Queuing ----
 
 void TForm1::ReplaceBtnClick() {
+  if (VocabularyBusy) return;  // the running pass holds the rows and the actions
   const std::vector<int> rows = SelectedVocabularyRows();
   QueueReplaceActions(Vocabulary, rows, [this](const std::string& word) -> std::optional<std::string> {
     ReplaceWithDlg->Prepare(word, session_->Spell.Suggest(word));
@@ -179,6 +201,7 @@ void TForm1::ReplaceBtnClick() {
 }
 
 void TForm1::ToCatBtnClick() {
+  if (VocabularyBusy) return;  // the running pass holds the rows and the actions
   const std::vector<int> rows = SelectedVocabularyRows();
   if (rows.empty()) return;
   TSelectCategoryDlg* dialog = DictPage->Editing().SelectCategoryDlg;
@@ -188,11 +211,13 @@ void TForm1::ToCatBtnClick() {
 }
 
 void TForm1::ToSpellBtnClick() {
+  if (VocabularyBusy) return;  // the running pass holds the rows and the actions
   QueueAddWordActions(Vocabulary, SelectedVocabularyRows());
   ShowVocabularyRows();
 }
 
 void TForm1::RemoveActionBtnClick() {
+  if (VocabularyBusy) return;  // the running pass holds the rows and the actions
   std::vector<int> actions;
   for (QListWidgetItem* item : FeaturePage->Actionlist->selectedItems())
     actions.push_back(FeaturePage->Actionlist->row(item));
@@ -206,6 +231,7 @@ void TForm1::ApplyChangesBtnClick() {
   MainSession& s = *session_;
   if (VocabularyBusy || OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
   const mainwindowvocabulary_impl::BusyFlag busy(VocabularyBusy);
+  const mainwindowvocabulary_impl::NotebooksDisabled disabled(Notebook, FeaturePage->Notebook2);
   WaitCursor wait;
   SpellActionHooks hooks;
   hooks.NormalizeCase = [&s](std::string_view w) {
@@ -222,6 +248,7 @@ void TForm1::ApplyChangesBtnClick() {
   hooks.ShowError = [this](const std::string& message) { ShowErrorBox(ui_, message); };
   ApplySpellActions(Vocabulary.Actions, hooks);
   ShowVocabularyRows();
+  EndingAfterVocabularyPass();
 }
 
 }  // namespace lexi

@@ -168,6 +168,15 @@ TEST(VocabularyScan, SkipsAndNamesAnUnreadableRecord) {
   EXPECT_TRUE(f.search.Ui.Saw("could not be read and was skipped: 2 ("));
 }
 
+// Without a spelling dictionary every word would be listed: the scan fails.
+TEST(VocabularyScan, FailsWhenNoDictionaryOpens) {
+  ScanFixture f({"zorbl zorbl", "the cat"});
+  f.setup.DictionaryList = {"Missing.dic"};
+  const VocabularyScanResult got = f.Scan(false, 1);
+  EXPECT_EQ(got.Error, "No spelling dictionary could be opened.");
+  EXPECT_TRUE(got.Rows.empty());
+}
+
 TEST(VocabularyScan, StopEndsTheReading) {
   ScanFixture f({"zorbl", "zorbl", "zorbl", "zorbl"});
   f.search.Ui.fakeClockStep = std::chrono::milliseconds(200);

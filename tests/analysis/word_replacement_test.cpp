@@ -199,6 +199,8 @@ TEST(WordReplacement, StopKeepsWhatWasWrittenAndTheActions) {
   EXPECT_EQ(f.Field(1, 0), "the one");
   EXPECT_EQ(f.Field(2, 0), "teh two");
   EXPECT_EQ(f.Field(3, 0), "teh three");
+  // The user learns that another pass would replace again in record 1.
+  EXPECT_TRUE(f.ui.Saw("The replacements were stopped. 1 record was already written")) << f.ui.shown.size();
 }
 
 TEST(WordReplacement, ADamagedRecordIsLeftAndNamed) {
@@ -208,6 +210,7 @@ TEST(WordReplacement, ADamagedRecordIsLeftAndNamed) {
   EXPECT_FALSE(out.Done());
   EXPECT_EQ(out.RecordsWritten, 2);
   EXPECT_TRUE(f.ui.Saw("could not be read and was skipped: 2 ("));
+  EXPECT_TRUE(f.ui.Saw("2 records were already written"));
   EXPECT_EQ(f.Field(1, 0), "the one");
   EXPECT_EQ(f.Field(3, 0), "the three");
   f.dm.CloseTables();
@@ -225,6 +228,67 @@ TEST(WordReplacement, AFieldTheIndexReadsIsNotWritten) {
   EXPECT_EQ(out.RecordsWritten, 0);
   EXPECT_TRUE(f.ui.Saw("were not written: 1 ("));
   EXPECT_EQ(f.Field(1, 0), "teh one");
+}
+
+// Fields left unchanged by the pass are named once each kind, with the
+// first reason, while the other fields are still written.
+TEST(WordReplacement, FieldsLeftUnchangedAreNamedInOneMessage) {
+  const struct {
+    const char* rich;
+    ReplacementPair pair;
+    const char* named;
+  } cases[] = {
+      // Bytes that are not RTF are not edited as plain text.
+      {"teh plain bytes", {"teh", "the"},
+       "These records hold no rich text in a binary field and were left unchanged: 1, 2 (RICH)"},
+      // An edit that would cut the text of "\\par" in two.
+      {"{\\rtf1 teh b\\par c}", {"b\r", "x"},
+       "The rich text of these records could not be edited in place and was left unchanged: 1, 2 (RICH: the edit "
+       "would cut"},
+  };
+  for (const auto& c : cases) {
+    ReplaceFile f({{"teh b\r", c.rich}, {"teh b\r", c.rich}});
+    const ReplacementOutcome out = f.Replace({c.pair});
+    EXPECT_FALSE(out.Done()) << c.rich;
+    EXPECT_EQ(out.RecordsWritten, 2) << c.rich;  // the memos
+    EXPECT_NE(f.Field(1, 0), "teh b\r");
+    ASSERT_EQ(f.ui.shown.size(), 1u) << c.rich;
+    EXPECT_TRUE(f.ui.Saw(c.named)) << f.ui.shown[0];
+    EXPECT_TRUE(f.ui.Saw("2 records were already written")) << f.ui.shown[0];
+    EXPECT_EQ(f.Field(1, 1), c.rich);
+    EXPECT_EQ(f.Field(2, 1), c.rich);
+  }
+}
+
+TEST(WordReplacement, NoMemoOrRichTextVariableFails) {
+  ReplaceFile f({{"teh one", ""}, {"teh two", ""}});
+  const std::string table = test::ReadBytes(f.path);
+  std::vector<SpellAction> actions = {{ReplaceActionText("teh", "the"), 3}};
+  SpellActionHooks hooks;
+  hooks.ApplyReplacements = [&](const std::vector<ReplacementPair>& pairs) {
+    return ApplyReplacements(f.dm, {{"NOTE"}, f.path, {}}, pairs, f.ui);
+  };
+  ApplySpellActions(actions, hooks);
+  EXPECT_EQ(actions.size(), 1u);
+  EXPECT_TRUE(f.ui.Saw("None of the text variables is a memo or rich-text field"));
+  EXPECT_EQ(test::ReadBytes(f.path), table);
+}
+
+// An exception out of the pass leaves the data file open for reading only
+// and Stop and the progress meter hidden.
+TEST(WordReplacement, AnExceptionEndsThePassCleanly) {
+  ReplaceFile f({{"teh one", ""}, {"teh two", ""}});
+  f.ui.fakeClockStep = std::chrono::milliseconds(200);
+  int pumps = 0;  // past the Stop button's own pump
+  f.ui.onProcessEvents = [&] {
+    if (++pumps == 2) throw std::bad_alloc();
+  };
+  EXPECT_THROW(f.Replace({{"teh", "the"}}), std::bad_alloc);
+  EXPECT_GE(pumps, 2);
+  EXPECT_FALSE(f.ui.stopButtonVisible);
+  ASSERT_FALSE(f.ui.progress.empty());
+  EXPECT_EQ(f.ui.progress.back(), 0.0);
+  EXPECT_NO_THROW(DbfTable::Open(f.path, DbfTable::Mode::Write)->Close());
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include "analysis/VocabularyActions.h"
 #include "analysis/ui/ReplaceWithDialog.h"
 #include "mainwin/ui/CategoryTreeEditing.h"
 #include "mainwin/ui/DictionariesPage.h"
@@ -148,6 +149,63 @@ TEST(VocabularyFinderPage, ReplaceAndCategorizeQueueActions) {
   ASSERT_TRUE(chosen);
   ASSERT_EQ(p.Actionlist->count(), 2);
   EXPECT_EQ(FromQString(p.Actionlist->item(1)->text()), "CATEGORIZE: " + second.Word + " -> <ROOT>");
+}
+
+// While "&Apply changes" lets events run, the page is disabled and its
+// handlers leave the rows and the actions alone.
+TEST(VocabularyFinderPage, HandlersDuringApplyChangeNothing) {
+  SampleWindow w;
+  FeatureExtractionPage& p = w.page();
+  p.MinFreq->setValue(1);
+  w.Search();
+  ASSERT_GE(w.form->Vocabulary.Rows.size(), 2u);
+  w.form->Vocabulary.Actions = {{ReplaceActionText("zzqxv", "abc"), 1}};
+  w.form->WGridClickSort(1);  // shows the queued action
+  ASSERT_EQ(p.Actionlist->count(), 1);
+  w.ui.fakeClockStep = std::chrono::milliseconds(200);
+  bool checked = false;
+  w.ui.onProcessEvents = [&] {
+    if (!w.form->VocabularyBusy || checked) return;
+    checked = true;
+    EXPECT_FALSE(w.form->Notebook->isEnabled());
+    EXPECT_FALSE(p.Notebook2->isEnabled());
+    const VocabularyPageState before = w.form->Vocabulary;
+    w.grid().selectRow(0);
+    p.Actionlist->item(0)->setSelected(true);
+    w.form->ToSpellBtnClick();
+    w.form->RemoveActionBtnClick();
+    w.form->WGridClickSort(0);
+    p.MinFreq->setValue(100000);
+    EXPECT_EQ(w.form->Vocabulary.Rows, before.Rows);
+    EXPECT_EQ(w.form->Vocabulary.Actions, before.Actions);
+  };
+  p.ApplyChangesBtn->click();
+  EXPECT_TRUE(checked);
+  EXPECT_TRUE(w.form->Notebook->isEnabled());
+  EXPECT_TRUE(p.Notebook2->isEnabled());
+  EXPECT_TRUE(w.form->Vocabulary.Actions.empty()) << (w.ui.shown.empty() ? "" : w.ui.shown[0]);
+}
+
+// Closing the window during the search stops it; the window closes once the
+// search has returned.
+TEST(VocabularyFinderPage, CloseDuringTheSearchStopsItAndClosesAfter) {
+  SampleWindow w;
+  w.page().MinFreq->setValue(1);
+  w.ui.fakeClockStep = std::chrono::milliseconds(200);
+  bool asked = false;
+  w.ui.onProcessEvents = [&] {
+    if (!w.form->VocabularyBusy || asked) return;
+    asked = true;
+    w.form->close();
+    EXPECT_FALSE(w.form->Finished());
+    EXPECT_TRUE(w.ui.StopRequested());
+  };
+  w.page().FindWords->click();
+  EXPECT_TRUE(asked);
+  EXPECT_FALSE(w.form->VocabularyBusy);
+  EXPECT_FALSE(w.form->Finished());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(w.form->Finished());
 }
 
 }  // namespace vocabulary_finder_page_test
