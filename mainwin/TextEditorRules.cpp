@@ -73,7 +73,7 @@ class PlanBuilder {
     const uint32_t hash = HashOf(text);
     size_t at = Probe(text, hash);
     if (slots_[at].Index != kEmpty) return;
-    if (2 * (plan_.size() + 1) > slots_.size()) {
+    if (4 * (plan_.size() + 1) > 3 * slots_.size()) {
       Resize(2 * plan_.size() + 16);
       at = Probe(text, hash);
     }
@@ -103,7 +103,7 @@ class PlanBuilder {
   }
   void Resize(size_t capacity) {
     size_t size = 16;
-    while (size < 2 * capacity) size *= 2;
+    while (size < capacity + capacity / 2) size *= 2;
     slots_.assign(size, Slot{});
     for (uint32_t i = 0; i < plan_.size(); ++i) slots_[Probe(plan_[i].Text, HashOf(plan_[i].Text))] = {HashOf(plan_[i].Text), i};
   }
