@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <optional>
 #include <unordered_set>
 
 #include "engine/DictionaryMatch.h"
@@ -18,12 +19,6 @@ namespace lexi {
 
 namespace {
 
-std::string Underscores(std::string_view s) {
-  std::string out(s);
-  std::replace(out.begin(), out.end(), '_', ' ');
-  return out;
-}
-
 const std::string& CategoryOf(const StringList& list, int i) {
   static const std::string none;
   const auto& t = list.TypeS(i);
@@ -33,34 +28,87 @@ const std::string& CategoryOf(const StringList& list, int i) {
 // A matched word as written, and the form entries are compared with (its
 // lemma when lemmatizing, in the entries' letter case).
 struct MatchedForm {
-  std::string Raw;
+  const std::string* Raw = nullptr;
   std::string Key;
 };
 
 std::vector<MatchedForm> MatchedForms(const HighlightPlanInput& in) {
   std::vector<MatchedForm> out;
   if (!in.MatchedWords) return out;
-  out.reserve(static_cast<size_t>(in.MatchedWords->Count()));
+  out.resize(static_cast<size_t>(in.MatchedWords->Count()));
   for (int i = 0; i < in.MatchedWords->Count(); ++i) {
-    const std::string& raw = in.MatchedWords->Strings(i);
-    std::string key = in.Lemma ? in.Lemma(raw) : raw;
-    if (!in.CaseSensitive) key = cp1252::ToUpper(key);
-    out.push_back({raw, std::move(key)});
+    MatchedForm& m = out[static_cast<size_t>(i)];
+    m.Raw = &in.MatchedWords->Strings(i);
+    m.Key = in.Lemma ? in.Lemma(*m.Raw) : *m.Raw;
+    if (!in.CaseSensitive)
+      for (char& c : m.Key) c = static_cast<char>(cp1252::ToUpper(static_cast<unsigned char>(c)));
   }
   return out;
 }
 
+// A text as shown: "_" as spaces. Only texts with "_" are copied.
+class Shown {
+ public:
+  std::string_view operator()(const std::string& s) {
+    if (s.find('_') == std::string::npos) return s;
+    buffer_ = s;
+    std::replace(buffer_.begin(), buffer_.end(), '_', ' ');
+    return buffer_;
+  }
+
+ private:
+  std::string buffer_;
+};
+
+// The plan in order, each text once: an open-addressing set of the
+// planned texts (hash and plan index), sized for the words to come.
 class PlanBuilder {
  public:
-  void Add(const std::string& text, HighlightColors colors) {
-    if (text.empty() || !seen_.insert(text).second) return;
-    plan_.push_back({text, colors});
+  explicit PlanBuilder(size_t capacity) {
+    plan_.reserve(capacity);
+    Resize(capacity);
   }
+  void Add(std::string_view text, HighlightColors colors) {
+    if (text.empty()) return;
+    const uint32_t hash = HashOf(text);
+    size_t at = Probe(text, hash);
+    if (slots_[at].Index != kEmpty) return;
+    if (4 * (plan_.size() + 1) > 3 * slots_.size()) {
+      Resize(2 * plan_.size() + 16);
+      at = Probe(text, hash);
+    }
+    slots_[at] = {hash, static_cast<uint32_t>(plan_.size())};
+    plan_.push_back({std::string(text), colors});
+  }
+  bool Seen(std::string_view text) const { return slots_[Probe(text, HashOf(text))].Index != kEmpty; }
   std::vector<HighlightWord> Take() { return std::move(plan_); }
 
  private:
+  static constexpr uint32_t kEmpty = 0xFFFFFFFF;
+  struct Slot {
+    uint32_t Hash = 0;
+    uint32_t Index = kEmpty;
+  };
+  static uint32_t HashOf(std::string_view text) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<uint32_t>(h ^ (h >> 32));
+  }
+  size_t Probe(std::string_view text, uint32_t hash) const {
+    const size_t mask = slots_.size() - 1;
+    size_t at = hash & mask;
+    while (slots_[at].Index != kEmpty && (slots_[at].Hash != hash || plan_[slots_[at].Index].Text != text))
+      at = (at + 1) & mask;
+    return at;
+  }
+  void Resize(size_t capacity) {
+    size_t size = 16;
+    while (size < capacity + capacity / 2) size *= 2;
+    slots_.assign(size, Slot{});
+    for (uint32_t i = 0; i < plan_.size(); ++i) slots_[Probe(plan_[i].Text, HashOf(plan_[i].Text))] = {HashOf(plan_[i].Text), i};
+  }
   std::vector<HighlightWord> plan_;
-  std::unordered_set<std::string> seen_;
+  std::vector<Slot> slots_;
 };
 
 // The index of the first entry of the inclusion list that WildcardMatch
@@ -102,9 +150,10 @@ class FirstMatchingEntry {
 };
 
 std::vector<HighlightWord> PlanAllCategories(const HighlightPlanInput& in, const std::vector<MatchedForm>& matched) {
-  PlanBuilder plan;
   const StringList& list = *in.InclusionList;
   const int n = list.Count();
+  PlanBuilder plan(static_cast<size_t>(n) + matched.size());
+  Shown shown;
   for (int i = 0; i < n; ++i) {
     if (in.Progress && i % 48 == 0) in.Progress(100.0 * i / std::max(1, n));
     const std::string& entry = list.Strings(i);
@@ -114,10 +163,16 @@ std::vector<HighlightWord> PlanAllCategories(const HighlightPlanInput& in, const
     plan.Add(entry, ColorsOfKeyword(in.Colors, category));
   }
   const FirstMatchingEntry first(list);
+  // The colours of an entry's category, looked up once per entry.
+  std::vector<std::optional<HighlightColors>> colorsOf(static_cast<size_t>(n));
   for (const MatchedForm& m : matched) {
+    const std::string_view text = shown(*m.Raw);
+    if (plan.Seen(text)) continue;  // planned already: its first colours stay
     const int e = first.Find(m.Key);
     if (e < 0) continue;
-    plan.Add(Underscores(m.Raw), ColorsOfKeyword(in.Colors, CategoryOf(list, e)));
+    std::optional<HighlightColors>& c = colorsOf[static_cast<size_t>(e)];
+    if (!c) c = ColorsOfKeyword(in.Colors, CategoryOf(list, e));
+    plan.Add(text, *c);
   }
   return plan.Take();
 }
@@ -127,30 +182,39 @@ std::vector<HighlightWord> PlanOneCategory(const HighlightPlanInput& in, const s
   // The words of the category: its entries (phrases with spaces) and the
   // matched words that its entries stand for.
   std::unordered_set<std::string> collected;
+  Shown shown;
   for (int i = 0; i < list.Count(); ++i) {
     if (CategoryOf(list, i) != in.Category) continue;
     const std::string& entry = list.Strings(i);
-    collected.insert(Underscores(entry));
+    collected.insert(std::string(shown(entry)));
     const bool wild = HasWildcard(entry);
     for (const MatchedForm& m : matched)
-      if (wild ? WildcardMatch(entry, m.Key) : m.Key == entry) collected.insert(Underscores(m.Raw));
+      if (wild ? WildcardMatch(entry, m.Key) : m.Key == entry) collected.insert(std::string(shown(*m.Raw)));
   }
   const HighlightColors blue{kHighlightBlue, kSystemWindowColor};
   const HighlightColors black{kBlack, kSystemWindowColor};
-  PlanBuilder plan;
-  auto add = [&](const std::string& shown, const std::string& caseKey) {
-    plan.Add(shown, collected.count(shown) || collected.count(caseKey) ? blue : black);
+  PlanBuilder plan(static_cast<size_t>(list.Count()) + matched.size());
+  std::string probe;
+  const auto isCollected = [&](std::string_view text) {
+    probe.assign(text);
+    return collected.count(probe) != 0;
   };
+  Shown shownKey;
   // Phrases first, then single words.
   for (int pass = 0; pass < 2; ++pass) {
     const bool phrases = pass == 0;
     for (int i = 0; i < list.Count(); ++i) {
       const std::string& entry = list.Strings(i);
       if (HasWildcard(entry) || (entry.find('_') != std::string::npos) != phrases) continue;
-      add(Underscores(entry), Underscores(entry));
+      const std::string_view text = shown(entry);
+      if (!plan.Seen(text)) plan.Add(text, isCollected(text) ? blue : black);
     }
-    for (const MatchedForm& m : matched)
-      if ((m.Raw.find('_') != std::string::npos) == phrases) add(Underscores(m.Raw), Underscores(m.Key));
+    for (const MatchedForm& m : matched) {
+      if ((m.Raw->find('_') != std::string::npos) != phrases) continue;
+      const std::string_view text = shown(*m.Raw);
+      if (plan.Seen(text)) continue;
+      plan.Add(text, isCollected(text) || isCollected(shownKey(m.Key)) ? blue : black);
+    }
   }
   return plan.Take();
 }
@@ -183,45 +247,103 @@ std::vector<HighlightWord> MakeHighlightPlan(const HighlightPlanInput& in) {
 
 namespace {
 
-std::vector<std::string> SplitWords(std::string_view s) {
-  std::vector<std::string> words;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && s[i] == ' ') ++i;
-    const size_t start = i;
-    while (i < s.size() && s[i] != ' ') ++i;
-    if (i > start) words.emplace_back(s.substr(start, i - start));
-  }
-  return words;
-}
-
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\xA0'; }
 
 }  // namespace
 
 WordHighlighter::WordHighlighter(const std::vector<HighlightWord>& plan, bool caseSensitive, const CharSet& wordChars)
-    : caseSensitive_(caseSensitive), wordChars_(wordChars) {
+    : wordChars_(wordChars) {
+  for (int c = 0; c < 256; ++c)
+    upper_[static_cast<size_t>(c)] = caseSensitive ? static_cast<unsigned char>(c) : cp1252::ToUpper(static_cast<unsigned char>(c));
+  // The entries in plan order, their words in the table's case.
+  std::vector<Entry> planned;
+  planned.reserve(plan.size());
+  std::vector<uint32_t> heads;
+  heads.reserve(plan.size());
+  size_t total = 0;
+  for (const HighlightWord& w : plan) total += w.Text.size();
+  chars_.reserve(total);
   for (const HighlightWord& w : plan) {
-    Entry e;
-    for (const std::string& part : SplitWords(w.Text)) e.Words.push_back(Key(part));
-    if (e.Words.empty()) continue;
-    e.Colors = w.Colors;
-    std::vector<Entry>& list = byHead_[e.Words.front()];
-    // The first entry planned for a text keeps it.
-    const bool again = std::any_of(list.begin(), list.end(), [&](const Entry& x) { return x.Words == e.Words; });
-    if (!again) list.push_back(std::move(e));
+    Entry e{static_cast<uint32_t>(pieces_.size()), 0, w.Colors};
+    const std::string_view s = w.Text;
+    for (size_t i = 0; i < s.size();) {
+      while (i < s.size() && s[i] == ' ') ++i;
+      const size_t start = i;
+      while (i < s.size() && s[i] != ' ') ++i;
+      if (i == start) continue;
+      pieces_.push_back({static_cast<uint32_t>(chars_.size()), static_cast<uint32_t>(i - start)});
+      for (size_t k = start; k < i; ++k) chars_ += static_cast<char>(upper_[static_cast<unsigned char>(s[k])]);
+      ++e.Pieces;
+    }
+    if (e.Pieces == 0) continue;
+    heads.push_back(HashOf(PieceText(e.FirstPiece)));
+    planned.push_back(e);
   }
-  for (auto& [head, list] : byHead_)
-    std::stable_sort(list.begin(), list.end(),
-                     [](const Entry& a, const Entry& b) { return a.Words.size() > b.Words.size(); });
+  // Grouped by first word; in a group the longest first, then plan order.
+  std::vector<uint32_t> order(planned.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t x, uint32_t y) {
+    if (heads[x] != heads[y]) return heads[x] < heads[y];
+    const int c = PieceText(planned[x].FirstPiece).compare(PieceText(planned[y].FirstPiece));
+    if (c != 0) return c < 0;
+    if (planned[x].Pieces != planned[y].Pieces) return planned[x].Pieces > planned[y].Pieces;
+    return x < y;
+  });
+  const auto sameWords = [&](const Entry& x, const Entry& y) {
+    if (x.Pieces != y.Pieces) return false;
+    for (uint32_t k = 0; k < x.Pieces; ++k)
+      if (PieceText(x.FirstPiece + k) != PieceText(y.FirstPiece + k)) return false;
+    return true;
+  };
+  size_t size = 16;
+  while (size < planned.size() + planned.size() / 2) size *= 2;
+  slots_.assign(size, Slot{});
+  entries_.reserve(planned.size());
+  for (size_t g = 0; g < order.size();) {
+    const uint32_t hash = heads[order[g]];
+    const std::string_view head = PieceText(planned[order[g]].FirstPiece);
+    const uint32_t first = static_cast<uint32_t>(entries_.size());
+    size_t end = g;
+    for (; end < order.size() && heads[order[end]] == hash && PieceText(planned[order[end]].FirstPiece) == head; ++end) {
+      const Entry& e = planned[order[end]];
+      // The first entry planned for a text keeps it.
+      bool again = false;
+      for (size_t k = first; k < entries_.size() && !again; ++k) again = sameWords(entries_[k], e);
+      if (!again) entries_.push_back(e);
+    }
+    size_t at = hash & (size - 1);
+    while (slots_[at].Count != 0) at = (at + 1) & (size - 1);
+    slots_[at] = {hash, first, static_cast<uint32_t>(entries_.size() - first), pieces_[entries_[first].FirstPiece]};
+    g = end;
+  }
 }
 
-std::string WordHighlighter::Key(std::string_view word) const {
-  return caseSensitive_ ? std::string(word) : cp1252::ToUpper(word);
+uint32_t WordHighlighter::HashOf(std::string_view word) const {
+  // FNV-1a over the bytes in the table's case.
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : word) h = (h ^ upper_[static_cast<unsigned char>(c)]) * 1099511628211ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+bool WordHighlighter::SameWord(std::string_view text, std::string_view key) const {
+  if (text.size() != key.size()) return false;
+  for (size_t k = 0; k < text.size(); ++k)
+    if (upper_[static_cast<unsigned char>(text[k])] != static_cast<unsigned char>(key[k])) return false;
+  return true;
+}
+
+const WordHighlighter::Slot* WordHighlighter::FindHead(std::string_view word) const {
+  const uint32_t hash = HashOf(word);
+  const size_t mask = slots_.size() - 1;
+  for (size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& s = slots_[at];
+    if (s.Count == 0) return nullptr;
+    if (s.Hash == hash && SameWord(word, {chars_.data() + s.Head.Offset, s.Head.Length})) return &s;
+  }
 }
 
 void WordHighlighter::Spans(std::string_view text, std::vector<KeywordSpan>& out) const {
-  if (byHead_.empty()) return;
+  if (entries_.empty()) return;
   const auto isWord = [&](size_t i) { return wordChars_.Contains(static_cast<unsigned char>(text[i])); };
   // The words of the line: start and end.
   struct Word {
@@ -237,24 +359,24 @@ void WordHighlighter::Spans(std::string_view text, std::vector<KeywordSpan>& out
     while (i < text.size() && isWord(i)) ++i;
     words.push_back({s, i});
   }
-  std::string key;
+  const auto wordText = [&](size_t w) { return text.substr(words[w].Start, words[w].End - words[w].Start); };
   for (size_t w = 0; w < words.size(); ++w) {
-    key = Key(text.substr(words[w].Start, words[w].End - words[w].Start));
-    const auto it = byHead_.find(key);
-    if (it == byHead_.end()) continue;
-    for (const Entry& e : it->second) {
-      if (w + e.Words.size() > words.size()) continue;
+    const Slot* slot = FindHead(wordText(w));
+    if (!slot) continue;
+    for (uint32_t i = slot->First; i < slot->First + slot->Count; ++i) {
+      const Entry& e = entries_[i];
+      if (w + e.Pieces > words.size()) continue;
       bool ok = true;
-      for (size_t k = 1; k < e.Words.size() && ok; ++k) {
+      for (size_t k = 1; k < e.Pieces && ok; ++k) {
         const Word& prev = words[w + k - 1];
         const Word& cur = words[w + k];
         for (size_t g = prev.End; g < cur.Start && ok; ++g) ok = IsBlank(text[g]);
-        ok = ok && Key(text.substr(cur.Start, cur.End - cur.Start)) == e.Words[k];
+        ok = ok && SameWord(wordText(w + k), PieceText(e.FirstPiece + static_cast<uint32_t>(k)));
       }
       if (!ok) continue;
-      const size_t end = words[w + e.Words.size() - 1].End;
+      const size_t end = words[w + e.Pieces - 1].End;
       out.push_back({words[w].Start, end - words[w].Start, true, true, e.Colors});
-      w += e.Words.size() - 1;
+      w += e.Pieces - 1;
       break;
     }
   }

@@ -5,6 +5,7 @@
 // position, the side grid's texts and the search over case texts.
 //
 // Texts are cp1252 bytes; positions are byte offsets.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -95,17 +96,38 @@ class WordHighlighter {
   WordHighlighter(const std::vector<HighlightWord>& plan, bool caseSensitive, const CharSet& wordChars);
   // Appends the spans of text's words; the longest phrase at a place wins.
   void Spans(std::string_view text, std::vector<KeywordSpan>& out) const;
-  bool Empty() const { return byHead_.empty(); }
+  bool Empty() const { return entries_.empty(); }
 
  private:
+  // The table is flat: every word of every entry in one string, the
+  // entries grouped by their first word (longest first, then in plan
+  // order), and an open-addressing index of the first words. A line's
+  // words are looked up without building a string each.
+  struct Piece {
+    uint32_t Offset = 0;
+    uint32_t Length = 0;
+  };
   struct Entry {
-    std::vector<std::string> Words;  // in the table's case
+    uint32_t FirstPiece = 0;
+    uint32_t Pieces = 0;
     HighlightColors Colors;
   };
-  std::string Key(std::string_view word) const;
-  bool caseSensitive_ = false;
+  struct Slot {
+    uint32_t Hash = 0;
+    uint32_t First = 0;  // entries_[First, First + Count) share the head
+    uint32_t Count = 0;  // 0: empty slot
+    Piece Head;          // the head's text in chars_
+  };
+  std::string_view PieceText(uint32_t i) const { return {chars_.data() + pieces_[i].Offset, pieces_[i].Length}; }
+  uint32_t HashOf(std::string_view word) const;
+  bool SameWord(std::string_view text, std::string_view key) const;
+  const Slot* FindHead(std::string_view word) const;
+  std::array<unsigned char, 256> upper_{};  // the table's case of each byte
   CharSet wordChars_;
-  std::unordered_map<std::string, std::vector<Entry>> byHead_;  // longest first
+  std::string chars_;
+  std::vector<Piece> pieces_;
+  std::vector<Entry> entries_;
+  std::vector<Slot> slots_;  // size a power of two
 };
 
 // The braces and brackets marks of one line: "{" .. "}" navy, "[" .. "]" on
