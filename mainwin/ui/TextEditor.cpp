@@ -30,8 +30,9 @@ namespace lexi {
 // The highlighter
 
 void KeywordHighlighter::highlightBlock(const QString& text) {
-  // cp1252 maps each character to one byte, so offsets carry over.
-  const std::string bytes = FromQString(text);
+  // One byte per UTF-16 unit, so the spans' offsets are the block's
+  // positions even after a character cp1252 cannot hold.
+  const std::string bytes = FromQStringByUnit(text);
   spans_.clear();
   words_.Spans(bytes, spans_);
   int state = std::max(0, previousBlockState());
