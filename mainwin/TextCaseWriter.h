@@ -11,14 +11,11 @@
 #include <string_view>
 
 #include "engine/DataFileWrite.h"
+#include "platform/TextFile.h"
 
 namespace lexi {
 
 class TDM;
-
-// Line ends: the editor shows LF, the data file keeps CR LF.
-std::string ToEditorLineEnds(std::string_view text);
-std::string ToFileLineEnds(std::string_view text);
 
 class TextCaseWriter {
  public:

@@ -36,6 +36,11 @@ struct FileStamp {
 // The stamp of a regular file; nothing for anything else.
 std::optional<FileStamp> StampOf(const std::filesystem::path& path);
 
+// Line ends as single LFs (CR and CR LF become LF), as text views count
+// positions, and back to CR LF for the file.
+std::string ToEditorLineEnds(std::string_view text);
+std::string ToFileLineEnds(std::string_view text);
+
 // Splits text into lines at CR, LF or CRLF. A final line end does not
 // start an extra empty line.
 std::vector<std::string> SplitLines(std::string_view text);

@@ -24,6 +24,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DbfTable.h"
 #include "platform/IniFile.h"
+#include "platform/TextFile.h"
 
 namespace lexi {
 
@@ -33,21 +34,6 @@ constexpr const char* kHitSection = "OPTIONS";
 constexpr const char* kNone = "<none>";
 constexpr const char* kTitle = "Crosstabulation hits";
 constexpr int kColumns = 4;
-
-// Line breaks as single newlines, so that text positions match the view's.
-std::string OneBreakPerLine(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r') {
-      out += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    } else {
-      out += text[i];
-    }
-  }
-  return out;
-}
 
 }  // namespace hitlist_impl
 
@@ -90,7 +76,7 @@ std::string HitListModel::ExtraText(int row) const {
     // A memo as it is, a rich-text binary field as plain text.
     text = extraLong_ ? GetCaseText(record, extraField_, CodeFilterOptions{}, nullptr)
                       : RecordValueLabel(record, extraField_, extraName_, host_.source.text.variables);
-    if (extraLong_) text = OneBreakPerLine(text);
+    if (extraLong_) text = ToEditorLineEnds(text);
   } catch (const std::exception&) {
     text.clear();
   }
@@ -289,7 +275,7 @@ void THitDlg::HitGridSelectCell(int row) {
     const HeatHit& hit = hits_[static_cast<size_t>(row)];
     const std::string variable = HitVariableText(host_.source.text, hit);
     const std::string text =
-        OneBreakPerLine(GetCaseText(host_.source.table->GoTo(hit.recNo), variable, CodeFilterOptions{}, nullptr));
+        ToEditorLineEnds(GetCaseText(host_.source.table->GoTo(hit.recNo), variable, CodeFilterOptions{}, nullptr));
     // The text in plain format: the caret's format (inside the last
     // highlight) must not carry over.
     FMemo2->setCurrentCharFormat(QTextCharFormat());
