@@ -102,8 +102,6 @@ class UiServices {
   virtual std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice,
                                                               int* chosenEntry = nullptr) = 0;
   virtual void ShowHelpTopic(int topic) = 0;
-  // A simple window listing lines of text.
-  virtual void ShowList(const std::string& caption, const std::vector<std::string>& lines) = 0;
   // The print dialog (`PrintDialog1` with page numbers, `PrintDialog2`
   // without); nothing when cancelled. Services without a printer cancel.
   virtual std::optional<PrintTarget> ChoosePrinter(const PrintChoice&) { return std::nullopt; }
@@ -163,7 +161,6 @@ class SilentUiServices : public UiServices {
     return std::nullopt;
   }
   void ShowHelpTopic(int) override {}
-  void ShowList(const std::string&, const std::vector<std::string>&) override {}
   void ShowProgress(double) override {}
   void SetStatusText(const std::string&) override {}
   void SetStopButtonVisible(bool) override {}

@@ -14,6 +14,19 @@
 
 namespace lexi {
 
+namespace {
+
+// FNV-1a over the bytes of text as byteOf maps them, folded to 32 bits: the
+// hash of the plan's word table and of the highlighter's look-up table.
+template <typename ByteOf>
+uint32_t FoldedFnv1a(std::string_view text, ByteOf byteOf) {
+  uint64_t h = 14695981039346656037ull;
+  for (const char c : text) h = (h ^ byteOf(static_cast<unsigned char>(c))) * 1099511628211ull;
+  return static_cast<uint32_t>(h ^ (h >> 32));
+}
+
+}  // namespace
+
 // ---------------------------------------------------------------------------
 // The highlight plan
 
@@ -90,9 +103,7 @@ class PlanBuilder {
     uint32_t Index = kEmpty;
   };
   static uint32_t HashOf(std::string_view text) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : text) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<uint32_t>(h ^ (h >> 32));
+    return FoldedFnv1a(text, [](unsigned char c) { return c; });
   }
   size_t Probe(std::string_view text, uint32_t hash) const {
     const size_t mask = slots_.size() - 1;
@@ -319,10 +330,8 @@ WordHighlighter::WordHighlighter(const std::vector<HighlightWord>& plan, bool ca
 }
 
 uint32_t WordHighlighter::HashOf(std::string_view word) const {
-  // FNV-1a over the bytes in the table's case.
-  uint64_t h = 14695981039346656037ull;
-  for (const char c : word) h = (h ^ upper_[static_cast<unsigned char>(c)]) * 1099511628211ull;
-  return static_cast<uint32_t>(h ^ (h >> 32));
+  // Over the bytes in the table's case.
+  return FoldedFnv1a(word, [this](unsigned char c) { return upper_[c]; });
 }
 
 bool WordHighlighter::SameWord(std::string_view text, std::string_view key) const {

@@ -39,9 +39,6 @@ class DialogUiServices : public UiServices {
     return main_.ChooseSaveFile(choice, chosenEntry);
   }
   void ShowHelpTopic(int topic) override { main_.ShowHelpTopic(topic); }
-  void ShowList(const std::string& caption, const std::vector<std::string>& lines) override {
-    main_.ShowList(caption, lines);
-  }
   std::optional<PrintTarget> ChoosePrinter(const PrintChoice& choice) override { return main_.ChoosePrinter(choice); }
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;

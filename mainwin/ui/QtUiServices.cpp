@@ -9,19 +9,16 @@
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDialog>
-#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPlainTextEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTextBrowser>
 #include <QUrl>
-#include <QVBoxLayout>
 
 #include "mainwin/ui/OutputDialog.h"
 #include "mainwin/ui/QtText.h"
@@ -206,23 +203,6 @@ std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice
 std::string QtUiServices::ShortDate(std::chrono::system_clock::time_point when) {
   const QDate day = QDateTime::fromSecsSinceEpoch(std::chrono::duration_cast<std::chrono::seconds>(when.time_since_epoch()).count()).date();
   return FromQString(QLocale::system().toString(day, QLocale::ShortFormat));
-}
-
-void QtUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {
-  QDialog dlg(parent_);
-  dlg.setWindowTitle(ToQString(caption));
-  auto* layout = new QVBoxLayout(&dlg);
-  auto* text = new QPlainTextEdit(&dlg);
-  text->setReadOnly(true);
-  QStringList q;
-  for (const auto& l : lines) q << ToQString(l);
-  text->setPlainText(q.join('\n'));
-  layout->addWidget(text);
-  auto* bb = new QDialogButtonBox(QDialogButtonBox::Ok, &dlg);
-  QObject::connect(bb, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
-  layout->addWidget(bb);
-  dlg.resize(420, 320);
-  dlg.exec();
 }
 
 bool QtUiServices::SecondaryActive() const {

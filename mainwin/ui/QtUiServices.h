@@ -53,7 +53,6 @@ class QtUiServices : public UiServices {
   void ShowHelpTopic(int topic) override;
   // `TDictNotFound`, modal, its panel reading text.
   void ShowDictNotFound(const std::string& text) override;
-  void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
   // QPrintDialog on a printer made here (pages 1 to the last when a count
   // is given); a printer named by the caller is made without a dialog; a
   // preview gets the printer and lets its window ask.

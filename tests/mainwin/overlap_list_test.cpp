@@ -55,8 +55,6 @@ TEST(OverlapList, CompileListsEveryMemberWithItsCategory) {
   std::sort(rows.begin(), rows.end(),
             [](const OverlapRow& a, const OverlapRow& b) { return a.Item + a.Category < b.Item + b.Category; });
   EXPECT_EQ(rows, want);
-  // The list is the window's to show: no list went through the services.
-  for (const auto& line : d.ui.shown) EXPECT_EQ(line.rfind("list: ", 0), std::string::npos) << line;
   // Cancel analysis lists nothing.
   d.ui.Queue(0);
   EXPECT_TRUE(d.s.CompileTree().Changes.OverlapRows.empty());

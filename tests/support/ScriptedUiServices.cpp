@@ -105,12 +105,6 @@ std::optional<std::filesystem::path> ScriptedUiServices::ChooseSaveFile(const Fi
 
 void ScriptedUiServices::ShowHelpTopic(int topic) { shown.push_back("help: " + std::to_string(topic)); }
 
-void ScriptedUiServices::ShowList(const std::string& caption, const std::vector<std::string>& lines) {
-  std::string line = "list: " + caption;
-  for (const auto& l : lines) line += "\n" + l;
-  shown.push_back(line);
-}
-
 std::optional<PrintTarget> ScriptedUiServices::ChoosePrinter(const PrintChoice& choice) {
   const std::string what = choice.printerName.empty() ? "pages 1-" + std::to_string(choice.lastPage) : choice.printerName;
   shown.push_back("print: " + what);

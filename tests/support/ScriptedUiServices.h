@@ -31,7 +31,7 @@ class ScriptedUiServices : public UiServices {
 
   // Every message and prompt text, in order, prefixed with its kind:
   // "error: ", "info: ", "warning: ", "ask: ", "choose: ", "input: ",
-  // "checks: ", "open: ", "save: ", "help: ", "list: ", "print: ".
+  // "checks: ", "open: ", "save: ", "help: ", "print: ".
   std::vector<std::string> shown;
   std::vector<std::string> statusTexts;
   // The last save dialog asked for (its filter and the entry it opened on).
@@ -78,7 +78,6 @@ class ScriptedUiServices : public UiServices {
   std::optional<std::filesystem::path> ChooseOpenFile(const FileChoice& choice) override;
   std::optional<std::filesystem::path> ChooseSaveFile(const FileChoice& choice, int* chosenEntry = nullptr) override;
   void ShowHelpTopic(int topic) override;
-  void ShowList(const std::string& caption, const std::vector<std::string>& lines) override;
   // Answered with a queued PrintTarget (a PDF file and a page range) or
   // nullopt (cancel); records "print: pages 1-N" or "print: <printer>".
   std::optional<PrintTarget> ChoosePrinter(const PrintChoice& choice) override;
