@@ -80,18 +80,27 @@ void RichEditRecord::Edit(size_t start, size_t length, std::string_view text) {
   size_ = size_ - length + text.size();
 }
 
-void RichEditRecord::Format(size_t start, size_t length, const RtfCharChange& change) {
+bool RichEditRecord::Format(size_t start, size_t length, const RtfCharChange& change, bool join) {
   start = std::min(start, size_);
   length = std::min(length, size_ - start);
-  if (length == 0 || change.Empty()) return;
+  if (length == 0 || change.Empty()) return false;
+  if (join && !formats_.empty())
+    if (auto* last = std::get_if<CharOp>(&formats_.back());
+        last && last->change == change && start <= last->end && start + length >= last->start) {
+      last->start = std::min(last->start, start);
+      last->end = std::max(last->end, start + length);
+      return false;
+    }
   formats_.push_back(CharOp{start, start + length, change});
+  return true;
 }
 
-void RichEditRecord::Paragraph(size_t start, size_t length, const RtfParagraphChange& change) {
+bool RichEditRecord::Paragraph(size_t start, size_t length, const RtfParagraphChange& change) {
   start = std::min(start, size_);
   length = std::min(length, size_ - start);
-  if (change.Empty()) return;
+  if (change.Empty()) return false;
   formats_.push_back(ParaOp{start, start + length, change});
+  return true;
 }
 
 void RichEditRecord::DropFormatsFrom(size_t count) {

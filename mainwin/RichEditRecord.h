@@ -27,8 +27,11 @@ class RichEditRecord {
   // Plain text [start, start + length) of the current text replaced by text
   // (cp1252; line breaks as CR LF).
   void Edit(size_t start, size_t length, std::string_view text);
-  void Format(size_t start, size_t length, const RtfCharChange& change);
-  void Paragraph(size_t start, size_t length, const RtfParagraphChange& change);
+  // True when a format change was added; false when there was nothing to
+  // record or, with join (text typed in a format), the last change of the
+  // same format touching this range grew over it.
+  bool Format(size_t start, size_t length, const RtfCharChange& change, bool join = false);
+  bool Paragraph(size_t start, size_t length, const RtfParagraphChange& change);
 
   bool Empty() const;
   // The format changes recorded so far; the last ones dropped (undone).

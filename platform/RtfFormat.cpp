@@ -240,15 +240,13 @@ void CheckCharFormats(const RtfDocument& before, const RtfDocument& after, size_
   while (i < a.size() && j < b.size()) {
     const size_t from = std::max(a[i].start, b[j].start);
     const size_t to = std::min(a[i].end, b[j].end);
-    if (from < to) {
-      const bool inside = from >= s && to <= e;
-      const bool outside = to <= s || from >= e;
-      if (inside && !(*b[j].format == ChangedFormat(*a[i].format, change)))
-        throw RtfPatchError("the format would not take over the whole range");
-      if (outside && !(*b[j].format == *a[i].format))
-        throw RtfPatchError("the format would change text outside the range");
-      if (!inside && !outside) throw RtfPatchError("the format's range would not match the document's runs");
-    }
+    const bool before = from < std::min(to, s);
+    const bool inside = std::max(from, s) < std::min(to, e);
+    const bool after = std::max(from, e) < to;
+    if (inside && !(*b[j].format == ChangedFormat(*a[i].format, change)))
+      throw RtfPatchError("the format would not take over the whole range");
+    if ((before || after) && !(*b[j].format == *a[i].format))
+      throw RtfPatchError("the format would change text outside the range");
     if (a[i].end <= b[j].end) ++i; else ++j;
   }
 }

@@ -283,8 +283,7 @@ void RichTextBars::BuildStyleBar(QWidget* parent, bool paragraphTools) {
 void RichTextBars::MergeCharFormat(const QTextCharFormat& f) {
   if (editor_.isReadOnly()) return;
   if (BeforeCharFormat) BeforeCharFormat(f);
-  QTextCursor c = editor_.textCursor();
-  c.mergeCharFormat(f);
+  // One step of undo: the selection's characters and the typing format.
   editor_.mergeCurrentCharFormat(f);
 }
 

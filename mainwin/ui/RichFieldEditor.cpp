@@ -226,8 +226,8 @@ void RichFieldEditor::ContentsChange(int position, int removed, int added) {
   record_.Edit(plainStart, removedPlain.size(), inserted);
   shadow_.replace(pos, before.size(), now);
   if (pending_ && before.isEmpty() && pos == pendingAt_) {
-    record_.Format(plainStart, inserted.size(), *pending_);
-    formatUndoDepth_.push_back(Editor->document()->availableUndoSteps());
+    if (record_.Format(plainStart, inserted.size(), *pending_, true))
+      formatUndoDepth_.push_back(Editor->document()->availableUndoSteps());
     pendingAt_ = static_cast<int>(pos + now.size());
   } else {
     pending_.reset();
@@ -249,8 +249,7 @@ void RichFieldEditor::RecordCharFormat(const QTextCharFormat& f) {
   }
   const size_t start = PlainPosition(c.selectionStart());
   const size_t end = PlainPosition(c.selectionEnd());
-  record_.Format(start, end - start, change);
-  formatUndoDepth_.push_back(Editor->document()->availableUndoSteps() + 1);
+  if (record_.Format(start, end - start, change)) formatUndoDepth_.push_back(Editor->document()->availableUndoSteps() + 1);
   emit Edited();
 }
 
@@ -263,8 +262,7 @@ void RichFieldEditor::RecordParagraph(int block, const RtfParagraphFormat& befor
   if (before.rightIndent != after.rightIndent) change.rightIndent = after.rightIndent;
   if (change.Empty()) return;
   const QTextBlock b = Editor->document()->findBlockByNumber(block);
-  record_.Paragraph(static_cast<size_t>(b.position() + block), 0, change);
-  formatUndoDepth_.push_back(Editor->document()->availableUndoSteps() + 1);
+  if (record_.Paragraph(static_cast<size_t>(b.position() + block), 0, change)) formatUndoDepth_.push_back(Editor->document()->availableUndoSteps() + 1);
   emit Edited();
 }
 
