@@ -232,6 +232,7 @@ void RichFieldEditor::ContentsChange(int position, int removed, int added) {
   } else {
     pending_.reset();
   }
+  emit TextEdited();
   emit Edited();
 }
 

@@ -73,6 +73,8 @@ class RichFieldEditor : public QWidget {
   void Typed();
   // The document's text or format changed by the user.
   void Edited();
+  // The document's text changed (typing, deleting, pasting, undoing).
+  void TextEdited();
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -54,12 +54,10 @@ QWidget* TFieldEditor::BuildRichPage(QWidget* parent) {
   RichMemo = new RichFieldEditor(page);
   WPToolBar1 = RichMemo->FontBar;
   layout->addWidget(RichMemo);
-  // Any change by the user marks a recount, and a corrected edit is posted
-  // again on close.
-  connect(RichMemo, &RichFieldEditor::Edited, this, [this] {
-    SetRecountNeeded(s_.State);
-    dropOnClose_ = false;
-  });
+  // A change of the text marks a recount; any change is posted again on
+  // close after a failed post was corrected.
+  connect(RichMemo, &RichFieldEditor::TextEdited, this, [this] { SetRecountNeeded(s_.State); });
+  connect(RichMemo, &RichFieldEditor::Edited, this, [this] { dropOnClose_ = false; });
   connect(RichMemo->Editor, &QTextEdit::undoAvailable, this, [this] { UpdateUndo(); });
   RichMemo->Editor->installEventFilter(this);
   return page;

@@ -112,7 +112,9 @@ TEST(RichFieldEditor, ToolBarFormatsAreRecordedAndUndoneFormatsDropped) {
   e.Editor->undo();
   back = ReadRtf(e.PatchedRtf());
   for (const RtfRun& r : back.document.paragraphs[0].runs)
-    if (r.text == "words") EXPECT_TRUE(r.format.italic && !r.format.underline);
+    if (r.text == "words") {
+      EXPECT_TRUE(r.format.italic && !r.format.underline);
+    }
   e.Editor->undo();
   EXPECT_EQ(e.PatchedRtf(), kField);
 }
@@ -168,7 +170,7 @@ TEST(RichFieldEditor, EmptyFieldStartsAsAnEmptyDocument) {
 }
 
 TEST(RichFieldEditor, BytesThatAreNotRtfAreReadOnlyAndNeverRewritten) {
-  for (const std::string stored : {std::string("plain words"), std::string("\x89PNG\r\n\x1a\n\0\0\x01", 11)}) {
+  for (const std::string& stored : {std::string("plain words"), std::string("\x89PNG\r\n\x1a\n\0\0\x01", 11)}) {
     RichFieldEditor e;
     e.Load(stored);
     EXPECT_TRUE(e.NotRtf());
