@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <string>
 
+#include "analysis/ui/RichTextBars.h"
 #include "bench/BenchUtil.h"
 #include "engine/Tokenizer.h"
 #include "mainwin/RichTextReplace.h"
@@ -77,6 +78,20 @@ int main(int argc, char** argv) {
     return bench::Seconds(t0);
   });
   std::printf("open a %.1f MB RTF document in the editor: %.3f s\n", big.size() / 1048576.0, open);
+  // Its parts: the reading, and the editor's document built from it.
+  const RtfText read = ReadRtf(big, RtfReadParts{.spans = false, .document = true, .spansAt = {}});
+  const double reading = Median3([&] {
+    const auto t0 = bench::Clock::now();
+    ReadRtf(big, RtfReadParts{.spans = false, .document = true, .spansAt = {}});
+    return bench::Seconds(t0);
+  });
+  QTextEdit plainEditor;
+  const double building = Median3([&] {
+    const auto t0 = bench::Clock::now();
+    LoadRtfDocument(plainEditor, read.document, RtfCharFormat{});
+    return bench::Seconds(t0);
+  });
+  std::printf("  of which reading %.3f s, the editor's document %.3f s\n", reading, building);
 
   const fs::path one = folder / "ONE.DBF";
   {

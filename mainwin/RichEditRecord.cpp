@@ -133,7 +133,21 @@ std::vector<RtfTextEdit> RichEditRecord::TextEdits() const {
 std::string RichEditRecord::Apply(std::string_view rtf) const {
   std::string out;
   const std::vector<RtfTextEdit> edits = TextEdits();
-  out = edits.empty() ? std::string(rtf) : EditRtfText(rtf, edits);
+  if (!edits.empty()) {
+    // Only the spans at the edits are needed: a large document reads faster so.
+    std::vector<size_t> positions;
+    for (const RtfTextEdit& e : edits) {
+      RtfRangePositions(e.start, e.start + e.length, original_, positions);
+      for (size_t p = e.start; p < e.start + e.length; ++p) positions.push_back(p);
+    }
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    const RtfText read = ReadRtf(rtf, RtfReadParts{.spans = true, .document = false, .spansAt = positions});
+    if (read.text.size() != original_) throw RtfPatchError("the document is not the one that was edited");
+    out = EditRtfText(rtf, read, edits);
+  } else {
+    out = std::string(rtf);
+  }
   for (const FormatOp& op : formats_) {
     if (const auto* c = std::get_if<CharOp>(&op)) {
       if (c->end > c->start) out = FormatRtfText(out, c->start, c->end - c->start, c->change);

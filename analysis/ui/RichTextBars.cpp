@@ -120,12 +120,22 @@ QTextBlockFormat BlockFormatOf(const QTextEdit& editor, const RtfParagraphFormat
 }
 
 void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current) {
-  QTextDocument* document = editor.document();
-  document->clear();
+  // Built apart from the editor, so no layout follows each insertion, then
+  // handed to it whole (the editor drops its earlier document).
+  auto* document = new QTextDocument(&editor);
+  document->setDefaultFont(editor.document()->defaultFont());
   document->setUndoRedoEnabled(false);
   QTextCursor c(document);
   c.beginEditBlock();
   const QTextCharFormat currentFormat = CharFormatOf(current);
+  // A long document has many runs in few formats: each is converted once.
+  std::vector<std::pair<RtfCharFormat, QTextCharFormat>> formats;
+  auto formatOf = [&formats](const RtfCharFormat& f) -> const QTextCharFormat& {
+    for (auto it = formats.rbegin(); it != formats.rend(); ++it)
+      if (it->first == f) return it->second;
+    formats.emplace_back(f, CharFormatOf(f));
+    return formats.back().second;
+  };
   for (size_t i = 0; i < d.paragraphs.size(); ++i) {
     const QTextBlockFormat b = BlockFormatOf(editor, d.paragraphs[i].format);
     if (i == 0) {
@@ -134,10 +144,11 @@ void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharForma
     } else {
       c.insertBlock(b, currentFormat);
     }
-    for (const RtfRun& run : d.paragraphs[i].runs) c.insertText(ToQString(run.text), CharFormatOf(run.format));
+    for (const RtfRun& run : d.paragraphs[i].runs) c.insertText(ToQString(run.text), formatOf(run.format));
   }
   c.endEditBlock();
   document->setUndoRedoEnabled(true);
+  editor.setDocument(document);
   editor.setLineWrapMode(QTextEdit::FixedPixelWidth);
   editor.setLineWrapColumnOrWidth(TwipsToPixels(editor, PageTextTwips(d.margins)));
   editor.moveCursor(QTextCursor::Start);

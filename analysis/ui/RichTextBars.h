@@ -77,6 +77,7 @@ RtfParagraphFormat ParagraphFormatOf(const QTextEdit& editor, const QTextBlockFo
 QTextBlockFormat BlockFormatOf(const QTextEdit& editor, const RtfParagraphFormat& f);
 // The editor's content replaced by the document (no undo step), the caret
 // at the start; `current` is the typing format of an empty paragraph.
+// The editor gets a new QTextDocument: connections to the old one end.
 void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current);
 // What the editor holds, as a document with the given margins.
 RtfDocument EditorRtfDocument(const QTextEdit& editor, const RtfPageMargins& margins);

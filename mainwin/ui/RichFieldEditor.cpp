@@ -102,8 +102,6 @@ RichFieldEditor::RichFieldEditor(QWidget* parent) : QWidget(parent) {
   Bars->BeforeParagraphFormat = [this](int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after) {
     RecordParagraph(block, before, after);
   };
-  connect(Editor->document(), &QTextDocument::contentsChange, this, &RichFieldEditor::ContentsChange);
-  connect(Editor->document(), &QTextDocument::contentsChanged, this, &RichFieldEditor::UndoStepsChanged);
   connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] {
     if (Editor->textCursor().position() != pendingAt_) pending_.reset();
   });
@@ -142,12 +140,19 @@ void RichFieldEditor::Load(std::string stored) {
     LoadRtfDocument(*Editor, read_.document, typing);
     Ruler->textPixels = TwipsToPixels(*Editor, PageTextTwips(read_.document.margins));
   }
+  // Each load gives the editor a new document: follow its changes.
+  connect(Editor->document(), &QTextDocument::contentsChange, this, &RichFieldEditor::ContentsChange,
+          Qt::UniqueConnection);
+  connect(Editor->document(), &QTextDocument::contentsChanged, this, &RichFieldEditor::UndoStepsChanged,
+          Qt::UniqueConnection);
   Editor->setReadOnly(notRtf_);
   Message->setVisible(notRtf_);
   FontBar->setEnabled(!notRtf_);
   StyleBar->setEnabled(!notRtf_);
   record_.Reset(read_.text.size());
-  shadow_ = DocumentText();
+  // The editor's text is the reader's, each paragraph break one character.
+  shadow_ = ToQString(read_.text);
+  if (!notRtf_) shadow_.replace(QStringLiteral("\r\n"), QString(kParagraph)); else shadow_ = DocumentText();
   Editor->document()->setModified(false);
   loading_ = false;
   Bars->ShowCaretFormat();
