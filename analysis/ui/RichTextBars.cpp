@@ -6,6 +6,7 @@
 #include <QFontComboBox>
 #include <QPageSize>
 #include <QPainter>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -330,6 +331,14 @@ void RichTextBars::ShowCaretFormat() {
   Ruler->paragraph = ParagraphFormatOf(editor_, editor_.textCursor().blockFormat());
   Ruler->update();
   const QTextCharFormat f = editor_.currentCharFormat();
+  {
+    // Showing the caret's font is no change of it.
+    const QSignalBlocker nameBlock(FontName);
+    const QSignalBlocker sizeBlock(FontSize);
+    const QStringList families = f.fontFamilies().toStringList();
+    if (!families.isEmpty()) FontName->setCurrentFont(QFont(families.front()));
+    if (f.fontPointSize() > 0) FontSize->setCurrentText(QString::number(f.fontPointSize()));
+  }
   BoldAction->setChecked(f.fontWeight() >= QFont::Bold);
   ItalicAction->setChecked(f.fontItalic());
   UnderlineAction->setChecked(f.fontUnderline());

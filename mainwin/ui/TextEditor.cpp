@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
 #include <QTextEdit>
 #include <QTextBlock>
@@ -331,6 +332,10 @@ void TFieldEditor::ChooseVariable(const std::string& name) {
   // The plain editing buttons; undo, search and replace act on the rich
   // text's editor too.
   for (QToolButton* b : {CutBtn, PasteBtn}) b->setVisible(!rich_);
+  // The last text searched in a rich-text case comes back with the editor.
+  if (rich_)
+    for (ReportFindDialog* d : {FindDialog, FindDialog2})
+      if (d->FindText->text().isEmpty()) d->FindText->setText(ToQString(Memory().LastRichSearch));
   LoadCaseText();
   // The plan does not depend on the variable: the memo shown takes it.
   if (!plan_.empty()) ApplyPlan(VisibleMemo(), plan_);

@@ -3,6 +3,7 @@
 #include "mainwin/ui/RichFieldEditor.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QLabel>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,6 +49,15 @@ TEST(RichFieldEditor, ShowsTheFieldsTextAndNothingChangesUntilEdited) {
   QTextCursor c(e.Editor->document());
   c.setPosition(8);
   EXPECT_GE(c.charFormat().fontWeight(), QFont::Bold);
+  // The tool bars show the caret's format; showing it changes nothing.
+  e.Editor->setTextCursor(c);
+  EXPECT_EQ(e.Bars->FontSize->currentText(), "10");
+  EXPECT_TRUE(e.Bars->BoldAction->isChecked());
+  c.setPosition(2);
+  e.Editor->setTextCursor(c);
+  EXPECT_FALSE(e.Bars->BoldAction->isChecked());
+  EXPECT_FALSE(e.Modified());
+  EXPECT_EQ(e.PatchedRtf(), kField);
 }
 
 TEST(RichFieldEditor, TypedAndDeletedTextIsPatchedKeepingTheBookmark) {

@@ -212,6 +212,8 @@ TEST(TextEditorRich, SearchSaysNotFoundWithItsMarkAndRemembersTheText) {
     EXPECT_EQ(e.RichMemo->Editor->textCursor().selectionStart(), 0);  // "The"
   });
   EXPECT_EQ(TFieldEditor::Memory().LastRichSearch, "the");
+  // The next opening offers it again.
+  Edit(*form, [&](TFieldEditor& e) { EXPECT_EQ(e.FindDialog2->FindText->text(), "the"); });
 }
 
 TEST(TextEditorRich, AFieldThatIsNotRtfIsReadOnlyAndStaysAsItWas) {
