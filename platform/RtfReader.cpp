@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <deque>
+#include <unordered_map>
 
 #include "platform/Cp1252.h"
 
@@ -289,15 +291,19 @@ class Reader {
       b.name = name_;
       b.start = out_.text.size();
       b.rtfStart = g.open;
+      openMarks_[b.name].push_back(out_.bookmarks.size());
       out_.bookmarks.push_back(std::move(b));
     } else if (g.dest == Dest::BookmarkEnd) {
-      for (auto& b : out_.bookmarks)
-        if (!b.closed && b.name == name_) {
-          b.closed = true;
-          b.length = out_.text.size() - b.start;
-          b.rtfEnd = end;
-          break;
-        }
+      // The earliest open bookmark of that name ends here; looked up by
+      // name, so a document with many bookmarks reads in linear time.
+      auto it = openMarks_.find(name_);
+      if (it != openMarks_.end() && !it->second.empty()) {
+        RtfBookmark& b = out_.bookmarks[it->second.front()];
+        it->second.pop_front();
+        b.closed = true;
+        b.length = out_.text.size() - b.start;
+        b.rtfEnd = end;
+      }
     }
     name_.clear();
   }
@@ -557,6 +563,7 @@ class Reader {
   bool starSeen_ = false;
   bool done_ = false;
   std::string name_;
+  std::unordered_map<std::string, std::deque<size_t>> openMarks_;  // open bookmarks by name, in order
   int fallbackLeft_ = 0;
   size_t fallbackSpan_ = SIZE_MAX;
   size_t nextWanted_ = 0;  // the first of parts_.spansAt not yet passed

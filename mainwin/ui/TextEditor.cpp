@@ -8,7 +8,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
 
@@ -21,6 +23,7 @@
 #include "mainwin/TextCaseWriter.h"
 #include "mainwin/ui/ColorDialog.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/RichFieldEditor.h"
 #include "platform/Cp1252.h"
 #include "platform/RtfReader.h"
 
@@ -156,6 +159,12 @@ void TFieldEditor::BuildControls() {
   DataGrid->verticalHeader()->hide();
   DataGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
   DataGrid->verticalHeader()->setMaximumSectionSize(120);
+  // The current row's value is written in white.
+  QPalette gridColors = DataGrid->palette();
+  gridColors.setColor(QPalette::HighlightedText, Qt::white);
+  DataGrid->setPalette(gridColors);
+  DataGrid->setSelectionBehavior(QAbstractItemView::SelectRows);
+  DataGrid->setSelectionMode(QAbstractItemView::SingleSelection);
   Notebook1 = new QTabWidget(Splitter);
   Notebook1->setObjectName("Notebook1");
   auto* page0 = new QWidget(Notebook1);
@@ -175,8 +184,7 @@ void TFieldEditor::BuildControls() {
   highlighter_ = new KeywordHighlighter(Fmemo->document());
   highlighter2_ = new KeywordHighlighter(FMemo2->document());
   Notebook1->addTab(page0, " Edit / Highlight ");
-  auto* page1 = new QWidget(Notebook1);
-  Notebook1->addTab(page1, "   Edit   ");
+  Notebook1->addTab(BuildRichPage(Notebook1), "   Edit   ");
   Notebook1->setTabVisible(1, false);
   Notebook1->setTabEnabled(1, RichTextEditingAvailable());
   Splitter->addWidget(DataGrid);
@@ -230,9 +238,21 @@ void TFieldEditor::WireCommands() {
   connect(CategoryBox, &QComboBox::currentIndexChanged, this, [this] { CategoryBoxChange(); });
   connect(ColorBtn, &QToolButton::clicked, this, &TFieldEditor::ColorBtnClick);
   connect(CutBtn, &QToolButton::clicked, this, [this] { ActiveMemo()->cut(); });
-  connect(CopyBtn, &QToolButton::clicked, this, [this] { ActiveMemo()->copy(); });
+  connect(CopyBtn, &QToolButton::clicked, this, [this] {
+    if (RichPageActive()) RichMemo->Editor->copy(); else ActiveMemo()->copy();
+  });
   connect(PasteBtn, &QToolButton::clicked, this, [this] { ActiveMemo()->paste(); });
-  connect(UndoBtn, &QToolButton::clicked, this, [this] { ActiveMemo()->undo(); });
+  connect(UndoBtn, &QToolButton::clicked, this, [this] {
+    if (RichPageActive()) RichMemo->Editor->undo(); else ActiveMemo()->undo();
+  });
+  // The highlight page of a rich-text variable shows the edited text.
+  connect(Notebook1, &QTabWidget::currentChanged, this, [this](int page) {
+    if (rich_ && page == 0) {
+      RefreshHighlightCopy();
+      if (!plan_.empty()) ApplyPlan(FMemo2, plan_);
+    }
+    UpdateUndo();
+  });
   connect(Fmemo, &QPlainTextEdit::undoAvailable, this, [this] { UpdateUndo(); });
   // Any change by the user (typing, paste, cut, undo, a command) marks a
   // recount, and a corrected edit is posted again on close.
@@ -270,7 +290,10 @@ void TFieldEditor::DataGridDblClick(int) {
   if (!FieldValueDialogAvailable()) return;
 }
 
-void TFieldEditor::UpdateUndo() { UndoBtn->setEnabled(ActiveMemo()->document()->isUndoAvailable()); }
+void TFieldEditor::UpdateUndo() {
+  UndoBtn->setEnabled(RichPageActive() ? RichMemo->Editor->document()->isUndoAvailable()
+                                       : ActiveMemo()->document()->isUndoAvailable());
+}
 
 QPlainTextEdit* TFieldEditor::ActiveMemo() const { return VisibleMemo(); }
 
@@ -306,7 +329,13 @@ void TFieldEditor::ChooseVariable(const std::string& name) {
   Notebook1->setCurrentIndex(0);
   Fmemo->setVisible(!rich_);
   FMemo2->setVisible(rich_);
-  for (QToolButton* b : {CutBtn, PasteBtn, UndoBtn, ReplaceBtn}) b->setVisible(!rich_);
+  // The plain editing buttons; undo, search and replace act on the rich
+  // text's editor too.
+  for (QToolButton* b : {CutBtn, PasteBtn}) b->setVisible(!rich_);
+  // The last text searched in a rich-text case comes back with the editor.
+  if (rich_)
+    for (ReportFindDialog* d : {FindDialog, FindDialog2})
+      if (d->FindText->text().isEmpty()) d->FindText->setText(ToQString(Memory().LastRichSearch));
   LoadCaseText();
   // The plan does not depend on the variable: the memo shown takes it.
   if (!plan_.empty()) ApplyPlan(VisibleMemo(), plan_);
@@ -346,6 +375,20 @@ void TFieldEditor::LoadCaseText() {
     text = CaseText();
   } catch (const std::exception& e) {
     ShowError(e.what());
+  }
+  if (rich_) {
+    std::string stored;
+    try {
+      const DbfTable& t = s_.DM.Table1();
+      if (!s_.DM.Table1Cursor().Eof())
+        if (const std::optional<int> f = t.FieldIndex(field_)) stored = t.GetString(*f);
+    } catch (const std::exception& e) {
+      ShowError(e.what());
+    }
+    LoadRichCase(stored);
+    loading_ = false;
+    UpdateUndo();
+    return;
   }
   QPlainTextEdit* memo = VisibleMemo();
   memo->setPlainText(ToQString(ToEditorLineEnds(text)));
@@ -413,12 +456,20 @@ void TFieldEditor::resizeEvent(QResizeEvent* event) {
   ArrangeLayout();
 }
 
+void TFieldEditor::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  // Maximizing and restoring lay the grid out again (restoring limits it
+  // to half the window).
+  if (event->type() == QEvent::WindowStateChange) ArrangeLayout();
+}
+
 // ---------------------------------------------------------------------------
 // Moving between cases
 
 bool TFieldEditor::PostCase() {
   QPlainTextEdit* memo = VisibleMemo();
-  if (rich_ || !memo->document()->isModified()) return true;
+  if (rich_) return PostRichCase();
+  if (!memo->document()->isModified()) return true;
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
   const std::string text = ToFileLineEnds(FromQString(memo->toPlainText()));
@@ -479,7 +530,7 @@ bool TFieldEditor::eventFilter(QObject* watched, QEvent* event) {
     DataGridDblClick(DataGrid->currentRow());
     return true;
   }
-  if ((watched == Fmemo || watched == FMemo2) && event->type() == QEvent::KeyPress) {
+  if ((watched == Fmemo || watched == FMemo2 || watched == RichMemo->Editor) && event->type() == QEvent::KeyPress) {
     auto* key = static_cast<QKeyEvent*>(event);
     const bool ctrl = key->modifiers() & Qt::ControlModifier;
     if (key->key() == Qt::Key_F3) {

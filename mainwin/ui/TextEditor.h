@@ -30,6 +30,7 @@ namespace lexi {
 
 class MainSession;
 class ReportFindDialog;
+class RichFieldEditor;
 class TextCaseWriter;
 
 // The memos' highlighter: the plan's words in their colours, then the
@@ -98,6 +99,9 @@ class TFieldEditor : public QDialog {
   QTabWidget* Notebook1 = nullptr;
   QPlainTextEdit* Fmemo = nullptr;
   QPlainTextEdit* FMemo2 = nullptr;
+  // Page 1 of a rich-text variable: the rich-text editor and its tool bar.
+  RichFieldEditor* RichMemo = nullptr;
+  QWidget* WPToolBar1 = nullptr;
   QLabel* CategoryLabel = nullptr;
   QComboBox* CategoryBox = nullptr;
   QToolButton* ColorBtn = nullptr;
@@ -124,6 +128,10 @@ class TFieldEditor : public QDialog {
   ReportFindDialog* FindDialog2 = nullptr;  // search only
   TFileDialog SaveDialog1{TFileDialog::Kind::Save, "TXT", "ANSI document|*.TXT", true};
   TFileDialog ImportDialog{TFileDialog::Kind::Open, "", "Documents (*.rtf;*.txt;*.htm;*.html)|*.RTF;*.TXT;*.HTM;*.HTML"};
+  // The rich-text editor's own file dialogs.
+  TFileDialog RichOpenDialog{TFileDialog::Kind::Open, "RTF",
+                             "Rich text (*.rtf)|*.RTF|Text (*.txt)|*.TXT|HTML (*.htm;*.html)|*.HTM;*.HTML"};
+  TFileDialog RichSaveDialog{TFileDialog::Kind::Save, "RTF", "Rich text (*.rtf)|*.RTF|ANSI document (*.txt)|*.TXT", true};
 
   // ---- Commands ----
   void HighLightWords(QPlainTextEdit* memo);
@@ -162,7 +170,7 @@ class TFieldEditor : public QDialog {
   // Where an enabled-later command is switched on: the spelling buttons and
   // the rich-text edit page come with their own windows.
   static bool SpellCheckAvailable() { return false; }
-  static bool RichTextEditingAvailable() { return false; }
+  static bool RichTextEditingAvailable() { return true; }
   static bool FieldValueDialogAvailable() { return false; }
   // DataGrid's double-click and F2: the field value dialog of the row.
   void DataGridDblClick(int row);
@@ -171,6 +179,7 @@ class TFieldEditor : public QDialog {
   struct Remembered {
     std::optional<QPoint> TopLeft;
     int ColorDlgWidth = 257;
+    std::string LastRichSearch;  // the last text searched in a rich-text case
   };
   static Remembered& Memory();
 
@@ -179,6 +188,7 @@ class TFieldEditor : public QDialog {
   void done(int result) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void BuildControls();
@@ -190,6 +200,7 @@ class TFieldEditor : public QDialog {
   void LoadCaseText();
   void FillDataGrid();
   QPlainTextEdit* VisibleMemo() const { return rich_ ? FMemo2 : Fmemo; }
+  bool RichPageActive() const { return rich_ && Notebook1->currentIndex() == 1; }
   const CharSet& WordChars();
   std::vector<HighlightWord> PlanFor(const std::string& category);
   void ApplyPlan(QPlainTextEdit* memo, const std::vector<HighlightWord>& plan);
@@ -201,6 +212,18 @@ class TFieldEditor : public QDialog {
   int ReplaceInCurrent(ReportFindDialog& d, size_t from);
   TextFindOptions FindOptions(const ReportFindDialog& d) const;
   void ShowError(const std::string& text);
+  // Rich-text cases (TextEditorRich.cpp).
+  QWidget* BuildRichPage(QWidget* parent);
+  void LoadRichCase(const std::string& stored);
+  void RefreshHighlightCopy();
+  bool PostRichCase();
+  bool FindInRichCase(ReportFindDialog& d, size_t& from);
+  int ReplaceInRichCase(ReportFindDialog& d);
+  int ReplaceFollowingRichCases(const std::string& pattern, const std::string& replacement, const TextFindOptions& o,
+                                std::optional<std::string>& error, uint32_t& last);
+  void ImportRich();
+  void ExportRich();
+  void SelectInRich(size_t start, size_t length);
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
   // A run over the cases (search, Replace all): the other commands wait.

@@ -15,6 +15,7 @@
 #include "mainwin/MainSession.h"
 #include "mainwin/TextCaseWriter.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/RichFieldEditor.h"
 #include "mainwin/ui/TextEditor.h"
 #include "platform/TextFile.h"
 
@@ -41,19 +42,25 @@ void TFieldEditor::SetBusy(bool on) {
   // Nothing else may move the case or change the memo while a run lasts.
   for (QWidget* w : std::initializer_list<QWidget*>{topPanel_, FindDialog, FindDialog2}) w->setEnabled(!on);
   Fmemo->setReadOnly(on);
+  if (!RichMemo->NotRtf()) RichMemo->Editor->setReadOnly(on);
 }
 
 bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
   const std::string pattern = FromQString(d.FindText->text());
   if (busy_ || pattern.empty()) return false;
   const TextFindOptions o = FindOptions(d);
-  QPlainTextEdit* memo = VisibleMemo();
-  const QTextCursor caret = memo->textCursor();
-  const size_t from = static_cast<size_t>(o.Forward ? caret.selectionEnd() : caret.selectionStart());
-  const std::string text = FromQStringByUnit(memo->toPlainText());
-  if (const std::optional<size_t> at = FindInText(text, pattern, from, o, WordChars())) {
-    SelectInMemo(*at, pattern.size());
-    return true;
+  if (rich_) {
+    size_t from = 0;
+    if (FindInRichCase(d, from)) return true;
+  } else {
+    QPlainTextEdit* memo = VisibleMemo();
+    const QTextCursor caret = memo->textCursor();
+    const size_t from = static_cast<size_t>(o.Forward ? caret.selectionEnd() : caret.selectionStart());
+    const std::string text = FromQStringByUnit(memo->toPlainText());
+    if (const std::optional<size_t> at = FindInText(text, pattern, from, o, WordChars())) {
+      SelectInMemo(*at, pattern.size());
+      return true;
+    }
   }
   if (!PostCase()) return false;
   // Case by case in the chosen direction; the display follows only where
@@ -100,22 +107,31 @@ bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
     ShowCase();
   }
   if (found) {
-    SelectInMemo(*found, pattern.size());
+    if (rich_) SelectInRich(*found, pattern.size()); else SelectInMemo(*found, pattern.size());
     return true;
   }
-  s_.Ui.ShowInformation(replacementsMade_ > 0 ? ReplacementsMessage(replacementsMade_) : std::string(kSearchNotFound));
+  const std::string notFound = std::string(kSearchNotFound) + (rich_ ? "!" : "");
+  s_.Ui.ShowInformation(replacementsMade_ > 0 ? ReplacementsMessage(replacementsMade_) : notFound);
   replacementsMade_ = 0;
   return false;
 }
 
 bool TFieldEditor::ReplaceOne(ReportFindDialog& d) {
-  if (rich_ || busy_) return false;
-  QTextCursor c = Fmemo->textCursor();
+  if (busy_) return false;
+  // A rich-text case is replaced in its editor, which records the edit.
+  QTextCursor c = rich_ ? RichMemo->Editor->textCursor() : Fmemo->textCursor();
   const QString sought = d.FindText->text();
   const Qt::CaseSensitivity cs = d.MatchCase->isChecked() ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  if (c.hasSelection() && c.selectedText().compare(sought, cs) == 0) {
+  const bool editable = !rich_ || !RichMemo->Editor->isReadOnly();
+  if (editable && c.hasSelection() && c.selectedText().compare(sought, cs) == 0) {
     c.insertText(d.ReplaceText->text());
-    Fmemo->setTextCursor(c);
+    if (rich_) {
+      RichMemo->Editor->setTextCursor(c);
+      RefreshHighlightCopy();
+      SelectInMemo(static_cast<size_t>(c.position()), 0);
+    } else {
+      Fmemo->setTextCursor(c);
+    }
     SetRecountNeeded(s_.State);
   }
   return FindNextInCases(d);
@@ -135,11 +151,11 @@ int TFieldEditor::ReplaceInCurrent(ReportFindDialog& d, size_t from) {
 
 int TFieldEditor::ReplaceAll(ReportFindDialog& d) {
   const std::string pattern = FromQString(d.FindText->text());
-  if (rich_ || busy_ || pattern.empty()) return 0;
+  if (busy_ || pattern.empty()) return 0;
   const BusyRun busy(*this);
   const std::string replacement = FromQString(d.ReplaceText->text());
   const TextFindOptions o = FindOptions(d);
-  int count = ReplaceInCurrent(d, static_cast<size_t>(Fmemo->textCursor().selectionStart()));
+  int count = rich_ ? ReplaceInRichCase(d) : ReplaceInCurrent(d, static_cast<size_t>(Fmemo->textCursor().selectionStart()));
   batchWriter_ = std::make_unique<TextCaseWriter>(s_.DM, s_.IndexFileName);
   // A write reopens the data file: the cursor is looked up after each one.
   const auto cursor = [this]() -> RecordCursor& { return s_.DM.Table1Cursor(); };
@@ -150,7 +166,8 @@ int TFieldEditor::ReplaceAll(ReportFindDialog& d) {
     const std::optional<int> f = s_.DM.Table1().FieldIndex(field_);
     s_.Ui.SetStopRequested(false);
     try {
-      for (uint64_t step = 1; f && cursor().Next(); ++step) {
+      if (rich_) count += ReplaceFollowingRichCases(pattern, replacement, o, error, last);
+      for (uint64_t step = 1; !rich_ && f && cursor().Next(); ++step) {
         last = cursor().RecNo();
         std::string text = s_.DM.Table1().GetString(*f);
         const int n = ReplaceAllInText(text, pattern, replacement, 0, o, WordChars());
@@ -187,7 +204,7 @@ int TFieldEditor::ReplaceAll(ReportFindDialog& d) {
 // Import, export, printing
 
 void TFieldEditor::ImportClick() {
-  if (rich_) return;
+  if (rich_) return ImportRich();
   const std::optional<std::filesystem::path> file = s_.DM.Execute(ImportDialog);
   if (!file) return;
   ConverterSettings settings;
@@ -209,7 +226,7 @@ void TFieldEditor::ImportClick() {
 }
 
 void TFieldEditor::ExportClick() {
-  if (rich_) return;
+  if (rich_) return ExportRich();
   const std::optional<std::filesystem::path> file = s_.DM.Execute(SaveDialog1, "", {}, field_);
   if (!file) return;
   try {
@@ -249,7 +266,9 @@ void TFieldEditor::PrintClick() {
     out.Finish(s_.Ui, false);
     return;
   }
-  const std::unique_ptr<QTextDocument> doc = HighlightedCopy(*VisibleMemo()->document());
+  // The formatted document from the edit page, else the highlighted memo.
+  const std::unique_ptr<QTextDocument> doc = RichPageActive() ? std::unique_ptr<QTextDocument>(RichMemo->Editor->document()->clone())
+                                                              : HighlightedCopy(*VisibleMemo()->document());
   doc->print(printer);
   out.Finish(s_.Ui, printer->printerState() != QPrinter::Error);
 }

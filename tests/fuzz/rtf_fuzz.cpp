@@ -3,16 +3,21 @@
 // with it; nothing may crash, overread or hang. A bookmark is then
 // inserted over a span chosen from the input: when the patch is accepted,
 // the document must read back with the same text and the bookmark over the
-// span, and be the input with the two groups added.
+// span, and be the input with the two groups added. Then a text edit and a
+// character format chosen from the input are made: when accepted, the
+// document reads back with the edited text, and a format leaves the text,
+// the bookmarks and every original byte (in order) as they were.
 //
 // libFuzzer run (outside CI), from the checkout:
-//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/RtfPatch.cpp platform/RtfDocument.cpp platform/Cp1252.cpp
+//   tests/fuzz/run_fuzz.sh rtf 180 platform/RtfReader.cpp platform/RtfPatch.cpp platform/RtfDocument.cpp platform/Cp1252.cpp platform/RtfEdit.cpp platform/RtfFormat.cpp
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
+#include "platform/RtfEdit.h"
+#include "platform/RtfFormat.h"
 #include "platform/RtfPatch.h"
 #include "platform/RtfReader.h"
 
@@ -51,6 +56,38 @@ void CheckBookmarkInsertion(std::string_view rtf, const lexi::RtfText& r) {
   if (patched != rtf) std::abort();
 }
 
+void CheckEdit(std::string_view rtf, const lexi::RtfText& r) {
+  const size_t n = r.text.size();
+  const size_t start = (rtf.size() * 104729u) % (n + 1);
+  const size_t length = (rtf.size() * 13u + 3u) % (n - start + 1) % 9;
+  const std::string text = std::string("x{\\\xE9\r\n").substr(0, rtf.size() % 8);
+  try {
+    const std::string edited = lexi::EditRtfText(rtf, r, {{start, length, text}});
+    std::string want = r.text;
+    want.replace(start, length, lexi::RtfInsertedPlainText(text));
+    if (lexi::ReadRtf(edited).text != want) std::abort();
+  } catch (const lexi::RtfPatchError&) {
+    // refused: the caller keeps the document as it was
+  }
+  lexi::RtfCharChange change;
+  change.bold = rtf.size() % 2 == 0;
+  if (rtf.size() % 3 == 0) change.color = 0x123456;
+  if (rtf.size() % 5 == 0) change.font = "Fz";
+  std::string formatted;
+  try {
+    formatted = lexi::FormatRtfText(rtf, start, length, change);
+  } catch (const lexi::RtfPatchError&) {
+    return;
+  }
+  const lexi::RtfText after = lexi::ReadRtf(formatted);
+  if (after.text != r.text || after.bookmarks.size() != r.bookmarks.size()) std::abort();
+  size_t j = 0;
+  for (char c : rtf) {
+    while (j < formatted.size() && formatted[j] != c) ++j;
+    if (j++ >= formatted.size()) std::abort();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -76,5 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto all = r.RtfRange(0, r.text.size());
   if (all.first > all.second || all.second > size) std::abort();
   CheckBookmarkInsertion(rtf, r);
+  CheckEdit(rtf, r);
   return 0;
 }

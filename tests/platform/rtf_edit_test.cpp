@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RtfSamples.h"
+
 #include <random>
 #include <string>
 #include <vector>
@@ -95,20 +97,7 @@ TEST(RtfEdit, SingleEditsAndPositions) {
 
 namespace rtf_edit_test {
 
-const std::vector<std::string>& Documents() {
-  static const std::vector<std::string> docs = {
-      "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}{\\colortbl;\\red255\\green0\\blue0;}"
-      "\\pard\\plain\\f0\\fs20 Plain {\\b bold {\\i both}} and {\\cf1 red} text.\\par\r\n"
-      "\\pard\\qc Second\\tab paragraph\\line with a break.\\par}",
-      "{\\rtf1\\ansi caf\\'e9 \\{braced\\} back\\\\slash\\~nbsp\\emdash dash \\lquote q\\rquote .\\par}",
-      "{\\rtf1\\uc1 A\\u233?B\\u8364\\'80C{\\uc2\\u233xy}E\\uc0\\u20320 F\\par}",
-      "{\\rtf1\\trowd\\cellx1000\\cellx2000\\intbl one\\cell two\\cell\\row after\\par}",
-      "{\\rtf1 Before {\\pict\\pngblip\\picw10\\pich10 89504e470d0a} after {\\*\\shppict{\\pict 00}}end}",
-      "{\\rtf1 One {\\*\\bkmkstart Old:1&A%1\\'a6}two three{\\*\\bkmkend Old:1&A%1\\'a6} four "
-      "{\\*\\bkmkstart open}five\\par six}",
-  };
-  return docs;
-}
+const std::vector<std::string>& Documents() { return test::RtfSampleDocuments(); }
 
 // Where a plain-text position goes, worked out edit by edit on the text.
 size_t Moved(size_t p, const std::vector<RtfTextEdit>& edits, size_t textSize) {

@@ -128,3 +128,28 @@ TEST(RtfReader, PlainTextOffsetsMapBackToTheRtf) {
 }
 
 }  // namespace lexi
+
+namespace lexi {
+
+// Bookmarks of one name end in the order they began; an end without a
+// start, or of another name, closes nothing.
+TEST(RtfReader, BookmarksOfOneNameEndInTheOrderTheyBegan) {
+  const RtfText t = ReadRtf(
+      "{\\rtf1 {\\*\\bkmkstart A}x{\\*\\bkmkstart B}{\\*\\bkmkstart A}y{\\*\\bkmkend C}{\\*\\bkmkend A}z"
+      "{\\*\\bkmkend A}w{\\*\\bkmkend A}}");
+  ASSERT_EQ(t.text, "xyzw");
+  struct Want {
+    const char* name;
+    size_t start, length;
+    bool closed;
+  } const want[] = {{"A", 0, 2, true}, {"B", 1, 3, false}, {"A", 1, 2, true}};
+  ASSERT_EQ(t.bookmarks.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(t.bookmarks[i].name, want[i].name);
+    EXPECT_EQ(t.bookmarks[i].start, want[i].start) << i;
+    EXPECT_EQ(t.bookmarks[i].length, want[i].length) << i;
+    EXPECT_EQ(t.bookmarks[i].closed, want[i].closed) << i;
+  }
+}
+
+}  // namespace lexi

@@ -571,7 +571,7 @@ TEST(TextEditor, RichTextShowsItsPlainTextOnTheHighlightPage) {
     EXPECT_TRUE(e.RichText());
     EXPECT_EQ(e.Notebook1->tabText(0), " Highlight ");
     EXPECT_TRUE(e.Notebook1->isTabVisible(1));
-    EXPECT_FALSE(e.Notebook1->isTabEnabled(1));
+    EXPECT_TRUE(e.Notebook1->isTabEnabled(1));
     EXPECT_TRUE(e.FMemo2->isVisible());
     EXPECT_FALSE(e.Fmemo->isVisible());
     EXPECT_TRUE(e.FMemo2->isReadOnly());
