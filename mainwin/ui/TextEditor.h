@@ -163,7 +163,7 @@ class TFieldEditor : public QDialog {
   // the rich-text edit page come with their own windows.
   static bool SpellCheckAvailable() { return false; }
   static bool RichTextEditingAvailable() { return false; }
-  static bool FieldValueDialogAvailable() { return false; }
+  static bool FieldValueDialogAvailable() { return true; }
   // DataGrid's double-click and F2: the field value dialog of the row.
   void DataGridDblClick(int row);
 
@@ -203,6 +203,8 @@ class TFieldEditor : public QDialog {
   void ShowError(const std::string& text);
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
+  // The field value dialog on a row of DataGrid (TextEditorFieldValue.cpp).
+  void EditFieldValue(int row);
   // A run over the cases (search, Replace all): the other commands wait.
   void SetBusy(bool on);
   class BusyRun {

@@ -1,0 +1,109 @@
+#include "mainwin/FieldValueEdit.h"
+
+#include <algorithm>
+
+#include "engine/DataFileWrite.h"
+#include "engine/HostVariables.h"
+#include "mainwin/TextCaseWriter.h"
+#include "platform/Cp1252.h"
+#include "platform/RtfReader.h"
+#include "platform/RtfWriter.h"
+
+namespace lexi {
+
+namespace {
+const RtfReadParts kTextOnly{.spans = false, .document = false, .spansAt = {}};
+}  // namespace
+
+FieldValueKind FieldValueKindOf(DbfFieldClass fieldClass) {
+  switch (fieldClass) {
+    case DbfFieldClass::String:
+    case DbfFieldClass::Memo: return FieldValueKind::PlainText;
+    case DbfFieldClass::Blob: return FieldValueKind::RichText;
+    default: return FieldValueKind::SingleValue;
+  }
+}
+
+std::string FieldNameOfGridCell(std::string_view cell) {
+  const size_t colon = cell.find(':');
+  return std::string(cell.substr(0, colon));
+}
+
+FieldValueChoices MakeFieldValueChoices(const VariableInfoList& variables, std::string_view field,
+                                        const std::string& gridText) {
+  FieldValueChoices c;
+  variables.GetValueLabels(field, c.Items, true);
+  if (std::find(c.Items.begin(), c.Items.end(), std::string()) == c.Items.end()) c.Items.emplace_back();
+  c.ShowList = c.Items.size() > 1;
+  c.EditText = gridText;
+  const auto at = std::find(c.Items.begin(), c.Items.end(), gridText);
+  if (at != c.Items.end()) {
+    c.Selected = static_cast<int>(at - c.Items.begin());
+  } else if (c.ShowList) {
+    // A value without a label: without an entry of its own the list would
+    // show nothing, and "Ok" would store the empty entry over the value.
+    c.Items.push_back(gridText);
+    c.Selected = static_cast<int>(c.Items.size()) - 1;
+  }
+  return c;
+}
+
+std::string ChosenFieldValue(const VariableInfoList& variables, std::string_view field, bool listShown,
+                             const std::string& listText, const std::string& editText) {
+  return listShown ? variables.ValueOfLabel(listText, field) : editText;
+}
+
+void SetFieldValueText(DbfTable& table, int field, std::string_view text) {
+  const bool blank = text.find_first_not_of(' ') == std::string_view::npos;
+  if (blank)
+    SetFieldMissing(table, field);
+  else
+    table.SetString(field, text);
+}
+
+std::string EmptyRtfDocument() { return WriteRtf(RtfDocument{}); }
+
+FieldValueStart ReadFieldValueStart(const DbfTable& table, int field) {
+  FieldValueStart s;
+  s.Name = table.Field(field).name;
+  s.Kind = FieldValueKindOf(table.FieldClass(field));
+  s.Text = table.GetString(field);
+  if (s.Kind != FieldValueKind::RichText) return s;
+  if (s.Text.empty()) {
+    s.Text = EmptyRtfDocument();
+  } else if (!ReadRtf(s.Text, kTextOnly).isRtf) {
+    s.ReadOnly = true;
+    s.Message = "The variable " + s.Name +
+                " does not hold a rich-text (RTF) document: its bytes are shown as text, read-only, and are "
+                "never written back.";
+  }
+  return s;
+}
+
+std::optional<std::string> WriteFieldValue(TextCaseWriter& writer, uint32_t recno, std::string_view field,
+                                           FieldValueKind kind, const std::string& value) {
+  switch (kind) {
+    case FieldValueKind::PlainText: return writer.Write(recno, field, value);
+    case FieldValueKind::RichText:
+      return writer.Apply(recno, field, [&](DbfTable& t, int f) {
+        // Bytes that are not RTF (a picture, other data) are never replaced.
+        const std::string stored = t.GetString(f);
+        if (!stored.empty() && !ReadRtf(stored, kTextOnly).isRtf)
+          throw DbfError("the field does not hold a rich-text (RTF) document and is not rewritten");
+        t.SetMemo(f, value);
+      });
+    case FieldValueKind::SingleValue:
+      return writer.Apply(recno, field, [&](DbfTable& t, int f) { SetFieldValueText(t, f, value); });
+  }
+  return std::nullopt;
+}
+
+bool CountReadsField(const HostCommandLine& command, std::string_view weightVariable, std::string_view field) {
+  const std::string up = cp1252::ToUpper(field);
+  const auto same = [&](std::string_view name) { return cp1252::ToUpper(name) == up; };
+  return std::any_of(command.TextVariables.begin(), command.TextVariables.end(), same) ||
+         std::any_of(command.CrossVariables.begin(), command.CrossVariables.end(), same) ||
+         (!weightVariable.empty() && same(weightVariable));
+}
+
+}  // namespace lexi

@@ -1,0 +1,288 @@
+// The field value dialog ("Data Editing") opened from the text editor's side
+// grid, offscreen, on a data file made for the test; what it writes is read
+// back by python3-dbfread.
+#include "mainwin/ui/DataEditDialog.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "engine/HostVariables.h"
+#include "mainwin/ui/QtText.h"
+#include "mainwin/ui/TextEditor.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
+#include "tests/support/ModalWindow.h"
+
+namespace lexi {
+namespace data_edit_dialog_test {
+
+namespace fs = std::filesystem;
+using Fields = std::map<std::string, std::string>;
+
+// Bytes of a picture, not RTF.
+const std::string kPicture("GIF89a\x01\x00\x01\x00\x80\xff", 12);
+
+struct Launch {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TDM dm{ui};
+  fs::path data;
+
+  Launch() {
+    data = dirs.root() / "data/SURVEY.DBF";
+    fs::create_directories(data.parent_path());
+    auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0},
+                                     {"NOTE", 'M', 10, 0},
+                                     {"REGION", 'N', 1, 0},
+                                     {"SCORE", 'I', 4, 0},
+                                     {"COUNT", 'N', 5, 0},
+                                     {"RATE", 'B', 8, 0},
+                                     {"NAME", 'C', 8, 0},
+                                     {"DOC", 'G', 10, 0}});
+    for (int i = 0; i < 3; ++i) {
+      t->Append();
+      t->SetMemo(0, i == 0 ? "A car in Paris." : "Boats sail.");
+      t->SetMemo(1, "note " + std::to_string(i + 1));
+      t->SetNumber(2, 1 + i % 2);
+      t->SetInteger(3, 12);
+      t->SetNumber(4, 7);
+      t->SetNumber(5, 2.5);
+      t->SetString(6, "ANN");
+      t->SetMemo(7, kPicture);
+      t->Post();
+    }
+    t->Close();
+    dirs.Write("data/SURVEY.VLB", "REGION\t2\r\n1 = 'North'\r\n2 = 'South'\r\n");
+    const fs::path dict = dirs.Write("data/SURVEY.CAT", "VEHICLES\r\n\tCAR (1)\r\n");
+    dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategorize=1\r\nCategory List=" + dict.string() +
+                                      "\r\n");
+  }
+
+  std::unique_ptr<TForm1> Start() {
+    auto form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
+    form->Notebook->setCurrentIndex(kFrequenciesPage);
+    return form;
+  }
+  Fields Record1() const { return test::DbfReadbackRecord(data, 1); }
+};
+
+void Edit(TForm1& form, const std::function<void(TFieldEditor&)>& inspect) {
+  const bool shown = test::OnModal<TFieldEditor>([&] { form.EditBtn->click(); }, [&](TFieldEditor& e) {
+    e.ShowRecord->setChecked(true);
+    inspect(e);
+    if (e.isVisible()) e.close();
+  });
+  EXPECT_TRUE(shown);
+}
+
+int RowOf(const TFieldEditor& e, const std::string& field) {
+  for (int r = 0; r < e.DataGrid->rowCount(); ++r)
+    if (FromQString(e.DataGrid->item(r, 0)->text()) == field + ":") return r;
+  ADD_FAILURE() << field;
+  return -1;
+}
+
+std::string Cell(const TFieldEditor& e, const std::string& field) {
+  return FromQString(e.DataGrid->item(RowOf(e, field), 1)->text());
+}
+
+// Double-clicks the field's row; inspect sees the dialog and closes it.
+void EditField(TFieldEditor& e, const std::string& field, const std::function<void(TDataEdit&)>& inspect) {
+  QCoreApplication::processEvents();
+  const int row = RowOf(e, field);
+  const QRect cell = e.DataGrid->visualRect(e.DataGrid->model()->index(row, 1));
+  const bool shown = test::OnModal<TDataEdit>(
+      [&] {
+        // A double-click as the item view sees it: the press that sets its
+        // pressed cell, then the double-click.
+        QTest::mouseClick(e.DataGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mousePress(e.DataGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QTest::mouseDClick(e.DataGrid->viewport(), Qt::LeftButton, {}, cell.center());
+      },
+      [&](TDataEdit& d) {
+        inspect(d);
+        if (d.isVisible()) d.reject();
+      });
+  EXPECT_TRUE(shown) << field;
+}
+
+}  // namespace data_edit_dialog_test
+
+using namespace data_edit_dialog_test;
+
+TEST(DataEditDialog, EmptiedNumbersStoreTheMissingValueTheirFieldHolds) {
+  struct Case {
+    const char* field;
+    const char* shown;   // Edit1's text on opening
+    const char* stored;  // dbfread's value after "Ok" with an empty Edit1
+  };
+  const Case cases[] = {{"SCORE", "12", "-214748364"}, {"COUNT", "7", "null"}, {"RATE", "2.5", "-1.66e+308"}};
+  Launch l;
+  auto form = l.Start();
+  Edit(*form, [&](TFieldEditor& e) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.field);
+      EditField(e, c.field, [&](TDataEdit& d) {
+        EXPECT_EQ(d.windowTitle(), "Data Editing");
+        EXPECT_EQ(d.Label1->text(), ToQString(std::string(c.field) + ":"));
+        EXPECT_TRUE(d.Label1->font().bold());
+        EXPECT_TRUE(d.Edit1->isVisible());
+        EXPECT_FALSE(d.EditList->isVisible());
+        EXPECT_FALSE(d.dbMemoPanel->isVisible());
+        EXPECT_EQ(d.Edit1->text(), c.shown);
+        EXPECT_EQ(d.OkBtn->text(), "Ok");
+        EXPECT_EQ(d.CancelBtn->text(), "Cancel");
+        if (std::string(c.field) == "SCORE") test::SaveShot(d, "data_edit_value.png");
+        d.Edit1->clear();
+        d.OkBtn->click();
+        EXPECT_FALSE(d.isVisible());
+      });
+      EXPECT_EQ(Cell(e, c.field), "");
+    }
+  });
+  const Fields r = l.Record1();
+  for (const Case& c : cases) EXPECT_EQ(r.at(c.field), c.stored) << c.field;
+  EXPECT_EQ(r.at("NOTE"), "\"note 1\"");
+  EXPECT_EQ(test::DbfReadbackRecord(l.data, 2).at("SCORE"), "12");
+}
+
+TEST(DataEditDialog, ALabelledVariableOffersItsLabelsAndStoresTheChosenValue) {
+  Launch l;
+  auto form = l.Start();
+  Edit(*form, [&](TFieldEditor& e) {
+    EXPECT_EQ(e.windowTitle(), "  REGION: North  ");
+    EditField(e, "REGION", [&](TDataEdit& d) {
+      EXPECT_TRUE(d.EditList->isVisible());
+      EXPECT_FALSE(d.Edit1->isVisible());
+      QStringList items;
+      for (int i = 0; i < d.EditList->count(); ++i) items << d.EditList->itemText(i);
+      EXPECT_EQ(items, (QStringList{"North", "South", ""}));
+      EXPECT_EQ(d.EditList->currentText(), "North");
+      EXPECT_EQ(d.EditList->maxVisibleItems(), 30);
+      d.EditList->setCurrentIndex(1);
+      test::SaveShot(d, "data_edit_labels.png");
+      d.OkBtn->click();
+    });
+    EXPECT_EQ(Cell(e, "REGION"), "South");
+    EXPECT_EQ(e.windowTitle(), "  REGION: South  ");
+    // The empty entry stores a blank.
+    e.Navigate(2);
+    EditField(e, "REGION", [&](TDataEdit& d) {
+      EXPECT_EQ(d.EditList->currentText(), "South");
+      d.EditList->setCurrentIndex(2);
+      d.OkBtn->click();
+    });
+    EXPECT_EQ(Cell(e, "REGION"), "");
+  });
+  EXPECT_EQ(l.Record1().at("REGION"), "2");
+  EXPECT_EQ(test::DbfReadbackRecord(l.data, 2).at("REGION"), "null");
+  EXPECT_TRUE(form->Session().State.RecountNeeded);  // a cross-tabulation variable changed
+}
+
+TEST(DataEditDialog, MemoFieldsAreEditedThroughTheMemoAndTheTextShownFollows) {
+  Launch l;
+  auto form = l.Start();
+  Edit(*form, [&](TFieldEditor& e) {
+    EditField(e, "NOTE", [&](TDataEdit& d) {
+      EXPECT_TRUE(d.dbMemoPanel->isVisible());
+      EXPECT_TRUE(d.dbMemo->isVisible());
+      EXPECT_FALSE(d.Edit1->isVisible());
+      EXPECT_FALSE(d.EditList->isVisible());
+      EXPECT_FALSE(d.ReadOnlyNote->isVisible());
+      EXPECT_EQ(d.dbMemo->toPlainText(), "note 1");
+      d.dbMemo->setPlainText(QString::fromUtf8("first line\nsecond \u2013 line\u00a0end"));
+      test::SaveShot(d, "data_edit_memo.png");
+      d.OkBtn->click();
+    });
+    EXPECT_EQ(Cell(e, "NOTE"), "first line\r\nsecond \x96 line\xa0" "end");
+    // The text variable shown: the memo shows what was written.
+    EditField(e, "TEXT", [&](TDataEdit& d) {
+      EXPECT_EQ(d.dbMemo->toPlainText(), "A car in Paris.");
+      d.dbMemo->setPlainText("A boat in Rome.");
+      d.OkBtn->click();
+    });
+    EXPECT_EQ(e.Fmemo->toPlainText(), "A boat in Rome.");
+  });
+  const Fields r = l.Record1();
+  EXPECT_EQ(r.at("NOTE"), "\"first line\\r\\nsecond \\u2013 line\\u00a0end\"");
+  EXPECT_EQ(r.at("TEXT"), "\"A boat in Rome.\"");
+  EXPECT_TRUE(form->Session().State.RecountNeeded);
+}
+
+TEST(DataEditDialog, AValueTheFieldCannotTakeKeepsTheDialogOpenWithWhatWasTyped) {
+  Launch l;
+  auto form = l.Start();
+  const std::string before = test::ReadBytes(l.data);
+  Edit(*form, [&](TFieldEditor& e) {
+    for (const char* field : {"COUNT", "NAME"}) {
+      EditField(e, field, [&](TDataEdit& d) {
+        const QString typed = "123456789";
+        if (d.Edit1->isVisible())
+          d.Edit1->setText(typed);
+        else
+          d.dbMemo->setPlainText(typed);
+        d.OkBtn->click();
+        EXPECT_TRUE(d.isVisible());
+        EXPECT_FALSE(d.Written());
+        EXPECT_EQ(d.Edit1->isVisible() ? d.Edit1->text() : d.dbMemo->toPlainText(), typed);
+        d.CancelBtn->click();
+        EXPECT_FALSE(d.isVisible());
+      });
+    }
+    EXPECT_EQ(Cell(e, "COUNT"), "7");
+  });
+  ASSERT_EQ(l.ui.shown.size(), 2u);
+  EXPECT_NE(l.ui.shown[0].find("error: The variable COUNT of record #1"), std::string::npos) << l.ui.shown[0];
+  EXPECT_NE(l.ui.shown[0].find("does not fit"), std::string::npos) << l.ui.shown[0];
+  EXPECT_NE(l.ui.shown[1].find("holds at most 8"), std::string::npos) << l.ui.shown[1];
+  EXPECT_EQ(test::ReadBytes(l.data), before);
+  EXPECT_FALSE(form->Session().State.RecountNeeded);
+}
+
+TEST(DataEditDialog, F2OpensTheRowAndABlobThatIsNotRtfIsShownReadOnly) {
+  Launch l;
+  auto form = l.Start();
+  const fs::path memo = fs::path(l.data).replace_extension(".FPT");
+  const std::string before = test::ReadBytes(l.data) + test::ReadBytes(memo);
+  Edit(*form, [&](TFieldEditor& e) {
+    e.DataGrid->setCurrentCell(RowOf(e, "DOC"), 1);
+    const bool shown = test::OnModal<TDataEdit>([&] { QTest::keyClick(e.DataGrid, Qt::Key_F2); }, [&](TDataEdit& d) {
+      EXPECT_EQ(d.Label1->text(), "DOC:");
+      EXPECT_TRUE(d.dbMemo->isReadOnly());
+      EXPECT_TRUE(d.ReadOnlyNote->isVisible());
+      EXPECT_TRUE(d.ReadOnlyNote->text().contains("does not hold a rich-text (RTF) document"));
+      EXPECT_TRUE(d.dbMemo->toPlainText().startsWith("GIF89a"));
+      test::SaveShot(d, "data_edit_not_rtf.png");
+      d.OkBtn->click();
+      EXPECT_FALSE(d.isVisible());
+      EXPECT_FALSE(d.Written());
+    });
+    EXPECT_TRUE(shown);
+  });
+  EXPECT_EQ(test::ReadBytes(l.data) + test::ReadBytes(memo), before);
+}
+
+TEST(DataEditDialog, TextFieldsAndSingleValuesKeepTheirOwnSizes) {
+  Launch l;
+  auto form = l.Start();
+  TDataEdit::Memory() = {};
+  Edit(*form, [&](TFieldEditor& e) {
+    EditField(e, "SCORE", [&](TDataEdit& d) {
+      EXPECT_EQ(d.size(), TDataEdit::Remembered{}.SingleValue);
+      d.resize(420, 150);
+    });
+    EditField(e, "NOTE", [&](TDataEdit& d) {
+      EXPECT_EQ(d.size(), TDataEdit::Remembered{}.TextField);
+      d.resize(640, 420);
+    });
+    EditField(e, "COUNT", [&](TDataEdit& d) { EXPECT_EQ(d.size(), QSize(420, 150)); });
+    EditField(e, "TEXT", [&](TDataEdit& d) { EXPECT_EQ(d.size(), QSize(640, 420)); });
+  });
+}
+
+}  // namespace lexi
