@@ -30,104 +30,10 @@
 #include "engine/ui/QtText.h"
 #include "platform/RtfReader.h"
 #include "platform/RtfWriter.h"
+#include "analysis/ui/RichTextBars.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
-
-namespace reportdialog_impl {
-
-// The twips a paragraph was given, kept on its block beside the pixels
-// the editor lays it out with.
-inline constexpr int kLeftTwips = QTextFormat::UserProperty + 1;
-inline constexpr int kFirstTwips = QTextFormat::UserProperty + 2;
-inline constexpr int kRightTwips = QTextFormat::UserProperty + 3;
-inline constexpr int kBeforeTwips = QTextFormat::UserProperty + 4;
-inline constexpr int kAfterTwips = QTextFormat::UserProperty + 5;
-inline constexpr int kLineTwips = QTextFormat::UserProperty + 6;
-inline constexpr double kTwipsPerInch = 1440;
-
-PlatformColor FromQColor(const QColor& c) {
-  return static_cast<PlatformColor>(c.red()) | (static_cast<PlatformColor>(c.green()) << 8) |
-         (static_cast<PlatformColor>(c.blue()) << 16);
-}
-
-Qt::Alignment AlignmentOf(RtfAlignment a) {
-  switch (a) {
-    case RtfAlignment::Center: return Qt::AlignHCenter;
-    case RtfAlignment::Right: return Qt::AlignRight;
-    case RtfAlignment::Justify: return Qt::AlignJustify;
-    default: return Qt::AlignLeft;
-  }
-}
-
-RtfAlignment RtfAlignmentOf(Qt::Alignment a) {
-  if (a & Qt::AlignJustify) return RtfAlignment::Justify;
-  if (a & Qt::AlignHCenter) return RtfAlignment::Center;
-  if (a & Qt::AlignRight) return RtfAlignment::Right;
-  return RtfAlignment::Left;
-}
-
-QTextCharFormat CharFormatOf(const RtfCharFormat& f) {
-  QTextCharFormat c;
-  c.setFontFamilies({ToQString(f.font)});
-  c.setFontPointSize(f.halfPoints / 2.0);
-  c.setForeground(ToQColor(f.color));
-  c.setFontWeight(f.bold ? QFont::Bold : QFont::Normal);
-  c.setFontItalic(f.italic);
-  c.setFontUnderline(f.underline);
-  return c;
-}
-
-RtfCharFormat RtfCharFormatOf(const QTextCharFormat& c) {
-  RtfCharFormat f;
-  const QStringList families = c.fontFamilies().toStringList();
-  f.font = families.isEmpty() ? std::string(kReportFont) : FromQString(families.front());
-  f.halfPoints = c.fontPointSize() > 0 ? int(c.fontPointSize() * 2 + 0.5) : kReportHalfPoints;
-  f.color = c.foreground().style() == Qt::NoBrush ? 0 : FromQColor(c.foreground().color());
-  f.bold = c.fontWeight() >= QFont::Bold;
-  f.italic = c.fontItalic();
-  f.underline = c.fontUnderline();
-  return f;
-}
-
-// The text width of an A4 page between the margins, in twips.
-int PageTextTwips(const RtfPageMargins& m) {
-  const double width = QPageSize(QPageSize::A4).size(QPageSize::Inch).width() * kTwipsPerInch;
-  return std::max(1440, int(width) - m.left - m.right);
-}
-
-}  // namespace reportdialog_impl
-
-// The ruler above the editor: the page's text width between the margins
-// and the current paragraph's indents.
-class ReportRuler : public QWidget {
- public:
-  explicit ReportRuler(QWidget* parent) : QWidget(parent) {
-    setObjectName("Ruler");
-    setFixedHeight(22);
-  }
-  RtfParagraphFormat paragraph;
-  int textPixels = 0;
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter p(this);
-    p.fillRect(rect(), palette().color(QPalette::Window));
-    const int left = 4;
-    p.fillRect(QRect(left, 4, textPixels, height() - 8), palette().color(QPalette::Base));
-    p.setPen(palette().color(QPalette::WindowText));
-    const int inch = logicalDpiX();
-    for (int x = 0; x <= textPixels; x += inch / 4)
-      p.drawLine(left + x, height() - 6, left + x, height() - ((x % inch) == 0 ? 12 : 8));
-    auto mark = [&](int twips, int y) {
-      const int x = left + twips * inch / 1440;
-      p.drawPolygon(QPolygon({QPoint(x - 4, y), QPoint(x + 4, y), QPoint(x, y + (y < 10 ? 5 : -5))}));
-    };
-    mark(paragraph.leftIndent + paragraph.firstIndent, 2);
-    mark(paragraph.leftIndent, height() - 2);
-    mark(textPixels * 1440 / std::max(1, inch) - paragraph.rightIndent, height() - 2);
-  }
-};
 
 TReportDlg::TReportDlg(UiServices& ui, QWidget* parent) : QDialog(parent), ui_(ui) {
   setObjectName("ReportDlg");
@@ -143,10 +49,8 @@ TReportDlg::TReportDlg(UiServices& ui, QWidget* parent) : QDialog(parent), ui_(u
   BuildToolBars();
   layout->addWidget(FontBar);
   layout->addWidget(StyleBar);
-  Ruler = new ReportRuler(this);
   layout->addWidget(Ruler);
   layout->addWidget(RtfMemo, 1);
-  connect(RtfMemo, &QTextEdit::cursorPositionChanged, this, &TReportDlg::ShowCaretFormat);
   resize(760, 560);
   if (QScreen* screen = QApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
@@ -208,71 +112,16 @@ void TReportDlg::BuildMenus() {
 }
 
 void TReportDlg::BuildToolBars() {
-  FontBar = new QToolBar(this);
-  FontBar->setObjectName("FontBar");
-  FontName = new QFontComboBox(FontBar);
-  FontName->setObjectName("FontName");
-  FontSize = new QComboBox(FontBar);
-  FontSize->setObjectName("FontSize");
-  FontSize->setEditable(true);
-  for (int size : {8, 9, 10, 11, 12, 14, 16, 18, 20, 24, 28, 36, 48, 72}) FontSize->addItem(QString::number(size));
-  FontBar->addWidget(FontName);
-  FontBar->addWidget(FontSize);
-  ColorAction = FontBar->addAction("Colour");
-  ColorAction->setObjectName("ColorAction");
-  StyleBar = new QToolBar(this);
-  StyleBar->setObjectName("StyleBar");
-  auto toggle = [this](const char* text, const char* name) {
-    QAction* a = StyleBar->addAction(text);
-    a->setObjectName(name);
-    a->setCheckable(true);
-    return a;
-  };
-  BoldAction = toggle("B", "BoldAction");
-  ItalicAction = toggle("I", "ItalicAction");
-  UnderlineAction = toggle("U", "UnderlineAction");
-  auto merge = [this](const QTextCharFormat& f) {
-    QTextCursor c = RtfMemo->textCursor();
-    c.mergeCharFormat(f);
-    RtfMemo->mergeCurrentCharFormat(f);
-  };
-  connect(FontName, &QFontComboBox::currentFontChanged, this, [merge](const QFont& font) {
-    QTextCharFormat f;
-    f.setFontFamilies({font.family()});
-    merge(f);
-  });
-  connect(FontSize, &QComboBox::textActivated, this, [merge](const QString& text) {
-    if (text.toDouble() <= 0) return;
-    QTextCharFormat f;
-    f.setFontPointSize(text.toDouble());
-    merge(f);
-  });
-  connect(BoldAction, &QAction::triggered, this, [merge](bool on) {
-    QTextCharFormat f;
-    f.setFontWeight(on ? QFont::Bold : QFont::Normal);
-    merge(f);
-  });
-  connect(ItalicAction, &QAction::triggered, this, [merge](bool on) {
-    QTextCharFormat f;
-    f.setFontItalic(on);
-    merge(f);
-  });
-  connect(UnderlineAction, &QAction::triggered, this, [merge](bool on) {
-    QTextCharFormat f;
-    f.setFontUnderline(on);
-    merge(f);
-  });
-  connect(ColorAction, &QAction::triggered, this, [this, merge] {
-    const QColor c = QColorDialog::getColor(RtfMemo->textColor(), this);
-    if (!c.isValid()) return;
-    QTextCharFormat f;
-    f.setForeground(c);
-    merge(f);
-  });
-}
-
-int TReportDlg::Pixels(int twips) const {
-  return int(twips * RtfMemo->logicalDpiX() / reportdialog_impl::kTwipsPerInch + 0.5);
+  Bars = new RichTextBars(*RtfMemo, this, false);
+  FontBar = Bars->FontBar;
+  StyleBar = Bars->StyleBar;
+  FontName = Bars->FontName;
+  FontSize = Bars->FontSize;
+  BoldAction = Bars->BoldAction;
+  ItalicAction = Bars->ItalicAction;
+  UnderlineAction = Bars->UnderlineAction;
+  ColorAction = Bars->ColorAction;
+  Ruler = Bars->Ruler;
 }
 
 // ---- The document operations ----
@@ -298,83 +147,13 @@ void TReportDlg::InsertRichText(const RtfDocument& fragment) {
 }
 
 void TReportDlg::LoadEditor() {
-  using namespace reportdialog_impl;
-  QTextDocument* document = RtfMemo->document();
-  document->clear();
-  document->setUndoRedoEnabled(false);
-  QTextCursor c(document);
-  c.beginEditBlock();
-  const std::vector<RtfParagraph>& paragraphs = Doc.Document.paragraphs;
-  for (size_t i = 0; i < paragraphs.size(); ++i) {
-    const RtfParagraphFormat& f = paragraphs[i].format;
-    QTextBlockFormat b;
-    b.setLeftMargin(Pixels(f.leftIndent));
-    b.setTextIndent(Pixels(f.firstIndent));
-    b.setRightMargin(Pixels(f.rightIndent));
-    b.setTopMargin(Pixels(f.spaceBefore));
-    b.setBottomMargin(Pixels(f.spaceAfter));
-    b.setAlignment(AlignmentOf(f.alignment));
-    b.setProperty(kLeftTwips, f.leftIndent);
-    b.setProperty(kFirstTwips, f.firstIndent);
-    b.setProperty(kRightTwips, f.rightIndent);
-    b.setProperty(kBeforeTwips, f.spaceBefore);
-    b.setProperty(kAfterTwips, f.spaceAfter);
-    b.setProperty(kLineTwips, f.lineSpacing);
-    const QTextCharFormat current = CharFormatOf(Doc.Current);
-    if (i == 0) {
-      c.setBlockFormat(b);
-      c.setBlockCharFormat(current);
-    } else {
-      c.insertBlock(b, current);
-    }
-    for (const RtfRun& run : paragraphs[i].runs) c.insertText(ToQString(run.text), CharFormatOf(run.format));
-  }
-  c.endEditBlock();
-  document->setUndoRedoEnabled(true);
-  // Page layout: the text as wide as the page between the margins.
-  RtfMemo->setLineWrapMode(QTextEdit::FixedPixelWidth);
-  RtfMemo->setLineWrapColumnOrWidth(Pixels(PageTextTwips(Doc.Document.margins)));
-  Ruler->textPixels = Pixels(PageTextTwips(Doc.Document.margins));
-  RtfMemo->moveCursor(QTextCursor::Start);
-  RtfMemo->setCurrentCharFormat(CharFormatOf(Doc.Current));
+  LoadRtfDocument(*RtfMemo, Doc.Document, Doc.Current);
+  Ruler->textPixels = TwipsToPixels(*RtfMemo, PageTextTwips(Doc.Document.margins));
   stale_ = false;
   ShowCaretFormat();
 }
 
-RtfDocument TReportDlg::EditorDocument() const {
-  using namespace reportdialog_impl;
-  RtfDocument d;
-  d.margins = Doc.Document.margins;
-  auto twips = [this](const QTextBlockFormat& b, int property, double pixels) {
-    // The twips given stand while the layout still matches them.
-    const QVariant kept = b.property(property);
-    const int px = int(pixels + 0.5);
-    if (kept.isValid() && Pixels(kept.toInt()) == px) return kept.toInt();
-    return int(pixels * kTwipsPerInch / RtfMemo->logicalDpiX() + 0.5);
-  };
-  for (QTextBlock block = RtfMemo->document()->begin(); block.isValid(); block = block.next()) {
-    const QTextBlockFormat b = block.blockFormat();
-    RtfParagraph p;
-    p.format.leftIndent = twips(b, kLeftTwips, b.leftMargin());
-    p.format.firstIndent = twips(b, kFirstTwips, b.textIndent());
-    p.format.rightIndent = twips(b, kRightTwips, b.rightMargin());
-    p.format.spaceBefore = twips(b, kBeforeTwips, b.topMargin());
-    p.format.spaceAfter = twips(b, kAfterTwips, b.bottomMargin());
-    p.format.lineSpacing = b.property(kLineTwips).isValid() ? b.property(kLineTwips).toInt() : 0;
-    p.format.alignment = RtfAlignmentOf(b.alignment());
-    for (auto it = block.begin(); !it.atEnd(); ++it) {
-      const QTextFragment fragment = it.fragment();
-      if (!fragment.isValid()) continue;
-      RtfRun run{FromQString(fragment.text()), RtfCharFormatOf(fragment.charFormat())};
-      if (!p.runs.empty() && p.runs.back().format == run.format)
-        p.runs.back().text += run.text;
-      else
-        p.runs.push_back(std::move(run));
-    }
-    d.paragraphs.push_back(std::move(p));
-  }
-  return d;
-}
+RtfDocument TReportDlg::EditorDocument() const { return EditorRtfDocument(*RtfMemo, Doc.Document.margins); }
 
 void TReportDlg::showEvent(QShowEvent* event) {
   if (stale_) LoadEditor();
@@ -383,22 +162,7 @@ void TReportDlg::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
 }
 
-void TReportDlg::ShowCaretFormat() {
-  using namespace reportdialog_impl;
-  const QTextBlockFormat b = RtfMemo->textCursor().blockFormat();
-  auto kept = [&](int property, double pixels) {
-    const QVariant v = b.property(property);
-    return v.isValid() ? v.toInt() : int(pixels * kTwipsPerInch / RtfMemo->logicalDpiX() + 0.5);
-  };
-  Ruler->paragraph.leftIndent = kept(kLeftTwips, b.leftMargin());
-  Ruler->paragraph.firstIndent = kept(kFirstTwips, b.textIndent());
-  Ruler->paragraph.rightIndent = kept(kRightTwips, b.rightMargin());
-  Ruler->update();
-  const QTextCharFormat f = RtfMemo->currentCharFormat();
-  BoldAction->setChecked(f.fontWeight() >= QFont::Bold);
-  ItalicAction->setChecked(f.fontItalic());
-  UnderlineAction->setChecked(f.fontUnderline());
-}
+void TReportDlg::ShowCaretFormat() { Bars->ShowCaretFormat(); }
 
 // ---- Files and printing ----
 
@@ -473,7 +237,7 @@ void TReportDlg::PageSetupClick() {
   const QMarginsF points = printer.pageLayout().margins(QPageLayout::Point);
   Doc.Document.margins = {int(points.left() * 20), int(points.right() * 20), int(points.top() * 20),
                           int(points.bottom() * 20)};
-  RtfMemo->setLineWrapColumnOrWidth(Pixels(reportdialog_impl::PageTextTwips(Doc.Document.margins)));
+  RtfMemo->setLineWrapColumnOrWidth(TwipsToPixels(*RtfMemo, PageTextTwips(Doc.Document.margins)));
 }
 
 bool TReportDlg::PrintReport() {

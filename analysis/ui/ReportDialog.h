@@ -28,6 +28,7 @@ namespace lexi {
 
 class UiServices;
 class ReportRuler;
+class RichTextBars;
 class ReportFindDialog;
 
 class TReportDlg : public QDialog {
@@ -60,6 +61,7 @@ class TReportDlg : public QDialog {
   ReportDocument Doc;
   std::filesystem::path FileName;  // the name "&Save" writes to
   QTextEdit* RtfMemo = nullptr;
+  RichTextBars* Bars = nullptr;  // the ruler and the tool bars below
   ReportRuler* Ruler = nullptr;
   QToolBar* FontBar = nullptr;
   QToolBar* StyleBar = nullptr;
@@ -87,7 +89,6 @@ class TReportDlg : public QDialog {
   void SaveAsClick();
   void PageSetupClick();
   void ShowCaretFormat();
-  int Pixels(int twips) const;
   UiServices& ui_;
   bool stale_ = true;  // the document changed since the editor showed it
 };

@@ -1,0 +1,103 @@
+#pragma once
+// A rich-text field's editor: a QTextEdit over the document that the RTF
+// reader makes of the field's stored bytes, with the ruler and the font and
+// style tool bars (alignment and indents included). The user's edits are
+// recorded as operations on the plain text and as format changes on ranges
+// (RichEditRecord), so the stored RTF is patched in place when the field is
+// written: a rich-text field is never rewritten through a lossy path.
+//
+// Stored bytes that are not RTF (plain text, a picture, other binary data)
+// are shown as text, read-only, with a message saying why, and are never
+// rewritten. An empty field starts as an empty RTF document.
+#include <QWidget>
+#include <optional>
+#include <vector>
+#include <string>
+#include <string_view>
+
+#include "mainwin/RichEditRecord.h"
+#include "platform/RtfReader.h"
+
+class QLabel;
+class QTextEdit;
+class QToolBar;
+
+namespace lexi {
+
+class ReportRuler;
+class RichTextBars;
+
+class RichFieldEditor : public QWidget {
+  Q_OBJECT
+ public:
+  // The message shown over a field whose bytes are not RTF.
+  static constexpr const char* kNotRtfMessage =
+      "This field does not hold rich text (RTF): it is shown as text, read-only, and is never changed here.";
+
+  explicit RichFieldEditor(QWidget* parent = nullptr);
+  ~RichFieldEditor() override;
+
+  // Shows the field's stored bytes and forgets earlier edits.
+  void Load(std::string stored);
+  // The bytes given to Load (or replaced by ReplaceDocument).
+  const std::string& Stored() const { return stored_; }
+  // The field's bytes are not RTF: shown read-only, never to be written.
+  bool NotRtf() const { return notRtf_; }
+  // Something was edited since Load.
+  bool Modified() const;
+  // The stored RTF with the recorded edits patched in (Stored() when
+  // nothing changed). Throws RtfPatchError when an edit cannot be patched;
+  // the caller then writes nothing.
+  std::string PatchedRtf() const;
+  // The whole document replaced by other RTF bytes (an imported file): the
+  // edit gives them as they are.
+  void ReplaceDocument(std::string rtf);
+  // The editor's plain text as the RTF reader gives it: cp1252, paragraphs
+  // ended by CR LF.
+  std::string PlainText() const;
+  // Positions in the editor and in that plain text.
+  size_t PlainPosition(int editorPosition) const;
+  int EditorPosition(size_t plainPosition) const;
+  // The formatted document as the RTF reader gave it (for printing).
+  const RtfDocument& ReadDocument() const { return read_.document; }
+
+  QTextEdit* Editor = nullptr;
+  QLabel* Message = nullptr;  // why the field is read-only
+  RichTextBars* Bars = nullptr;
+  QToolBar* FontBar = nullptr;
+  QToolBar* StyleBar = nullptr;
+  ReportRuler* Ruler = nullptr;
+
+ signals:
+  // A character of code 32 or more was typed (the counts go stale).
+  void Typed();
+  // The document's text or format changed by the user.
+  void Edited();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void ContentsChange(int position, int removed, int added);
+  void RecordCharFormat(const class QTextCharFormat& f);
+  void RecordParagraph(int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after);
+  void UndoStepsChanged();
+  QString DocumentText() const;
+
+  std::string stored_;
+  std::string base_;            // the RTF the edits apply to
+  RtfText read_;
+  bool notRtf_ = false;
+  bool loading_ = false;
+  bool replaced_ = false;       // ReplaceDocument: the whole bytes are new
+  RichEditRecord record_;
+  QString shadow_;              // the editor's text before the last change
+  // The format the toolbar set at the caret, for text typed there next.
+  std::optional<RtfCharChange> pending_;
+  int pendingAt_ = -1;
+  // The undo depth each recorded format change was made at: an undone
+  // format is dropped.
+  std::vector<int> formatUndoDepth_;
+};
+
+}  // namespace lexi

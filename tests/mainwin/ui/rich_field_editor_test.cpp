@@ -1,0 +1,205 @@
+// The rich-text field editor: what the user types, deletes and formats
+// comes out as the stored RTF patched in place, read back by the reader.
+#include "mainwin/ui/RichFieldEditor.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextEdit>
+#include <QToolBar>
+#include <QtTest/QTest>
+#include <gtest/gtest.h>
+
+#include "analysis/ui/RichTextBars.h"
+#include "platform/RtfReader.h"
+#include "tests/mainwin/ui/Screenshots.h"
+
+namespace lexi {
+namespace rich_field_editor_test {
+
+// Bold run, an escape, a bookmark over "coded words", two paragraphs.
+const std::string kField =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0\\fswiss Arial;}}\\f0\\fs20 "
+    "Plain {\\b bold} caf\\'e9 {\\*\\bkmkstart C1}coded words{\\*\\bkmkend C1} end.\\par "
+    "Second line.}";
+
+void Select(RichFieldEditor& e, int from, int to) {
+  QTextCursor c = e.Editor->textCursor();
+  c.setPosition(from);
+  c.setPosition(to, QTextCursor::KeepAnchor);
+  e.Editor->setTextCursor(c);
+}
+
+const RtfBookmark& Mark(const RtfText& t, const std::string& name) {
+  for (const RtfBookmark& b : t.bookmarks)
+    if (b.name == name) return b;
+  throw std::runtime_error("no bookmark " + name);
+}
+
+TEST(RichFieldEditor, ShowsTheFieldsTextAndNothingChangesUntilEdited) {
+  RichFieldEditor e;
+  e.Load(kField);
+  EXPECT_EQ(e.PlainText(), ReadRtf(kField).text);
+  EXPECT_FALSE(e.Modified());
+  EXPECT_EQ(e.PatchedRtf(), kField);
+  EXPECT_FALSE(e.Editor->isReadOnly());
+  // The bold run is bold in the editor.
+  QTextCursor c(e.Editor->document());
+  c.setPosition(8);
+  EXPECT_GE(c.charFormat().fontWeight(), QFont::Bold);
+}
+
+TEST(RichFieldEditor, TypedAndDeletedTextIsPatchedKeepingTheBookmark) {
+  RichFieldEditor e;
+  e.Load(kField);
+  e.show();
+  const std::string before = ReadRtf(kField).text;
+  const size_t coded = before.find("coded");
+  // Type inside the coded span, after "coded".
+  e.Editor->setFocus();
+  QTextCursor c = e.Editor->textCursor();
+  c.setPosition(e.EditorPosition(coded + 5));
+  e.Editor->setTextCursor(c);
+  QTest::keyClicks(e.Editor, " new");
+  // Delete "Plain " at the start.
+  Select(e, 0, 6);
+  QTest::keyClick(e.Editor, Qt::Key_Delete);
+  // Join the paragraphs: delete the break at the end of the first one.
+  c = e.Editor->textCursor();
+  c.setPosition(e.Editor->document()->firstBlock().length() - 1);
+  e.Editor->setTextCursor(c);
+  QTest::keyClick(e.Editor, Qt::Key_Delete);
+  ASSERT_TRUE(e.Modified());
+  const std::string patched = e.PatchedRtf();
+  const RtfText back = ReadRtf(patched);
+  std::string want = before;
+  want.insert(coded + 5, " new");
+  want.erase(0, 6);
+  want.erase(want.find("\r\n"), 2);
+  EXPECT_EQ(back.text, want);
+  EXPECT_EQ(e.PlainText(), want);
+  const RtfBookmark& m = Mark(back, "C1");
+  EXPECT_EQ(back.text.substr(m.start, m.length), "coded new words");
+  // Bytes before the edited stretch stay (the header and the bold group).
+  EXPECT_NE(patched.find("{\\b bold} caf\\'e9 "), std::string::npos);
+}
+
+TEST(RichFieldEditor, ToolBarFormatsAreRecordedAndUndoneFormatsDropped) {
+  RichFieldEditor e;
+  e.Load(kField);
+  const std::string text = ReadRtf(kField).text;
+  const size_t words = text.find("words");
+  Select(e, e.EditorPosition(words), e.EditorPosition(words + 5));
+  e.Bars->ItalicAction->trigger();
+  e.Bars->UnderlineAction->trigger();
+  RtfText back = ReadRtf(e.PatchedRtf());
+  ASSERT_EQ(back.text, text);
+  // The run of "words" is italic and underlined, "coded " is not.
+  const RtfParagraph& p = back.document.paragraphs[0];
+  bool sawWords = false;
+  for (const RtfRun& r : p.runs) {
+    if (r.text.find("words") != std::string::npos) {
+      sawWords = true;
+      EXPECT_EQ(r.text, "words");
+      EXPECT_TRUE(r.format.italic && r.format.underline);
+    } else {
+      EXPECT_FALSE(r.format.italic) << r.text;
+    }
+  }
+  EXPECT_TRUE(sawWords);
+  // Undoing the underline leaves the italic only.
+  e.Editor->undo();
+  back = ReadRtf(e.PatchedRtf());
+  for (const RtfRun& r : back.document.paragraphs[0].runs)
+    if (r.text == "words") EXPECT_TRUE(r.format.italic && !r.format.underline);
+  e.Editor->undo();
+  EXPECT_EQ(e.PatchedRtf(), kField);
+}
+
+TEST(RichFieldEditor, AlignmentAndIndentChangeOnlyTheirParagraph) {
+  RichFieldEditor e;
+  e.Load(kField);
+  QTextCursor c(e.Editor->document()->lastBlock());
+  e.Editor->setTextCursor(c);
+  e.Bars->AlignCenterAction->trigger();
+  e.Bars->IndentAction->trigger();
+  const RtfText back = ReadRtf(e.PatchedRtf());
+  ASSERT_EQ(back.document.paragraphs.size(), 2u);
+  EXPECT_EQ(back.document.paragraphs[0].format, ReadRtf(kField).document.paragraphs[0].format);
+  EXPECT_EQ(back.document.paragraphs[1].format.alignment, RtfAlignment::Center);
+  EXPECT_EQ(back.document.paragraphs[1].format.leftIndent, 720);
+}
+
+TEST(RichFieldEditor, TextTypedAfterABoldToggleIsBold) {
+  RichFieldEditor e;
+  e.Load(kField);
+  e.show();
+  e.Editor->setFocus();
+  e.Editor->moveCursor(QTextCursor::End);
+  e.Bars->BoldAction->trigger();
+  QTest::keyClicks(e.Editor, " Loud");
+  std::string patched;
+  try {
+    patched = e.PatchedRtf();
+  } catch (const std::exception& x) {
+    FAIL() << x.what();
+  }
+  const RtfText back = ReadRtf(patched);
+  ASSERT_EQ(back.text, ReadRtf(kField).text + " Loud");
+  const RtfRun& last = back.document.paragraphs.back().runs.back();
+  EXPECT_EQ(last.text, " Loud");
+  EXPECT_TRUE(last.format.bold);
+}
+
+TEST(RichFieldEditor, EmptyFieldStartsAsAnEmptyDocument) {
+  RichFieldEditor e;
+  e.Load("");
+  EXPECT_EQ(e.PlainText(), "");
+  EXPECT_EQ(e.PatchedRtf(), "");
+  e.show();
+  e.Editor->setFocus();
+  QTest::keyClicks(e.Editor, "abc");
+  QTest::keyClick(e.Editor, Qt::Key_Return);
+  QTest::keyClicks(e.Editor, "d");
+  const RtfText back = ReadRtf(e.PatchedRtf());
+  EXPECT_TRUE(back.isRtf);
+  EXPECT_EQ(back.text, "abc\r\nd");
+}
+
+TEST(RichFieldEditor, BytesThatAreNotRtfAreReadOnlyAndNeverRewritten) {
+  for (const std::string stored : {std::string("plain words"), std::string("\x89PNG\r\n\x1a\n\0\0\x01", 11)}) {
+    RichFieldEditor e;
+    e.Load(stored);
+    EXPECT_TRUE(e.NotRtf());
+    EXPECT_TRUE(e.Editor->isReadOnly());
+    EXPECT_TRUE(e.Message->isVisibleTo(&e));
+    EXPECT_FALSE(e.FontBar->isEnabled());
+    e.show();
+    e.Editor->setFocus();
+    QTest::keyClicks(e.Editor, "xyz");
+    e.Bars->BoldAction->trigger();
+    EXPECT_FALSE(e.Modified());
+    EXPECT_EQ(e.PatchedRtf(), stored);
+  }
+}
+
+TEST(RichFieldEditor, ReplacedDocumentGivesTheNewBytesAndItsEdits) {
+  RichFieldEditor e;
+  e.Load(kField);
+  const std::string other = "{\\rtf1\\ansi {\\i other} text}";
+  e.ReplaceDocument(other);
+  EXPECT_EQ(e.Stored(), kField);
+  EXPECT_TRUE(e.Modified());
+  EXPECT_EQ(e.PatchedRtf(), other);
+  EXPECT_EQ(e.PlainText(), "other text");
+  e.show();
+  e.Editor->setFocus();
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(e.Editor, "!");
+  EXPECT_EQ(ReadRtf(e.PatchedRtf()).text, "other text!");
+  test::SaveShot(e, "rich_field_editor.png");
+}
+
+}  // namespace rich_field_editor_test
+}  // namespace lexi
