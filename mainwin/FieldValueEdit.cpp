@@ -7,7 +7,6 @@
 #include "mainwin/TextCaseWriter.h"
 #include "platform/Cp1252.h"
 #include "platform/RtfReader.h"
-#include "platform/RtfWriter.h"
 
 namespace lexi {
 
@@ -61,22 +60,12 @@ void SetFieldValueText(DbfTable& table, int field, std::string_view text) {
     table.SetString(field, text);
 }
 
-std::string EmptyRtfDocument() { return WriteRtf(RtfDocument{}); }
-
 FieldValueStart ReadFieldValueStart(const DbfTable& table, int field) {
   FieldValueStart s;
   s.Name = table.Field(field).name;
   s.Kind = FieldValueKindOf(table.FieldClass(field));
   s.Text = table.GetString(field);
-  if (s.Kind != FieldValueKind::RichText) return s;
-  if (s.Text.empty()) {
-    s.Text = EmptyRtfDocument();
-  } else if (!ReadRtf(s.Text, kTextOnly).isRtf) {
-    s.ReadOnly = true;
-    s.Message = "The variable " + s.Name +
-                " does not hold a rich-text (RTF) document: its bytes are shown as text, read-only, and are "
-                "never written back.";
-  }
+  s.ReadOnly = s.Kind == FieldValueKind::RichText && !s.Text.empty() && !ReadRtf(s.Text, kTextOnly).isRtf;
   return s;
 }
 

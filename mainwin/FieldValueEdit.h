@@ -60,21 +60,18 @@ void SetFieldValueText(DbfTable& table, int field, std::string_view text);
 struct FieldValueStart {
   std::string Name;                 // as the data file spells it
   FieldValueKind Kind = FieldValueKind::SingleValue;
-  std::string Text;                 // plain text (cp1252, as stored) or the field's RTF bytes
-  // A blob field whose bytes are not RTF: shown as text, read-only, never
-  // written; Message says why.
+  std::string Text;                 // the field's bytes as stored (text or RTF)
+  // A blob field whose bytes are not RTF (plain text, a picture, other
+  // data): shown as text, read-only, never written.
   bool ReadOnly = false;
-  std::string Message;
 };
 // Throws DbfError when the field cannot be read.
 FieldValueStart ReadFieldValueStart(const DbfTable& table, int field);
 
-// The document an empty rich-text field starts as.
-std::string EmptyRtfDocument();
-
 // Writes what the dialog took into field of record recno through writer
 // (its guards first): plain text (CR LF line ends) into a character or memo
-// field, the RTF bytes into a blob field, a single value as
+// field, the RTF bytes into a blob field that is empty or holds RTF (other
+// bytes are never replaced), a single value as
 // SetFieldValueText stores it. Returns the message of a refused or failed
 // write (the record is then as it was), or nothing when written.
 std::optional<std::string> WriteFieldValue(TextCaseWriter& writer, uint32_t recno, std::string_view field,

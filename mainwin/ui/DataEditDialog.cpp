@@ -1,20 +1,21 @@
 #include "mainwin/ui/DataEditDialog.h"
 
 #include <QComboBox>
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QToolBar>
 #include <QVBoxLayout>
 
 #include "engine/HostVariables.h"
 #include "engine/UiServices.h"
 #include "mainwin/ui/QtText.h"
-#include "platform/RtfReader.h"
+#include "mainwin/ui/RichFieldEditor.h"
+#include "platform/RtfPatch.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -37,11 +38,6 @@ TDataEdit::TDataEdit(const FieldValueStart& start, const FieldValueChoices& choi
   bold.setBold(true);
   Label1->setFont(bold);
   layout_->addWidget(Label1);
-  ReadOnlyNote = new QLabel(this);
-  ReadOnlyNote->setObjectName("ReadOnlyNote");
-  ReadOnlyNote->setWordWrap(true);
-  ReadOnlyNote->hide();
-  layout_->addWidget(ReadOnlyNote);
   Edit1 = new QLineEdit(this);
   Edit1->setObjectName("Edit1");
   Edit1->setFont(QFont("Arial"));
@@ -57,7 +53,7 @@ TDataEdit::TDataEdit(const FieldValueStart& start, const FieldValueChoices& choi
   layout_->addWidget(EditList);
   if (start.Kind == FieldValueKind::SingleValue)
     BuildSingleValue(choices);
-  else if (start.Kind == FieldValueKind::RichText && !start.ReadOnly)
+  else if (start.Kind == FieldValueKind::RichText)
     BuildRichMemo(start);
   else
     BuildMemo(start);
@@ -87,10 +83,7 @@ void TDataEdit::BuildMemo(const FieldValueStart& start) {
   panel->addWidget(MemoBar);
   dbMemo = new QPlainTextEdit(dbMemoPanel);
   dbMemo->setObjectName("dbMemo");
-  // Shown as the field stores it: a NUL byte of binary data as a space.
-  std::string text = start.Text;
-  if (start.ReadOnly) std::replace(text.begin(), text.end(), '\0', ' ');
-  dbMemo->setPlainText(ToQString(ToEditorLineEnds(text)));
+  dbMemo->setPlainText(ToQString(ToEditorLineEnds(start.Text)));
   dbMemo->document()->setModified(false);
   panel->addWidget(dbMemo, 1);
   MemoBar->addAction("Cut", dbMemo, &QPlainTextEdit::cut);
@@ -98,23 +91,15 @@ void TDataEdit::BuildMemo(const FieldValueStart& start) {
   MemoBar->addAction("Paste", dbMemo, &QPlainTextEdit::paste);
   MemoBar->addAction("Undo", dbMemo, &QPlainTextEdit::undo);
   MemoBar->addAction("Redo", dbMemo, &QPlainTextEdit::redo);
-  if (start.ReadOnly) {
-    dbMemo->setReadOnly(true);
-    MemoBar->setEnabled(false);
-    ReadOnlyNote->setText(ToQString(start.Message));
-    ReadOnlyNote->show();
-  }
 }
 
-// The rich-text editor of blob fields. Until the rich field editor is in
-// place, an RTF field shows its plain text read-only and is never written.
 void TDataEdit::BuildRichMemo(const FieldValueStart& start) {
-  FieldValueStart view = start;
-  view.Text = ReadRtf(start.Text, RtfReadParts{.spans = false, .document = false, .spansAt = {}}).text;
-  view.ReadOnly = true;
-  view.Message = "Rich-text fields cannot be edited here yet: the text is shown read-only.";
-  start_.ReadOnly = true;
-  BuildMemo(view);
+  Edit1->hide();
+  EditList->hide();
+  dbRichMemo = new RichFieldEditor(dbMemoPanel);
+  dbRichMemo->setObjectName("dbMemo");
+  dbMemoPanel->layout()->addWidget(dbRichMemo);
+  dbRichMemo->Load(start.Text);
 }
 
 void TDataEdit::BuildSingleValue(const FieldValueChoices& choices) {
@@ -127,26 +112,38 @@ void TDataEdit::BuildSingleValue(const FieldValueChoices& choices) {
   layout_->addStretch(1);
 }
 
-std::string TDataEdit::Value() const {
+std::optional<std::string> TDataEdit::MemoText() const {
+  if (!dbMemo->document()->isModified()) return std::nullopt;
+  // The raw text keeps non-breaking spaces; paragraphs end in LF here.
+  QString text = dbMemo->document()->toRawText();
+  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
+  return ToFileLineEnds(FromQString(text));
+}
+
+std::optional<std::string> TDataEdit::Value() const {
   switch (start_.Kind) {
     case FieldValueKind::SingleValue:
       return ChosenFieldValue(variables_, start_.Name, !EditList->isHidden(), FromQString(EditList->currentText()),
                               FromQString(Edit1->text()));
-    case FieldValueKind::PlainText:
-    case FieldValueKind::RichText: {
-      // The raw text keeps non-breaking spaces; paragraphs end in LF here.
-      QString text = dbMemo->document()->toRawText();
-      text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-      text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-      return ToFileLineEnds(FromQString(text));
-    }
+    case FieldValueKind::PlainText: return MemoText();
+    case FieldValueKind::RichText:
+      if (start_.ReadOnly || dbRichMemo->NotRtf() || !dbRichMemo->Modified()) return std::nullopt;
+      return dbRichMemo->PatchedRtf();
   }
-  return {};
+  return std::nullopt;
 }
 
 void TDataEdit::OkBtnClick() {
-  if (start_.ReadOnly) return accept();
-  if (const std::optional<std::string> error = write_(Value())) {
+  std::optional<std::string> value;
+  try {
+    value = Value();
+  } catch (const RtfPatchError& e) {
+    ui_.ShowError(e.what());
+    return;
+  }
+  if (!value) return accept();
+  if (const std::optional<std::string> error = write_(*value)) {
     // Nothing is lost: the dialog stays with what was typed.
     ui_.ShowError(*error);
     return;

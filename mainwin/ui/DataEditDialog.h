@@ -23,6 +23,7 @@ class QVBoxLayout;
 
 namespace lexi {
 
+class RichFieldEditor;
 class UiServices;
 class VariableInfoList;
 
@@ -42,17 +43,19 @@ class TDataEdit : public QDialog {
   QLineEdit* Edit1 = nullptr;
   QComboBox* EditList = nullptr;
   QWidget* dbMemoPanel = nullptr;
-  // The plain-text editor of character and memo fields (and the read-only
-  // view of a blob that is not RTF).
+  // The editor of character and memo fields ("ANSI" text) with its tool bar.
   QPlainTextEdit* dbMemo = nullptr;
   QToolBar* MemoBar = nullptr;
-  // Why a field is shown read-only (hidden otherwise).
-  QLabel* ReadOnlyNote = nullptr;
+  // The editor of rich-text fields (RTF) with its ruler and two tool bars;
+  // it shows bytes that are not RTF read-only, with its message.
+  RichFieldEditor* dbRichMemo = nullptr;
   QPushButton* OkBtn = nullptr;
   QPushButton* CancelBtn = nullptr;
 
-  // The value "Ok" would write.
-  std::string Value() const;
+  // The value "Ok" writes; nothing when there is nothing to write (a text
+  // left as it was, a blob that is not RTF). Throws RtfPatchError when a
+  // rich-text edit cannot be patched into the field's RTF.
+  std::optional<std::string> Value() const;
   // Whether "Ok" wrote the field.
   bool Written() const { return written_; }
   void OkBtnClick();
@@ -71,6 +74,7 @@ class TDataEdit : public QDialog {
  private:
   void BuildMemo(const FieldValueStart& start);
   void BuildRichMemo(const FieldValueStart& start);
+  std::optional<std::string> MemoText() const;
   void BuildSingleValue(const FieldValueChoices& choices);
   QSize& RememberedSize();
 

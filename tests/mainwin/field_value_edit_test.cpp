@@ -12,7 +12,6 @@
 #include "engine/HostVariables.h"
 #include "mainwin/TextCaseWriter.h"
 #include "platform/TextFile.h"
-#include "platform/RtfReader.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -206,9 +205,7 @@ TEST(FieldValueEdit, BlobFieldsOpenAsRtfAndOtherBytesAreNeverRewritten) {
     const FieldValueStart s = ReadFieldValueStart(empty.dm.Table1(), FieldAt("DOC"));
     EXPECT_EQ(s.Kind, FieldValueKind::RichText);
     EXPECT_FALSE(s.ReadOnly);
-    const RtfText read = ReadRtf(s.Text);
-    EXPECT_TRUE(read.isRtf);
-    EXPECT_EQ(read.text, "");
+    EXPECT_EQ(s.Text, "");
     TextCaseWriter writer(empty.dm, {});
     EXPECT_FALSE(WriteFieldValue(writer, 1, "DOC", FieldValueKind::RichText, "{\\rtf1\\ansi Hi\\par}"));
     EXPECT_FALSE(writer.Finish());
@@ -221,7 +218,6 @@ TEST(FieldValueEdit, BlobFieldsOpenAsRtfAndOtherBytesAreNeverRewritten) {
   const FieldValueStart s = ReadFieldValueStart(t.dm.Table1(), FieldAt("DOC"));
   EXPECT_TRUE(s.ReadOnly);
   EXPECT_EQ(s.Text, picture);
-  EXPECT_NE(s.Message.find("DOC does not hold a rich-text (RTF) document"), std::string::npos) << s.Message;
   const std::string before = test::ReadBytes(t.path) + test::ReadBytes(fs::path(t.path).replace_extension(".FPT"));
   TextCaseWriter writer(t.dm, {});
   const std::optional<std::string> refused =

@@ -8,11 +8,16 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
+#include <QToolBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
 #include "engine/HostVariables.h"
 #include "mainwin/ui/QtText.h"
+#include "analysis/ui/RichTextBars.h"
+#include "mainwin/ui/RichFieldEditor.h"
+#include "platform/RtfReader.h"
 #include "mainwin/ui/TextEditor.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/mainwin/ui/Screenshots.h"
@@ -26,6 +31,9 @@ using Fields = std::map<std::string, std::string>;
 
 // Bytes of a picture, not RTF.
 const std::string kPicture("GIF89a\x01\x00\x01\x00\x80\xff", 12);
+// A rich-text document with a coded segment (a bookmark).
+const std::string kRich =
+    "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs20 Hello {\\*\\bkmkstart C1}coded{\\*\\bkmkend C1} world.\\par}";
 
 struct Launch {
   test::TestFolders dirs;
@@ -43,7 +51,8 @@ struct Launch {
                                      {"COUNT", 'N', 5, 0},
                                      {"RATE", 'B', 8, 0},
                                      {"NAME", 'C', 8, 0},
-                                     {"DOC", 'G', 10, 0}});
+                                     {"DOC", 'G', 10, 0},
+                                     {"RICH", 'G', 10, 0}});
     for (int i = 0; i < 3; ++i) {
       t->Append();
       t->SetMemo(0, i == 0 ? "A car in Paris." : "Boats sail.");
@@ -54,6 +63,7 @@ struct Launch {
       t->SetNumber(5, 2.5);
       t->SetString(6, "ANN");
       t->SetMemo(7, kPicture);
+      t->SetMemo(8, kRich);
       t->Post();
     }
     t->Close();
@@ -63,8 +73,8 @@ struct Launch {
                                       "\r\n");
   }
 
-  std::unique_ptr<TForm1> Start() {
-    auto form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
+  std::unique_ptr<TForm1> Start(const std::string& textVariable = "TEXT") {
+    auto form = test::StartMainWindow({data.string(), textVariable, "/", "REGION"}, dirs.folders, ui, dm);
     form->Notebook->setCurrentIndex(kFrequenciesPage);
     return form;
   }
@@ -78,6 +88,19 @@ void Edit(TForm1& form, const std::function<void(TFieldEditor&)>& inspect) {
     if (e.isVisible()) e.close();
   });
   EXPECT_TRUE(shown);
+}
+
+std::string FromHex(const std::string& quotedHex) {
+  std::string bytes;
+  for (size_t i = 1; i + 2 < quotedHex.size(); i += 2) bytes += static_cast<char>(std::stoi(quotedHex.substr(i, 2), nullptr, 16));
+  return bytes;
+}
+
+// Replaces the memo's text as the user does (setPlainText would count as
+// loading, not as an edit).
+void Retype(QPlainTextEdit& memo, const QString& text) {
+  memo.selectAll();
+  memo.insertPlainText(text);
 }
 
 int RowOf(const TFieldEditor& e, const std::string& field) {
@@ -193,9 +216,9 @@ TEST(DataEditDialog, MemoFieldsAreEditedThroughTheMemoAndTheTextShownFollows) {
       EXPECT_TRUE(d.dbMemo->isVisible());
       EXPECT_FALSE(d.Edit1->isVisible());
       EXPECT_FALSE(d.EditList->isVisible());
-      EXPECT_FALSE(d.ReadOnlyNote->isVisible());
+      EXPECT_FALSE(d.dbRichMemo);
       EXPECT_EQ(d.dbMemo->toPlainText(), "note 1");
-      d.dbMemo->setPlainText(QString::fromUtf8("first line\nsecond \u2013 line\u00a0end"));
+      Retype(*d.dbMemo, QString::fromUtf8("first line\nsecond \u2013 line\u00a0end"));
       test::SaveShot(d, "data_edit_memo.png");
       d.OkBtn->click();
     });
@@ -203,7 +226,7 @@ TEST(DataEditDialog, MemoFieldsAreEditedThroughTheMemoAndTheTextShownFollows) {
     // The text variable shown: the memo shows what was written.
     EditField(e, "TEXT", [&](TDataEdit& d) {
       EXPECT_EQ(d.dbMemo->toPlainText(), "A car in Paris.");
-      d.dbMemo->setPlainText("A boat in Rome.");
+      Retype(*d.dbMemo, "A boat in Rome.");
       d.OkBtn->click();
     });
     EXPECT_EQ(e.Fmemo->toPlainText(), "A boat in Rome.");
@@ -225,7 +248,7 @@ TEST(DataEditDialog, AValueTheFieldCannotTakeKeepsTheDialogOpenWithWhatWasTyped)
         if (d.Edit1->isVisible())
           d.Edit1->setText(typed);
         else
-          d.dbMemo->setPlainText(typed);
+          Retype(*d.dbMemo, typed);
         d.OkBtn->click();
         EXPECT_TRUE(d.isVisible());
         EXPECT_FALSE(d.Written());
@@ -253,10 +276,11 @@ TEST(DataEditDialog, F2OpensTheRowAndABlobThatIsNotRtfIsShownReadOnly) {
     e.DataGrid->setCurrentCell(RowOf(e, "DOC"), 1);
     const bool shown = test::OnModal<TDataEdit>([&] { QTest::keyClick(e.DataGrid, Qt::Key_F2); }, [&](TDataEdit& d) {
       EXPECT_EQ(d.Label1->text(), "DOC:");
-      EXPECT_TRUE(d.dbMemo->isReadOnly());
-      EXPECT_TRUE(d.ReadOnlyNote->isVisible());
-      EXPECT_TRUE(d.ReadOnlyNote->text().contains("does not hold a rich-text (RTF) document"));
-      EXPECT_TRUE(d.dbMemo->toPlainText().startsWith("GIF89a"));
+      ASSERT_TRUE(d.dbRichMemo);
+      EXPECT_TRUE(d.dbRichMemo->NotRtf());
+      EXPECT_TRUE(d.dbRichMemo->Editor->isReadOnly());
+      EXPECT_TRUE(d.dbRichMemo->Message->isVisible());
+      EXPECT_TRUE(d.dbRichMemo->Editor->toPlainText().startsWith("GIF89a"));
       test::SaveShot(d, "data_edit_not_rtf.png");
       d.OkBtn->click();
       EXPECT_FALSE(d.isVisible());
@@ -265,6 +289,40 @@ TEST(DataEditDialog, F2OpensTheRowAndABlobThatIsNotRtfIsShownReadOnly) {
     EXPECT_TRUE(shown);
   });
   EXPECT_EQ(test::ReadBytes(l.data) + test::ReadBytes(memo), before);
+}
+
+TEST(DataEditDialog, ARichTextFieldIsPatchedInPlaceAndTheHighlightCopyFollows) {
+  Launch l;
+  auto form = l.Start("RICH");
+  Edit(*form, [&](TFieldEditor& e) {
+    EXPECT_TRUE(e.FMemo2->toPlainText().startsWith("Hello coded world."));
+    EditField(e, "RICH", [&](TDataEdit& d) {
+      ASSERT_TRUE(d.dbRichMemo);
+      EXPECT_FALSE(d.dbMemo);
+      EXPECT_FALSE(d.dbRichMemo->NotRtf());
+      EXPECT_TRUE(d.dbRichMemo->Ruler->isVisible());
+      EXPECT_TRUE(d.dbRichMemo->FontBar->isVisible());
+      EXPECT_TRUE(d.dbRichMemo->StyleBar->isVisible());
+      QTextEdit* editor = d.dbRichMemo->Editor;
+      QTextCursor c = editor->textCursor();
+      c.setPosition(static_cast<int>(editor->toPlainText().indexOf("world") + 5));
+      editor->setTextCursor(c);
+      QTest::keyClicks(editor, "!");
+      test::SaveShot(d, "data_edit_rich.png");
+      d.OkBtn->click();
+      EXPECT_TRUE(d.Written());
+    });
+    // The highlight copy of the text variable shows what was stored.
+    EXPECT_TRUE(e.FMemo2->toPlainText().startsWith("Hello coded world!."));
+  });
+  std::string expected = kRich;
+  expected.insert(expected.find("world") + 5, "!");
+  const std::string stored = FromHex(l.Record1().at("RICH"));
+  EXPECT_EQ(stored, expected);
+  const RtfText read = ReadRtf(stored);
+  ASSERT_EQ(read.bookmarks.size(), 1u);
+  EXPECT_EQ(read.text.substr(read.bookmarks[0].start, read.bookmarks[0].length), "coded");
+  EXPECT_EQ(FromHex(test::DbfReadbackRecord(l.data, 2).at("RICH")), kRich);
 }
 
 TEST(DataEditDialog, TextFieldsAndSingleValuesKeepTheirOwnSizes) {
