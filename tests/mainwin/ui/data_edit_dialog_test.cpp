@@ -333,6 +333,9 @@ TEST(DataEditDialog, TextFieldsAndSingleValuesKeepTheirOwnSizes) {
     EditField(e, "SCORE", [&](TDataEdit& d) {
       EXPECT_EQ(d.size(), TDataEdit::Remembered{}.SingleValue);
       d.resize(420, 150);
+      QCoreApplication::processEvents();
+      // The value box follows the width, less its margins.
+      EXPECT_EQ(d.Edit1->width(), 420 - 2 * d.Edit1->x());
     });
     EditField(e, "NOTE", [&](TDataEdit& d) {
       EXPECT_EQ(d.size(), TDataEdit::Remembered{}.TextField);
