@@ -10,10 +10,6 @@
 
 namespace lexi {
 
-namespace {
-const RtfReadParts kTextOnly{.spans = false, .document = false, .spansAt = {}};
-}  // namespace
-
 FieldValueKind FieldValueKindOf(DbfFieldClass fieldClass) {
   switch (fieldClass) {
     case DbfFieldClass::String:
@@ -54,6 +50,12 @@ std::string ChosenFieldValue(const VariableInfoList& variables, std::string_view
 
 void SetFieldValueText(DbfTable& table, int field, std::string_view text) {
   const bool blank = text.find_first_not_of(' ') == std::string_view::npos;
+  const DbfField& f = table.Field(field);
+  // A currency field's blank is eight zero bytes, which read as 0: without
+  // a null flag it has no way to say "missing", and storing 0 would pass a
+  // value off as an emptied one.
+  if (blank && f.type == 'Y' && f.nullBit < 0)
+    throw DbfError("the currency field cannot be left empty: it has no null flag and its blank reads as 0");
   if (blank)
     SetFieldMissing(table, field);
   else
@@ -65,7 +67,7 @@ FieldValueStart ReadFieldValueStart(const DbfTable& table, int field) {
   s.Name = table.Field(field).name;
   s.Kind = FieldValueKindOf(table.FieldClass(field));
   s.Text = table.GetString(field);
-  s.ReadOnly = s.Kind == FieldValueKind::RichText && !s.Text.empty() && !ReadRtf(s.Text, kTextOnly).isRtf;
+  s.ReadOnly = s.Kind == FieldValueKind::RichText && !s.Text.empty() && !LooksLikeRtf(s.Text);
   return s;
 }
 
@@ -77,7 +79,7 @@ std::optional<std::string> WriteFieldValue(TextCaseWriter& writer, uint32_t recn
       return writer.Apply(recno, field, [&](DbfTable& t, int f) {
         // Bytes that are not RTF (a picture, other data) are never replaced.
         const std::string stored = t.GetString(f);
-        if (!stored.empty() && !ReadRtf(stored, kTextOnly).isRtf)
+        if (!stored.empty() && !LooksLikeRtf(stored))
           throw DbfError("the field does not hold a rich-text (RTF) document and is not rewritten");
         t.SetMemo(f, value);
       });

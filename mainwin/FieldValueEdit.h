@@ -51,7 +51,9 @@ std::string ChosenFieldValue(const VariableInfoList& variables, std::string_view
 // the text the dialog took. An empty text (spaces only) stores the missing
 // value the field can hold: `MissingInteger` in an "I" field, `MissingValue`
 // in an 8-byte "B" field, a blank in every other field (which reads as
-// missing in N, F and the other types). Any other text is parsed by the
+// missing in N, F and the other types). A currency ("Y") field without a
+// null flag refuses an empty text (DbfError): its blank reads as 0, not as
+// missing. Any other text is parsed by the
 // field as it is typed. A text the field cannot take throws DbfError with
 // the data layer's reason and leaves the field as it was.
 void SetFieldValueText(DbfTable& table, int field, std::string_view text);

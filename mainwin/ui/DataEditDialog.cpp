@@ -107,6 +107,9 @@ void TDataEdit::BuildSingleValue(const FieldValueChoices& choices) {
   for (const std::string& item : choices.Items) EditList->addItem(ToQString(item));
   EditList->setCurrentIndex(choices.Selected);
   Edit1->setText(ToQString(choices.EditText));
+  // What "Ok" compares with: the value is only written when one changed.
+  startIndex_ = EditList->currentIndex();
+  startEdit_ = Edit1->text();
   EditList->setVisible(choices.ShowList);
   Edit1->setVisible(!choices.ShowList);
   layout_->addStretch(1);
@@ -124,6 +127,10 @@ std::optional<std::string> TDataEdit::MemoText() const {
 std::optional<std::string> TDataEdit::Value() const {
   switch (start_.Kind) {
     case FieldValueKind::SingleValue:
+      // Left as it opened, the value is not written: turning the shown
+      // entry back into a value is not one to one (an empty label, labels
+      // shared by two values, a value spelled as another's label).
+      if (EditList->currentIndex() == startIndex_ && Edit1->text() == startEdit_) return std::nullopt;
       return ChosenFieldValue(variables_, start_.Name, !EditList->isHidden(), FromQString(EditList->currentText()),
                               FromQString(Edit1->text()));
     case FieldValueKind::PlainText: return MemoText();

@@ -7,6 +7,7 @@
 // dialog stays open with what was typed.
 #include <QDialog>
 #include <QSize>
+#include <QString>
 #include <functional>
 #include <optional>
 #include <string>
@@ -53,7 +54,7 @@ class TDataEdit : public QDialog {
   QPushButton* CancelBtn = nullptr;
 
   // The value "Ok" writes; nothing when there is nothing to write (a text
-  // left as it was, a blob that is not RTF). Throws RtfPatchError when a
+  // or a value left as it was, a blob that is not RTF). Throws RtfPatchError when a
   // rich-text edit cannot be patched into the field's RTF.
   std::optional<std::string> Value() const;
   // Whether "Ok" wrote the field.
@@ -85,6 +86,9 @@ class TDataEdit : public QDialog {
   QVBoxLayout* layout_ = nullptr;
   bool shown_ = false;
   bool written_ = false;
+  // The single-value controls as they opened.
+  int startIndex_ = -1;
+  QString startEdit_;
 };
 
 }  // namespace lexi

@@ -34,14 +34,18 @@ void TFieldEditor::EditFieldValue(int row) {
   const std::string gridText = valueCell ? FromQString(valueCell->text()) : std::string();
   const FieldValueChoices choices = MakeFieldValueChoices(s_.Variables, start.Name, gridText);
   TextCaseWriter writer(s_.DM, s_.IndexFileName);
+  bool written = false;
   TDataEdit dialog(start, choices, s_.Variables, s_.Ui, [&](const std::string& value) {
     std::optional<std::string> error = WriteFieldValue(writer, recno, start.Name, start.Kind, value);
-    if (!error) error = writer.Finish();
+    written = written || !error;
     return error;
   }, this);
   dialog.exec();
-  writer.Finish();
-  if (!dialog.Written()) return;
+  // The value is stored once posted: a data file that cannot be opened
+  // again for reading is worth a warning, but what was written is shown
+  // and counted as written.
+  if (const std::optional<std::string> reopen = writer.Finish()) s_.Ui.ShowWarning(*reopen);
+  if (!written) return;
   postedAny_ = true;
   if (CountReadsField(s_.Command, s_.Options.WeightVariable, start.Name)) SetRecountNeeded(s_.State);
   // The highlight copy follows the text variable shown.

@@ -25,7 +25,7 @@ using Texts = std::vector<std::string>;
 const std::vector<DbfFieldSpec> kFields = {
     {"NAME", 'C', 8, 0},  {"AGE", 'N', 3, 0},  {"COUNT", 'N', 5, 0}, {"SHARE", 'N', 7, 2},
     {"PRICE", 'F', 8, 2}, {"SCORE", 'I', 4, 0}, {"RATE", 'B', 8, 0}, {"OK", 'L', 1, 0},
-    {"BORN", 'D', 8, 0},  {"NOTE", 'M', 10, 0}, {"DOC", 'G', 10, 0}};
+    {"BORN", 'D', 8, 0},  {"NOTE", 'M', 10, 0}, {"DOC", 'G', 10, 0}, {"CASH", 'Y', 8, 0}};
 
 struct Table {
   test::TestFolders dirs;
@@ -49,6 +49,7 @@ struct Table {
       t->SetLogical(f("OK"), false);
       t->SetString(f("BORN"), "19991231");
       t->SetMemo(f("NOTE"), "first note");
+      t->SetNumber(f("CASH"), 2.5);
       if (!doc.empty()) t->SetMemo(f("DOC"), doc);
       t->Post();
     }
@@ -161,6 +162,10 @@ TEST(FieldValueEdit, OkStoresTheTextOrTheMissingValueTheFieldCanHold) {
       {"SCORE", "many", nullptr, "not a number"},
       {"BORN", "2024", nullptr, "not a date"},
       {"OK", "perhaps", nullptr, "not a logical value"},
+      // A currency field's blank reads as 0: no missing value to store.
+      {"CASH", "", nullptr, "cannot be left empty"},
+      {"CASH", "  ", nullptr, "cannot be left empty"},
+      {"CASH", "3.25", "\"3.25\"", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\"");

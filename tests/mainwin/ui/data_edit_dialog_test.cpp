@@ -22,6 +22,7 @@
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/ModalWindow.h"
+#include "tests/support/ScriptedUiServices.h"
 
 namespace lexi {
 namespace data_edit_dialog_test {
@@ -52,7 +53,8 @@ struct Launch {
                                      {"RATE", 'B', 8, 0},
                                      {"NAME", 'C', 8, 0},
                                      {"DOC", 'G', 10, 0},
-                                     {"RICH", 'G', 10, 0}});
+                                     {"RICH", 'G', 10, 0},
+                                     {"EMPTY", 'G', 10, 0}});
     for (int i = 0; i < 3; ++i) {
       t->Append();
       t->SetMemo(0, i == 0 ? "A car in Paris." : "Boats sail.");
@@ -344,6 +346,98 @@ TEST(DataEditDialog, TextFieldsAndSingleValuesKeepTheirOwnSizes) {
     EditField(e, "COUNT", [&](TDataEdit& d) { EXPECT_EQ(d.size(), QSize(420, 150)); });
     EditField(e, "TEXT", [&](TDataEdit& d) { EXPECT_EQ(d.size(), QSize(640, 420)); });
   });
+}
+
+TEST(DataEditDialog, OkWithoutAChangeWritesNothingAndAChangeIsWritten) {
+  VariableInfoList v;
+  const std::pair<const char*, std::vector<std::string>> labels[] = {
+      {"ANSWER", {"0 = ''", "1 = 'Yes'"}}, {"SAME", {"1 = 'Same'", "2 = 'Same'"}}, {"SPELLED", {"1 = '2'"}}};
+  for (const auto& [name, lines] : labels) {
+    VariableInfo info;
+    info.Name = name;
+    info.ValueLabels = lines;
+    v.Append(info);
+  }
+  struct Case {
+    const char* field;
+    const char* grid;   // the value's text in the grid
+    int choose;         // EditList's entry chosen, -1: left
+    const char* typed;  // Edit1's text typed, nullptr: left
+    std::optional<std::string> written;
+  };
+  const Case cases[] = {
+      {"ANSWER", "", -1, nullptr, std::nullopt},  // a missing value shown as the empty label
+      {"SAME", "Same", -1, nullptr, std::nullopt},  // the second of two values sharing a label
+      {"SPELLED", "2", -1, nullptr, std::nullopt},  // a value spelled as another's label
+      {"PLAIN", "42", -1, nullptr, std::nullopt},
+      {"ANSWER", "Yes", 0, nullptr, "0"},
+      {"ANSWER", "", 1, nullptr, "1"},
+      {"PLAIN", "42", -1, "43", "43"},
+      {"PLAIN", "42", -1, "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.field) + " \"" + c.grid + "\"");
+    test::ScriptedUiServices ui;
+    std::vector<std::string> writes;
+    FieldValueStart start;
+    start.Name = c.field;
+    TDataEdit d(start, MakeFieldValueChoices(v, c.field, c.grid), v, ui, [&](const std::string& value) {
+      writes.push_back(value);
+      return std::optional<std::string>();
+    });
+    if (c.choose >= 0) d.EditList->setCurrentIndex(c.choose);
+    if (c.typed) d.Edit1->setText(c.typed);
+    EXPECT_EQ(d.Value(), c.written);
+    d.OkBtnClick();
+    EXPECT_EQ(d.result(), QDialog::Accepted);
+    EXPECT_EQ(d.Written(), c.written.has_value());
+    EXPECT_EQ(writes, c.written ? std::vector<std::string>{*c.written} : std::vector<std::string>{});
+  }
+}
+
+TEST(DataEditDialog, AWriteIsShownAsDoneWhenTheDataFileCannotBeOpenedAgain) {
+  Launch l;
+  auto form = l.Start();
+  const fs::path aside = l.data.string() + ".aside";
+  Edit(*form, [&](TFieldEditor& e) {
+    EditField(e, "REGION", [&](TDataEdit& d) {
+      d.EditList->setCurrentIndex(1);
+      d.OkBtn->click();
+      EXPECT_FALSE(d.isVisible());
+      // Written and posted; the reopening for reading that follows fails.
+      fs::rename(l.data, aside);
+    });
+    fs::rename(aside, l.data);
+    EXPECT_EQ(Cell(e, "REGION"), "South");
+    EXPECT_EQ(e.windowTitle(), "  REGION: South  ");
+  });
+  ASSERT_EQ(l.ui.shown.size(), 1u);
+  EXPECT_NE(l.ui.shown[0].find("could not be opened again"), std::string::npos) << l.ui.shown[0];
+  EXPECT_EQ(l.Record1().at("REGION"), "2");
+  EXPECT_TRUE(form->Session().State.RecountNeeded);
+}
+
+TEST(DataEditDialog, AnEmptyBlobOpensAsAnEmptyRtfDocumentAndIsStoredAsRtf) {
+  Launch l;
+  auto form = l.Start();
+  Edit(*form, [&](TFieldEditor& e) {
+    EditField(e, "EMPTY", [&](TDataEdit& d) {
+      ASSERT_TRUE(d.dbRichMemo);
+      EXPECT_FALSE(d.dbRichMemo->NotRtf());
+      EXPECT_FALSE(d.dbRichMemo->Editor->isReadOnly());
+      EXPECT_EQ(d.dbRichMemo->Editor->toPlainText(), "");
+      QTest::keyClicks(d.dbRichMemo->Editor, "Typed here");
+      d.OkBtn->click();
+      EXPECT_FALSE(d.isVisible());
+      EXPECT_TRUE(d.Written());
+    });
+  });
+  EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
+  const std::string stored = FromHex(l.Record1().at("EMPTY"));
+  EXPECT_TRUE(LooksLikeRtf(stored)) << stored;
+  const RtfText read = ReadRtf(stored);
+  EXPECT_TRUE(read.isRtf);
+  EXPECT_EQ(read.text.substr(0, 10), "Typed here") << read.text;
 }
 
 }  // namespace lexi
