@@ -10,17 +10,21 @@ TextCaseWriter::TextCaseWriter(TDM& dm, std::filesystem::path indexFile)
 
 TextCaseWriter::~TextCaseWriter() { Finish(); }
 
+std::optional<std::string> TextCaseWriter::Begin() {
+  if (writing_) return std::nullopt;
+  try {
+    ReopenTable1(dm_, DbfTable::Mode::Write);
+  } catch (const DbfError& e) {
+    return CannotWriteDataFileMessage(dm_.Table1().Path(), e.what());
+  }
+  writing_ = true;
+  guard_ = MakeDataFileWriteGuard(dm_.Table1(), indexFile_, &dm_.Table1Cursor().Order());
+  return std::nullopt;
+}
+
 std::optional<std::string> TextCaseWriter::Write(uint32_t recno, std::string_view field, std::string_view text) {
   const std::filesystem::path file = dm_.Table1().Path();
-  if (!writing_) {
-    try {
-      ReopenTable1(dm_, DbfTable::Mode::Write);
-    } catch (const DbfError& e) {
-      return CannotWriteDataFileMessage(file, e.what());
-    }
-    writing_ = true;
-    guard_ = MakeDataFileWriteGuard(dm_.Table1(), indexFile_, &dm_.Table1Cursor().Order());
-  }
+  if (std::optional<std::string> error = Begin()) return error;
   DbfTable& t = dm_.Table1();
   const std::optional<int> f = t.FieldIndex(field);
   if (!f) return "The data file has no variable " + std::string(field) + ".";
@@ -45,6 +49,25 @@ std::optional<std::string> TextCaseWriter::Write(uint32_t recno, std::string_vie
     t.Cancel();
     return "The text of record #" + std::to_string(recno) + " could not be written to the data file " +
            file.string() + ": " + e.what();
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> TextCaseWriter::Apply(uint32_t recno, std::string_view field,
+                                                 const std::function<void(DbfTable&, int)>& set) {
+  if (std::optional<std::string> error = Begin()) return error;
+  DbfTable& t = dm_.Table1();
+  const std::optional<int> f = t.FieldIndex(field);
+  if (!f) return "The data file has no variable " + std::string(field) + ".";
+  if (const std::optional<std::string> refusal = guard_.Refusal(t, field)) return refusal;
+  try {
+    t.Go(recno);
+    set(t, *f);
+    t.Post();
+  } catch (const DbfError& e) {
+    t.Cancel();
+    return "The variable " + std::string(field) + " of record #" + std::to_string(recno) +
+           " could not be written to the data file " + t.Path().string() + ": " + e.what();
   }
   return std::nullopt;
 }

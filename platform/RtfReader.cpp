@@ -580,13 +580,13 @@ class Reader {
   bool styleValid_ = false;
 };
 
+}  // namespace
+
 bool LooksLikeRtf(std::string_view bytes) {
   size_t i = 0;
   while (i < bytes.size() && (bytes[i] == ' ' || bytes[i] == '\t' || bytes[i] == '\r' || bytes[i] == '\n')) ++i;
   return bytes.substr(i, 5) == "{\\rtf";
 }
-
-}  // namespace
 
 RtfText ReadRtf(std::string_view rtf, RtfReadParts parts) {
   if (!LooksLikeRtf(rtf)) {

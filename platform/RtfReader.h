@@ -81,5 +81,8 @@ struct RtfReadParts {
 void RtfRangePositions(size_t begin, size_t end, size_t textSize, std::vector<size_t>& positions);
 
 RtfText ReadRtf(std::string_view rtf, RtfReadParts parts = {});
+// Whether bytes are read as RTF: "{\rtf" after any leading white space.
+// Only the header is looked at, so a large document costs nothing.
+bool LooksLikeRtf(std::string_view bytes);
 
 }  // namespace lexi

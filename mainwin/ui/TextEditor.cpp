@@ -284,10 +284,9 @@ void TFieldEditor::WireCommands() {
   DataGrid->installEventFilter(this);
 }
 
-void TFieldEditor::DataGridDblClick(int) {
-  // The field value dialog comes with rich-text editing in place; until
-  // then the side grid's double-click and F2 do nothing.
-  if (!FieldValueDialogAvailable()) return;
+void TFieldEditor::DataGridDblClick(int row) {
+  if (!FieldValueDialogAvailable() || busy_ || row < 0) return;
+  EditFieldValue(row);
 }
 
 void TFieldEditor::UpdateUndo() {

@@ -171,7 +171,7 @@ class TFieldEditor : public QDialog {
   // the rich-text edit page come with their own windows.
   static bool SpellCheckAvailable() { return false; }
   static bool RichTextEditingAvailable() { return true; }
-  static bool FieldValueDialogAvailable() { return false; }
+  static bool FieldValueDialogAvailable() { return true; }
   // DataGrid's double-click and F2: the field value dialog of the row.
   void DataGridDblClick(int row);
 
@@ -226,6 +226,8 @@ class TFieldEditor : public QDialog {
   void SelectInRich(size_t start, size_t length);
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
+  // The field value dialog on a row of DataGrid (TextEditorFieldValue.cpp).
+  void EditFieldValue(int row);
   // A run over the cases (search, Replace all): the other commands wait.
   void SetBusy(bool on);
   class BusyRun {

@@ -63,6 +63,25 @@ std::string RunCommand(const std::string& command) {
 
 std::string DbfReadback(const fs::path& table) { return RunFixtureScript("dbf/readback.py", {table.string()}); }
 
+std::map<std::string, std::string> DbfReadbackRecord(const fs::path& table, int record) {
+  const std::string out = RunFixtureScript("dbf/record.py", {table.string(), std::to_string(record)});
+  std::map<std::string, std::string> fields;
+  size_t at = 0;
+  while (at < out.size()) {
+    size_t end = out.find('\n', at);
+    if (end == std::string::npos) end = out.size();
+    const std::string line = out.substr(at, end - at);
+    const size_t eq = line.find('=');
+    if (eq == std::string::npos || line.find(' ') < eq) {
+      fields["error"] += line + "\n";
+    } else {
+      fields[line.substr(0, eq)] = line.substr(eq + 1);
+    }
+    at = end + 1;
+  }
+  return fields;
+}
+
 std::string GridReadback(const std::string& kind, const fs::path& file) {
   return RunFixtureScript("grid/readback.py", {kind, file.string()});
 }

@@ -3,6 +3,7 @@
 // folders under a fresh private folder, so tests run in parallel and never
 // touch the user's home.
 #include <filesystem>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,6 +44,10 @@ std::string RunCommand(const std::string& command);
 // (tests/fixtures/dbf/readback.py): an independent check of our files.
 // Failures show in the returned text.
 std::string DbfReadback(const std::filesystem::path& table);
+// One live record (1-based) of a table as python3-dbfread reads it: field
+// name -> value as JSON (binary memo contents as hexadecimal); a failure is
+// under the key "error".
+std::map<std::string, std::string> DbfReadbackRecord(const std::filesystem::path& table, int record);
 
 // The output of Debian's /usr/bin/python3 running a committed script under
 // tests/fixtures with the given arguments; failures show in the text.
