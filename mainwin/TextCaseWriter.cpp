@@ -26,7 +26,8 @@ std::optional<std::string> TextCaseWriter::Write(uint32_t recno, std::string_vie
   if (!f) return "The data file has no variable " + std::string(field) + ".";
   if (const std::optional<std::string> refusal = guard_.Refusal(t, field)) return refusal;
   const DbfField& def = t.Field(*f);
-  const bool memo = t.FieldClass(*f) == DbfFieldClass::Memo;
+  // A rich-text (blob) field takes its RTF bytes as a memo does.
+  const bool memo = t.FieldClass(*f) == DbfFieldClass::Memo || t.FieldClass(*f) == DbfFieldClass::Blob;
   if (!memo && t.FieldClass(*f) != DbfFieldClass::String)
     return "The variable " + std::string(field) + " does not hold text.";
   if (!memo && text.size() > static_cast<size_t>(def.width))

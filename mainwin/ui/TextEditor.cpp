@@ -193,7 +193,6 @@ void TFieldEditor::BuildControls() {
   for (ReportFindDialog* d : {FindDialog, FindDialog2}) d->OnFindNext = [this, d] { return FindNextInCases(*d); };
   FindDialog->OnReplace = [this] { return ReplaceOne(*FindDialog); };
   FindDialog->OnReplaceAll = [this] { return ReplaceAll(*FindDialog); };
-  // The spelling commands come with the spell-check window.
   SpellAllBtn->setEnabled(SpellCheckAvailable());
   SpellBtn->setEnabled(SpellCheckAvailable());
 }
@@ -244,6 +243,8 @@ void TFieldEditor::WireCommands() {
   connect(SearchBtn, &QToolButton::clicked, this, [this] { FindDialog2->show(); });
   connect(ReplaceBtn, &QToolButton::clicked, this, [this] { FindDialog->show(); });
   connect(PrintBtn, &QToolButton::clicked, this, &TFieldEditor::PrintClick);
+  connect(SpellBtn, &QToolButton::clicked, this, &TFieldEditor::SpellBtnClick);
+  connect(SpellAllBtn, &QToolButton::clicked, this, &TFieldEditor::SpellAllBtnClick);
   connect(ImportBtn, &QToolButton::clicked, this, &TFieldEditor::ImportClick);
   connect(ExportBtn, &QToolButton::clicked, this, &TFieldEditor::ExportClick);
   connect(ListBtn, &QToolButton::clicked, this,
@@ -418,7 +419,8 @@ void TFieldEditor::resizeEvent(QResizeEvent* event) {
 
 bool TFieldEditor::PostCase() {
   QPlainTextEdit* memo = VisibleMemo();
-  if (rich_ || !memo->document()->isModified()) return true;
+  if (rich_) return PostRichPending();
+  if (!memo->document()->isModified()) return true;
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
   const std::string text = ToFileLineEnds(FromQString(memo->toPlainText()));
@@ -431,8 +433,7 @@ bool TFieldEditor::PostCase() {
     if (!error) error = writer.Finish();
   }
   if (error) {
-    ShowError(*error + "\r\n\r\nThe change stays in the editor; closing the editor now drops it.");
-    dropOnClose_ = true;
+    ReportUnposted(*error);
     return false;
   }
   memo->document()->setModified(false);
@@ -525,6 +526,11 @@ void TFieldEditor::done(int result) {
 }
 
 void TFieldEditor::ShowError(const std::string& text) { s_.Ui.ShowError(text); }
+
+void TFieldEditor::ReportUnposted(const std::string& error) {
+  ShowError(error + "\r\n\r\nThe change stays in the editor; closing the editor now drops it.");
+  dropOnClose_ = true;
+}
 
 // ---------------------------------------------------------------------------
 // Highlighting

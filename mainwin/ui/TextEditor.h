@@ -24,6 +24,7 @@
 #include "engine/OptionsFiles.h"
 #include "engine/Tokenizer.h"
 #include "engine/DataModule.h"
+#include "mainwin/SpellCheck.h"
 #include "mainwin/TextEditorRules.h"
 
 namespace lexi {
@@ -148,6 +149,14 @@ class TFieldEditor : public QDialog {
   void ImportClick();
   void ExportClick();
   void PrintClick();
+  // Spelling (TextEditorSpelling.cpp): "Spell check current document" (a
+  // rich-text case goes to SpellCheckRichCase) and "Spell check this
+  // variable for all cases".
+  void SpellBtnClick();
+  void SpellAllBtnClick();
+  // The current rich-text case checked on its stored bytes, changed in
+  // place, posted, and shown again. False when it could not be posted.
+  bool SpellCheckRichCase();
   // The editor whose edit and clipboard commands act.
   QPlainTextEdit* ActiveMemo() const;
   // The bound field's name and whether it is rich text.
@@ -161,7 +170,7 @@ class TFieldEditor : public QDialog {
   void ArrangeLayout();
   // Where an enabled-later command is switched on: the spelling buttons and
   // the rich-text edit page come with their own windows.
-  static bool SpellCheckAvailable() { return false; }
+  static bool SpellCheckAvailable() { return true; }
   static bool RichTextEditingAvailable() { return false; }
   static bool FieldValueDialogAvailable() { return false; }
   // DataGrid's double-click and F2: the field value dialog of the row.
@@ -201,6 +210,14 @@ class TFieldEditor : public QDialog {
   int ReplaceInCurrent(ReportFindDialog& d, size_t from);
   TextFindOptions FindOptions(const ReportFindDialog& d) const;
   void ShowError(const std::string& text);
+  // A change that could not be posted: the message, and closing drops it.
+  void ReportUnposted(const std::string& error);
+  // Spelling helpers (TextEditorSpelling.cpp).
+  void PrepareSpeller();
+  SpellHooks SpellDialogHooks();
+  void ShowSpellText(const SpellText& text, size_t start, size_t length);
+  bool PostRichPending();
+  void GoToLastCase();
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
   // A run over the cases (search, Replace all): the other commands wait.
@@ -234,6 +251,8 @@ class TFieldEditor : public QDialog {
   KeywordHighlighter* highlighter2_ = nullptr;
   std::vector<HighlightWord> plan_;
   std::unique_ptr<TextCaseWriter> batchWriter_;  // open while Replace all runs
+  bool spellerReady_ = false;                   // configured for this opening
+  std::optional<std::string> richPending_;      // a spelled rich text not yet posted
 };
 
 }  // namespace lexi

@@ -1,0 +1,253 @@
+#include "mainwin/SpellCheck.h"
+
+#include <algorithm>
+#include <array>
+
+#include "engine/DataModule.h"
+#include "mainwin/TextCaseWriter.h"
+#include "platform/Cp1252.h"
+#include "platform/RtfEdit.h"
+#include "platform/RtfReader.h"
+
+namespace lexi {
+
+// ---------------------------------------------------------------------------
+// The word cut
+
+namespace {
+
+const std::array<bool, 256>& SpellLetterTable() {
+  static const std::array<bool, 256> table = [] {
+    std::array<bool, 256> t{};
+    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = cp1252::IsLetter(static_cast<unsigned char>(c));
+    return t;
+  }();
+  return table;
+}
+
+bool IsSpellSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
+bool IsSpellLineBreak(char c) { return c == '\r' || c == '\n'; }
+bool IsSpellBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+constexpr size_t kSpellSentenceSide = 200;
+
+}  // namespace
+
+bool IsSpellLetter(unsigned char c) { return SpellLetterTable()[c]; }
+
+std::optional<SpellWord> NextSpellWord(std::string_view text, size_t from) {
+  const std::array<bool, 256>& letter = SpellLetterTable();
+  const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+  const size_t n = text.size();
+  size_t i = from;
+  while (i < n && !letter[at(i)]) ++i;
+  if (i >= n) return std::nullopt;
+  const size_t start = i;
+  while (i < n) {
+    if (letter[at(i)]) {
+      ++i;
+    } else if (IsSpellApostrophe(at(i)) && i + 1 < n && letter[at(i + 1)]) {
+      i += 2;  // a letter precedes (the run so far), one follows
+    } else {
+      break;
+    }
+  }
+  return SpellWord{start, i - start};
+}
+
+std::vector<SpellWord> SpellWords(std::string_view text) {
+  std::vector<SpellWord> out;
+  for (std::optional<SpellWord> w = NextSpellWord(text, 0); w; w = NextSpellWord(text, w->Start + w->Length))
+    out.push_back(*w);
+  return out;
+}
+
+std::string SpellSentence(std::string_view text, size_t start, size_t length, size_t& wordAt) {
+  size_t first = start;
+  const size_t lowest = start > kSpellSentenceSide ? start - kSpellSentenceSide : 0;
+  while (first > lowest && !IsSpellSentenceEnd(text[first - 1]) && !IsSpellLineBreak(text[first - 1])) --first;
+  size_t last = std::min(start + length, text.size());
+  const size_t highest = std::min(text.size(), last + kSpellSentenceSide);
+  while (last < highest && !IsSpellLineBreak(text[last])) {
+    ++last;
+    if (IsSpellSentenceEnd(text[last - 1])) break;
+  }
+  while (first < start && IsSpellBlank(text[first])) ++first;
+  while (last > start + length && IsSpellBlank(text[last - 1])) --last;
+  wordAt = start - first;
+  return std::string(text.substr(first, last - first));
+}
+
+// ---------------------------------------------------------------------------
+// SpellText
+
+SpellText SpellText::Plain(std::string text) {
+  SpellText t;
+  t.text_ = std::move(text);
+  return t;
+}
+
+SpellText SpellText::Rich(std::string rtf) {
+  SpellText t;
+  RtfText read = ReadRtf(rtf, RtfReadParts{.spans = false, .document = false, .spansAt = {}});
+  t.text_ = std::move(read.text);
+  t.rich_ = read.isRtf;
+  if (t.rich_) t.rtf_ = std::move(rtf);
+  return t;
+}
+
+void SpellText::Replace(size_t start, size_t length, std::string_view replacement) {
+  if (rich_) {
+    // The patch reads the result back and throws when it would not give
+    // exactly the edited text: nothing changes then.
+    std::string patched = EditRtfText(rtf_, {RtfTextEdit{start, length, std::string(replacement)}});
+    rtf_ = std::move(patched);
+  }
+  text_.replace(start, length, replacement);
+  changed_ = true;
+}
+
+// ---------------------------------------------------------------------------
+// The walk
+
+bool SpellCheckRun::Known(std::string_view word) {
+  const uint64_t h = HashWord(word);
+  int i = answers_.Find(word, h);
+  if (i < 0) {
+    const bool known = speller_.IsKnown(word);
+    ++tests_;
+    i = answers_.Add(word, h);
+    answers_[i].known = known;
+  }
+  return answers_[i].known;
+}
+
+bool SpellCheckRun::Replace(SpellText& text, const SpellHooks& hooks, SpellWord& w, const std::string& replacement) {
+  try {
+    text.Replace(w.Start, w.Length, replacement);
+  } catch (const std::exception& e) {
+    error_ = "The word " + text.Text().substr(w.Start, w.Length) + " could not be changed: " + e.what();
+    return false;
+  }
+  if (hooks.Changed) hooks.Changed(text, w.Start, w.Length, replacement);
+  w.Length = replacement.size();
+  return true;
+}
+
+bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord& w, SpellEnd& end) {
+  const std::string word = text.Text().substr(w.Start, w.Length);
+  if (const auto it = changeAll_.find(word); it != changeAll_.end()) {
+    if (Replace(text, hooks, w, it->second)) return true;
+    end = SpellEnd::Failed;
+    return false;
+  }
+  SpellQuestion q;
+  q.Word = word;
+  q.Sentence = SpellSentence(text.Text(), w.Start, w.Length, q.WordInSentence);
+  q.Suggestions = speller_.Suggest(word);
+  if (hooks.Show) hooks.Show(text, w.Start, w.Length);
+  ui_.ProcessEvents();
+  const SpellAnswer a = hooks.Ask(q);
+  switch (a.Action) {
+    case SpellChoice::Ignore:
+      return true;
+    case SpellChoice::IgnoreAll:
+      ignoreAll_.insert(word);
+      return true;
+    case SpellChoice::Add:
+      // Known at once (the speller reads its custom words back); a file
+      // that cannot be written was reported and the word stays unknown.
+      if (speller_.AddWord(word, ui_)) {
+        const uint64_t h = HashWord(word);
+        int i = answers_.Find(word, h);
+        if (i < 0) i = answers_.Add(word, h);
+        answers_[i].known = true;
+      }
+      return true;
+    case SpellChoice::ChangeAll:
+      changeAll_[word] = a.ChangeTo;
+      [[fallthrough]];
+    case SpellChoice::Change:
+      if (a.ChangeTo == word) return true;
+      if (Replace(text, hooks, w, a.ChangeTo)) return true;
+      end = SpellEnd::Failed;
+      return false;
+    case SpellChoice::Cancel:
+      break;
+  }
+  end = SpellEnd::Cancelled;
+  return false;
+}
+
+SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t from) {
+  error_.clear();
+  SpellEnd end = SpellEnd::Finished;
+  for (std::optional<SpellWord> w = NextSpellWord(text.Text(), from); w;
+       w = NextSpellWord(text.Text(), w->Start + w->Length)) {
+    const std::string_view word = std::string_view(text.Text()).substr(w->Start, w->Length);
+    if (Known(word) || ignoreAll_.count(std::string(word))) continue;
+    if (!Resolve(text, hooks, *w, end)) return end;
+  }
+  return end;
+}
+
+// ---------------------------------------------------------------------------
+// Every case
+
+SpellCasesResult SpellCheckAllCases(SpellCheckRun& run, SpellCases& cases, const SpellHooks& hooks) {
+  SpellCasesResult result;
+  UiServices& ui = run.Ui();
+  ui.SetStopRequested(false);
+  for (bool more = cases.First(); more; more = cases.Next()) {
+    ui.ProcessEvents();
+    if (ui.StopRequested()) {
+      result.End = SpellEnd::Cancelled;
+      break;
+    }
+    SpellText text = cases.Load();
+    const SpellEnd end = run.Check(text, hooks);
+    // What was changed before a cancel or a refused change is kept.
+    if (text.Changed()) {
+      if (std::optional<std::string> error = cases.Post(text)) {
+        result.End = SpellEnd::Failed;
+        result.Error = std::move(*error);
+        result.Unposted = std::move(text);
+        return result;
+      }
+    }
+    if (end != SpellEnd::Finished) {
+      result.End = end;
+      result.Error = run.Error();
+      return result;
+    }
+  }
+  return result;
+}
+
+DataFileSpellCases::DataFileSpellCases(TDM& dm, std::string field, std::filesystem::path indexFile)
+    : dm_(dm), field_(std::move(field)), writer_(std::make_unique<TextCaseWriter>(dm, std::move(indexFile))) {
+  fieldIndex_ = dm_.FieldIndex(field_);
+  rich_ = fieldIndex_ >= 0 && dm_.Table1().FieldClass(fieldIndex_) == DbfFieldClass::Blob;
+}
+
+DataFileSpellCases::~DataFileSpellCases() = default;
+
+bool DataFileSpellCases::First() { return fieldIndex_ >= 0 && dm_.Table1Cursor().First(); }
+
+// A write reopens the data file: the cursor is looked up each time.
+bool DataFileSpellCases::Next() { return dm_.Table1Cursor().Next(); }
+
+SpellText DataFileSpellCases::Load() {
+  std::string stored = dm_.Table1().GetString(fieldIndex_);
+  return rich_ ? SpellText::Rich(std::move(stored)) : SpellText::Plain(std::move(stored));
+}
+
+std::optional<std::string> DataFileSpellCases::Post(const SpellText& text) {
+  std::optional<std::string> error = writer_->Write(dm_.Table1Cursor().RecNo(), field_, text.Stored());
+  if (!error) posted_ = true;
+  return error;
+}
+
+std::optional<std::string> DataFileSpellCases::Finish() { return writer_->Finish(); }
+
+}  // namespace lexi
