@@ -234,8 +234,14 @@ DataFileSpellCases::~DataFileSpellCases() = default;
 
 bool DataFileSpellCases::First() { return fieldIndex_ >= 0 && dm_.Table1Cursor().First(); }
 
-// A write reopens the data file: the cursor is looked up each time.
-bool DataFileSpellCases::Next() { return dm_.Table1Cursor().Next(); }
+// A write reopens the data file: the cursor is looked up each time. After
+// the last case the cursor stays on it, where the walk ended.
+bool DataFileSpellCases::Next() {
+  const uint32_t was = dm_.Table1Cursor().RecNo();
+  if (dm_.Table1Cursor().Next()) return true;
+  if (was) dm_.Table1Cursor().GoTo(was);
+  return false;
+}
 
 SpellText DataFileSpellCases::Load() {
   std::string stored = dm_.Table1().GetString(fieldIndex_);

@@ -191,7 +191,7 @@ class DataFileSpellCases : public SpellCases {
   DataFileSpellCases(TDM& dm, std::string field, std::filesystem::path indexFile);
   ~DataFileSpellCases() override;
   bool First() override;
-  bool Next() override;
+  bool Next() override;  // false at the end, staying on the last case
   SpellText Load() override;
   std::optional<std::string> Post(const SpellText& text) override;
   // Back to read mode; the message of a failure to reopen, or nothing.

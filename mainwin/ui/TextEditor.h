@@ -217,7 +217,6 @@ class TFieldEditor : public QDialog {
   SpellHooks SpellDialogHooks();
   void ShowSpellText(const SpellText& text, size_t start, size_t length);
   bool PostRichPending();
-  void GoToLastCase();
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
   // A run over the cases (search, Replace all): the other commands wait.

@@ -125,12 +125,6 @@ bool TFieldEditor::SpellCheckRichCase() {
   return posted;
 }
 
-void TFieldEditor::GoToLastCase() {
-  RecordCursor& cursor = s_.DM.Table1Cursor();
-  bool moved = false;
-  for (size_t p = cursor.Order().Size(); p > 0 && !moved;) moved = GoToPosition(--p);
-}
-
 void TFieldEditor::SpellAllBtnClick() {
   if (busy_ || !PostCase()) return;
   const BusyRun busy(*this);
@@ -150,8 +144,7 @@ void TFieldEditor::SpellAllBtnClick() {
     if (cases.Posted()) postedAny_ = true;
     if (cases.Posted() || r.Unposted) SetRecountNeeded(s_.State);
   }
-  // A write reopens the data file: the cursor is looked up afresh.
-  if (s_.DM.Table1Cursor().Eof()) GoToLastCase();
+  // The case where the walk ended is shown.
   LoadCaseText();
   if (r.Unposted) {
     // The case keeps its change for the user; closing the editor drops it.

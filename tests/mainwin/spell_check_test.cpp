@@ -223,32 +223,33 @@ TEST(SpellCheckAllCases, ScriptedAnswersOverTwoMemoCases) {
     Words asked;
     Words result;
     SpellEnd end;
+    uint32_t endsOn;  // the case where the walk ended
   } cases[] = {
       {"ignore then change changes the later case",
        {A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Change, "home"), A(SpellChoice::Ignore)},
        {"teh", "teh", "hmoe", "teh"},
        {texts[0], "A dog ran home and teh cat."},
-       SpellEnd::Finished},
+       SpellEnd::Finished, 2},
       {"change all changes every later occurrence without asking",
        {A(SpellChoice::ChangeAll, "the"), A(SpellChoice::Change, "home")},
        {"teh", "hmoe"},
        {"the cat sat on the mat.", "A dog ran home and the cat."},
-       SpellEnd::Finished},
+       SpellEnd::Finished, 2},
       {"ignore all",
        {A(SpellChoice::IgnoreAll), A(SpellChoice::Ignore)},
        {"teh", "hmoe"},
        texts,
-       SpellEnd::Finished},
+       SpellEnd::Finished, 2},
       {"cancel in the first case keeps its change",
        {A(SpellChoice::Change, "the"), A(SpellChoice::Cancel)},
        {"teh", "teh"},
        {"the cat sat on teh mat.", texts[1]},
-       SpellEnd::Cancelled},
+       SpellEnd::Cancelled, 1},
       {"cancel in the second case keeps the first one posted",
        {A(SpellChoice::Change, "the"), A(SpellChoice::Change, "the"), A(SpellChoice::Cancel)},
        {"teh", "teh", "hmoe"},
        {"the cat sat on the mat.", texts[1]},
-       SpellEnd::Cancelled},
+       SpellEnd::Cancelled, 2},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -259,6 +260,7 @@ TEST(SpellCheckAllCases, ScriptedAnswersOverTwoMemoCases) {
     EXPECT_EQ(script.asked, c.asked);
     EXPECT_TRUE(script.answers.empty());
     EXPECT_EQ(f.ReadBack(), c.result);
+    EXPECT_EQ(f.dm.Table1Cursor().RecNo(), c.endsOn);
   }
 }
 
