@@ -93,11 +93,14 @@ struct Launch {
   fs::path data;
   std::unique_ptr<TForm1> form;
 
-  Launch(const Texts& texts, char type = 'M', int width = 10) {
+  Launch(const Texts& texts, char type = 'M', int width = 10, const std::string& dictionaries = "Small.dic\t") {
     const fs::path proof = dirs.folders.programFolder / "Proof";
     fs::create_directories(proof);
     for (const char* f : {"Small.dic", "Small.aff"})
       fs::copy_file(test::Fixture(std::string("spellcheck/Proof/") + f), proof / f);
+    if (dictionaries.find("Gone.dic") != std::string::npos)
+      for (const char* f : {"Small.dic", "Small.aff"})
+        fs::copy_file(proof / f, proof / ("Gone" + std::string(f).substr(5)));
     data = dirs.root() / "data/SPELL.DBF";
     fs::create_directories(data.parent_path());
     auto t = DbfTable::Create(data, {{"TEXT", type, width, 0}, {"REGION", 'N', 1, 0}});
@@ -112,7 +115,7 @@ struct Launch {
     }
     t->Close();
     dirs.Write("data/SPELL.OPT",
-               "[Lexitune]\r\n[Spelling]\r\nDictionaries=Small.dic\t\r\nIgnore Words in Uppercase=0\r\n");
+               "[Lexitune]\r\n[Spelling]\r\nDictionaries=" + dictionaries + "\r\nIgnore Words in Uppercase=0\r\n");
     form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
   }
   // The TEXT values as python3-dbfread reads them.
@@ -162,7 +165,24 @@ TEST(TextEditorSpelling, ChangeInTheCurrentDocumentChangesOnlyThatCase) {
   l.Edit([&](TFieldEditor& e) {
     ASSERT_TRUE(e.SpellBtn->isEnabled());
     Clicks c{{&TSpellDlg::ChangeBtn, &TSpellDlg::IgnoreBtn}, {}, {}};
-    c.Run(e, [&] { e.SpellBtn->click(); });
+    int nested = 0;
+    test::OnEachModal<TSpellDlg>([&] { e.SpellBtn->click(); }, [&](TSpellDlg& d) {
+      // While the check runs no second one starts and the case stays.
+      if (nested++ == 0) {
+        EXPECT_FALSE(e.SpellBtn->isEnabled());
+        EXPECT_FALSE(e.SpellAllBtn->isEnabled());
+        EXPECT_FALSE(e.NavNext->isEnabled());
+        e.SpellBtnClick();
+        e.SpellAllBtnClick();
+        EXPECT_FALSE(e.Navigate(2));
+      }
+      c.asked.push_back(FromQString(d.WordEdit->text()));
+      c.selected.push_back(FromQString(e.Fmemo->textCursor().selectedText()));
+      (d.*c.buttons.front())->click();
+      c.buttons.pop_front();
+    });
+    EXPECT_EQ(nested, 2);
+    EXPECT_TRUE(e.SpellBtn->isEnabled());
     EXPECT_EQ(c.asked, (Texts{"teh", "teh"}));
     EXPECT_EQ(c.selected, (Texts{"teh", "teh"}));
     EXPECT_EQ(e.Fmemo->toPlainText(), "the cat sat on teh mat.");
@@ -211,6 +231,20 @@ TEST(TextEditorSpelling, AllCasesEndWithFinishedUnlessCancelled) {
       EXPECT_TRUE(e.SpellAllBtn->isEnabled());
     });
   }
+}
+
+TEST(TextEditorSpelling, AMissingDictionaryIsReportedOncePerOpeningAndTheCheckGoesOn) {
+  // A ticked dictionary whose files go away after the window started.
+  Launch l(kTexts, 'M', 10, "Gone.dic\tSmall.dic\t");
+  for (const char* f : {"Gone.dic", "Gone.aff"}) fs::remove(l.dirs.folders.programFolder / "Proof" / f);
+  l.Edit([&](TFieldEditor& e) {
+    for (int i = 0; i < 2; ++i) {
+      Clicks c{{&TSpellDlg::CancelBtn}, {}, {}};
+      c.Run(e, [&] { e.SpellBtn->click(); });
+      EXPECT_EQ(c.asked, (Texts{"teh"}));
+    }
+  });
+  EXPECT_EQ(std::count(l.ui.shown.begin(), l.ui.shown.end(), "info: Gone.dic dictionary file not found!"), 1);
 }
 
 TEST(TextEditorSpelling, AddedWordIsNotAskedInTheNextCase) {
