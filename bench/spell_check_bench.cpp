@@ -82,7 +82,7 @@ int main(int argc, char** argv) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  std::vector<double> reading, tests, walk;
+  std::vector<double> reading, loading, tests, walk;
   size_t asked = 0, bytes = 0;
   for (int run = 0; run < 3; ++run) {
     auto t0 = Clock::now();
@@ -99,6 +99,14 @@ int main(int argc, char** argv) {
     tests.push_back(Seconds(t0));
     if (known != distinct.size()) std::fprintf(stderr, "%zu words unknown\n", distinct.size() - known);
 
+    {
+      DataFileSpellCases cases(dm, "TEXT", {});
+      t0 = Clock::now();
+      size_t read = 0;
+      for (bool more = cases.First(); more; more = cases.Next()) read += cases.Load().Text().size();
+      loading.push_back(Seconds(t0));
+      if (read != bytes) std::fprintf(stderr, "read %zu of %zu bytes\n", read, bytes);
+    }
     Speller walker;
     ConfigureSpeller(walker, {program, {}, false, false}, ui, ok);
     SpellCheckRun check(walker, ui);
@@ -117,6 +125,7 @@ int main(int argc, char** argv) {
   std::printf("%d memo cases, %.1f MB of text, %zu distinct words, %zu questions\n", n,
               static_cast<double>(bytes) / 1e6, distinct.size(), asked);
   std::printf("reading the texts      %8.3f s\n", r);
+  std::printf("the walk's reading      %8.3f s\n", median(loading));
   std::printf("word tests (distinct)  %8.3f s\n", t);
   std::printf("all-cases walk         %8.3f s\n", w);
   std::printf("walk / (2 x reading + tests) = %.2f (at most 1)\n", w / (2 * r + t));

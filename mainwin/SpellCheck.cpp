@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/DataModule.h"
 #include "mainwin/TextCaseWriter.h"
@@ -110,16 +111,60 @@ void SpellText::Replace(size_t start, size_t length, std::string_view replacemen
 // ---------------------------------------------------------------------------
 // The walk
 
-bool SpellCheckRun::Known(std::string_view word) {
-  const uint64_t h = HashWord(word);
-  int i = answers_.Find(word, h);
-  if (i < 0) {
-    const bool known = speller_.IsKnown(word);
-    ++tests_;
-    i = answers_.Add(word, h);
-    answers_[i].known = known;
+namespace {
+
+bool SameSpelling(const char* a, const char* b, size_t n) {
+  for (; n >= 8; a += 8, b += 8, n -= 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a, 8);
+    std::memcpy(&y, b, 8);
+    if (x != y) return false;
   }
-  return answers_[i].known;
+  for (; n > 0; --n)
+    if (*a++ != *b++) return false;
+  return true;
+}
+
+}  // namespace
+
+SpellCheckRun::Answer& SpellCheckRun::Slot(std::string_view word, uint64_t hash) {
+  const size_t mask = answers_.size() - 1;
+  for (size_t s = hash & mask;; s = (s + 1) & mask) {
+    Answer& a = answers_[s];
+    if (a.Length == 0) return a;
+    if (a.Hash == hash && a.Length == word.size() &&
+        SameSpelling(answerChars_.data() + a.Offset, word.data(), word.size()))
+      return a;
+  }
+}
+
+bool SpellCheckRun::Known(std::string_view word) {
+  const uint64_t hash = HashWord(word);
+  Answer* a = &Slot(word, hash);
+  if (a->Length != 0) return a->Known;
+  const bool known = speller_.IsKnown(word);
+  ++tests_;
+  if ((answerCount_ + 1) * 2 > answers_.size()) {
+    std::vector<Answer> old(answers_.size() * 2);
+    old.swap(answers_);
+    const size_t mask = answers_.size() - 1;
+    for (const Answer& o : old) {
+      if (o.Length == 0) continue;
+      size_t s = o.Hash & mask;
+      while (answers_[s].Length != 0) s = (s + 1) & mask;
+      answers_[s] = o;
+    }
+    a = &Slot(word, hash);
+  }
+  *a = Answer{hash, static_cast<uint32_t>(answerChars_.size()), static_cast<uint32_t>(word.size()), known};
+  answerChars_.append(word);
+  ++answerCount_;
+  return known;
+}
+
+void SpellCheckRun::SetKnown(std::string_view word) {
+  Known(word);
+  Slot(word, HashWord(word)).Known = true;
 }
 
 bool SpellCheckRun::Replace(SpellText& text, const SpellHooks& hooks, SpellWord& w, const std::string& replacement) {
@@ -157,12 +202,7 @@ bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord&
     case SpellChoice::Add:
       // Known at once (the speller reads its custom words back); a file
       // that cannot be written was reported and the word stays unknown.
-      if (speller_.AddWord(word, ui_)) {
-        const uint64_t h = HashWord(word);
-        int i = answers_.Find(word, h);
-        if (i < 0) i = answers_.Add(word, h);
-        answers_[i].known = true;
-      }
+      if (speller_.AddWord(word, ui_)) SetKnown(word);
       return true;
     case SpellChoice::ChangeAll:
       changeAll_[word] = a.ChangeTo;
@@ -182,11 +222,30 @@ bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord&
 SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t from) {
   error_.clear();
   SpellEnd end = SpellEnd::Finished;
-  for (std::optional<SpellWord> w = NextSpellWord(text.Text(), from); w;
-       w = NextSpellWord(text.Text(), w->Start + w->Length)) {
-    const std::string_view word = std::string_view(text.Text()).substr(w->Start, w->Length);
+  const std::array<bool, 256>& letter = SpellLetterTable();
+  // The word cut of NextSpellWord, inline: most words are known and cost
+  // a scan and one look-up.
+  for (size_t i = from;;) {
+    const std::string& t = text.Text();
+    const size_t n = t.size();
+    const auto at = [&t](size_t k) { return static_cast<unsigned char>(t[k]); };
+    while (i < n && !letter[at(i)]) ++i;
+    if (i >= n) break;
+    SpellWord w{i, 0};
+    while (i < n) {
+      if (letter[at(i)]) {
+        ++i;
+      } else if (IsSpellApostrophe(at(i)) && i + 1 < n && letter[at(i + 1)]) {
+        i += 2;
+      } else {
+        break;
+      }
+    }
+    w.Length = i - w.Start;
+    const std::string_view word(t.data() + w.Start, w.Length);
     if (Known(word) || ignoreAll_.count(std::string(word))) continue;
-    if (!Resolve(text, hooks, *w, end)) return end;
+    if (!Resolve(text, hooks, w, end)) return end;
+    i = w.Start + w.Length;
   }
   return end;
 }

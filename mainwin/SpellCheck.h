@@ -137,19 +137,27 @@ class SpellCheckRun {
   UiServices& Ui() { return ui_; }
 
  private:
+  // The answers: an open-addressing table of the spellings met, their
+  // bytes in one buffer, so that a case's words are looked up without
+  // building a string each.
   struct Answer {
-    std::string word;
-    uint64_t hash = 0;
-    bool known = false;
+    uint64_t Hash = 0;
+    uint32_t Offset = 0;
+    uint32_t Length = 0;  // 0: an empty slot
+    bool Known = false;
   };
+  Answer& Slot(std::string_view word, uint64_t hash);
   bool Known(std::string_view word);
+  void SetKnown(std::string_view word);
   // The answer for the unknown word at w; false after Cancel or a failure.
   bool Resolve(SpellText& text, const SpellHooks& hooks, SpellWord& w, SpellEnd& end);
   bool Replace(SpellText& text, const SpellHooks& hooks, SpellWord& w, const std::string& replacement);
 
   Speller& speller_;
   UiServices& ui_;
-  WordMap<Answer> answers_;
+  std::vector<Answer> answers_ = std::vector<Answer>(1024);
+  size_t answerCount_ = 0;
+  std::string answerChars_;
   std::unordered_set<std::string> ignoreAll_;
   std::unordered_map<std::string, std::string> changeAll_;
   size_t tests_ = 0;
