@@ -223,27 +223,28 @@ SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t f
   error_.clear();
   SpellEnd end = SpellEnd::Finished;
   const std::array<bool, 256>& letter = SpellLetterTable();
-  // The word cut of NextSpellWord, inline: most words are known and cost
-  // a scan and one look-up.
+  // The word cut of NextSpellWord, inline over the bytes: most words are
+  // known and cost a scan and one probe of the answers.
   for (size_t i = from;;) {
-    const std::string& t = text.Text();
-    const size_t n = t.size();
-    const auto at = [&t](size_t k) { return static_cast<unsigned char>(t[k]); };
-    while (i < n && !letter[at(i)]) ++i;
+    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.Text().data());
+    const size_t n = text.Text().size();
+    while (i < n && !letter[p[i]]) ++i;
     if (i >= n) break;
     SpellWord w{i, 0};
-    while (i < n) {
-      if (letter[at(i)]) {
-        ++i;
-      } else if (IsSpellApostrophe(at(i)) && i + 1 < n && letter[at(i + 1)]) {
+    for (;;) {
+      while (i < n && letter[p[i]]) ++i;
+      if (i + 1 < n && IsSpellApostrophe(p[i]) && letter[p[i + 1]]) {
         i += 2;
-      } else {
-        break;
+        continue;
       }
+      break;
     }
     w.Length = i - w.Start;
-    const std::string_view word(t.data() + w.Start, w.Length);
-    if (Known(word) || ignoreAll_.count(std::string(word))) continue;
+    const std::string_view word(reinterpret_cast<const char*>(p) + w.Start, w.Length);
+    const uint64_t hash = HashWord(word);
+    const Answer& a = Slot(word, hash);
+    if (a.Length != 0 ? a.Known : Known(word)) continue;
+    if (ignoreAll_.count(std::string(word))) continue;
     if (!Resolve(text, hooks, w, end)) return end;
     i = w.Start + w.Length;
   }
