@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 
+#include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
 #include "mainwin/TextCaseWriter.h"
 #include "platform/Cp1252.h"
@@ -17,15 +18,6 @@ namespace lexi {
 
 namespace {
 
-const std::array<bool, 256>& SpellLetterTable() {
-  static const std::array<bool, 256> table = [] {
-    std::array<bool, 256> t{};
-    for (int c = 0; c < 256; ++c) t[static_cast<size_t>(c)] = cp1252::IsLetter(static_cast<unsigned char>(c));
-    return t;
-  }();
-  return table;
-}
-
 bool IsSpellSentenceEnd(char c) { return c == '.' || c == '!' || c == '?'; }
 bool IsSpellLineBreak(char c) { return c == '\r' || c == '\n'; }
 bool IsSpellBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
@@ -34,25 +26,32 @@ constexpr size_t kSpellSentenceSide = 200;
 
 }  // namespace
 
-bool IsSpellLetter(unsigned char c) { return SpellLetterTable()[c]; }
+namespace {
+
+// The word at or after i of the n bytes p, its end in i; false when none.
+// Inline, so the walk's loop costs a scan per word.
+inline bool ScanSpellWord(const std::array<bool, 256>& letter, const unsigned char* p, size_t n, size_t& i,
+                          size_t& start) {
+  while (i < n && !letter[p[i]]) ++i;
+  if (i >= n) return false;
+  start = i;
+  for (;;) {
+    while (i < n && letter[p[i]]) ++i;
+    // An apostrophe with a letter on both sides stays inside.
+    if (i + 1 < n && IsSpellApostrophe(p[i]) && letter[p[i + 1]]) {
+      i += 2;
+      continue;
+    }
+    return true;
+  }
+}
+
+}  // namespace
 
 std::optional<SpellWord> NextSpellWord(std::string_view text, size_t from) {
-  const std::array<bool, 256>& letter = SpellLetterTable();
-  const auto at = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
-  const size_t n = text.size();
-  size_t i = from;
-  while (i < n && !letter[at(i)]) ++i;
-  if (i >= n) return std::nullopt;
-  const size_t start = i;
-  while (i < n) {
-    if (letter[at(i)]) {
-      ++i;
-    } else if (IsSpellApostrophe(at(i)) && i + 1 < n && letter[at(i + 1)]) {
-      i += 2;  // a letter precedes (the run so far), one follows
-    } else {
-      break;
-    }
-  }
+  size_t i = from, start = 0;
+  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+  if (!ScanSpellWord(CodePageLetters(), p, text.size(), i, start)) return std::nullopt;
   return SpellWord{start, i - start};
 }
 
@@ -222,23 +221,12 @@ bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord&
 SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t from) {
   error_.clear();
   SpellEnd end = SpellEnd::Finished;
-  const std::array<bool, 256>& letter = SpellLetterTable();
-  // The word cut of NextSpellWord, inline over the bytes: most words are
-  // known and cost a scan and one probe of the answers.
+  // Most words are known and cost a scan and one probe of the answers.
+  const std::array<bool, 256>& letter = CodePageLetters();
   for (size_t i = from;;) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.Text().data());
-    const size_t n = text.Text().size();
-    while (i < n && !letter[p[i]]) ++i;
-    if (i >= n) break;
-    SpellWord w{i, 0};
-    for (;;) {
-      while (i < n && letter[p[i]]) ++i;
-      if (i + 1 < n && IsSpellApostrophe(p[i]) && letter[p[i + 1]]) {
-        i += 2;
-        continue;
-      }
-      break;
-    }
+    SpellWord w;
+    if (!ScanSpellWord(letter, p, text.Text().size(), i, w.Start)) break;
     w.Length = i - w.Start;
     const std::string_view word(reinterpret_cast<const char*>(p) + w.Start, w.Length);
     const uint64_t hash = HashWord(word);

@@ -41,8 +41,6 @@ struct SpellWord {
   bool operator==(const SpellWord&) const = default;
 };
 
-// Whether byte c is a letter of the code page, as a table.
-bool IsSpellLetter(unsigned char c);
 // An apostrophe that stays inside a word between two letters.
 inline bool IsSpellApostrophe(unsigned char c) { return c == '\'' || c == 0x92; }
 

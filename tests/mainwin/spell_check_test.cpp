@@ -13,6 +13,7 @@
 #include "platform/DbfTable.h"
 #include "platform/RtfReader.h"
 #include "platform/TextFile.h"
+#include "tests/mainwin/SpellCaseFiles.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -65,10 +66,7 @@ struct SpellSetup {
   Speller spell;
 
   SpellSetup() {
-    const fs::path proof = dirs.folders.programFolder / "Proof";
-    fs::create_directories(proof);
-    for (const char* f : {"Small.dic", "Small.aff"})
-      fs::copy_file(test::Fixture(std::string("spellcheck/Proof/") + f), proof / f);
+    test::CopySmallDictionary(dirs.folders.programFolder);
     Configure();
   }
   void Configure() {
@@ -185,18 +183,7 @@ struct CaseFile {
 
   CaseFile(const Words& texts, char type = 'M', int width = 10) {
     data = s.dirs.root() / "data/CASES.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", type, width, 0}, {"REGION", 'N', 1, 0}});
-    for (const std::string& text : texts) {
-      t->Append();
-      if (type == 'C')
-        t->SetString(0, text);
-      else
-        t->SetMemo(0, text);
-      t->SetNumber(1, 1);
-      t->Post();
-    }
-    t->Close();
+    test::WriteTextCases(data, texts, type, width);
     dm.OpenTable1(data);
   }
   SpellCasesResult Walk(Script& script) {
@@ -206,13 +193,7 @@ struct CaseFile {
     EXPECT_FALSE(cases.Finish());
     return r;
   }
-  // The TEXT values as python3-dbfread reads them.
-  Words ReadBack() const {
-    Words out;
-    for (const std::string& line : SplitLines(test::DbfReadback(data)))
-      if (!line.empty() && line[0] == '[') out.push_back(line.substr(2, line.rfind("\", ") - 2));
-    return out;
-  }
+  Words ReadBack() const { return test::ReadBackTexts(data); }
 };
 
 TEST(SpellCheckAllCases, ScriptedAnswersOverTwoMemoCases) {

@@ -13,6 +13,7 @@
 #include "mainwin/ui/TextEditor.h"
 #include "platform/RtfReader.h"
 #include "platform/TextFile.h"
+#include "tests/mainwin/SpellCaseFiles.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/ModalWindow.h"
@@ -94,37 +95,18 @@ struct Launch {
   std::unique_ptr<TForm1> form;
 
   Launch(const Texts& texts, char type = 'M', int width = 10, const std::string& dictionaries = "Small.dic\t") {
+    test::CopySmallDictionary(dirs.folders.programFolder);
     const fs::path proof = dirs.folders.programFolder / "Proof";
-    fs::create_directories(proof);
-    for (const char* f : {"Small.dic", "Small.aff"})
-      fs::copy_file(test::Fixture(std::string("spellcheck/Proof/") + f), proof / f);
     if (dictionaries.find("Gone.dic") != std::string::npos)
       for (const char* f : {"Small.dic", "Small.aff"})
         fs::copy_file(proof / f, proof / ("Gone" + std::string(f).substr(5)));
     data = dirs.root() / "data/SPELL.DBF";
-    fs::create_directories(data.parent_path());
-    auto t = DbfTable::Create(data, {{"TEXT", type, width, 0}, {"REGION", 'N', 1, 0}});
-    for (const std::string& text : texts) {
-      t->Append();
-      if (type == 'C')
-        t->SetString(0, text);
-      else
-        t->SetMemo(0, text);
-      t->SetNumber(1, 1);
-      t->Post();
-    }
-    t->Close();
+    test::WriteTextCases(data, texts, type, width);
     dirs.Write("data/SPELL.OPT",
                "[Lexitune]\r\n[Spelling]\r\nDictionaries=" + dictionaries + "\r\nIgnore Words in Uppercase=0\r\n");
     form = test::StartMainWindow({data.string(), "TEXT", "/", "REGION"}, dirs.folders, ui, dm);
   }
-  // The TEXT values as python3-dbfread reads them.
-  Texts ReadBack() const {
-    Texts out;
-    for (const std::string& line : SplitLines(test::DbfReadback(data)))
-      if (!line.empty() && line[0] == '[') out.push_back(line.substr(2, line.rfind("\", ") - 2));
-    return out;
-  }
+  Texts ReadBack() const { return test::ReadBackTexts(data); }
   // Opens the editor; inspect runs while it is shown, then it closes.
   void Edit(const std::function<void(TFieldEditor&)>& inspect) {
     const bool shown = test::OnModal<TFieldEditor>([&] { form->EditBtn->click(); }, [&](TFieldEditor& e) {
