@@ -120,7 +120,11 @@ bool TFieldEditor::SpellCheckRichCase() {
     richPending_ = text.Stored();
     posted = PostRichPending();
   }
-  if (posted) LoadCaseText();
+  // Posted: the stored text shown afresh; else the change the user keeps.
+  if (posted)
+    LoadCaseText();
+  else
+    ShowSpellText(text, 0, 0);
   ShowCase();
   return posted;
 }
