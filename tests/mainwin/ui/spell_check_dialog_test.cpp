@@ -157,6 +157,7 @@ TEST(TextEditorSpelling, ChangeInTheCurrentDocumentChangesOnlyThatCase) {
         e.SpellBtnClick();
         e.SpellAllBtnClick();
         EXPECT_FALSE(e.Navigate(2));
+        test::SaveShot(e, "text_editor_spelling.png");
       }
       c.asked.push_back(FromQString(d.WordEdit->text()));
       c.selected.push_back(FromQString(e.Fmemo->textCursor().selectedText()));
