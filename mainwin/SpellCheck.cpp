@@ -124,6 +124,11 @@ bool SameSpelling(const char* a, const char* b, size_t n) {
   return true;
 }
 
+// Whether p[at] is a digit, at below end (at wraps past 0 to a huge value).
+inline bool TouchesDigit(const unsigned char* p, size_t at, size_t end) {
+  return at < end && p[at] >= '0' && p[at] <= '9';
+}
+
 }  // namespace
 
 SpellCheckRun::Answer& SpellCheckRun::Slot(std::string_view word, uint64_t hash) {
@@ -204,6 +209,12 @@ bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord&
       if (speller_.AddWord(word, ui_)) SetKnown(word);
       return true;
     case SpellChoice::ChangeAll:
+      // The word unchanged ("Change to:" holds it when there is no
+      // suggestion) leaves its later occurrences alone, as "Ignore all".
+      if (a.ChangeTo == word) {
+        ignoreAll_.insert(word);
+        return true;
+      }
       changeAll_[word] = a.ChangeTo;
       [[fallthrough]];
     case SpellChoice::Change:
@@ -223,11 +234,15 @@ SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t f
   SpellEnd end = SpellEnd::Finished;
   // Most words are known and cost a scan and one probe of the answers.
   const std::array<bool, 256>& letter = CodePageLetters();
+  const bool ignoreNumbers = speller_.IgnoresNumbers();
   for (size_t i = from;;) {
     const unsigned char* p = reinterpret_cast<const unsigned char*>(text.Text().data());
     SpellWord w;
     if (!ScanSpellWord(letter, p, text.Text().size(), i, w.Start)) break;
     w.Length = i - w.Start;
+    // Digits end words, so a word with a number in it ("2nd", "mp3") shows
+    // as letters touching a digit: the option skips those.
+    if (ignoreNumbers && (TouchesDigit(p, w.Start - 1, w.Start) || TouchesDigit(p, i, text.Text().size()))) continue;
     const std::string_view word(reinterpret_cast<const char*>(p) + w.Start, w.Length);
     const uint64_t hash = HashWord(word);
     const Answer& a = Slot(word, hash);

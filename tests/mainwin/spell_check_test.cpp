@@ -245,6 +245,48 @@ TEST(SpellCheckAllCases, ScriptedAnswersOverTwoMemoCases) {
   }
 }
 
+TEST(SpellCheckAllCases, ChangeAllWithTheWordUnchangedRewritesNothing) {
+  // "Change to:" holds the word itself when there is no suggestion.
+  CaseFile f({"teh cat sat on teh mat.", "A dog ran hmoe and teh cat."});
+  const std::string before = ReadFileBytes(f.data);
+  Script script{{A(SpellChoice::ChangeAll, "teh"), A(SpellChoice::Ignore)}, {}, {}};
+  DataFileSpellCases cases(f.dm, "TEXT", {});
+  SpellCheckRun run(f.s.spell, f.s.ui);
+  EXPECT_EQ(SpellCheckAllCases(run, cases, script.Hooks()).End, SpellEnd::Finished);
+  EXPECT_FALSE(cases.Finish());
+  EXPECT_EQ(script.asked, (Words{"teh", "hmoe"}));  // later occurrences are not asked
+  EXPECT_FALSE(cases.Posted());
+  EXPECT_EQ(ReadFileBytes(f.data), before);
+  // Within one text too: the later occurrence is left as it is.
+  SpellText text = SpellText::Plain("teh cat, teh dog");
+  Script one{{A(SpellChoice::ChangeAll, "teh")}, {}, {}};
+  SpellCheckRun again(f.s.spell, f.s.ui);
+  EXPECT_EQ(again.Check(text, one.Hooks()), SpellEnd::Finished);
+  EXPECT_FALSE(text.Changed());
+}
+
+TEST(SpellCheckRun, IgnoreWordsContainingNumbersSkipsLettersTouchingADigit) {
+  const std::string text = "2nd mp3 a1b teh 4 x";
+  const struct {
+    bool ignoreNumbers;
+    Words asked;
+  } cases[] = {
+      {true, {"teh", "x"}},
+      {false, {"nd", "mp", "b", "teh", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ignoreNumbers);
+    SpellSetup s;
+    bool ok = false;
+    ASSERT_TRUE(ConfigureSpeller(s.spell, {s.dirs.folders.programFolder, {"Small.dic"}, false, c.ignoreNumbers}, s.ui, ok));
+    Script script{std::deque<SpellAnswer>(c.asked.size(), A(SpellChoice::Ignore)), {}, {}};
+    SpellText t = SpellText::Plain(text);
+    SpellCheckRun run(s.spell, s.ui);
+    EXPECT_EQ(run.Check(t, script.Hooks()), SpellEnd::Finished);
+    EXPECT_EQ(script.asked, c.asked);
+  }
+}
+
 TEST(SpellCheckAllCases, AddedWordGoesToTheCustomDictionaryAndIsNotAskedAgain) {
   CaseFile f({"teh cat sat on teh mat.", "A dog ran hmoe and teh cat."});
   fs::create_directories(f.s.Custom().parent_path());
@@ -300,7 +342,25 @@ TEST(SpellText, RichChangeKeepsTheBookmarkAndEveryOtherByte) {
   EXPECT_EQ(out.substr(0, prefix), kRich.substr(0, prefix));
   const std::string suffix = kRich.substr(kRich.find("{\\*\\bkmkend"));
   EXPECT_TRUE(out.ends_with(suffix)) << out;
+  // "t" (where the word starts) becomes "the", "eh" is deleted.
+  EXPECT_EQ(out,
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 The {\\b cat} sat on "
+            "{\\*\\bkmkstart CODE:1}the{\\i }{\\*\\bkmkend CODE:1} mat.\\par}");
   EXPECT_NE(out.find("{\\i }"), std::string::npos) << out;  // the format group stays, emptied
+}
+
+TEST(SpellText, ARefusedRichChangeFailsTheCheckAndKeepsTheEarlierChanges) {
+  SpellSetup s;
+  const std::string rtf = "{\\rtf1\\ansi teh cat ran hmoe\\par}";
+  SpellText text = SpellText::Rich(rtf);
+  // A zero byte cannot go into the document: the patch refuses it.
+  Script script{{A(SpellChoice::Change, "the"), A(SpellChoice::Change, std::string("ho\0me", 5))}, {}, {}};
+  SpellCheckRun run(s.spell, s.ui);
+  EXPECT_EQ(run.Check(text, script.Hooks()), SpellEnd::Failed);
+  EXPECT_NE(run.Error().find("hmoe could not be changed"), std::string::npos) << run.Error();
+  EXPECT_TRUE(text.Changed());
+  EXPECT_EQ(text.Stored(), "{\\rtf1\\ansi the cat ran hmoe\\par}");
+  EXPECT_EQ(text.Text(), ReadRtf(text.Stored()).text);
 }
 
 TEST(SpellCheckAllCases, RichTextCasesArePatchedAndPosted) {
