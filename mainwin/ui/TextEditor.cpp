@@ -424,13 +424,15 @@ bool TFieldEditor::PostCase() {
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
   const std::string text = ToFileLineEnds(FromQString(memo->toPlainText()));
-  std::optional<std::string> error;
+  std::optional<std::string> error, reopen;
   if (batchWriter_) {
     error = batchWriter_->Write(cursor.RecNo(), field_, text);
   } else {
     TextCaseWriter writer(s_.DM, s_.IndexFileName);
     error = writer.Write(cursor.RecNo(), field_, text);
-    if (!error) error = writer.Finish();
+    // Written: a failure to reopen the file for reading is reported on its
+    // own, the edit is not left to be written again.
+    if (!error) reopen = writer.Finish();
   }
   if (error) {
     ReportUnposted(*error);
@@ -439,6 +441,7 @@ bool TFieldEditor::PostCase() {
   memo->document()->setModified(false);
   dropOnClose_ = false;
   postedAny_ = true;
+  if (reopen) ShowError(*reopen);
   return true;
 }
 
@@ -619,6 +622,8 @@ void TFieldEditor::ColorBtnClick() {
 // The popup
 
 void TFieldEditor::OpenPopupAt(const QPoint& global) {
+  // A right-click at an event pump of a run must not change the memo.
+  if (busy_) return;
   const DictionaryLocks& locks = s_.DictInfo.Locks;
   ToCategorization->setEnabled(!locks.Inclusion);
   ToExclusion->setEnabled(!locks.Exclusion);
@@ -674,7 +679,7 @@ void TFieldEditor::KeyWordInContextClick() {
 }
 
 void TFieldEditor::EncloseSelection(const char* open, const char* close) {
-  if (rich_) return;
+  if (rich_ || busy_) return;
   SelectWordAtCaret();
   QTextCursor c = Fmemo->textCursor();
   c.insertText(QString::fromLatin1(open) + c.selectedText() + QString::fromLatin1(close));
@@ -682,7 +687,7 @@ void TFieldEditor::EncloseSelection(const char* open, const char* close) {
 }
 
 void TFieldEditor::JoinHyphensClick() {
-  if (rich_) return;
+  if (rich_ || busy_) return;
   SelectWordAtCaret();
   QTextCursor c = Fmemo->textCursor();
   const std::optional<std::string> joined = JoinWithHyphens(FromQString(c.selectedText()), WordChars());

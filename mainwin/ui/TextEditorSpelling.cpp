@@ -22,6 +22,17 @@ size_t EditorOffset(std::string_view text, size_t pos) {
   return out;
 }
 
+// The cases of the walk, counting those read: a walk that read none did
+// not check anything to call finished.
+struct ReadCountingCases : DataFileSpellCases {
+  using DataFileSpellCases::DataFileSpellCases;
+  SpellText Load() override {
+    ++Read;
+    return DataFileSpellCases::Load();
+  }
+  size_t Read = 0;
+};
+
 }  // namespace
 
 void TFieldEditor::PrepareSpeller() {
@@ -68,6 +79,13 @@ void TFieldEditor::SpellBtnClick() {
   SpellCheckRun run(s_.Spell, s_.Ui);
   SpellText text = SpellText::Plain(FromQStringByUnit(Fmemo->toPlainText()));
   SpellHooks hooks = SpellDialogHooks();
+  // The memo holds the text being checked, typed edits and undo included:
+  // the word is only selected in it, never reloaded.
+  hooks.Show = [this](const SpellText& t, size_t start, size_t length) {
+    ShowCase();
+    const size_t first = EditorOffset(t.Text(), start);
+    SelectInMemo(first, EditorOffset(t.Text(), start + length) - first);
+  };
   // Each change is one edit of the memo: undoable, a recount, posted with
   // the case as every edit is.
   hooks.Changed = [this](const SpellText&, size_t start, size_t length, const std::string& to) {
@@ -78,6 +96,8 @@ void TFieldEditor::SpellBtnClick() {
     Fmemo->setTextCursor(c);
   };
   if (run.Check(text, hooks) == SpellEnd::Failed) ShowError(run.Error());
+  // Escape during the check asked to stop a run over the cases; none runs.
+  s_.Ui.SetStopRequested(false);
   ShowCase();
 }
 
@@ -86,20 +106,21 @@ bool TFieldEditor::PostRichPending() {
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
   TextCaseWriter writer(s_.DM, s_.IndexFileName);
-  std::optional<std::string> error = writer.Write(cursor.RecNo(), field_, *richPending_);
-  if (!error) error = writer.Finish();
-  if (error) {
+  if (std::optional<std::string> error = writer.Write(cursor.RecNo(), field_, *richPending_)) {
     ReportUnposted(*error);
     return false;
   }
   richPending_.reset();
   dropOnClose_ = false;
   postedAny_ = true;
+  // The text is written; a failure to reopen the file for reading is a
+  // fault of its own, not a change left to post.
+  if (std::optional<std::string> reopen = writer.Finish()) ShowError(*reopen);
   return true;
 }
 
 bool TFieldEditor::SpellCheckRichCase() {
-  if (!rich_ || s_.DM.Table1Cursor().Eof()) return true;
+  if (busy_ || !rich_ || s_.DM.Table1Cursor().Eof()) return true;
   const BusyRun busy(*this);
   PrepareSpeller();
   // The stored bytes (or a change of an earlier check still waiting to be
@@ -114,17 +135,19 @@ bool TFieldEditor::SpellCheckRichCase() {
   SpellText text = SpellText::Rich(std::move(stored));
   SpellCheckRun run(s_.Spell, s_.Ui);
   if (run.Check(text, SpellDialogHooks()) == SpellEnd::Failed) ShowError(run.Error());
+  s_.Ui.SetStopRequested(false);
   bool posted = true;
   if (text.Changed()) {
     SetRecountNeeded(s_.State);
     richPending_ = text.Stored();
     posted = PostRichPending();
   }
-  // Posted: the stored text shown afresh; else the change the user keeps.
-  if (posted)
-    LoadCaseText();
-  else
+  // A change still waiting to be posted (of this check or an earlier one)
+  // is what the user keeps and sees; else the stored text shown afresh.
+  if (richPending_)
     ShowSpellText(text, 0, 0);
+  else
+    LoadCaseText();
   ShowCase();
   return posted;
 }
@@ -136,8 +159,9 @@ void TFieldEditor::SpellAllBtnClick() {
   SpellCheckRun run(s_.Spell, s_.Ui);
   SpellCasesResult r;
   std::optional<std::string> reopen;
+  size_t casesRead = 0;
   {
-    DataFileSpellCases cases(s_.DM, field_, s_.IndexFileName);
+    ReadCountingCases cases(s_.DM, field_, s_.IndexFileName);
     try {
       r = SpellCheckAllCases(run, cases, SpellDialogHooks());
     } catch (const std::exception& e) {
@@ -145,6 +169,7 @@ void TFieldEditor::SpellAllBtnClick() {
       r.Error = e.what();
     }
     reopen = cases.Finish();
+    casesRead = cases.Read;
     if (cases.Posted()) postedAny_ = true;
     if (cases.Posted() || r.Unposted) SetRecountNeeded(s_.State);
   }
@@ -167,7 +192,7 @@ void TFieldEditor::SpellAllBtnClick() {
   }
   ShowCase();
   if (reopen) ShowError(*reopen);
-  if (r.End == SpellEnd::Finished) s_.Ui.ShowInformation("Finished");
+  if (r.End == SpellEnd::Finished && !reopen && casesRead > 0) s_.Ui.ShowInformation("Finished");
 }
 
 }  // namespace lexi

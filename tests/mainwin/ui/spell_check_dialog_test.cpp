@@ -146,6 +146,9 @@ TEST(TextEditorSpelling, ChangeInTheCurrentDocumentChangesOnlyThatCase) {
   Launch l(kTexts);
   l.Edit([&](TFieldEditor& e) {
     ASSERT_TRUE(e.SpellBtn->isEnabled());
+    // Cleared here (the window's start may have asked for a count): the
+    // check itself must ask for one.
+    l.form->Session().State.RecountNeeded = false;
     Clicks c{{&TSpellDlg::ChangeBtn, &TSpellDlg::IgnoreBtn}, {}, {}};
     int nested = 0;
     test::OnEachModal<TSpellDlg>([&] { e.SpellBtn->click(); }, [&](TSpellDlg& d) {
@@ -216,6 +219,46 @@ TEST(TextEditorSpelling, AllCasesEndWithFinishedUnlessCancelled) {
   }
 }
 
+TEST(TextEditorSpelling, TheCurrentDocumentCheckKeepsTypedEditsAndNothingElseChangesTheMemo) {
+  Launch l(kTexts);
+  l.Edit([&](TFieldEditor& e) {
+    // A typed edit, not posted, with a character the code page lacks.
+    QTextCursor c = e.Fmemo->textCursor();
+    c.setPosition(0);
+    c.insertText(QString::fromUtf8("\u4E2D "));
+    e.Fmemo->setTextCursor(c);
+    ASSERT_TRUE(e.Fmemo->document()->isModified());
+    const QString typed = e.Fmemo->toPlainText();
+    Texts selected;
+    test::OnEachModal<TSpellDlg>([&] { e.SpellBtn->click(); }, [&](TSpellDlg& d) {
+      selected.push_back(FromQString(e.Fmemo->textCursor().selectedText()));
+      // The commands that edit the memo wait; Escape does not close it.
+      e.EncloseSelection("[", "]");
+      e.JoinHyphensClick();
+      e.reject();
+      EXPECT_EQ(e.Fmemo->toPlainText(), typed);
+      d.IgnoreBtn->click();
+    });
+    EXPECT_EQ(selected, (Texts{"teh", "teh"}));
+    EXPECT_EQ(e.Fmemo->toPlainText(), typed);
+    EXPECT_TRUE(e.Fmemo->document()->isModified());
+    EXPECT_TRUE(e.Fmemo->document()->isUndoAvailable());
+    EXPECT_TRUE(e.isVisible());
+    // The stop asked during the check does not outlive it.
+    EXPECT_FALSE(l.ui.StopRequested());
+  });
+}
+
+TEST(TextEditorSpelling, TheWordIsSelectedAfterLineBreaks) {
+  Launch l({"A cat.\r\n\r\nteh dog\r\nhmoe", "A cat."});
+  l.Edit([&](TFieldEditor& e) {
+    Clicks c{{&TSpellDlg::IgnoreBtn, &TSpellDlg::IgnoreBtn}, {}, {}};
+    c.Run(e, [&] { e.SpellAllBtn->click(); });
+    EXPECT_EQ(c.asked, (Texts{"teh", "hmoe"}));
+    EXPECT_EQ(c.selected, c.asked);
+  });
+}
+
 TEST(TextEditorSpelling, AMissingDictionaryIsReportedOncePerOpeningAndTheCheckGoesOn) {
   // A ticked dictionary whose files go away after the window started.
   Launch l(kTexts, 'M', 10, "Gone.dic\tSmall.dic\t");
@@ -248,7 +291,7 @@ TEST(TextEditorSpelling, ACaseTooLongForItsFieldStopsTheWalkWithTheChangeKept) {
       d.ChangeBtn->click();
     });
     EXPECT_TRUE(l.ui.Saw("holds at most 8"));
-    EXPECT_TRUE(l.ui.Saw("The change stays in the editor"));
+    EXPECT_TRUE(l.ui.Saw("The change stays in the editor; closing the editor now drops it."));
     EXPECT_FALSE(l.ui.Saw("Finished"));
     EXPECT_EQ(e.Panel10->text(), "1 / 2");
     EXPECT_EQ(e.Fmemo->toPlainText(), "a homestead");
@@ -265,6 +308,9 @@ TEST(TextEditorSpelling, RichTextChangeKeepsTheBookmarkOverTheCorrectedWord) {
   l.Edit([&](TFieldEditor& e) {
     ASSERT_TRUE(e.RichText());
     ASSERT_TRUE(e.SpellBtn->isEnabled());
+    // Cleared here (the window's start may have asked for a count): the
+    // check itself must ask for one.
+    l.form->Session().State.RecountNeeded = false;
     Clicks c{{&TSpellDlg::ChangeBtn}, {}, {}};
     c.Run(e, [&] { e.SpellBtn->click(); });
     EXPECT_EQ(c.asked, (Texts{"teh"}));
