@@ -51,6 +51,8 @@ class Speller {
   // The word test: a main dictionary or the custom dictionary knows word,
   // or one of the ignore options skips it.
   bool IsKnown(std::string_view word) const;
+  // "Ignore words containing numbers" is on.
+  bool IgnoresNumbers() const { return ignoreNumbers_; }
   // hunspell's suggestions from the main dictionaries in order, each once,
   // only those cp1252 can hold.
   std::vector<std::string> Suggest(std::string_view word) const;

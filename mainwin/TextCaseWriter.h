@@ -26,7 +26,8 @@ class TextCaseWriter {
   TextCaseWriter(const TextCaseWriter&) = delete;
   TextCaseWriter& operator=(const TextCaseWriter&) = delete;
 
-  // Writes text (cp1252, CR LF line ends) into field of record recno, the
+  // Writes text (cp1252, CR LF line ends; the RTF bytes of a rich-text
+  // field) into field of record recno, the
   // data file reopened for writing on the first write. Returns the message
   // of a refused or failed write, or nothing when written.
   std::optional<std::string> Write(uint32_t recno, std::string_view field, std::string_view text);

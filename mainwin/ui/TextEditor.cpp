@@ -201,7 +201,6 @@ void TFieldEditor::BuildControls() {
   for (ReportFindDialog* d : {FindDialog, FindDialog2}) d->OnFindNext = [this, d] { return FindNextInCases(*d); };
   FindDialog->OnReplace = [this] { return ReplaceOne(*FindDialog); };
   FindDialog->OnReplaceAll = [this] { return ReplaceAll(*FindDialog); };
-  // The spelling commands come with the spell-check window.
   SpellAllBtn->setEnabled(SpellCheckAvailable());
   SpellBtn->setEnabled(SpellCheckAvailable());
 }
@@ -264,6 +263,8 @@ void TFieldEditor::WireCommands() {
   connect(SearchBtn, &QToolButton::clicked, this, [this] { FindDialog2->show(); });
   connect(ReplaceBtn, &QToolButton::clicked, this, [this] { FindDialog->show(); });
   connect(PrintBtn, &QToolButton::clicked, this, &TFieldEditor::PrintClick);
+  connect(SpellBtn, &QToolButton::clicked, this, &TFieldEditor::SpellBtnClick);
+  connect(SpellAllBtn, &QToolButton::clicked, this, &TFieldEditor::SpellAllBtnClick);
   connect(ImportBtn, &QToolButton::clicked, this, &TFieldEditor::ImportClick);
   connect(ExportBtn, &QToolButton::clicked, this, &TFieldEditor::ExportClick);
   connect(ListBtn, &QToolButton::clicked, this,
@@ -472,22 +473,24 @@ bool TFieldEditor::PostCase() {
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
   const std::string text = ToFileLineEnds(FromQString(memo->toPlainText()));
-  std::optional<std::string> error;
+  std::optional<std::string> error, reopen;
   if (batchWriter_) {
     error = batchWriter_->Write(cursor.RecNo(), field_, text);
   } else {
     TextCaseWriter writer(s_.DM, s_.IndexFileName);
     error = writer.Write(cursor.RecNo(), field_, text);
-    if (!error) error = writer.Finish();
+    // Written: a failure to reopen the file for reading is reported on its
+    // own, the edit is not left to be written again.
+    if (!error) reopen = writer.Finish();
   }
   if (error) {
-    ShowError(*error + "\r\n\r\nThe change stays in the editor; closing the editor now drops it.");
-    dropOnClose_ = true;
+    ReportUnposted(*error);
     return false;
   }
   memo->document()->setModified(false);
   dropOnClose_ = false;
   postedAny_ = true;
+  if (reopen) ShowError(*reopen);
   return true;
 }
 
@@ -576,6 +579,11 @@ void TFieldEditor::done(int result) {
 
 void TFieldEditor::ShowError(const std::string& text) { s_.Ui.ShowError(text); }
 
+void TFieldEditor::ReportUnposted(const std::string& error) {
+  ShowError(error + "\r\n\r\nThe change stays in the editor; closing the editor now drops it.");
+  dropOnClose_ = true;
+}
+
 // ---------------------------------------------------------------------------
 // Highlighting
 
@@ -663,6 +671,8 @@ void TFieldEditor::ColorBtnClick() {
 // The popup
 
 void TFieldEditor::OpenPopupAt(const QPoint& global) {
+  // A right-click at an event pump of a run must not change the memo.
+  if (busy_) return;
   const DictionaryLocks& locks = s_.DictInfo.Locks;
   ToCategorization->setEnabled(!locks.Inclusion);
   ToExclusion->setEnabled(!locks.Exclusion);
@@ -718,7 +728,7 @@ void TFieldEditor::KeyWordInContextClick() {
 }
 
 void TFieldEditor::EncloseSelection(const char* open, const char* close) {
-  if (rich_) return;
+  if (rich_ || busy_) return;
   SelectWordAtCaret();
   QTextCursor c = Fmemo->textCursor();
   c.insertText(QString::fromLatin1(open) + c.selectedText() + QString::fromLatin1(close));
@@ -726,7 +736,7 @@ void TFieldEditor::EncloseSelection(const char* open, const char* close) {
 }
 
 void TFieldEditor::JoinHyphensClick() {
-  if (rich_) return;
+  if (rich_ || busy_) return;
   SelectWordAtCaret();
   QTextCursor c = Fmemo->textCursor();
   const std::optional<std::string> joined = JoinWithHyphens(FromQString(c.selectedText()), WordChars());

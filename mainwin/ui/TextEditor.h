@@ -24,6 +24,7 @@
 #include "engine/OptionsFiles.h"
 #include "engine/Tokenizer.h"
 #include "engine/DataModule.h"
+#include "mainwin/SpellCheck.h"
 #include "mainwin/TextEditorRules.h"
 
 namespace lexi {
@@ -156,6 +157,14 @@ class TFieldEditor : public QDialog {
   void ImportClick();
   void ExportClick();
   void PrintClick();
+  // Spelling (TextEditorSpelling.cpp): "Spell check current document" (a
+  // rich-text case goes to SpellCheckRichCase) and "Spell check this
+  // variable for all cases".
+  void SpellBtnClick();
+  void SpellAllBtnClick();
+  // The current rich-text case checked on its stored bytes, changed in
+  // place, posted, and shown again. False when it could not be posted.
+  bool SpellCheckRichCase();
   // The editor whose edit and clipboard commands act.
   QPlainTextEdit* ActiveMemo() const;
   // The bound field's name and whether it is rich text.
@@ -169,7 +178,7 @@ class TFieldEditor : public QDialog {
   void ArrangeLayout();
   // Where an enabled-later command is switched on: the spelling buttons and
   // the rich-text edit page come with their own windows.
-  static bool SpellCheckAvailable() { return false; }
+  static bool SpellCheckAvailable() { return true; }
   static bool RichTextEditingAvailable() { return true; }
   static bool FieldValueDialogAvailable() { return true; }
   // DataGrid's double-click and F2: the field value dialog of the row.
@@ -224,6 +233,12 @@ class TFieldEditor : public QDialog {
   void ImportRich();
   void ExportRich();
   void SelectInRich(size_t start, size_t length);
+  // A change that could not be posted: the message, and closing drops it.
+  void ReportUnposted(const std::string& error);
+  // Spelling helpers (TextEditorSpelling.cpp).
+  void PrepareSpeller();
+  SpellHooks SpellDialogHooks();
+  void ShowSpellText(const SpellText& text, size_t start, size_t length);
   void OpenPopupAt(const QPoint& global);
   void UpdateUndo();
   // The field value dialog on a row of DataGrid (TextEditorFieldValue.cpp).
@@ -259,6 +274,7 @@ class TFieldEditor : public QDialog {
   KeywordHighlighter* highlighter2_ = nullptr;
   std::vector<HighlightWord> plan_;
   std::unique_ptr<TextCaseWriter> batchWriter_;  // open while Replace all runs
+  bool spellerReady_ = false;                   // configured for this opening
 };
 
 }  // namespace lexi

@@ -162,8 +162,8 @@ TEST(TextEditor, ControlsCaseDisplayAndFieldList) {
                             "Put within &Braces { }", "Put withing Brackets [ ]", "Join words with hyphens"}));
     EXPECT_EQ(e.SaveDialog1.filter, "ANSI document|*.TXT");
     EXPECT_EQ(e.SaveDialog1.defaultExt, "TXT");
-    EXPECT_FALSE(e.SpellBtn->isEnabled());
-    EXPECT_FALSE(e.SpellAllBtn->isEnabled());
+    EXPECT_TRUE(e.SpellBtn->isEnabled());
+    EXPECT_TRUE(e.SpellAllBtn->isEnabled());
     EXPECT_EQ(e.DataGrid->toolTip(), "Press F2 or double-click on a cell to edit it");
     // The side grid: names bold and right-aligned, the missing value empty,
     // labels for values.

@@ -1,0 +1,381 @@
+// The interactive spell check without a window: the word cut, the walk over
+// one text with scripted answers, the walk over every case of a data file
+// (read back by python3-dbfread), rich-text cases patched in place, and a
+// case that cannot be posted. The speller uses a small hunspell dictionary
+// committed for these tests (tests/fixtures/spellcheck/Proof/Small.*).
+#include "mainwin/SpellCheck.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+
+#include "engine/DataModule.h"
+#include "platform/DbfTable.h"
+#include "platform/RtfReader.h"
+#include "platform/TextFile.h"
+#include "tests/mainwin/SpellCaseFiles.h"
+#include "tests/support/ScriptedUiServices.h"
+#include "tests/support/TestFolders.h"
+
+namespace lexi {
+namespace spell_check_test {
+namespace fs = std::filesystem;
+using Words = std::vector<std::string>;
+
+TEST(SpellWordCut, Table) {
+  const struct {
+    std::string text;
+    Words words;
+  } cases[] = {
+      {"don't stop", {"don't", "stop"}},
+      {"rock 'n' roll", {"rock", "n", "roll"}},           // no letter before or after
+      {"dogs' bowls", {"dogs", "bowls"}},                  // a trailing apostrophe ends it
+      {"it\x92s here", {"it\x92s", "here"}},               // the typographic apostrophe
+      {"a''b", {"a", "b"}},                                // two apostrophes are no joint
+      {"abc123def", {"abc", "def"}},                       // digits end words
+      {"snake_case words", {"snake", "case", "words"}},    // so does "_"
+      {"caf\xE9 na\xEFve \xC9t\xE9", {"caf\xE9", "na\xEFve", "\xC9t\xE9"}},  // cp1252 letters
+      {"stra\xDF" "e-mail", {"stra\xDF" "e", "mail"}},
+      {"  ...  ", {}},
+      {"", {}},
+      {"x", {"x"}},
+  };
+  for (const auto& c : cases) {
+    Words got;
+    for (const SpellWord& w : SpellWords(c.text)) got.push_back(c.text.substr(w.Start, w.Length));
+    EXPECT_EQ(got, c.words) << c.text;
+  }
+}
+
+TEST(SpellWordCut, SentenceAroundTheWord) {
+  const std::string text = "First one. Then teh second!  And more\r\nnext line";
+  size_t at = 0;
+  EXPECT_EQ(SpellSentence(text, text.find("teh"), 3, at), "Then teh second!");
+  EXPECT_EQ(at, 5u);
+  EXPECT_EQ(SpellSentence(text, text.find("more"), 4, at), "And more");
+  EXPECT_EQ(at, 4u);
+  EXPECT_EQ(SpellSentence(text, text.find("line"), 4, at), "next line");
+  EXPECT_EQ(SpellSentence(text, 0, 5, at), "First one.");
+  EXPECT_EQ(at, 0u);
+}
+
+// A speller over the committed dictionary, in a program folder of its own.
+struct SpellSetup {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  Speller spell;
+
+  SpellSetup() {
+    test::CopySmallDictionary(dirs.folders.programFolder);
+    Configure();
+  }
+  void Configure() {
+    bool ok = false;
+    EXPECT_TRUE(ConfigureSpeller(spell, {dirs.folders.programFolder, {"Small.dic"}, false, false}, ui, ok));
+  }
+  fs::path Custom() const { return dirs.folders.programFolder / "Proof" / "CUSTOM.DIC"; }
+};
+
+// Answers from a queue; records the words asked.
+struct Script {
+  std::deque<SpellAnswer> answers;
+  Words asked;
+  std::vector<SpellQuestion> questions;
+  SpellHooks Hooks() {
+    SpellHooks h;
+    h.Ask = [this](const SpellQuestion& q) {
+      asked.push_back(q.Word);
+      questions.push_back(q);
+      if (answers.empty()) {
+        ADD_FAILURE() << "asked " << q.Word << " with no answer left";
+        return SpellAnswer{};
+      }
+      SpellAnswer a = answers.front();
+      answers.pop_front();
+      return a;
+    };
+    return h;
+  }
+};
+
+SpellAnswer A(SpellChoice action, std::string to = {}) { return {action, std::move(to)}; }
+
+TEST(SpellCheckRun, OneTextWithScriptedAnswers) {
+  SpellSetup s;
+  const std::string original = "teh cat sat on teh mat. teh dgo ran hmoe, teh dgo ran hmoe.";
+  const struct {
+    const char* name;
+    std::vector<SpellAnswer> answers;
+    Words asked;
+    std::string result;
+    SpellEnd end;
+  } cases[] = {
+      {"ignore each",
+       {A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Ignore),
+        A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Ignore)},
+       {"teh", "teh", "teh", "dgo", "hmoe", "teh", "dgo", "hmoe"},
+       original,
+       SpellEnd::Finished},
+      {"ignore all, change, change all",
+       {A(SpellChoice::IgnoreAll), A(SpellChoice::Change, "dog"), A(SpellChoice::ChangeAll, "home"),
+        A(SpellChoice::Change, "doggy")},
+       {"teh", "dgo", "hmoe", "dgo"},
+       "teh cat sat on teh mat. teh dog ran home, teh doggy ran home.",
+       SpellEnd::Finished},
+      {"cancel keeps the changes before it",
+       {A(SpellChoice::Change, "the"), A(SpellChoice::Cancel)},
+       {"teh", "teh"},
+       "the cat sat on teh mat. teh dgo ran hmoe, teh dgo ran hmoe.",
+       SpellEnd::Cancelled},
+      {"a change to a longer word walks on after it",
+       {A(SpellChoice::ChangeAll, "tehteh"), A(SpellChoice::IgnoreAll), A(SpellChoice::IgnoreAll)},
+       {"teh", "dgo", "hmoe"},
+       "tehteh cat sat on tehteh mat. tehteh dgo ran hmoe, tehteh dgo ran hmoe.",
+       SpellEnd::Finished},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script script{{c.answers.begin(), c.answers.end()}, {}, {}};
+    SpellCheckRun run(s.spell, s.ui);
+    SpellText text = SpellText::Plain(original);
+    std::vector<std::string> mirrored;
+    SpellHooks hooks = script.Hooks();
+    hooks.Changed = [&](const SpellText&, size_t start, size_t length, const std::string& to) {
+      mirrored.push_back(std::to_string(start) + ":" + std::to_string(length) + ":" + to);
+    };
+    EXPECT_EQ(run.Check(text, hooks), c.end);
+    EXPECT_EQ(script.asked, c.asked);
+    EXPECT_TRUE(script.answers.empty());
+    EXPECT_EQ(text.Text(), c.result);
+    EXPECT_EQ(text.Changed(), c.result != original);
+    // Each change was handed on where it was made.
+    std::string replay = original;
+    for (const std::string& m : mirrored) {
+      const size_t a = m.find(':'), b = m.find(':', a + 1);
+      replay.replace(std::stoul(m.substr(0, a)), std::stoul(m.substr(a + 1, b - a - 1)), m.substr(b + 1));
+    }
+    EXPECT_EQ(replay, c.result);
+  }
+}
+
+TEST(SpellCheckRun, QuestionsCarryTheSentenceAndSuggestionsAndWordsAreTestedOnce) {
+  SpellSetup s;
+  Script script;
+  for (int i = 0; i < 3; ++i) script.answers.push_back(A(SpellChoice::Ignore));
+  SpellCheckRun run(s.spell, s.ui);
+  SpellText text = SpellText::Plain("The cat sat. A cat sat on teh mat! The cat, the cat, teh cat teh");
+  EXPECT_EQ(run.Check(text, script.Hooks()), SpellEnd::Finished);
+  ASSERT_EQ(script.questions.size(), 3u);
+  const SpellQuestion& q = script.questions[0];
+  EXPECT_EQ(q.Sentence, "A cat sat on teh mat!");
+  EXPECT_EQ(q.Sentence.substr(q.WordInSentence, 3), "teh");
+  ASSERT_FALSE(q.Suggestions.empty());
+  EXPECT_EQ(q.Suggestions[0], "the");
+  // The, cat, sat, A, on, teh, mat, the: one test per distinct spelling.
+  EXPECT_EQ(run.WordTests(), 8u);
+}
+
+// A data file of memo cases (TEXT) with a numeric REGION, opened as Table1.
+struct CaseFile {
+  SpellSetup s;
+  TDM dm{s.ui};
+  fs::path data;
+
+  CaseFile(const Words& texts, char type = 'M', int width = 10) {
+    data = s.dirs.root() / "data/CASES.DBF";
+    test::WriteTextCases(data, texts, type, width);
+    dm.OpenTable1(data);
+  }
+  SpellCasesResult Walk(Script& script) {
+    DataFileSpellCases cases(dm, "TEXT", {});
+    SpellCheckRun run(s.spell, s.ui);
+    SpellCasesResult r = SpellCheckAllCases(run, cases, script.Hooks());
+    EXPECT_FALSE(cases.Finish());
+    return r;
+  }
+  Words ReadBack() const { return test::ReadBackTexts(data); }
+};
+
+TEST(SpellCheckAllCases, ScriptedAnswersOverTwoMemoCases) {
+  const Words texts = {"teh cat sat on teh mat.", "A dog ran hmoe and teh cat."};
+  const struct {
+    const char* name;
+    std::vector<SpellAnswer> answers;
+    Words asked;
+    Words result;
+    SpellEnd end;
+    uint32_t endsOn;  // the case where the walk ended
+  } cases[] = {
+      {"ignore then change changes the later case",
+       {A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Change, "home"), A(SpellChoice::Ignore)},
+       {"teh", "teh", "hmoe", "teh"},
+       {texts[0], "A dog ran home and teh cat."},
+       SpellEnd::Finished, 2},
+      {"change all changes every later occurrence without asking",
+       {A(SpellChoice::ChangeAll, "the"), A(SpellChoice::Change, "home")},
+       {"teh", "hmoe"},
+       {"the cat sat on the mat.", "A dog ran home and the cat."},
+       SpellEnd::Finished, 2},
+      {"ignore all",
+       {A(SpellChoice::IgnoreAll), A(SpellChoice::Ignore)},
+       {"teh", "hmoe"},
+       texts,
+       SpellEnd::Finished, 2},
+      {"cancel in the first case keeps its change",
+       {A(SpellChoice::Change, "the"), A(SpellChoice::Cancel)},
+       {"teh", "teh"},
+       {"the cat sat on teh mat.", texts[1]},
+       SpellEnd::Cancelled, 1},
+      {"cancel in the second case keeps the first one posted",
+       {A(SpellChoice::Change, "the"), A(SpellChoice::Change, "the"), A(SpellChoice::Cancel)},
+       {"teh", "teh", "hmoe"},
+       {"the cat sat on the mat.", texts[1]},
+       SpellEnd::Cancelled, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    CaseFile f(texts);
+    Script script{{c.answers.begin(), c.answers.end()}, {}, {}};
+    const SpellCasesResult r = f.Walk(script);
+    EXPECT_EQ(r.End, c.end);
+    EXPECT_EQ(script.asked, c.asked);
+    EXPECT_TRUE(script.answers.empty());
+    EXPECT_EQ(f.ReadBack(), c.result);
+    EXPECT_EQ(f.dm.Table1Cursor().RecNo(), c.endsOn);
+  }
+}
+
+TEST(SpellCheckAllCases, ChangeAllWithTheWordUnchangedRewritesNothing) {
+  // "Change to:" holds the word itself when there is no suggestion.
+  CaseFile f({"teh cat sat on teh mat.", "A dog ran hmoe and teh cat."});
+  const std::string before = ReadFileBytes(f.data);
+  Script script{{A(SpellChoice::ChangeAll, "teh"), A(SpellChoice::Ignore)}, {}, {}};
+  DataFileSpellCases cases(f.dm, "TEXT", {});
+  SpellCheckRun run(f.s.spell, f.s.ui);
+  EXPECT_EQ(SpellCheckAllCases(run, cases, script.Hooks()).End, SpellEnd::Finished);
+  EXPECT_FALSE(cases.Finish());
+  EXPECT_EQ(script.asked, (Words{"teh", "hmoe"}));  // later occurrences are not asked
+  EXPECT_FALSE(cases.Posted());
+  EXPECT_EQ(ReadFileBytes(f.data), before);
+  // Within one text too: the later occurrence is left as it is.
+  SpellText text = SpellText::Plain("teh cat, teh dog");
+  Script one{{A(SpellChoice::ChangeAll, "teh")}, {}, {}};
+  SpellCheckRun again(f.s.spell, f.s.ui);
+  EXPECT_EQ(again.Check(text, one.Hooks()), SpellEnd::Finished);
+  EXPECT_FALSE(text.Changed());
+}
+
+TEST(SpellCheckRun, IgnoreWordsContainingNumbersSkipsLettersTouchingADigit) {
+  const std::string text = "2nd mp3 a1b teh 4 x";
+  const struct {
+    bool ignoreNumbers;
+    Words asked;
+  } cases[] = {
+      {true, {"teh", "x"}},
+      {false, {"nd", "mp", "b", "teh", "x"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.ignoreNumbers);
+    SpellSetup s;
+    bool ok = false;
+    ASSERT_TRUE(ConfigureSpeller(s.spell, {s.dirs.folders.programFolder, {"Small.dic"}, false, c.ignoreNumbers}, s.ui, ok));
+    Script script{std::deque<SpellAnswer>(c.asked.size(), A(SpellChoice::Ignore)), {}, {}};
+    SpellText t = SpellText::Plain(text);
+    SpellCheckRun run(s.spell, s.ui);
+    EXPECT_EQ(run.Check(t, script.Hooks()), SpellEnd::Finished);
+    EXPECT_EQ(script.asked, c.asked);
+  }
+}
+
+TEST(SpellCheckAllCases, AddedWordGoesToTheCustomDictionaryAndIsNotAskedAgain) {
+  CaseFile f({"teh cat sat on teh mat.", "A dog ran hmoe and teh cat."});
+  fs::create_directories(f.s.Custom().parent_path());
+  WriteFileBytesAtomic(f.s.Custom(), "zyx\r\n");
+  Script script{{A(SpellChoice::Add), A(SpellChoice::Ignore)}, {}, {}};
+  EXPECT_EQ(f.Walk(script).End, SpellEnd::Finished);
+  EXPECT_EQ(script.asked, (Words{"teh", "hmoe"}));
+  EXPECT_EQ(ReadFileBytes(f.s.Custom()), "zyx\r\nteh\r\n");
+  // A later check with the speller set up again knows it too.
+  f.s.Configure();
+  Script again{{A(SpellChoice::Ignore)}, {}, {}};
+  EXPECT_EQ(f.Walk(again).End, SpellEnd::Finished);
+  EXPECT_EQ(again.asked, (Words{"hmoe"}));
+}
+
+TEST(SpellCheckAllCases, ACaseThatCannotBePostedStopsTheWalkWithItsChangeKept) {
+  CaseFile f({"a hmoe", "teh"}, 'C', 8);
+  Script script{{A(SpellChoice::Change, "homestead")}, {}, {}};
+  const SpellCasesResult r = f.Walk(script);
+  EXPECT_EQ(r.End, SpellEnd::Failed);
+  EXPECT_NE(r.Error.find("holds at most 8"), std::string::npos) << r.Error;
+  ASSERT_TRUE(r.Unposted);
+  EXPECT_EQ(r.Unposted->Text(), "a homestead");
+  EXPECT_EQ(script.asked, (Words{"hmoe"}));  // the second case was not read
+  EXPECT_EQ(f.ReadBack(), (Words{"a hmoe", "teh"}));
+  EXPECT_EQ(f.dm.Table1Cursor().RecNo(), 1u);
+}
+
+// A rich-text document with a bookmark over the misspelled word and
+// formatting around it.
+const std::string kRich =
+    "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 The {\\b cat} sat on "
+    "{\\*\\bkmkstart CODE:1}t{\\i eh}{\\*\\bkmkend CODE:1} mat.\\par}";
+
+TEST(SpellText, RichChangeKeepsTheBookmarkAndEveryOtherByte) {
+  SpellSetup s;
+  SpellText text = SpellText::Rich(kRich);
+  ASSERT_TRUE(text.IsRich());
+  Script script{{A(SpellChoice::Change, "the")}, {}, {}};
+  SpellCheckRun run(s.spell, s.ui);
+  EXPECT_EQ(run.Check(text, script.Hooks()), SpellEnd::Finished);
+  EXPECT_EQ(script.asked, (Words{"teh"}));
+  const RtfText back = ReadRtf(text.Stored());
+  EXPECT_EQ(back.text, "The cat sat on the mat.\r\n");
+  EXPECT_EQ(text.Text(), back.text);
+  ASSERT_EQ(back.bookmarks.size(), 1u);
+  EXPECT_EQ(back.bookmarks[0].name, "CODE:1");
+  EXPECT_EQ(back.text.substr(back.bookmarks[0].start, back.bookmarks[0].length), "the");
+  // Only the word's bytes ("t" and "eh") changed: the prefix up to the
+  // word and the suffix from the bookmark's end are as they were.
+  const std::string& out = text.Stored();
+  const size_t prefix = kRich.find("{\\*\\bkmkstart CODE:1}") + std::string("{\\*\\bkmkstart CODE:1}").size();
+  EXPECT_EQ(out.substr(0, prefix), kRich.substr(0, prefix));
+  const std::string suffix = kRich.substr(kRich.find("{\\*\\bkmkend"));
+  EXPECT_TRUE(out.ends_with(suffix)) << out;
+  // "t" (where the word starts) becomes "the", "eh" is deleted.
+  EXPECT_EQ(out,
+            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 The {\\b cat} sat on "
+            "{\\*\\bkmkstart CODE:1}the{\\i }{\\*\\bkmkend CODE:1} mat.\\par}");
+  EXPECT_NE(out.find("{\\i }"), std::string::npos) << out;  // the format group stays, emptied
+}
+
+TEST(SpellText, ARefusedRichChangeFailsTheCheckAndKeepsTheEarlierChanges) {
+  SpellSetup s;
+  const std::string rtf = "{\\rtf1\\ansi teh cat ran hmoe\\par}";
+  SpellText text = SpellText::Rich(rtf);
+  // A zero byte cannot go into the document: the patch refuses it.
+  Script script{{A(SpellChoice::Change, "the"), A(SpellChoice::Change, std::string("ho\0me", 5))}, {}, {}};
+  SpellCheckRun run(s.spell, s.ui);
+  EXPECT_EQ(run.Check(text, script.Hooks()), SpellEnd::Failed);
+  EXPECT_NE(run.Error().find("hmoe could not be changed"), std::string::npos) << run.Error();
+  EXPECT_TRUE(text.Changed());
+  EXPECT_EQ(text.Stored(), "{\\rtf1\\ansi the cat ran hmoe\\par}");
+  EXPECT_EQ(text.Text(), ReadRtf(text.Stored()).text);
+}
+
+TEST(SpellCheckAllCases, RichTextCasesArePatchedAndPosted) {
+  CaseFile f({kRich, "{\\rtf1\\ansi hmoe\\par}"}, 'G');
+  Script script{{A(SpellChoice::Change, "the"), A(SpellChoice::Change, "home")}, {}, {}};
+  EXPECT_EQ(f.Walk(script).End, SpellEnd::Finished);
+  auto t = DbfTable::Open(f.data);
+  t->Go(1);
+  const RtfText one = ReadRtf(t->GetString(0));
+  EXPECT_EQ(one.text, "The cat sat on the mat.\r\n");
+  ASSERT_EQ(one.bookmarks.size(), 1u);
+  EXPECT_EQ(one.text.substr(one.bookmarks[0].start, one.bookmarks[0].length), "the");
+  t->Go(2);
+  EXPECT_EQ(t->GetString(0), "{\\rtf1\\ansi home\\par}");
+}
+
+}  // namespace spell_check_test
+}  // namespace lexi
