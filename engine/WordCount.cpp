@@ -103,6 +103,8 @@ struct CaseBlock {
   // counted.
   std::exception_ptr error;
   size_t failedAt = 0;
+  // The sums of its cases, when all of them were counted.
+  BlockSums sums;
 };
 
 // A worker's own reader, dictionary look-up state and keyword list (a copy
@@ -113,6 +115,7 @@ struct CountWorker {
   FastStringList keywords;
   TokenizerLemmatization lemmas;
   std::unique_ptr<CaseCounter> counter;
+  BlockSummer summer;
 };
 
 // The worker threads. Blocks are handed out in order; a worker counts one
@@ -150,6 +153,7 @@ class CountThreads {
  private:
   void Work(int w) {
     CaseCounter& counter = *workers_[static_cast<size_t>(w)]->counter;
+    BlockSummer& summer = workers_[static_cast<size_t>(w)]->summer;
     for (;;) {
       CaseBlock* block = nullptr;
       {
@@ -160,6 +164,7 @@ class CountThreads {
         queue_.pop_front();
       }
       size_t j = 0;
+      block->sums.items.clear();
       try {
         for (; j < block->jobs.size(); ++j) {
           if (stop_.load(std::memory_order_relaxed)) break;
@@ -167,11 +172,13 @@ class CountThreads {
           if (!job.valid) continue;
           if (beforeCount_) beforeCount_(job.recordNumber);
           counter.Count(job);
+          if (job.complete) summer.Add(job, block->sums);
         }
       } catch (...) {
         block->error = std::current_exception();
         block->failedAt = j;
       }
+      summer.Done(block->sums);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         block->worker = w;
@@ -443,6 +450,9 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
+    // The cases counted here since the last whole block (a Stop or an
+    // error ended the loop inside a block).
+    MergePending();
     AddMatchedWords();
     // The counters' tables go before the lists grow.
     single.reset();
@@ -518,6 +528,8 @@ class CountRun {
     });
     CaseCounter& counter = *single;
     CaseJob job;
+    const size_t blockSize = BlockSize();
+    size_t inBlock = 0;
     while (atRecord_ && !ui_.StopRequested()) {
       ReadJob(cursor, job);
       if (job.valid) {
@@ -528,15 +540,24 @@ class CountRun {
         if (!job.complete) break;
       }
       MergeCase(job, 0);
+      AddPending(job, 0);
+      // The sums of each block of cases, as the workers make them.
+      if (++inBlock == blockSize) {
+        MergePending();
+        inBlock = 0;
+      }
       NextRecord(cursor);
     }
+  }
+
+  size_t BlockSize() const {
+    return input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
   }
 
   // N workers count blocks of a fixed number of cases; this thread reads
   // ahead, merges the blocks in order and keeps the window alive meanwhile.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
-    const size_t blockSize =
-        input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
+    const size_t blockSize = BlockSize();
     const size_t ahead = 2 * workers.size();
     // Blocks outlive the threads; merged blocks are used again, so their
     // cases keep the room of their lists.
@@ -576,14 +597,25 @@ class CountRun {
       if (stopped) break;
       // The cases before a failed one are merged first, so a failure
       // leaves what it leaves on one worker.
-      for (size_t j = 0; j < block.jobs.size(); ++j) {
-        CaseJob& job = block.jobs[j];
+      size_t merged = 0;
+      bool failed = false;
+      for (; merged < block.jobs.size(); ++merged) {
+        CaseJob& job = block.jobs[merged];
         if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
         if ((stopped = ui_.StopRequested())) break;
-        if (block.error && j == block.failedAt) std::rethrow_exception(block.error);
+        if ((failed = block.error && merged == block.failedAt)) break;
         if ((stopped = job.valid && !job.complete)) break;
         MergeCase(job, block.worker);
       }
+      if (merged == block.jobs.size()) {
+        MergeSums(block.sums, block.worker);
+      } else {
+        // Part of the block: the sums of the cases merged, added as one
+        // worker adds them.
+        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
+        MergePending();
+      }
+      if (failed) std::rethrow_exception(block.error);
       spare.push_back(std::move(blocks.front()));
       blocks.pop_front();
     }
@@ -630,7 +662,8 @@ class CountRun {
   }
 
   // 11c-g. A counted case enters the totals, the items and the store, in
-  // the order of the cases; its sums are added per case.
+  // the order of the cases; its items' counts are added per block
+  // (MergeSums).
   void MergeCase(CaseJob& job, int worker) {
     if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
     if (!job.valid) {
@@ -648,7 +681,6 @@ class CountRun {
     state_.TotalWordsRead += job.wordTotal;
     state_.CategorizedCount += job.categorized;
     state_.ExcludedWordsCount += job.excludedWeight;
-    const int64_t r = job.recordNumber;
     if (store_) {
       store_->BeginCase(job.recordNumber, std::move(job.cross));
       storeRows_.resize(job.rows.size());
@@ -666,27 +698,42 @@ class CountRun {
       store_->AddOrderedRows(storeRows_);
       store_->EndCase(job.wordTotal, job.textVarTotals);
     }
+    if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
+    if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+  }
+
+  // A block's sums enter the merged items' counts (blocks in the order of
+  // the cases).
+  void MergeSums(const BlockSums& sums, int worker) {
+    const std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
     // The merged items lie anywhere in a large table: each is fetched a few
     // items ahead.
     constexpr size_t kAhead = 8;
-    for (size_t k = 0; k < job.items.size(); ++k) {
-      if (k + kAhead < job.items.size())
-        __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(job.items[k + kAhead].item)])]);
-      const CaseItemCount& c = job.items[k];
+    const std::vector<BlockItemSum>& in = sums.items;
+    for (size_t k = 0; k < in.size(); ++k) {
+      if (k + kAhead < in.size())
+        __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(in[k + kAhead].item)])]);
+      const BlockItemSum& c = in[k];
       const int ti = items[static_cast<size_t>(c.item)];
       TargetCount& t = counts_[static_cast<size_t>(ti)];
-      if (t.cases == 0) {
-        t.cases = 1;
-        t.lastCase = r;
-        order_.push_back(ti);
-      } else if (t.lastCase != r) {
-        t.cases += 1;
-        t.lastCase = r;
-      }
+      if (t.cases == 0) order_.push_back(ti);
+      t.cases += static_cast<double>(c.cases);
+      t.lastCase = c.lastCase;
       t.frequency += c.frequency;
     }
-    if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
-    if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+  }
+
+  // The sums of a block counted here (one counter, or the merged part of a
+  // block when Stop or an error came inside it).
+  void AddPending(const CaseJob& job, int worker) {
+    if (!job.valid || !job.complete) return;
+    pendingWorker_ = worker;
+    pendingSummer_.Add(job, pending_);
+  }
+  void MergePending() {
+    pendingSummer_.Done(pending_);
+    MergeSums(pending_, pendingWorker_);
+    pending_.items.clear();
   }
 
   void PumpAt(uint32_t keyNo) {
@@ -905,6 +952,9 @@ class CountRun {
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
   std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
   std::vector<std::string> matchedForms_;  // raw forms first met in the merged cases
+  BlockSums pending_;  // see AddPending
+  BlockSummer pendingSummer_;
+  int pendingWorker_ = 0;
 };
 
 }  // namespace wordcount_impl

@@ -81,7 +81,7 @@ inline constexpr int kDefaultCountThreads = 4;
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
-  int BlockSize = 0;  // 0: kCountBlockCases
+  int BlockSize = 0;  // 0: kCountBlockCases (one worker sums its cases in such blocks too)
   std::function<void(uint32_t recordNumber)> AfterCase;
   std::function<void(uint32_t recordNumber)> BeforeCount;
 };
