@@ -860,6 +860,8 @@ class CountRun {
     }
     if (zero.Empty()) return;
     FastStringList& words = state_.WordFreqList;
+    // Room first: growing a large list item by item moves every item.
+    words.Reserve(static_cast<size_t>(words.Count()) + static_cast<size_t>(zero.Count()));
     words.BeginCounting();
     for (int i = 0; i < zero.Count(); ++i) {
       const int w = words.AddCount(zero.Strings(i), -1, 0);
