@@ -398,6 +398,7 @@ class CountRun {
     dict_.PrepareInclusionMatchLists();
     dict_.PrepareExclusionMatchLists();
     dict_.Words = &tok_;
+    matchedSeen_.added = &matchedForms_;
     RecordCursor& cursor = *input_.Cursor;
 
     // 10. Rules, progress, the sample's seed.
@@ -471,12 +472,12 @@ class CountRun {
   }
 
   // The raw forms matched in the merged cases: a sorted set, so the order
-  // of adding does not matter. Each distinct form is added once, into room
-  // made for all of them, whatever the number of counters that met it.
+  // of adding does not matter. Each distinct form is added once (the merge
+  // kept one of each), into room made for all of them, whatever the number
+  // of counters that met it.
   void AddMatchedWords() {
     std::vector<std::string>& forms = matchedForms_;
-    std::sort(forms.begin(), forms.end());
-    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
+    matchedSeen_ = MatchedWordSet();
     FastStringList& list = dict_.MatchedWords;
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
     for (std::string& w : forms) list.Add(std::move(w));
@@ -672,8 +673,14 @@ class CountRun {
     }
     std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
     std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
-    for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
-    for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
+    // The new items' look-ups lie anywhere in a large table: their slots,
+    // then their entries, are fetched before the first look-up.
+    newHashes_.clear();
+    for (const std::string& w : job.newItems) newHashes_.push_back(HashWord(w));
+    for (const uint64_t h : newHashes_) targets_.PrefetchSlot(h);
+    for (const uint64_t h : newHashes_) targets_.PrefetchEntry(h);
+    for (size_t k = 0; k < job.newItems.size(); ++k) items.push_back(TargetFor(job.newItems[k], newHashes_[k]));
+    for (const std::string& w : job.newMatched) matchedSeen_.Add(w);
     storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
@@ -743,8 +750,7 @@ class CountRun {
   }
 
   // The merged item of a word.
-  int TargetFor(const std::string& word) {
-    const uint64_t h = HashWord(word);
+  int TargetFor(const std::string& word, uint64_t h) {
     int i = targets_.Find(word, h);
     if (i < 0) {
       i = targets_.Add(word, h);
@@ -952,8 +958,12 @@ class CountRun {
   std::vector<TargetCount> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
-  std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
-  std::vector<std::string> matchedForms_;  // raw forms first met in the merged cases
+  std::vector<KeywordRow> storeRows_;
+  std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
+  // The raw forms matched in the merged cases, each once (several counters
+  // may report the same form), in matchedForms_.
+  MatchedWordSet matchedSeen_;
+  std::vector<std::string> matchedForms_;
   BlockSums pending_;  // see AddPending
   BlockSummer pendingSummer_;
   int pendingWorker_ = 0;
