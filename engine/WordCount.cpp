@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <optional>
@@ -398,7 +399,6 @@ class CountRun {
     dict_.PrepareInclusionMatchLists();
     dict_.PrepareExclusionMatchLists();
     dict_.Words = &tok_;
-    matchedSeen_.added = &matchedForms_;
     RecordCursor& cursor = *input_.Cursor;
 
     // 10. Rules, progress, the sample's seed.
@@ -454,10 +454,19 @@ class CountRun {
     // The cases counted here since the last whole block (a Stop or an
     // error ended the loop inside a block).
     MergePending();
-    AddMatchedWords();
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
+    // The matched raw forms go into their list on a thread of their own
+    // while this one fills and sorts the word lists: the lists share
+    // nothing, and the sorting of the collation keys is safe on several
+    // threads.
+    std::future<void> matched;
+    try {
+      matched = std::async(std::launch::async, [this] { AddMatchedWords(); });
+    } catch (const std::system_error&) {
+      AddMatchedWords();
+    }
     FlushCounts();
     // The merged items are in the lists now: their table goes before the
     // lists are sorted.
@@ -467,21 +476,23 @@ class CountRun {
     storeIdsOf_ = {};
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
-    dict_.MatchedWords.EndCounting();
     state_.LemmaMonitor.EndCounting();
+    if (matched.valid()) matched.get();
   }
 
   // The raw forms matched in the merged cases: a sorted set, so the order
-  // of adding does not matter. Each distinct form is added once (the merge
-  // kept one of each), into room made for all of them, whatever the number
-  // of counters that met it.
+  // of adding does not matter. Several counters may have met a form: the
+  // forms are sorted and each distinct one is added once, into room made
+  // for all of them, whatever the number of counters.
   void AddMatchedWords() {
     std::vector<std::string>& forms = matchedForms_;
-    matchedSeen_ = MatchedWordSet();
+    std::sort(forms.begin(), forms.end());
+    forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
     for (std::string& w : forms) list.Add(std::move(w));
     forms = {};
+    list.EndCounting();
   }
 
   // The number of workers: the caller's, else the usable cores up to
@@ -680,7 +691,8 @@ class CountRun {
     for (const uint64_t h : newHashes_) targets_.PrefetchSlot(h);
     for (const uint64_t h : newHashes_) targets_.PrefetchEntry(h);
     for (size_t k = 0; k < job.newItems.size(); ++k) items.push_back(TargetFor(job.newItems[k], newHashes_[k]));
-    for (const std::string& w : job.newMatched) matchedSeen_.Add(w);
+    // Moved aside as they come; their list takes them after the loop.
+    for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
     storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
@@ -960,9 +972,8 @@ class CountRun {
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
   std::vector<KeywordRow> storeRows_;
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
-  // The raw forms matched in the merged cases, each once (several counters
-  // may report the same form), in matchedForms_.
-  MatchedWordSet matchedSeen_;
+  // The raw forms matched in the merged cases (several counters may report
+  // the same form).
   std::vector<std::string> matchedForms_;
   BlockSums pending_;  // see AddPending
   BlockSummer pendingSummer_;
