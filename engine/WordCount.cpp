@@ -784,7 +784,10 @@ class CountRun {
   void FlushCounts() {
     FastStringList& words = state_.WordFreqList;
     FastStringList& keywords = state_.KeywordFreqList;
-    words.Reserve(static_cast<size_t>(words.Count()) + order_.size());
+    // Room for the never-counted categories too (LeaveCategoriesZero): a
+    // large list that grows again later moves every item once more.
+    const size_t zeroRoom = run_.LeaveZero ? static_cast<size_t>(keywords.Count()) : 0;
+    words.Reserve(static_cast<size_t>(words.Count()) + order_.size() + zeroRoom);
     if (state_.AllWordsAreKeywords) keywords.Reserve(static_cast<size_t>(keywords.Count()) + order_.size());
     auto put = [](FastStringList& list, int index, const std::string& word, const TargetCount& t) {
       if (index < 0) {
