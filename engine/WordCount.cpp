@@ -485,7 +485,7 @@ class CountRun {
   // forms are sorted and each distinct one is added once, into room made
   // for all of them, whatever the number of counters.
   void AddMatchedWords() {
-    std::vector<std::string>& forms = matchedForms_;
+    auto& forms = matchedForms_;
     std::sort(forms.begin(), forms.end());
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
@@ -970,14 +970,16 @@ class CountRun {
   // The merged items, and for each counter its item numbers in them.
   WordMap<TargetEntry> targets_;
   std::vector<int> order_;  // items in the order of their first count
-  std::vector<TargetCount> counts_;  // by item, as targets_
+  // The tables below grow to millions of entries on the driving thread:
+  // huge pages make their first touch cheap.
+  std::vector<TargetCount, HugePageAllocator<TargetCount>> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
   std::vector<KeywordRow> storeRows_;
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
   // The raw forms matched in the merged cases (several counters may report
   // the same form).
-  std::vector<std::string> matchedForms_;
+  std::vector<std::string, HugePageAllocator<std::string>> matchedForms_;
   BlockSums pending_;  // see AddPending
   BlockSummer pendingSummer_;
   int pendingWorker_ = 0;
