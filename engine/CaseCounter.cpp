@@ -94,6 +94,27 @@ void CaseJob::ClearCounts() {
   newMatched.clear();
 }
 
+void BlockSummer::Add(const CaseJob& job, BlockSums& sums) {
+  for (const CaseItemCount& c : job.items) {
+    const auto item = static_cast<size_t>(c.item);
+    if (item >= slotOf_.size()) slotOf_.resize(std::max(item + 1, 2 * slotOf_.size()), -1);
+    if (slotOf_[item] < 0) {
+      // The slot is taken once the sum is there: running out of memory
+      // leaves no slot naming a sum that does not exist.
+      sums.items.push_back(BlockItemSum{c.item, 0.0, 0, 0});
+      slotOf_[item] = static_cast<int32_t>(sums.items.size() - 1);
+    }
+    BlockItemSum& s = sums.items[static_cast<size_t>(slotOf_[item])];
+    s.frequency += c.frequency;
+    s.cases += 1;
+    s.lastCase = job.recordNumber;
+  }
+}
+
+void BlockSummer::Done(const BlockSums& sums) {
+  for (const BlockItemSum& s : sums.items) slotOf_[static_cast<size_t>(s.item)] = -1;
+}
+
 CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, CompiledDictionary& dict,
                          const FastStringList& keywords, const std::atomic<bool>& stop, std::function<void()> tick)
     : setup_(setup), tok_(tok), dict_(dict), keywords_(keywords), stop_(stop), tick_(std::move(tick)),

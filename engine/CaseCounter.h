@@ -70,6 +70,34 @@ struct CaseJob {
   void ClearCounts();
 };
 
+// An item's counts over a block of consecutive cases: its weighted
+// frequency (added case by case, in the order of the cases), the number of
+// cases that counted it and the record number of the last of them.
+struct BlockItemSum {
+  int item = 0;
+  double frequency = 0;
+  int64_t cases = 0;
+  int64_t lastCase = 0;
+};
+// The counts of a block's cases, each item once, in the order of its first
+// count in the block. The count adds each block's sums to its totals in the
+// order of the blocks; blocks hold a fixed number of cases whatever the
+// number of workers, so every sum is added in the same order on any number
+// of them.
+struct BlockSums {
+  std::vector<BlockItemSum> items;
+};
+// Adds complete cases to a block's sums. Its table finds the slot of an
+// item (by the counter's item number); Done frees the slots of a block.
+class BlockSummer {
+ public:
+  void Add(const CaseJob& job, BlockSums& sums);
+  void Done(const BlockSums& sums);
+
+ private:
+  std::vector<int32_t> slotOf_;  // by item: its place in the block's sums, -1 none
+};
+
 // What every counter of a run shares (read only).
 struct CaseCounterSetup {
   const AnalysisOptions* run = nullptr;

@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <deque>
 #include <exception>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <optional>
@@ -103,6 +104,8 @@ struct CaseBlock {
   // counted.
   std::exception_ptr error;
   size_t failedAt = 0;
+  // The sums of its cases, when all of them were counted.
+  BlockSums sums;
 };
 
 // A worker's own reader, dictionary look-up state and keyword list (a copy
@@ -113,6 +116,7 @@ struct CountWorker {
   FastStringList keywords;
   TokenizerLemmatization lemmas;
   std::unique_ptr<CaseCounter> counter;
+  BlockSummer summer;
 };
 
 // The worker threads. Blocks are handed out in order; a worker counts one
@@ -150,6 +154,7 @@ class CountThreads {
  private:
   void Work(int w) {
     CaseCounter& counter = *workers_[static_cast<size_t>(w)]->counter;
+    BlockSummer& summer = workers_[static_cast<size_t>(w)]->summer;
     for (;;) {
       CaseBlock* block = nullptr;
       {
@@ -160,6 +165,7 @@ class CountThreads {
         queue_.pop_front();
       }
       size_t j = 0;
+      block->sums.items.clear();
       try {
         for (; j < block->jobs.size(); ++j) {
           if (stop_.load(std::memory_order_relaxed)) break;
@@ -167,11 +173,13 @@ class CountThreads {
           if (!job.valid) continue;
           if (beforeCount_) beforeCount_(job.recordNumber);
           counter.Count(job);
+          if (job.complete) summer.Add(job, block->sums);
         }
       } catch (...) {
         block->error = std::current_exception();
         block->failedAt = j;
       }
+      summer.Done(block->sums);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         block->worker = w;
@@ -443,10 +451,22 @@ class CountRun {
       ShowErrorBox(ui_, result_.Error);
       loopRan_ = false;
     }
-    AddMatchedWords();
+    // The cases counted here since the last whole block (a Stop or an
+    // error ended the loop inside a block).
+    MergePending();
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
+    // The matched raw forms go into their list on a thread of their own
+    // while this one fills and sorts the word lists: the lists share
+    // nothing, and the sorting of the collation keys is safe on several
+    // threads.
+    std::future<void> matched;
+    try {
+      matched = std::async(std::launch::async, [this] { AddMatchedWords(); });
+    } catch (const std::system_error&) {
+      AddMatchedWords();
+    }
     FlushCounts();
     // The merged items are in the lists now: their table goes before the
     // lists are sorted.
@@ -456,21 +476,23 @@ class CountRun {
     storeIdsOf_ = {};
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
-    dict_.MatchedWords.EndCounting();
     state_.LemmaMonitor.EndCounting();
+    if (matched.valid()) matched.get();
   }
 
   // The raw forms matched in the merged cases: a sorted set, so the order
-  // of adding does not matter. Each distinct form is added once, into room
-  // made for all of them, whatever the number of counters that met it.
+  // of adding does not matter. Several counters may have met a form: the
+  // forms are sorted and each distinct one is added once, into room made
+  // for all of them, whatever the number of counters.
   void AddMatchedWords() {
-    std::vector<std::string>& forms = matchedForms_;
+    auto& forms = matchedForms_;
     std::sort(forms.begin(), forms.end());
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
     for (std::string& w : forms) list.Add(std::move(w));
     forms = {};
+    list.EndCounting();
   }
 
   // The number of workers: the caller's, else the usable cores up to
@@ -518,6 +540,8 @@ class CountRun {
     });
     CaseCounter& counter = *single;
     CaseJob job;
+    const size_t blockSize = BlockSize();
+    size_t inBlock = 0;
     while (atRecord_ && !ui_.StopRequested()) {
       ReadJob(cursor, job);
       if (job.valid) {
@@ -528,15 +552,24 @@ class CountRun {
         if (!job.complete) break;
       }
       MergeCase(job, 0);
+      AddPending(job, 0);
+      // The sums of each block of cases, as the workers make them.
+      if (++inBlock == blockSize) {
+        MergePending();
+        inBlock = 0;
+      }
       NextRecord(cursor);
     }
+  }
+
+  size_t BlockSize() const {
+    return input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
   }
 
   // N workers count blocks of a fixed number of cases; this thread reads
   // ahead, merges the blocks in order and keeps the window alive meanwhile.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
-    const size_t blockSize =
-        input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
+    const size_t blockSize = BlockSize();
     const size_t ahead = 2 * workers.size();
     // Blocks outlive the threads; merged blocks are used again, so their
     // cases keep the room of their lists.
@@ -576,14 +609,25 @@ class CountRun {
       if (stopped) break;
       // The cases before a failed one are merged first, so a failure
       // leaves what it leaves on one worker.
-      for (size_t j = 0; j < block.jobs.size(); ++j) {
-        CaseJob& job = block.jobs[j];
+      size_t merged = 0;
+      bool failed = false;
+      for (; merged < block.jobs.size(); ++merged) {
+        CaseJob& job = block.jobs[merged];
         if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
         if ((stopped = ui_.StopRequested())) break;
-        if (block.error && j == block.failedAt) std::rethrow_exception(block.error);
+        if ((failed = block.error && merged == block.failedAt)) break;
         if ((stopped = job.valid && !job.complete)) break;
         MergeCase(job, block.worker);
       }
+      if (merged == block.jobs.size()) {
+        MergeSums(block.sums, block.worker);
+      } else {
+        // Part of the block: the sums of the cases merged, added as one
+        // worker adds them.
+        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
+        MergePending();
+      }
+      if (failed) std::rethrow_exception(block.error);
       spare.push_back(std::move(blocks.front()));
       blocks.pop_front();
     }
@@ -630,7 +674,8 @@ class CountRun {
   }
 
   // 11c-g. A counted case enters the totals, the items and the store, in
-  // the order of the cases; its sums are added per case.
+  // the order of the cases; its items' counts are added per block
+  // (MergeSums).
   void MergeCase(CaseJob& job, int worker) {
     if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
     if (!job.valid) {
@@ -639,7 +684,14 @@ class CountRun {
     }
     std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
     std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
-    for (const std::string& w : job.newItems) items.push_back(TargetFor(w));
+    // The new items' look-ups lie anywhere in a large table: their slots,
+    // then their entries, are fetched before the first look-up.
+    newHashes_.clear();
+    for (const std::string& w : job.newItems) newHashes_.push_back(HashWord(w));
+    for (const uint64_t h : newHashes_) targets_.PrefetchSlot(h);
+    for (const uint64_t h : newHashes_) targets_.PrefetchEntry(h);
+    for (size_t k = 0; k < job.newItems.size(); ++k) items.push_back(TargetFor(job.newItems[k], newHashes_[k]));
+    // Moved aside as they come; their list takes them after the loop.
     for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
     storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
@@ -648,7 +700,6 @@ class CountRun {
     state_.TotalWordsRead += job.wordTotal;
     state_.CategorizedCount += job.categorized;
     state_.ExcludedWordsCount += job.excludedWeight;
-    const int64_t r = job.recordNumber;
     if (store_) {
       store_->BeginCase(job.recordNumber, std::move(job.cross));
       storeRows_.resize(job.rows.size());
@@ -666,27 +717,42 @@ class CountRun {
       store_->AddOrderedRows(storeRows_);
       store_->EndCase(job.wordTotal, job.textVarTotals);
     }
+    if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
+    if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+  }
+
+  // A block's sums enter the merged items' counts (blocks in the order of
+  // the cases).
+  void MergeSums(const BlockSums& sums, int worker) {
+    const std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
     // The merged items lie anywhere in a large table: each is fetched a few
     // items ahead.
     constexpr size_t kAhead = 8;
-    for (size_t k = 0; k < job.items.size(); ++k) {
-      if (k + kAhead < job.items.size())
-        __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(job.items[k + kAhead].item)])]);
-      const CaseItemCount& c = job.items[k];
+    const std::vector<BlockItemSum>& in = sums.items;
+    for (size_t k = 0; k < in.size(); ++k) {
+      if (k + kAhead < in.size())
+        __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(in[k + kAhead].item)])]);
+      const BlockItemSum& c = in[k];
       const int ti = items[static_cast<size_t>(c.item)];
       TargetCount& t = counts_[static_cast<size_t>(ti)];
-      if (t.cases == 0) {
-        t.cases = 1;
-        t.lastCase = r;
-        order_.push_back(ti);
-      } else if (t.lastCase != r) {
-        t.cases += 1;
-        t.lastCase = r;
-      }
+      if (t.cases == 0) order_.push_back(ti);
+      t.cases += static_cast<double>(c.cases);
+      t.lastCase = c.lastCase;
       t.frequency += c.frequency;
     }
-    if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
-    if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+  }
+
+  // The sums of a block counted here (one counter, or the merged part of a
+  // block when Stop or an error came inside it).
+  void AddPending(const CaseJob& job, int worker) {
+    if (!job.valid || !job.complete) return;
+    pendingWorker_ = worker;
+    pendingSummer_.Add(job, pending_);
+  }
+  void MergePending() {
+    pendingSummer_.Done(pending_);
+    MergeSums(pending_, pendingWorker_);
+    pending_.items.clear();
   }
 
   void PumpAt(uint32_t keyNo) {
@@ -696,8 +762,7 @@ class CountRun {
   }
 
   // The merged item of a word.
-  int TargetFor(const std::string& word) {
-    const uint64_t h = HashWord(word);
+  int TargetFor(const std::string& word, uint64_t h) {
     int i = targets_.Find(word, h);
     if (i < 0) {
       i = targets_.Add(word, h);
@@ -719,7 +784,10 @@ class CountRun {
   void FlushCounts() {
     FastStringList& words = state_.WordFreqList;
     FastStringList& keywords = state_.KeywordFreqList;
-    words.Reserve(static_cast<size_t>(words.Count()) + order_.size());
+    // Room for the never-counted categories too (LeaveCategoriesZero): a
+    // large list that grows again later moves every item once more.
+    const size_t zeroRoom = run_.LeaveZero ? static_cast<size_t>(keywords.Count()) : 0;
+    words.Reserve(static_cast<size_t>(words.Count()) + order_.size() + zeroRoom);
     if (state_.AllWordsAreKeywords) keywords.Reserve(static_cast<size_t>(keywords.Count()) + order_.size());
     auto put = [](FastStringList& list, int index, const std::string& word, const TargetCount& t) {
       if (index < 0) {
@@ -813,6 +881,8 @@ class CountRun {
     }
     if (zero.Empty()) return;
     FastStringList& words = state_.WordFreqList;
+    // Room first: growing a large list item by item moves every item.
+    words.Reserve(static_cast<size_t>(words.Count()) + static_cast<size_t>(zero.Count()));
     words.BeginCounting();
     for (int i = 0; i < zero.Count(); ++i) {
       const int w = words.AddCount(zero.Strings(i), -1, 0);
@@ -900,11 +970,19 @@ class CountRun {
   // The merged items, and for each counter its item numbers in them.
   WordMap<TargetEntry> targets_;
   std::vector<int> order_;  // items in the order of their first count
-  std::vector<TargetCount> counts_;  // by item, as targets_
+  // The tables below grow to millions of entries on the driving thread:
+  // huge pages make their first touch cheap.
+  std::vector<TargetCount, HugePageAllocator<TargetCount>> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
   std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
-  std::vector<KeywordRow> storeRows_;  // a merged case's rows, as the store keeps them
-  std::vector<std::string> matchedForms_;  // raw forms first met in the merged cases
+  std::vector<KeywordRow> storeRows_;
+  std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
+  // The raw forms matched in the merged cases (several counters may report
+  // the same form).
+  std::vector<std::string, HugePageAllocator<std::string>> matchedForms_;
+  BlockSums pending_;  // see AddPending
+  BlockSummer pendingSummer_;
+  int pendingWorker_ = 0;
 };
 
 }  // namespace wordcount_impl

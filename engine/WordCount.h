@@ -63,13 +63,14 @@ inline constexpr size_t kThreadedCountMinimumCases = 10000;
 inline constexpr size_t kCountBlockCases = 64;
 // A count of kThreadedCountMinimumCases records or more runs on the cores
 // the process may use, at most kDefaultCountThreads of them unless its
-// caller asks for more. The merge on the driving thread bounds the speed:
-// on the 200 MB corpus with D2 it takes about 3 s of CPU against 8 s for
-// the workers together, so more than about three workers add nothing; and
-// each keeps its own tables of the distinct words (about 45 MiB for
-// 220,000 of them), so every worker adds to the peak memory.
+// caller asks for more. The workers add up each block of cases before the
+// merge, so the driving thread's share is small: on the 200 MB corpus with
+// D2 it takes about 2.3 s of CPU against about 10 s for the workers
+// together, and three workers on three cores count 2.2 times as fast as
+// one. Each worker keeps its own tables of the distinct words (about
+// 60 MiB for 220,000 of them), so every worker adds to the peak memory.
 inline constexpr bool kCountOnAllCoresByDefault = true;
-inline constexpr int kDefaultCountThreads = 4;
+inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
@@ -81,7 +82,7 @@ inline constexpr int kDefaultCountThreads = 4;
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
-  int BlockSize = 0;  // 0: kCountBlockCases
+  int BlockSize = 0;  // 0: kCountBlockCases (one worker sums its cases in such blocks too)
   std::function<void(uint32_t recordNumber)> AfterCase;
   std::function<void(uint32_t recordNumber)> BeforeCount;
 };

@@ -379,25 +379,33 @@ int StringList::IndexOf(std::string_view text) const {
 // Ordering
 
 void StringList::ApplyPermutation(const std::vector<int>& order) {
-  std::vector<StringListItem> items;
-  items.reserve(items_.size());
-  // The items are read in the new order, anywhere in the list: each is
-  // fetched a few ahead.
-  constexpr size_t kAhead = 8;
-  for (size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) {
-      const char* next = reinterpret_cast<const char*>(&items_[static_cast<size_t>(order[k + kAhead])]);
+  // In place, one cycle of the permutation after another: each item moves
+  // once and no second array of the items is made (for a large list that
+  // is many pages to fault in, and as much memory again at the peak).
+  const size_t n = order.size();
+  std::vector<bool> placed(n, false);  // made before any item moves
+  for (size_t start = 0; start < n; ++start) {
+    if (placed[start] || static_cast<size_t>(order[start]) == start) continue;
+    StringListItem held = std::move(items_[start]);
+    std::string heldKey = localeOrder_ ? std::move(keys_[start]) : std::string();
+    size_t to = start;
+    for (;;) {
+      placed[to] = true;
+      const auto from = static_cast<size_t>(order[to]);
+      if (from == start) {
+        items_[to] = std::move(held);
+        if (localeOrder_) keys_[to] = std::move(heldKey);
+        break;
+      }
+      // The next item of the cycle lies anywhere in the list: fetched
+      // while this one moves.
+      const char* next = reinterpret_cast<const char*>(&items_[static_cast<size_t>(order[from])]);
       __builtin_prefetch(next);
       __builtin_prefetch(next + 64);
+      items_[to] = std::move(items_[from]);
+      if (localeOrder_) keys_[to] = std::move(keys_[from]);
+      to = from;
     }
-    items.push_back(std::move(items_[static_cast<size_t>(order[k])]));
-  }
-  items_ = std::move(items);
-  if (localeOrder_) {
-    std::vector<std::string> keys;
-    keys.reserve(keys_.size());
-    for (int k : order) keys.push_back(std::move(keys_[static_cast<size_t>(k)]));
-    keys_ = std::move(keys);
   }
   Changed();
 }

@@ -36,6 +36,8 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/WordMap.h"
+
 namespace lexi {
 
 // Six Double slots, zero-filled; Slot(1) .. Slot(6).
@@ -220,7 +222,9 @@ class StringList {
   void ApplyPermutation(const std::vector<int>& order);
   void ValueSort(int slot, bool ascending, bool byEnding);
 
-  std::vector<StringListItem> items_;
+  // Large lists (the word list of a count) grow on huge pages: their first
+  // touch costs far less.
+  std::vector<StringListItem, HugePageAllocator<StringListItem>> items_;
   std::vector<std::string> keys_;       // locale order only: one key per item
   bool localeOrder_;
   bool sorted_ = false;

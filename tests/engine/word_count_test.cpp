@@ -743,7 +743,8 @@ Scenario WeightedScenario() {
 }
 
 // Every result of the count is the same for one worker and for several,
-// whatever the size of the blocks: each golden scenario and the weighted
+// for each size of the blocks (the sums are added per block, so one worker
+// counts in blocks of the same size): each golden scenario and the weighted
 // cases, in memory and on disk.
 TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   std::vector<Scenario> all = Scenarios();
@@ -754,14 +755,14 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   const CountThreading kSplits[] = {{2, 1, nullptr, nullptr}, {3, 2, nullptr, nullptr}, {8, 3, nullptr, nullptr}};
   for (const Scenario& sc : all) {
     for (const bool disk : {false, true}) {
-      const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 1, nullptr, nullptr});
       // Its texts hold "kitten", "frost", "frosty" (patterns KITTEN*,
       // FROST*) and the phrase "ice age": those, and no word read near them.
       const bool weighted = std::string(sc.name) == "weighted_few_hundred";
-      if (weighted) {
-        EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
-      }
       for (const CountThreading& split : kSplits) {
+        const Outcome one = RunScenario(sc, disk, false, CountThreading{1, split.BlockSize, nullptr, nullptr});
+        if (weighted) {
+          EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+        }
         const Outcome many = RunScenario(sc, disk, false, split);
         EXPECT_EQ(one.dump, many.dump) << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads
                                        << " workers, blocks of " << split.BlockSize;
@@ -790,7 +791,8 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
   Scenario sc = WithLateMatch(140);
   sc.stopAfterRecord = 137;
   for (const bool disk : {false, true}) {
-    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr, nullptr});
+    // Blocks of two: Stop comes inside the block of records 137 and 138.
+    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 2, nullptr, nullptr});
     const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 2, nullptr, nullptr});
     EXPECT_TRUE(one.result.Stopped);
     EXPECT_TRUE(four.result.Stopped);
@@ -817,7 +819,8 @@ TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
     if (recNo == 101) throw std::runtime_error(message);
   };
   for (const bool disk : {false, true}) {
-    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 0, nullptr, failAt101});
+    // Blocks of three: record 101 fails inside the block of records 100 to 102.
+    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 3, nullptr, failAt101});
     const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, nullptr, failAt101});
     EXPECT_EQ(one.result.Error, message);
     EXPECT_EQ(four.result.Error, message);

@@ -1,0 +1,62 @@
+// The sums a counter makes of a block of cases before the merge.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/CaseCounter.h"
+
+namespace lexi {
+namespace {
+
+CaseJob CaseWith(uint32_t recordNumber, std::vector<CaseItemCount> items) {
+  CaseJob job;
+  job.valid = true;
+  job.complete = true;
+  job.recordNumber = recordNumber;
+  job.items = std::move(items);
+  return job;
+}
+
+// Items in the order of their first count in the block; each frequency added
+// case by case from zero; the cases that counted the item and the last one.
+TEST(BlockSums, AddsCasesInOrderAndKeepsFirstAppearance) {
+  BlockSummer summer;
+  BlockSums sums;
+  summer.Add(CaseWith(3, {{7, 0.1}, {2, 2.7}}), sums);
+  summer.Add(CaseWith(5, {{4, 1.0}, {7, 0.2}}), sums);
+  summer.Add(CaseWith(6, {{7, 1.0 / 3}}), sums);
+  ASSERT_EQ(sums.items.size(), 3u);
+  EXPECT_EQ(sums.items[0].item, 7);
+  EXPECT_EQ(sums.items[1].item, 2);
+  EXPECT_EQ(sums.items[2].item, 4);
+  // The exact sum in that order, not merely a close one.
+  EXPECT_EQ(sums.items[0].frequency, ((0.0 + 0.1) + 0.2) + 1.0 / 3);
+  EXPECT_EQ(sums.items[0].cases, 3);
+  EXPECT_EQ(sums.items[0].lastCase, 6);
+  EXPECT_EQ(sums.items[1].frequency, 2.7);
+  EXPECT_EQ(sums.items[1].cases, 1);
+  EXPECT_EQ(sums.items[1].lastCase, 3);
+  EXPECT_EQ(sums.items[2].lastCase, 5);
+  summer.Done(sums);
+}
+
+// After Done, the next block starts from nothing, even for items the last
+// block counted (its slots are freed).
+TEST(BlockSums, DoneFreesTheSlotsForTheNextBlock) {
+  BlockSummer summer;
+  BlockSums first;
+  summer.Add(CaseWith(1, {{0, 1.0}, {1000, 2.0}}), first);
+  summer.Done(first);
+  BlockSums second;
+  summer.Add(CaseWith(2, {{1000, 0.5}, {3, 4.0}}), second);
+  ASSERT_EQ(second.items.size(), 2u);
+  EXPECT_EQ(second.items[0].item, 1000);
+  EXPECT_EQ(second.items[0].frequency, 0.5);
+  EXPECT_EQ(second.items[0].cases, 1);
+  EXPECT_EQ(second.items[1].item, 3);
+  // The first block's sums are left as they were.
+  EXPECT_EQ(first.items[1].frequency, 2.0);
+}
+
+}  // namespace
+}  // namespace lexi
