@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -776,6 +777,74 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   }
 }
 
+// A word's slots in a list of the dump ("[WordFreqList]"): frequency,
+// cases, last case, ...; empty if the word is not there.
+std::vector<std::string> SlotsOf(const std::string& dump, const std::string& list, const std::string& word) {
+  const size_t from = dump.find("[" + list + "]\n");
+  if (from == std::string::npos) return {};
+  const size_t end = dump.find("\n[", from + 1);
+  const size_t at = dump.find("\n" + word + "\t", from);
+  if (at == std::string::npos || at > end) return {};
+  const size_t lineEnd = dump.find('\n', at + 1);
+  std::vector<std::string> slots;
+  size_t p = at + 1 + word.size();
+  while (p < lineEnd && dump[p] == '\t') {
+    const size_t next = std::min(dump.find('\t', p + 1), lineEnd);
+    slots.push_back(dump.substr(p + 1, next - p - 1));
+    p = next;
+  }
+  return slots;
+}
+
+// The block sums add up to what the records hold, whatever the size of the
+// blocks and the number of workers: for words of no category, the cases
+// that hold them and the last of those exactly, the weighted frequency
+// closely (its last digits follow the blocks), worked out from the records.
+TEST(WordCountThreads, BlockSumsMatchTheRecords) {
+  const Scenario sc = WeightedScenario();
+  const CountThreading kSplits[] = {
+      {1, 1, nullptr, nullptr}, {1, 300, nullptr, nullptr}, {4, 1, nullptr, nullptr}, {3, 7, nullptr, nullptr}};
+  for (const char* word : {"day", "end"}) {
+    int64_t cases = 0;
+    int64_t lastCase = 0;
+    double frequency = 0;
+    for (size_t i = 0; i < sc.records.size(); ++i) {
+      const Rec& r = sc.records[i];
+      if (r.group.empty()) continue;  // no cross value: not counted
+      const double weight = std::stod(r.weight);
+      int inCase = 0;
+      std::string token;
+      for (const char ch : r.text1 + " ") {
+        if (ch != ' ' && ch != '.') {
+          token += ch;
+          continue;
+        }
+        if (token == word) ++inCase;
+        token.clear();
+      }
+      if (inCase == 0) continue;
+      ++cases;
+      lastCase = static_cast<int64_t>(i + 1);
+      frequency += inCase * weight;
+    }
+    ASSERT_GT(cases, 3) << word;
+    std::string upper(word);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const bool disk : {false, true}) {
+      for (const CountThreading& split : kSplits) {
+        const Outcome o = RunScenario(sc, disk, false, split);
+        const std::vector<std::string> slots = SlotsOf(o.dump, "WordFreqList", upper);
+        ASSERT_GE(slots.size(), 3u) << upper << "\n" << o.dump;
+        EXPECT_NEAR(std::stod(slots[0]), frequency, 1e-9) << upper << ", " << split.Threads << " workers";
+        EXPECT_EQ(slots[1], std::to_string(cases)) << upper << ", " << split.Threads << " workers, blocks of "
+                                                   << split.BlockSize;
+        EXPECT_EQ(slots[2], std::to_string(lastCase)) << upper << ", " << split.Threads << " workers, blocks of "
+                                                      << split.BlockSize;
+      }
+    }
+  }
+}
+
 // The weighted cases with a word matched by a pattern (FROST*) in the
 // given record only: a count that ends before that record must not keep
 // it, though workers may have counted the record ahead.
@@ -829,6 +898,29 @@ TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
     EXPECT_EQ(one.shown, four.shown);
     EXPECT_EQ(one.dump, four.dump);
     EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
+    EXPECT_EQ(one.matched, four.matched);
+  }
+}
+
+// A case whose merge fails (here the driving thread's hook; a full disk
+// under the store does the same) ends the count on four workers as on
+// one: the cases of its block merged before it keep their counts.
+TEST(WordCountThreads, AFailedMergeKeepsTheCasesMergedBeforeIt) {
+  const Scenario sc = WeightedScenario();
+  const std::string message = "Cannot write the word table";
+  const auto failAt101 = [message](uint32_t recNo) {
+    if (recNo == 101) throw std::runtime_error(message);
+  };
+  for (const bool disk : {false, true}) {
+    // Blocks of three: the merge fails at record 101, after record 100 of
+    // the same block.
+    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 3, failAt101, nullptr});
+    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, failAt101, nullptr});
+    EXPECT_EQ(one.result.Error, message);
+    EXPECT_EQ(four.result.Error, message);
+    EXPECT_EQ(one.validCases + one.excludedCases, 101);
+    EXPECT_EQ(one.shown, four.shown);
+    EXPECT_EQ(one.dump, four.dump) << (disk ? "on disk" : "in memory");
     EXPECT_EQ(one.matched, four.matched);
   }
 }
