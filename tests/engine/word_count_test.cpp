@@ -878,50 +878,41 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
 namespace lexi {
 namespace word_count_test {
 
-// A case whose counting fails ends the count on four workers as on one:
-// the cases before it are merged, the message is shown once, the passes
-// after the loop are skipped; in memory and on disk.
+// A case whose counting fails (on the thread that counts it), or whose
+// merge fails (on the driving thread, as a write error of the disk store
+// does), ends the count on four workers as on one: the cases before it are
+// merged, those of its own block too, the message is shown once, the
+// passes after the loop are skipped; in memory and on disk.
 TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
   const Scenario sc = WithLateMatch(104);
   const std::string message = "Not enough memory to count record 101";
-  const auto failAt101 = [message](uint32_t recNo) {
+  const std::function<void(uint32_t)> failAt101 = [message](uint32_t recNo) {
     if (recNo == 101) throw std::runtime_error(message);
   };
-  for (const bool disk : {false, true}) {
-    // Blocks of three: record 101 fails inside the block of records 100 to 102.
-    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 3, nullptr, failAt101});
-    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, nullptr, failAt101});
-    EXPECT_EQ(one.result.Error, message);
-    EXPECT_EQ(four.result.Error, message);
-    EXPECT_EQ(one.validCases + one.excludedCases, 100);
-    EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1);
-    EXPECT_EQ(one.shown, four.shown);
-    EXPECT_EQ(one.dump, four.dump);
-    EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
-    EXPECT_EQ(one.matched, four.matched);
-  }
-}
-
-// A case whose merge fails (here the driving thread's hook; a full disk
-// under the store does the same) ends the count on four workers as on
-// one: the cases of its block merged before it keep their counts.
-TEST(WordCountThreads, AFailedMergeKeepsTheCasesMergedBeforeIt) {
-  const Scenario sc = WeightedScenario();
-  const std::string message = "Cannot write the word table";
-  const auto failAt101 = [message](uint32_t recNo) {
-    if (recNo == 101) throw std::runtime_error(message);
+  struct Failure {
+    const char* where;
+    CountThreading threading;
+    int64_t casesKept;  // counted or excluded
   };
-  for (const bool disk : {false, true}) {
-    // Blocks of three: the merge fails at record 101, after record 100 of
-    // the same block.
-    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 3, failAt101, nullptr});
-    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, failAt101, nullptr});
-    EXPECT_EQ(one.result.Error, message);
-    EXPECT_EQ(four.result.Error, message);
-    EXPECT_EQ(one.validCases + one.excludedCases, 101);
-    EXPECT_EQ(one.shown, four.shown);
-    EXPECT_EQ(one.dump, four.dump) << (disk ? "on disk" : "in memory");
-    EXPECT_EQ(one.matched, four.matched);
+  // Blocks of three: record 101 fails inside the block of records 100 to 102.
+  const Failure kFailures[] = {{"count", {0, 3, nullptr, failAt101}, 100}, {"merge", {0, 3, failAt101, nullptr}, 101}};
+  for (const Failure& fail : kFailures) {
+    for (const bool disk : {false, true}) {
+      CountThreading oneWorker = fail.threading;
+      oneWorker.Threads = 1;
+      CountThreading fourWorkers = fail.threading;
+      fourWorkers.Threads = 4;
+      const Outcome one = RunScenario(sc, disk, false, oneWorker);
+      const Outcome four = RunScenario(sc, disk, false, fourWorkers);
+      EXPECT_EQ(one.result.Error, message) << fail.where;
+      EXPECT_EQ(four.result.Error, message) << fail.where;
+      EXPECT_EQ(one.validCases + one.excludedCases, fail.casesKept) << fail.where;
+      EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1) << fail.where;
+      EXPECT_EQ(one.shown, four.shown) << fail.where;
+      EXPECT_EQ(one.dump, four.dump) << fail.where << (disk ? " on disk" : " in memory");
+      EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"})) << fail.where;
+      EXPECT_EQ(one.matched, four.matched) << fail.where;
+    }
   }
 }
 
