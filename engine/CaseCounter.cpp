@@ -95,12 +95,17 @@ void CaseJob::ClearCounts() {
 }
 
 void BlockSummer::Add(const CaseJob& job, BlockSums& sums) {
+  // Room first, so that a case enters the sums whole or not at all (running
+  // out of memory leaves no part of a case to be merged).
+  size_t end = 0;
+  for (const CaseItemCount& c : job.items) end = std::max(end, static_cast<size_t>(c.item) + 1);
+  if (end > slotOf_.size()) slotOf_.resize(std::max(end, 2 * slotOf_.size()), -1);
+  std::vector<BlockItemSum>& out = sums.items;
+  if (out.capacity() - out.size() < job.items.size())
+    out.reserve(std::max(out.size() + job.items.size(), 2 * out.capacity()));
   for (const CaseItemCount& c : job.items) {
     const auto item = static_cast<size_t>(c.item);
-    if (item >= slotOf_.size()) slotOf_.resize(std::max(item + 1, 2 * slotOf_.size()), -1);
     if (slotOf_[item] < 0) {
-      // The slot is taken once the sum is there: running out of memory
-      // leaves no slot naming a sum that does not exist.
       sums.items.push_back(BlockItemSum{c.item, 0.0, 0, 0});
       slotOf_[item] = static_cast<int32_t>(sums.items.size() - 1);
     }

@@ -611,17 +611,24 @@ class CountRun {
       // leaves what it leaves on one worker.
       size_t merged = 0;
       bool failed = false;
-      for (; merged < block.jobs.size(); ++merged) {
-        CaseJob& job = block.jobs[merged];
-        if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
-        if ((stopped = ui_.StopRequested())) break;
-        if ((failed = block.error && merged == block.failedAt)) break;
-        if ((stopped = job.valid && !job.complete)) break;
-        MergeCase(job, block.worker);
+      try {
+        for (; merged < block.jobs.size(); ++merged) {
+          CaseJob& job = block.jobs[merged];
+          if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
+          if ((stopped = ui_.StopRequested())) break;
+          if ((failed = block.error && merged == block.failedAt)) break;
+          if ((stopped = job.valid && !job.complete)) break;
+          MergeCase(job, block.worker);
+        }
+        if (merged == block.jobs.size()) MergeSums(block.sums, block.worker);
+      } catch (...) {
+        // The merge of a case failed (say the disk store's write): the
+        // cases merged before it keep their counts, as on one worker,
+        // through the merge of the pending sums after the loop.
+        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
+        throw;
       }
-      if (merged == block.jobs.size()) {
-        MergeSums(block.sums, block.worker);
-      } else {
+      if (merged < block.jobs.size()) {
         // Part of the block: the sums of the cases merged, added as one
         // worker adds them.
         for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
@@ -729,6 +736,10 @@ class CountRun {
     // items ahead.
     constexpr size_t kAhead = 8;
     const std::vector<BlockItemSum>& in = sums.items;
+    // Room first (growing geometrically): the sums enter all or none, so a
+    // failed merge can be done again without adding any twice.
+    if (order_.capacity() - order_.size() < in.size())
+      order_.reserve(std::max(order_.size() + in.size(), 2 * order_.capacity()));
     for (size_t k = 0; k < in.size(); ++k) {
       if (k + kAhead < in.size())
         __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(in[k + kAhead].item)])]);
@@ -750,8 +761,11 @@ class CountRun {
     pendingSummer_.Add(job, pending_);
   }
   void MergePending() {
-    pendingSummer_.Done(pending_);
+    // Nothing pending: also when making the workers failed, before any
+    // counter had items.
+    if (pending_.items.empty()) return;
     MergeSums(pending_, pendingWorker_);
+    pendingSummer_.Done(pending_);
     pending_.items.clear();
   }
 

@@ -54,8 +54,14 @@ TEST(BlockSums, DoneFreesTheSlotsForTheNextBlock) {
   EXPECT_EQ(second.items[0].frequency, 0.5);
   EXPECT_EQ(second.items[0].cases, 1);
   EXPECT_EQ(second.items[1].item, 3);
-  // The first block's sums are left as they were.
-  EXPECT_EQ(first.items[1].frequency, 2.0);
+  // Item 0 had the first block's slot 0, which is item 1000's now: freed,
+  // it gets a sum of its own.
+  summer.Add(CaseWith(3, {{0, 0.25}}), second);
+  ASSERT_EQ(second.items.size(), 3u);
+  EXPECT_EQ(second.items[0].frequency, 0.5);
+  EXPECT_EQ(second.items[2].item, 0);
+  EXPECT_EQ(second.items[2].frequency, 0.25);
+  EXPECT_EQ(second.items[2].cases, 1);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -776,6 +777,74 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
   }
 }
 
+// A word's slots in a list of the dump ("[WordFreqList]"): frequency,
+// cases, last case, ...; empty if the word is not there.
+std::vector<std::string> SlotsOf(const std::string& dump, const std::string& list, const std::string& word) {
+  const size_t from = dump.find("[" + list + "]\n");
+  if (from == std::string::npos) return {};
+  const size_t end = dump.find("\n[", from + 1);
+  const size_t at = dump.find("\n" + word + "\t", from);
+  if (at == std::string::npos || at > end) return {};
+  const size_t lineEnd = dump.find('\n', at + 1);
+  std::vector<std::string> slots;
+  size_t p = at + 1 + word.size();
+  while (p < lineEnd && dump[p] == '\t') {
+    const size_t next = std::min(dump.find('\t', p + 1), lineEnd);
+    slots.push_back(dump.substr(p + 1, next - p - 1));
+    p = next;
+  }
+  return slots;
+}
+
+// The block sums add up to what the records hold, whatever the size of the
+// blocks and the number of workers: for words of no category, the cases
+// that hold them and the last of those exactly, the weighted frequency
+// closely (its last digits follow the blocks), worked out from the records.
+TEST(WordCountThreads, BlockSumsMatchTheRecords) {
+  const Scenario sc = WeightedScenario();
+  const CountThreading kSplits[] = {
+      {1, 1, nullptr, nullptr}, {1, 300, nullptr, nullptr}, {4, 1, nullptr, nullptr}, {3, 7, nullptr, nullptr}};
+  for (const char* word : {"day", "end"}) {
+    int64_t cases = 0;
+    int64_t lastCase = 0;
+    double frequency = 0;
+    for (size_t i = 0; i < sc.records.size(); ++i) {
+      const Rec& r = sc.records[i];
+      if (r.group.empty()) continue;  // no cross value: not counted
+      const double weight = std::stod(r.weight);
+      int inCase = 0;
+      std::string token;
+      for (const char ch : r.text1 + " ") {
+        if (ch != ' ' && ch != '.') {
+          token += ch;
+          continue;
+        }
+        if (token == word) ++inCase;
+        token.clear();
+      }
+      if (inCase == 0) continue;
+      ++cases;
+      lastCase = static_cast<int64_t>(i + 1);
+      frequency += inCase * weight;
+    }
+    ASSERT_GT(cases, 3) << word;
+    std::string upper(word);
+    for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (const bool disk : {false, true}) {
+      for (const CountThreading& split : kSplits) {
+        const Outcome o = RunScenario(sc, disk, false, split);
+        const std::vector<std::string> slots = SlotsOf(o.dump, "WordFreqList", upper);
+        ASSERT_GE(slots.size(), 3u) << upper << "\n" << o.dump;
+        EXPECT_NEAR(std::stod(slots[0]), frequency, 1e-9) << upper << ", " << split.Threads << " workers";
+        EXPECT_EQ(slots[1], std::to_string(cases)) << upper << ", " << split.Threads << " workers, blocks of "
+                                                   << split.BlockSize;
+        EXPECT_EQ(slots[2], std::to_string(lastCase)) << upper << ", " << split.Threads << " workers, blocks of "
+                                                      << split.BlockSize;
+      }
+    }
+  }
+}
+
 // The weighted cases with a word matched by a pattern (FROST*) in the
 // given record only: a count that ends before that record must not keep
 // it, though workers may have counted the record ahead.
@@ -809,27 +878,41 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
 namespace lexi {
 namespace word_count_test {
 
-// A case whose counting fails ends the count on four workers as on one:
-// the cases before it are merged, the message is shown once, the passes
-// after the loop are skipped; in memory and on disk.
+// A case whose counting fails (on the thread that counts it), or whose
+// merge fails (on the driving thread, as a write error of the disk store
+// does), ends the count on four workers as on one: the cases before it are
+// merged, those of its own block too, the message is shown once, the
+// passes after the loop are skipped; in memory and on disk.
 TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
   const Scenario sc = WithLateMatch(104);
   const std::string message = "Not enough memory to count record 101";
-  const auto failAt101 = [message](uint32_t recNo) {
+  const std::function<void(uint32_t)> failAt101 = [message](uint32_t recNo) {
     if (recNo == 101) throw std::runtime_error(message);
   };
-  for (const bool disk : {false, true}) {
-    // Blocks of three: record 101 fails inside the block of records 100 to 102.
-    const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 3, nullptr, failAt101});
-    const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, nullptr, failAt101});
-    EXPECT_EQ(one.result.Error, message);
-    EXPECT_EQ(four.result.Error, message);
-    EXPECT_EQ(one.validCases + one.excludedCases, 100);
-    EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1);
-    EXPECT_EQ(one.shown, four.shown);
-    EXPECT_EQ(one.dump, four.dump);
-    EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
-    EXPECT_EQ(one.matched, four.matched);
+  struct Failure {
+    const char* where;
+    CountThreading threading;
+    int64_t casesKept;  // counted or excluded
+  };
+  // Blocks of three: record 101 fails inside the block of records 100 to 102.
+  const Failure kFailures[] = {{"count", {0, 3, nullptr, failAt101}, 100}, {"merge", {0, 3, failAt101, nullptr}, 101}};
+  for (const Failure& fail : kFailures) {
+    for (const bool disk : {false, true}) {
+      CountThreading oneWorker = fail.threading;
+      oneWorker.Threads = 1;
+      CountThreading fourWorkers = fail.threading;
+      fourWorkers.Threads = 4;
+      const Outcome one = RunScenario(sc, disk, false, oneWorker);
+      const Outcome four = RunScenario(sc, disk, false, fourWorkers);
+      EXPECT_EQ(one.result.Error, message) << fail.where;
+      EXPECT_EQ(four.result.Error, message) << fail.where;
+      EXPECT_EQ(one.validCases + one.excludedCases, fail.casesKept) << fail.where;
+      EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1) << fail.where;
+      EXPECT_EQ(one.shown, four.shown) << fail.where;
+      EXPECT_EQ(one.dump, four.dump) << fail.where << (disk ? " on disk" : " in memory");
+      EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"})) << fail.where;
+      EXPECT_EQ(one.matched, four.matched) << fail.where;
+    }
   }
 }
 
