@@ -2,7 +2,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
@@ -28,37 +33,109 @@ constexpr size_t kSpellSentenceSide = 200;
 
 namespace {
 
-// The word at or after i of the n bytes p, its end in i; false when none.
-// Inline, so the walk's loop costs a scan per word.
-inline bool ScanSpellWord(const std::array<bool, 256>& letter, const unsigned char* p, size_t n, size_t& i,
-                          size_t& start) {
-  while (i < n && !letter[p[i]]) ++i;
-  if (i >= n) return false;
-  start = i;
-  for (;;) {
-    while (i < n && letter[p[i]]) ++i;
-    // An apostrophe with a letter on both sides stays inside.
-    if (i + 1 < n && IsSpellApostrophe(p[i]) && letter[p[i + 1]]) {
-      i += 2;
-      continue;
-    }
-    return true;
-  }
+// Whether the letter table's ASCII half is exactly A-Z and a-z, which the
+// 16-byte test below assumes; bytes from 0x80 up always go through the table.
+bool AsciiLettersAreAToZ(const std::array<bool, 256>& letter) {
+  for (int c = 0; c < 128; ++c)
+    if (letter[static_cast<size_t>(c)] != ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
 }
+
+// The word cut over a bit mask of the letters of 64 bytes at a time, so that finding a word's start and end costs a bit scan, not a
+// branch per byte.
+class LetterScan {
+ public:
+  LetterScan(const std::array<bool, 256>& letter, std::string_view text, size_t from)
+      : letter_(letter), p_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()), i_(from) {
+    static const bool ranges = AsciiLettersAreAToZ(letter);
+    ranges_ = ranges;
+    Load(from);
+  }
+
+  // The next word [start, end); false at the end of the text.
+  bool Next(size_t& start, size_t& end) {
+    for (;;) {
+      if (i_ >= n_) return false;
+      const uint64_t b = bits_ >> (i_ - base_);
+      if (b) {
+        i_ += static_cast<size_t>(std::countr_zero(b));
+        break;
+      }
+      Load(base_ + 64);
+      i_ = base_;
+    }
+    start = i_;
+    for (;;) {
+      const uint64_t stop = ~bits_ >> (i_ - base_);
+      if (!stop) {
+        Load(base_ + 64);
+        i_ = base_;
+        continue;
+      }
+      i_ += static_cast<size_t>(std::countr_zero(stop));
+      // An apostrophe with a letter on both sides stays inside.
+      if (i_ + 1 < n_ && IsSpellApostrophe(p_[i_]) && letter_[p_[i_ + 1]]) {
+        i_ += 2;
+        if (i_ - base_ >= 64) Load(i_);
+        continue;
+      }
+      end = i_;
+      return true;
+    }
+  }
+
+ private:
+  // bits_: bit k set when byte at + k is a letter (none past the end).
+  void Load(size_t at) {
+    base_ = at;
+    uint64_t m = 0;
+    if (at + 64 <= n_) {
+      for (size_t c = 0; c < 64; c += 16) m |= Chunk(at + c) << c;
+    } else {
+      for (size_t k = 0; at + k < n_; ++k) m |= static_cast<uint64_t>(letter_[p_[at + k]]) << k;
+    }
+    bits_ = m;
+  }
+
+  uint64_t Chunk(size_t at) const {
+#if defined(__SSE2__)
+    if (ranges_) {
+      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
+      if (_mm_movemask_epi8(v) == 0) {
+        // ASCII only: a letter once folded to lower case is in a-z.
+        const __m128i low = _mm_or_si128(v, _mm_set1_epi8(0x20));
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(low, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(low, _mm_set1_epi8('z' + 1)));
+        return static_cast<uint32_t>(_mm_movemask_epi8(in));
+      }
+    }
+#endif
+    uint64_t m = 0;
+    for (size_t k = 0; k < 16; ++k) m |= static_cast<uint64_t>(letter_[p_[at + k]]) << k;
+    return m;
+  }
+
+  const std::array<bool, 256>& letter_;
+  const unsigned char* p_;
+  size_t n_;
+  size_t i_;
+  size_t base_ = 0;
+  uint64_t bits_ = 0;
+  bool ranges_ = false;
+};
 
 }  // namespace
 
 std::optional<SpellWord> NextSpellWord(std::string_view text, size_t from) {
-  size_t i = from, start = 0;
-  const auto* p = reinterpret_cast<const unsigned char*>(text.data());
-  if (!ScanSpellWord(CodePageLetters(), p, text.size(), i, start)) return std::nullopt;
-  return SpellWord{start, i - start};
+  size_t start = 0, end = 0;
+  if (!LetterScan(CodePageLetters(), text, from).Next(start, end)) return std::nullopt;
+  return SpellWord{start, end - start};
 }
 
 std::vector<SpellWord> SpellWords(std::string_view text) {
   std::vector<SpellWord> out;
-  for (std::optional<SpellWord> w = NextSpellWord(text, 0); w; w = NextSpellWord(text, w->Start + w->Length))
-    out.push_back(*w);
+  LetterScan scan(CodePageLetters(), text, 0);
+  for (size_t start = 0, end = 0; scan.Next(start, end);) out.push_back(SpellWord{start, end - start});
   return out;
 }
 
@@ -112,16 +189,11 @@ void SpellText::Replace(size_t start, size_t length, std::string_view replacemen
 
 namespace {
 
-bool SameSpelling(const char* a, const char* b, size_t n) {
-  for (; n >= 8; a += 8, b += 8, n -= 8) {
-    uint64_t x, y;
-    std::memcpy(&x, a, 8);
-    std::memcpy(&y, b, 8);
-    if (x != y) return false;
-  }
-  for (; n > 0; --n)
-    if (*a++ != *b++) return false;
-  return true;
+// The first l bytes (l < 8) of a word loaded into a 64-bit value.
+inline uint64_t FirstBytes(uint64_t k, size_t l) {
+  const uint64_t keep = (uint64_t{1} << (8 * l)) - 1;
+  if constexpr (std::endian::native == std::endian::little) return k & keep;
+  else return k & ~(~uint64_t{0} >> (8 * l));
 }
 
 // Whether p[at] is a digit, at below end (at wraps past 0 to a huge value).
@@ -129,22 +201,65 @@ inline bool TouchesDigit(const unsigned char* p, size_t at, size_t end) {
   return at < end && p[at] >= '0' && p[at] <= '9';
 }
 
-}  // namespace
+// The key of the word of length len at p: its first 16 bytes, zero-padded.
+// room is how many bytes may be read from p; words near the end of a text
+// are copied first.
+struct SpellKey {
+  uint64_t Head = 0;
+  uint64_t Tail = 0;
+};
 
-SpellCheckRun::Answer& SpellCheckRun::Slot(std::string_view word, uint64_t hash) {
-  const size_t mask = answers_.size() - 1;
-  for (size_t s = hash & mask;; s = (s + 1) & mask) {
-    Answer& a = answers_[s];
+inline SpellKey KeyOf(const char* p, size_t len, size_t room) {
+  SpellKey k;
+  if (room >= 16) {
+    std::memcpy(&k.Head, p, 8);
+    std::memcpy(&k.Tail, p + 8, 8);
+  } else {
+    char buf[16] = {};
+    std::memcpy(buf, p, std::min<size_t>(len, 16));
+    std::memcpy(&k.Head, buf, 8);
+    std::memcpy(&k.Tail, buf + 8, 8);
+    return k;
+  }
+  if (len < 16) {
+    if (len <= 8) {
+      k.Head = len == 8 ? k.Head : FirstBytes(k.Head, len);
+      k.Tail = 0;
+    } else {
+      k.Tail = FirstBytes(k.Tail, len - 8);
+    }
+  }
+  return k;
+}
+
+inline size_t SlotOf(const SpellKey& k, size_t len, size_t mask) {
+  uint64_t h = (k.Head * 0x9E3779B97F4A7C15ULL) ^ (k.Tail * 0xC2B2AE3D27D4EB4FULL) ^ len;
+  h ^= h >> 29;
+  h *= 0xD6E8FEB86659FD93ULL;
+  return static_cast<size_t>(h >> 32) & mask;
+}
+
+// The slot of the word in table: its answer, or the empty slot where it goes.
+template <class Table>
+inline auto& FindSlot(Table& table, const std::string& chars, const char* word, size_t len, const SpellKey& k) {
+  const size_t mask = table.size() - 1;
+  for (size_t s = SlotOf(k, len, mask);; s = (s + 1) & mask) {
+    auto& a = table[s];
     if (a.Length == 0) return a;
-    if (a.Hash == hash && a.Length == word.size() &&
-        SameSpelling(answerChars_.data() + a.Offset, word.data(), word.size()))
+    if (a.Head == k.Head && a.Tail == k.Tail && a.Length == len &&
+        (len <= 16 || std::memcmp(chars.data() + a.Offset + 16, word + 16, len - 16) == 0))
       return a;
   }
 }
 
+}  // namespace
+
+SpellCheckRun::Answer& SpellCheckRun::Slot(std::string_view word) {
+  return FindSlot(answers_, answerChars_, word.data(), word.size(), KeyOf(word.data(), word.size(), word.size()));
+}
+
 bool SpellCheckRun::Known(std::string_view word) {
-  const uint64_t hash = HashWord(word);
-  Answer* a = &Slot(word, hash);
+  Answer* a = &Slot(word);
   if (a->Length != 0) return a->Known;
   const bool known = speller_.IsKnown(word);
   ++tests_;
@@ -154,21 +269,22 @@ bool SpellCheckRun::Known(std::string_view word) {
     const size_t mask = answers_.size() - 1;
     for (const Answer& o : old) {
       if (o.Length == 0) continue;
-      size_t s = o.Hash & mask;
+      size_t s = SlotOf(SpellKey{o.Head, o.Tail}, o.Length, mask);
       while (answers_[s].Length != 0) s = (s + 1) & mask;
       answers_[s] = o;
     }
-    a = &Slot(word, hash);
+    a = &Slot(word);
   }
-  *a = Answer{hash, static_cast<uint32_t>(answerChars_.size()), static_cast<uint32_t>(word.size()), known};
-  answerChars_.append(word);
+  const SpellKey k = KeyOf(word.data(), word.size(), word.size());
+  *a = Answer{k.Head, k.Tail, static_cast<uint32_t>(answerChars_.size()), static_cast<uint32_t>(word.size()), known};
+  if (word.size() > 16) answerChars_.append(word);
   ++answerCount_;
   return known;
 }
 
 void SpellCheckRun::SetKnown(std::string_view word) {
   Known(word);
-  Slot(word, HashWord(word)).Known = true;
+  Slot(word).Known = true;
 }
 
 bool SpellCheckRun::Replace(SpellText& text, const SpellHooks& hooks, SpellWord& w, const std::string& replacement) {
@@ -232,22 +348,30 @@ bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord&
 SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t from) {
   error_.clear();
   SpellEnd end = SpellEnd::Finished;
-  // Most words are known and cost a scan and one probe of the answers.
+  // Most words are known and cost a bit scan and one probe of the answers,
+  // keyed where the word lies in the text.
   const std::array<bool, 256>& letter = CodePageLetters();
   const bool ignoreNumbers = speller_.IgnoresNumbers();
   for (size_t i = from;;) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(text.Text().data());
+    const std::string& t = text.Text();
+    LetterScan scan(letter, t, i);
     SpellWord w;
-    if (!ScanSpellWord(letter, p, text.Text().size(), i, w.Start)) break;
-    w.Length = i - w.Start;
-    // Digits end words, so a word with a number in it ("2nd", "mp3") shows
-    // as letters touching a digit: the option skips those.
-    if (ignoreNumbers && (TouchesDigit(p, w.Start - 1, w.Start) || TouchesDigit(p, i, text.Text().size()))) continue;
-    const std::string_view word(reinterpret_cast<const char*>(p) + w.Start, w.Length);
-    const uint64_t hash = HashWord(word);
-    const Answer& a = Slot(word, hash);
-    if (a.Length != 0 ? a.Known : Known(word)) continue;
-    if (ignoreAll_.count(std::string(word))) continue;
+    bool unknown = false;
+    for (size_t stop = 0; scan.Next(w.Start, stop);) {
+      w.Length = stop - w.Start;
+      // Digits end words, so a word with a number in it ("2nd", "mp3")
+      // shows as letters touching a digit: the option skips those.
+      const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+      if (ignoreNumbers && (TouchesDigit(p, w.Start - 1, w.Start) || TouchesDigit(p, stop, t.size()))) continue;
+      const char* at = t.data() + w.Start;
+      const Answer& a =
+          FindSlot(answers_, answerChars_, at, w.Length, KeyOf(at, w.Length, t.size() - w.Start));
+      if (a.Length != 0 ? a.Known : Known(std::string_view(at, w.Length))) continue;
+      if (ignoreAll_.count(std::string(at, w.Length))) continue;
+      unknown = true;
+      break;
+    }
+    if (!unknown) break;
     if (!Resolve(text, hooks, w, end)) return end;
     i = w.Start + w.Length;
   }

@@ -135,16 +135,18 @@ class SpellCheckRun {
   UiServices& Ui() { return ui_; }
 
  private:
-  // The answers: an open-addressing table of the spellings met, their
-  // bytes in one buffer, so that a case's words are looked up without
-  // building a string each.
+  // The answers: an open-addressing table of the spellings met, keyed by
+  // the first 16 bytes of the word (zero-padded) and its length, so that
+  // a case's words are looked up where they lie, without a copy. Longer
+  // words keep their bytes in one buffer for the full comparison.
   struct Answer {
-    uint64_t Hash = 0;
-    uint32_t Offset = 0;
+    uint64_t Head = 0;  // bytes 0-7
+    uint64_t Tail = 0;  // bytes 8-15
+    uint32_t Offset = 0;  // in answerChars_, words over 16 bytes
     uint32_t Length = 0;  // 0: an empty slot
     bool Known = false;
   };
-  Answer& Slot(std::string_view word, uint64_t hash);
+  Answer& Slot(std::string_view word);
   bool Known(std::string_view word);
   void SetKnown(std::string_view word);
   // The answer for the unknown word at w; false after Cancel or a failure.

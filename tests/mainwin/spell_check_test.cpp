@@ -7,8 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <deque>
+#include <random>
 
+#include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
 #include "platform/DbfTable.h"
 #include "platform/RtfReader.h"
@@ -44,6 +47,49 @@ TEST(SpellWordCut, Table) {
     Words got;
     for (const SpellWord& w : SpellWords(c.text)) got.push_back(c.text.substr(w.Start, w.Length));
     EXPECT_EQ(got, c.words) << c.text;
+  }
+}
+
+// The cut over long texts, where the scan works block by block: words
+// across block ends, high cp1252 bytes and apostrophes at every place. The
+// reference walks byte by byte: a maximal run of letters, joined over one
+// apostrophe (' or the typographic one) with a letter on each side.
+TEST(SpellWordCut, LongTextsCutAsByteByByte) {
+  const std::array<bool, 256>& letter = CodePageLetters();
+  const auto isLetter = [&](size_t i, const std::string& t) {
+    return i < t.size() && letter[static_cast<unsigned char>(t[i])];
+  };
+  const auto reference = [&](const std::string& t) {
+    std::vector<SpellWord> out;
+    for (size_t i = 0; i < t.size();) {
+      if (!isLetter(i, t)) {
+        ++i;
+        continue;
+      }
+      const size_t start = i;
+      for (;;) {
+        while (isLetter(i, t)) ++i;
+        if (i < t.size() && (t[i] == '\'' || t[i] == '\x92') && isLetter(i + 1, t)) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      out.push_back({start, i - start});
+    }
+    return out;
+  };
+  const std::string alphabet = "abcXYZ \x92'.0_9\xE9\xC9\xDF\xFF\x80\r\n";
+  std::mt19937 rng(20261213);
+  for (int round = 0; round < 200; ++round) {
+    std::string t(std::uniform_int_distribution<size_t>(0, 700)(rng), ' ');
+    // Long letter runs now and then, so words cross the 64-byte blocks.
+    for (size_t i = 0; i < t.size(); ++i)
+      t[i] = rng() % 8 == 0 ? 'q' : alphabet[rng() % alphabet.size()];
+    if (round % 3 == 0)
+      for (size_t i = 0; i < t.size(); ++i)
+        if (rng() % 4) t[i] = "hello"[i % 5];
+    ASSERT_EQ(SpellWords(t), reference(t)) << "round " << round;
   }
 }
 
