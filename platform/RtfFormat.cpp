@@ -31,6 +31,13 @@ size_t GroupEnd(std::string_view rtf, size_t open) {
   return rtf.size();
 }
 
+int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // The "{" of the header group `\word` (fonttbl, colortbl), or npos.
 size_t FindTable(std::string_view rtf, std::string_view word) {
   const std::string key = "{\\" + std::string(word);
@@ -99,9 +106,14 @@ std::vector<TableEntry> ReadTable(std::string_view rtf, size_t open, size_t end,
     if (skipDepth) continue;
     if (c == '\\') {
       size_t j = i + 1;
-      if (j < end && rtf[j] == '\'' && j + 2 < end) {
-        cur.name.push_back(static_cast<char>(std::stoi(std::string(rtf.substr(j + 1, 2)), nullptr, 16)));
-        i = j + 2;
+      if (j < end && rtf[j] == '\'') {
+        // Two hex digits give a byte; what is not hex is skipped, as the
+        // reader skips it.
+        size_t k = j + 1;
+        int value = 0, digits = 0;
+        while (digits < 2 && k + 1 < end && HexDigit(rtf[k]) >= 0) value = value * 16 + HexDigit(rtf[k++]), ++digits;
+        if (digits > 0) cur.name.push_back(static_cast<char>(value));
+        i = k - 1;
         continue;
       }
       const size_t word = j;
@@ -110,7 +122,11 @@ std::vector<TableEntry> ReadTable(std::string_view rtf, size_t open, size_t end,
       long v = 0;
       bool neg = j < end && rtf[j] == '-';
       if (neg) ++j;
-      while (j < end && IsDigit(rtf[j])) v = v * 10 + (rtf[j++] - '0');
+      // Capped as MaxReference caps it: a long run of digits cannot overflow.
+      while (j < end && IsDigit(rtf[j])) {
+        if (v < 100000) v = v * 10 + (rtf[j] - '0');
+        ++j;
+      }
       if (neg) v = -v;
       if (j < end && rtf[j] == ' ') ++j;
       if (w.empty()) j = word + 1;  // a control symbol

@@ -19,6 +19,7 @@
 #include "platform/RtfReader.h"
 
 class QLabel;
+class QTextCharFormat;
 class QTextEdit;
 class QToolBar;
 
@@ -81,7 +82,7 @@ class RichFieldEditor : public QWidget {
 
  private:
   void ContentsChange(int position, int removed, int added);
-  void RecordCharFormat(const class QTextCharFormat& f);
+  void RecordCharFormat(const QTextCharFormat& f);
   void RecordParagraph(int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after);
   void UndoStepsChanged();
   QString DocumentText() const;

@@ -86,6 +86,9 @@ bool TFieldEditor::PostRichCase() {
     rtf = RichMemo->PatchedRtf();
   } catch (const RtfPatchError& e) {
     error = std::string("The edit could not be written into the rich text: ") + e.what();
+  } catch (const std::exception& e) {
+    // Nothing may escape the slot that posts: the edits stay in the editor.
+    error = std::string("The edit could not be written into the rich text: ") + e.what();
   }
   const uint32_t recno = cursor.RecNo();
   if (!error) {

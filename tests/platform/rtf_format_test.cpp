@@ -108,6 +108,25 @@ TEST(RtfFormat, RefusesWhatItCannotDo) {
   EXPECT_EQ(FormatRtfText("{\\rtf1 abc}", 0, 3, RtfCharChange{}), "{\\rtf1 abc}");
 }
 
+// Damaged font tables: a bad hex escape or an endless number is read as
+// the reader reads it, never thrown out of the patch or overflowed.
+TEST(RtfFormat, DamagedFontTablesAreReadNotThrown) {
+  RtfCharChange cafe;
+  cafe.font = "Caf\xe9";
+  const std::string table = "{\\rtf1{\\fonttbl{\\f0 B\\'zzad;}{\\f1 Caf\\'e9;}{\\f2 X\\'4;}}\\f0 ab}";
+  EXPECT_EQ(FormatRtfText(table, 0, 1, cafe),
+            "{\\rtf1{\\fonttbl{\\f0 B\\'zzad;}{\\f1 Caf\\'e9;}{\\f2 X\\'4;}}\\f0 {\\f1 a}b}");
+  const std::string huge = "{\\rtf1{\\fonttbl{\\f99999999999999999999999 Caf\\'e9;}}ab}";
+  RtfCharChange courier;
+  courier.font = "Courier";
+  std::string out;
+  EXPECT_NO_THROW(out = FormatRtfText(huge, 1, 1, courier));
+  const RtfText read = ReadRtf(out);
+  EXPECT_EQ(read.text, "ab");
+  ASSERT_FALSE(read.document.paragraphs.empty());
+  EXPECT_EQ(read.document.paragraphs[0].runs.back().format.font, "Courier");
+}
+
 const std::vector<std::string>& Documents() { return test::RtfSampleDocuments(); }
 
 // The format of each character of the text (none for line breaks).
