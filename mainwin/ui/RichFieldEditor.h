@@ -11,6 +11,7 @@
 // rewritten. An empty field starts as an empty RTF document.
 #include <QWidget>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -85,6 +86,7 @@ class RichFieldEditor : public QWidget {
   void RecordCharFormat(const QTextCharFormat& f);
   void RecordParagraph(int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after);
   void UndoStepsChanged();
+  void RecordShownFormats(int from, int to, bool inserted);
   QString DocumentText() const;
 
   std::string stored_;
@@ -95,12 +97,14 @@ class RichFieldEditor : public QWidget {
   bool replaced_ = false;       // ReplaceDocument: the whole bytes are new
   RichEditRecord record_;
   QString shadow_;              // the editor's text before the last change
-  // The format the toolbar set at the caret, for text typed there next.
-  std::optional<RtfCharChange> pending_;
-  int pendingAt_ = -1;
   // The undo depth each recorded format change was made at: an undone
-  // format is dropped.
+  // format is dropped. Changes recorded while the document changes get
+  // their depth once the change is done.
+  static constexpr int kDepthUnknown = -1;
   std::vector<int> formatUndoDepth_;
+  int undoSteps_ = 0;
+  bool toolBarChange_ = false;                          // a tool bar is recording this change
+  std::optional<std::pair<int, int>> formatOnlyChange_; // editor range of a change of formats only
 };
 
 }  // namespace lexi
