@@ -71,7 +71,9 @@ long MaxReference(std::string_view rtf, std::string_view word) {
 
 // Where header tables go when the document has none: after "{\rtf1".
 size_t HeaderPoint(std::string_view rtf) {
-  size_t i = 1;  // after "{"
+  // After the first "{": white space may come before it.
+  size_t i = rtf.find('{');
+  i = i == std::string_view::npos ? 0 : i + 1;
   if (i < rtf.size() && rtf[i] == '\\') ++i;
   while (i < rtf.size() && IsLetter(rtf[i])) ++i;
   while (i < rtf.size() && (IsDigit(rtf[i]) || rtf[i] == '-')) ++i;

@@ -149,9 +149,10 @@ void RichFieldEditor::Load(std::string stored) {
   toolBarChange_ = false;
   formatOnlyChange_.reset();
   const RtfReadParts parts{.spans = false, .document = true, .spansAt = {}};
-  notRtf_ = !stored_.empty() && !ReadRtf(std::string_view(stored_).substr(0, 16), parts).isRtf;
   base_ = stored_.empty() ? EmptyRtf() : stored_;
   read_ = ReadRtf(base_, parts);
+  notRtf_ = !stored_.empty() && !read_.isRtf;
+  locked_ = notRtf_;
   if (notRtf_) {
     Editor->document()->clear();
     Editor->setPlainText(ToQString(read_.text));
@@ -163,24 +164,39 @@ void RichFieldEditor::Load(std::string stored) {
       typing = read_.document.paragraphs.front().runs.front().format;
     LoadRtfDocument(*Editor, read_.document, typing);
     Ruler->textPixels = TwipsToPixels(*Editor, PageTextTwips(read_.document.margins));
+    // Edits are placed by counting each paragraph break as the reader's
+    // CR LF: a document whose text lays out otherwise (line breaks from
+    // escaped control characters in damaged RTF) would be patched at the
+    // wrong places, so it is only shown.
+    locked_ = PlainOf(DocumentText()) != read_.text;
   }
   // Each load gives the editor a new document: follow its changes.
   connect(Editor->document(), &QTextDocument::contentsChange, this, &RichFieldEditor::ContentsChange,
           Qt::UniqueConnection);
   connect(Editor->document(), &QTextDocument::contentsChanged, this, &RichFieldEditor::UndoStepsChanged,
           Qt::UniqueConnection);
-  Editor->setReadOnly(notRtf_);
-  Message->setVisible(notRtf_);
-  FontBar->setEnabled(!notRtf_);
-  StyleBar->setEnabled(!notRtf_);
+  Editor->setReadOnly(locked_);
+  Message->setText(QString::fromLatin1(notRtf_ ? kNotRtfMessage : kUnevenMessage));
+  Message->setVisible(locked_);
+  FontBar->setEnabled(!locked_);
+  StyleBar->setEnabled(!locked_);
   record_.Reset(read_.text.size());
   // The editor's text is the reader's, each paragraph break one character.
   shadow_ = ToQString(read_.text);
-  if (!notRtf_) shadow_.replace(QStringLiteral("\r\n"), QString(kParagraph)); else shadow_ = DocumentText();
+  if (!locked_) shadow_.replace(QStringLiteral("\r\n"), QString(kParagraph)); else shadow_ = DocumentText();
   Editor->document()->setModified(false);
   undoSteps_ = Editor->document()->availableUndoSteps();
   loading_ = false;
   Bars->ShowCaretFormat();
+}
+
+void RichFieldEditor::Lock(const QString& why) {
+  locked_ = true;
+  Editor->setReadOnly(true);
+  FontBar->setEnabled(false);
+  StyleBar->setEnabled(false);
+  Message->setText(why);
+  Message->setVisible(!why.isEmpty());
 }
 
 void RichFieldEditor::ReplaceDocument(std::string rtf) {
@@ -192,10 +208,10 @@ void RichFieldEditor::ReplaceDocument(std::string rtf) {
   replaced_ = true;
 }
 
-bool RichFieldEditor::Modified() const { return !notRtf_ && (replaced_ || !record_.Empty()); }
+bool RichFieldEditor::Modified() const { return !locked_ && (replaced_ || !record_.Empty()); }
 
 std::string RichFieldEditor::PatchedRtf() const {
-  if (notRtf_) return stored_;
+  if (locked_) return stored_;
   if (!replaced_ && record_.Empty()) return stored_;
   if (record_.Empty()) return base_;
   return record_.Apply(base_);
@@ -223,7 +239,7 @@ int RichFieldEditor::EditorPosition(size_t plainPosition) const {
 }
 
 void RichFieldEditor::ContentsChange(int position, int removed, int added) {
-  if (loading_ || notRtf_) return;
+  if (loading_ || locked_) return;
   const qsizetype oldLength = shadow_.size();
   const qsizetype newLength = Editor->document()->characterCount() - 1;
   qsizetype pos = std::clamp<qsizetype>(position, 0, std::min(oldLength, newLength));
@@ -276,7 +292,7 @@ void RichFieldEditor::ContentsChange(int position, int removed, int added) {
 }
 
 void RichFieldEditor::RecordCharFormat(const QTextCharFormat& f) {
-  if (loading_ || notRtf_) return;
+  if (loading_ || locked_) return;
   const RtfCharChange change = ChangeOf(f);
   if (change.Empty()) return;
   const QTextCursor c = Editor->textCursor();
@@ -291,7 +307,7 @@ void RichFieldEditor::RecordCharFormat(const QTextCharFormat& f) {
 }
 
 void RichFieldEditor::RecordParagraph(int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after) {
-  if (loading_ || notRtf_) return;
+  if (loading_ || locked_) return;
   RtfParagraphChange change;
   if (before.alignment != after.alignment) change.alignment = after.alignment;
   if (before.leftIndent != after.leftIndent) change.leftIndent = after.leftIndent;

@@ -36,15 +36,26 @@ class RichFieldEditor : public QWidget {
   static constexpr const char* kNotRtfMessage =
       "This field does not hold rich text (RTF): it is shown as text, read-only, and is never changed here.";
 
+  // The message shown over rich text whose laid-out text differs from the
+  // reader's (damaged RTF): edits could not be placed, so it is only shown.
+  static constexpr const char* kUnevenMessage =
+      "This rich text is damaged and cannot be edited safely: it is shown read-only and is never changed here.";
+
   explicit RichFieldEditor(QWidget* parent = nullptr);
   ~RichFieldEditor() override;
 
   // Shows the field's stored bytes and forgets earlier edits.
   void Load(std::string stored);
+  // Nothing shown may be edited or written until the next Load (no record,
+  // a field that could not be read); why, when given, is shown.
+  void Lock(const QString& why);
   // The bytes given to Load (or replaced by ReplaceDocument).
   const std::string& Stored() const { return stored_; }
   // The field's bytes are not RTF: shown read-only, never to be written.
   bool NotRtf() const { return notRtf_; }
+  // Shown read-only and never to be written: not RTF, or RTF whose edits
+  // could not be placed.
+  bool Locked() const { return locked_; }
   // Something was edited since Load.
   bool Modified() const;
   // The stored RTF with the recorded edits patched in (Stored() when
@@ -93,6 +104,7 @@ class RichFieldEditor : public QWidget {
   std::string base_;            // the RTF the edits apply to
   RtfText read_;
   bool notRtf_ = false;
+  bool locked_ = false;
   bool loading_ = false;
   bool replaced_ = false;       // ReplaceDocument: the whole bytes are new
   RichEditRecord record_;

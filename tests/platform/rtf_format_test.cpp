@@ -64,6 +64,8 @@ TEST(RtfFormat, GivesTheExpectedBytes) {
        "{\\rtf1{\\fonttbl{\\f0 Arial;}{\\f6\\fnil Courier New;}}\\f0 {\\f6\\fs28 a}b{\\f5 c}}"},
       {"a font in the table is reused", "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}\\f1 ab}", 1, 1, arial,
        "{\\rtf1{\\fonttbl{\\f0\\fswiss Arial;}{\\f1 Times;}}\\f1 a{\\f0 b}}"},
+      {"a colour table after leading white space", "\r\n {\\rtf1 ab}", 2, 1, red,
+       "\r\n {\\rtf1 {\\colortbl;\\red255\\green0\\blue0;}a{\\cf1 b}}"},
       {"styles switched off and on", "{\\rtf1 {\\b\\ul ab}}", 0, 2, plain, "{\\rtf1 {\\b\\ul {\\b0\\i\\ulnone ab}}}"},
   };
   for (const Case& c : cases) {

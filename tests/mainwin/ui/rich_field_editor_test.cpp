@@ -307,6 +307,36 @@ TEST(RichFieldEditor, BytesThatAreNotRtfAreReadOnlyAndNeverRewritten) {
   }
 }
 
+// RTF after leading white space is rich text wherever it is tested; RTF
+// whose escaped line feed lays out as a paragraph break is only shown.
+TEST(RichFieldEditor, WhatCanBeEditedIsDecidedOnTheWholeField) {
+  const std::string spaced = std::string(20, ' ') + "{\\rtf1 abc}";
+  RichFieldEditor e;
+  e.Load(spaced);
+  EXPECT_FALSE(e.NotRtf());
+  EXPECT_FALSE(e.Locked());
+  e.show();
+  e.Editor->setFocus();
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(e.Editor, "d");
+  EXPECT_EQ(ReadRtf(e.PatchedRtf()).text, ReadRtf(spaced).text + "d");
+
+  const std::string damaged = "{\\rtf1 ab\\'0acd\\par ef}";
+  e.Load(damaged);
+  EXPECT_FALSE(e.NotRtf());
+  EXPECT_EQ(e.Locked(), e.PlainText() != ReadRtf(damaged).text);
+  if (e.Locked()) {
+    EXPECT_TRUE(e.Editor->isReadOnly());
+    EXPECT_TRUE(e.Message->isVisibleTo(&e));
+  }
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(e.Editor, "g");
+  // Whatever was allowed lands where it was typed.
+  const std::string patched = e.PatchedRtf();
+  if (e.Locked()) EXPECT_EQ(patched, damaged);
+  else EXPECT_EQ(ReadRtf(patched).text, ReadRtf(damaged).text + "g");
+}
+
 TEST(RichFieldEditor, ReplacedDocumentGivesTheNewBytesAndItsEdits) {
   RichFieldEditor e;
   e.Load(kField);
