@@ -382,7 +382,15 @@ void RichFieldEditor::RecordShownFormats(int from, int to, bool inserted) {
 
 bool RichFieldEditor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Editor && event->type() == QEvent::KeyPress && !Editor->isReadOnly()) {
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ShiftModifier)) {
+      // A line break inside a paragraph has no place in the stored text:
+      // it becomes a paragraph break.
+      Editor->textCursor().insertBlock();
+      Editor->ensureCursorVisible();
+      return true;
+    }
+    const QString text = key->text();
     if (!text.isEmpty() && text.front().unicode() >= 32) emit Typed();
   }
   return QWidget::eventFilter(watched, event);

@@ -337,6 +337,19 @@ TEST(RichFieldEditor, WhatCanBeEditedIsDecidedOnTheWholeField) {
   else EXPECT_EQ(ReadRtf(patched).text, ReadRtf(damaged).text + "g");
 }
 
+TEST(RichFieldEditor, ShiftEnterBreaksTheParagraph) {
+  RichFieldEditor e;
+  e.Load(kField);
+  e.show();
+  e.Editor->setFocus();
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClick(e.Editor, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(e.Editor, "x");
+  EXPECT_EQ(e.Editor->document()->blockCount(), 3);
+  EXPECT_EQ(e.PlainText(), ReadRtf(kField).text + "\r\nx");
+  EXPECT_EQ(ReadRtf(e.PatchedRtf()).text, e.PlainText());
+}
+
 TEST(RichFieldEditor, ReplacedDocumentGivesTheNewBytesAndItsEdits) {
   RichFieldEditor e;
   e.Load(kField);
