@@ -350,6 +350,22 @@ TEST(RichFieldEditor, ShiftEnterBreaksTheParagraph) {
   EXPECT_EQ(ReadRtf(e.PatchedRtf()).text, e.PlainText());
 }
 
+TEST(RichFieldEditor, ALockedEditorRecordsNothingUntilTheNextLoad) {
+  RichFieldEditor e;
+  e.Load(kField);
+  e.Lock("The field could not be read");
+  EXPECT_TRUE(e.Editor->isReadOnly());
+  EXPECT_EQ(e.Message->text(), "The field could not be read");
+  e.Editor->setReadOnly(false);  // even made writable, nothing is recorded
+  e.Editor->textCursor().insertText("typed");
+  e.Bars->BoldAction->trigger();
+  EXPECT_FALSE(e.Modified());
+  EXPECT_EQ(e.PatchedRtf(), kField);
+  e.Load(kField);
+  EXPECT_FALSE(e.Locked());
+  EXPECT_FALSE(e.Editor->isReadOnly());
+}
+
 TEST(RichFieldEditor, ReplacedDocumentGivesTheNewBytesAndItsEdits) {
   RichFieldEditor e;
   e.Load(kField);
