@@ -158,6 +158,7 @@ void RichFieldEditor::Load(std::string stored) {
     Editor->setPlainText(ToQString(read_.text));
     Editor->document()->setUndoRedoEnabled(false);
     Editor->document()->setUndoRedoEnabled(true);
+    shadow_ = DocumentText();
   } else {
     RtfCharFormat typing;
     if (!read_.document.paragraphs.empty() && !read_.document.paragraphs.front().runs.empty())
@@ -168,7 +169,8 @@ void RichFieldEditor::Load(std::string stored) {
     // CR LF: a document whose text lays out otherwise (line breaks from
     // escaped control characters in damaged RTF) would be patched at the
     // wrong places, so it is only shown.
-    locked_ = PlainOf(DocumentText()) != read_.text;
+    shadow_ = DocumentText();
+    locked_ = PlainOf(shadow_) != read_.text;
   }
   // Each load gives the editor a new document: follow its changes.
   connect(Editor->document(), &QTextDocument::contentsChange, this, &RichFieldEditor::ContentsChange,
@@ -181,9 +183,6 @@ void RichFieldEditor::Load(std::string stored) {
   FontBar->setEnabled(!locked_);
   StyleBar->setEnabled(!locked_);
   record_.Reset(read_.text.size());
-  // The editor's text is the reader's, each paragraph break one character.
-  shadow_ = ToQString(read_.text);
-  if (!locked_) shadow_.replace(QStringLiteral("\r\n"), QString(kParagraph)); else shadow_ = DocumentText();
   Editor->document()->setModified(false);
   undoSteps_ = Editor->document()->availableUndoSteps();
   loading_ = false;
