@@ -31,6 +31,13 @@ size_t GroupEnd(std::string_view rtf, size_t open) {
   return rtf.size();
 }
 
+int HexDigit(unsigned char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // The "{" of the header group `\word` (fonttbl, colortbl), or npos.
 size_t FindTable(std::string_view rtf, std::string_view word) {
   const std::string key = "{\\" + std::string(word);
@@ -64,7 +71,9 @@ long MaxReference(std::string_view rtf, std::string_view word) {
 
 // Where header tables go when the document has none: after "{\rtf1".
 size_t HeaderPoint(std::string_view rtf) {
-  size_t i = 1;  // after "{"
+  // After the first "{": white space may come before it.
+  size_t i = rtf.find('{');
+  i = i == std::string_view::npos ? 0 : i + 1;
   if (i < rtf.size() && rtf[i] == '\\') ++i;
   while (i < rtf.size() && IsLetter(rtf[i])) ++i;
   while (i < rtf.size() && (IsDigit(rtf[i]) || rtf[i] == '-')) ++i;
@@ -99,9 +108,14 @@ std::vector<TableEntry> ReadTable(std::string_view rtf, size_t open, size_t end,
     if (skipDepth) continue;
     if (c == '\\') {
       size_t j = i + 1;
-      if (j < end && rtf[j] == '\'' && j + 2 < end) {
-        cur.name.push_back(static_cast<char>(std::stoi(std::string(rtf.substr(j + 1, 2)), nullptr, 16)));
-        i = j + 2;
+      if (j < end && rtf[j] == '\'') {
+        // Two hex digits give a byte; what is not hex is skipped, as the
+        // reader skips it.
+        size_t k = j + 1;
+        int value = 0, digits = 0;
+        while (digits < 2 && k + 1 < end && HexDigit(rtf[k]) >= 0) value = value * 16 + HexDigit(rtf[k++]), ++digits;
+        if (digits > 0) cur.name.push_back(static_cast<char>(value));
+        i = k - 1;
         continue;
       }
       const size_t word = j;
@@ -110,7 +124,11 @@ std::vector<TableEntry> ReadTable(std::string_view rtf, size_t open, size_t end,
       long v = 0;
       bool neg = j < end && rtf[j] == '-';
       if (neg) ++j;
-      while (j < end && IsDigit(rtf[j])) v = v * 10 + (rtf[j++] - '0');
+      // Capped as MaxReference caps it: a long run of digits cannot overflow.
+      while (j < end && IsDigit(rtf[j])) {
+        if (v < 100000) v = v * 10 + (rtf[j] - '0');
+        ++j;
+      }
       if (neg) v = -v;
       if (j < end && rtf[j] == ' ') ++j;
       if (w.empty()) j = word + 1;  // a control symbol

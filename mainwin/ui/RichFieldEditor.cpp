@@ -52,13 +52,40 @@ RtfCharChange ChangeOf(const QTextCharFormat& f) {
   return c;
 }
 
-void Merge(RtfCharChange& into, const RtfCharChange& c) {
-  if (c.bold) into.bold = c.bold;
-  if (c.italic) into.italic = c.italic;
-  if (c.underline) into.underline = c.underline;
-  if (c.font) into.font = c.font;
-  if (c.halfPoints) into.halfPoints = c.halfPoints;
-  if (c.color) into.color = c.color;
+// Everything a character shows, for the RTF: written over inserted or
+// re-formatted text, the stored bytes give what the editor shows whatever
+// the neighbouring bytes carry. An automatic colour stays automatic.
+RtfCharChange ShownChange(const QTextCharFormat& f) {
+  RtfCharChange c;
+  c.bold = f.fontWeight() >= QFont::Bold;
+  c.italic = f.fontItalic();
+  c.underline = f.fontUnderline();
+  const QStringList families = f.fontFamilies().toStringList();
+  if (!families.isEmpty() && !families.front().isEmpty()) c.font = FromQString(families.front());
+  if (f.fontPointSize() > 0) c.halfPoints = int(f.fontPointSize() * 2 + 0.5);
+  if (f.foreground().style() != Qt::NoBrush) c.color = FromQColor(f.foreground().color());
+  return c;
+}
+
+// What of shown differs from what the bytes around already give.
+RtfCharChange Differing(RtfCharChange shown, const RtfCharChange& around) {
+  if (shown.bold == around.bold) shown.bold.reset();
+  if (shown.italic == around.italic) shown.italic.reset();
+  if (shown.underline == around.underline) shown.underline.reset();
+  if (shown.font == around.font) shown.font.reset();
+  if (shown.halfPoints == around.halfPoints) shown.halfPoints.reset();
+  if (shown.color == around.color) shown.color.reset();
+  return shown;
+}
+
+RtfParagraphChange ShownParagraph(const QTextEdit& editor, const QTextBlock& b) {
+  const RtfParagraphFormat f = ParagraphFormatOf(editor, b.blockFormat());
+  RtfParagraphChange c;
+  c.alignment = f.alignment;
+  c.leftIndent = f.leftIndent;
+  c.firstIndent = f.firstIndent;
+  c.rightIndent = f.rightIndent;
+  return c;
 }
 
 // An empty field starts as an empty document.
@@ -102,9 +129,6 @@ RichFieldEditor::RichFieldEditor(QWidget* parent) : QWidget(parent) {
   Bars->BeforeParagraphFormat = [this](int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after) {
     RecordParagraph(block, before, after);
   };
-  connect(Editor, &QTextEdit::cursorPositionChanged, this, [this] {
-    if (Editor->textCursor().position() != pendingAt_) pending_.reset();
-  });
   Editor->installEventFilter(this);
   Load({});
 }
@@ -121,41 +145,57 @@ void RichFieldEditor::Load(std::string stored) {
   loading_ = true;
   stored_ = std::move(stored);
   replaced_ = false;
-  pending_.reset();
-  pendingAt_ = -1;
   formatUndoDepth_.clear();
+  toolBarChange_ = false;
+  formatOnlyChange_.reset();
   const RtfReadParts parts{.spans = false, .document = true, .spansAt = {}};
-  notRtf_ = !stored_.empty() && !ReadRtf(std::string_view(stored_).substr(0, 16), parts).isRtf;
   base_ = stored_.empty() ? EmptyRtf() : stored_;
   read_ = ReadRtf(base_, parts);
+  notRtf_ = !stored_.empty() && !read_.isRtf;
+  locked_ = notRtf_;
   if (notRtf_) {
     Editor->document()->clear();
     Editor->setPlainText(ToQString(read_.text));
     Editor->document()->setUndoRedoEnabled(false);
     Editor->document()->setUndoRedoEnabled(true);
+    shadow_ = DocumentText();
   } else {
     RtfCharFormat typing;
     if (!read_.document.paragraphs.empty() && !read_.document.paragraphs.front().runs.empty())
       typing = read_.document.paragraphs.front().runs.front().format;
     LoadRtfDocument(*Editor, read_.document, typing);
     Ruler->textPixels = TwipsToPixels(*Editor, PageTextTwips(read_.document.margins));
+    // Edits are placed by counting each paragraph break as the reader's
+    // CR LF: a document whose text lays out otherwise (line breaks from
+    // escaped control characters in damaged RTF) would be patched at the
+    // wrong places, so it is only shown.
+    shadow_ = DocumentText();
+    locked_ = PlainOf(shadow_) != read_.text;
   }
   // Each load gives the editor a new document: follow its changes.
   connect(Editor->document(), &QTextDocument::contentsChange, this, &RichFieldEditor::ContentsChange,
           Qt::UniqueConnection);
   connect(Editor->document(), &QTextDocument::contentsChanged, this, &RichFieldEditor::UndoStepsChanged,
           Qt::UniqueConnection);
-  Editor->setReadOnly(notRtf_);
-  Message->setVisible(notRtf_);
-  FontBar->setEnabled(!notRtf_);
-  StyleBar->setEnabled(!notRtf_);
+  Editor->setReadOnly(locked_);
+  Message->setText(QString::fromLatin1(notRtf_ ? kNotRtfMessage : kUnevenMessage));
+  Message->setVisible(locked_);
+  FontBar->setEnabled(!locked_);
+  StyleBar->setEnabled(!locked_);
   record_.Reset(read_.text.size());
-  // The editor's text is the reader's, each paragraph break one character.
-  shadow_ = ToQString(read_.text);
-  if (!notRtf_) shadow_.replace(QStringLiteral("\r\n"), QString(kParagraph)); else shadow_ = DocumentText();
   Editor->document()->setModified(false);
+  undoSteps_ = Editor->document()->availableUndoSteps();
   loading_ = false;
   Bars->ShowCaretFormat();
+}
+
+void RichFieldEditor::Lock(const QString& why) {
+  locked_ = true;
+  Editor->setReadOnly(true);
+  FontBar->setEnabled(false);
+  StyleBar->setEnabled(false);
+  Message->setText(why);
+  Message->setVisible(!why.isEmpty());
 }
 
 void RichFieldEditor::ReplaceDocument(std::string rtf) {
@@ -167,10 +207,10 @@ void RichFieldEditor::ReplaceDocument(std::string rtf) {
   replaced_ = true;
 }
 
-bool RichFieldEditor::Modified() const { return !notRtf_ && (replaced_ || !record_.Empty()); }
+bool RichFieldEditor::Modified() const { return !locked_ && (replaced_ || !record_.Empty()); }
 
 std::string RichFieldEditor::PatchedRtf() const {
-  if (notRtf_) return stored_;
+  if (locked_) return stored_;
   if (!replaced_ && record_.Empty()) return stored_;
   if (record_.Empty()) return base_;
   return record_.Apply(base_);
@@ -198,7 +238,7 @@ int RichFieldEditor::EditorPosition(size_t plainPosition) const {
 }
 
 void RichFieldEditor::ContentsChange(int position, int removed, int added) {
-  if (loading_ || notRtf_) return;
+  if (loading_ || locked_) return;
   const qsizetype oldLength = shadow_.size();
   const qsizetype newLength = Editor->document()->characterCount() - 1;
   qsizetype pos = std::clamp<qsizetype>(position, 0, std::min(oldLength, newLength));
@@ -224,35 +264,41 @@ void RichFieldEditor::ContentsChange(int position, int removed, int added) {
   before = before.mid(head, before.size() - head - tail);
   now = now.mid(head, now.size() - head - tail);
   pos += head;
-  if (before.isEmpty() && now.isEmpty()) return;
+  if (before.isEmpty() && now.isEmpty()) {
+    // Only formats changed: recorded from the document once it is known
+    // whether the change came from a tool bar (recorded there) or from
+    // undo or redo.
+    formatOnlyChange_ = std::pair<int, int>(position, position + added);
+    return;
+  }
   const size_t plainStart = PlainPosition(static_cast<int>(pos));
   const std::string removedPlain = PlainOf(before);
   const std::string inserted = PlainOf(now);
   record_.Edit(plainStart, removedPlain.size(), inserted);
   shadow_.replace(pos, before.size(), now);
-  if (pending_ && before.isEmpty() && pos == pendingAt_) {
-    if (record_.Format(plainStart, inserted.size(), *pending_, true))
-      formatUndoDepth_.push_back(Editor->document()->availableUndoSteps());
-    pendingAt_ = static_cast<int>(pos + now.size());
-  } else {
-    pending_.reset();
+  // Inserted text is stored in the format the editor gives it (that of the
+  // character before it, or the tool bar's), not in that of the bytes it
+  // is patched in front of.
+  RecordShownFormats(static_cast<int>(pos), static_cast<int>(pos + now.size()), true);
+  // Joined paragraphs keep the format the editor shows for them.
+  if (before.contains(kParagraph)) {
+    const QTextBlock b = Editor->document()->findBlock(static_cast<int>(pos));
+    if (record_.Paragraph(PlainPosition(b.position()), 0, ShownParagraph(*Editor, b)))
+      formatUndoDepth_.push_back(kDepthUnknown);
   }
   emit TextEdited();
   emit Edited();
 }
 
 void RichFieldEditor::RecordCharFormat(const QTextCharFormat& f) {
-  if (loading_ || notRtf_) return;
+  if (loading_ || locked_) return;
   const RtfCharChange change = ChangeOf(f);
   if (change.Empty()) return;
   const QTextCursor c = Editor->textCursor();
-  if (!c.hasSelection()) {
-    // Text typed at the caret next takes it.
-    if (!pending_ || pendingAt_ != c.position()) pending_ = RtfCharChange{};
-    Merge(*pending_, change);
-    pendingAt_ = c.position();
-    return;
-  }
+  // At the caret the format is that of the text typed next, recorded with
+  // that text.
+  if (!c.hasSelection()) return;
+  toolBarChange_ = true;
   const size_t start = PlainPosition(c.selectionStart());
   const size_t end = PlainPosition(c.selectionEnd());
   if (record_.Format(start, end - start, change)) formatUndoDepth_.push_back(Editor->document()->availableUndoSteps() + 1);
@@ -260,7 +306,7 @@ void RichFieldEditor::RecordCharFormat(const QTextCharFormat& f) {
 }
 
 void RichFieldEditor::RecordParagraph(int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after) {
-  if (loading_ || notRtf_) return;
+  if (loading_ || locked_) return;
   RtfParagraphChange change;
   if (before.alignment != after.alignment) change.alignment = after.alignment;
   if (before.leftIndent != after.leftIndent) change.leftIndent = after.leftIndent;
@@ -268,6 +314,7 @@ void RichFieldEditor::RecordParagraph(int block, const RtfParagraphFormat& befor
   if (before.rightIndent != after.rightIndent) change.rightIndent = after.rightIndent;
   if (change.Empty()) return;
   const QTextBlock b = Editor->document()->findBlockByNumber(block);
+  toolBarChange_ = true;
   if (record_.Paragraph(static_cast<size_t>(b.position() + block), 0, change)) formatUndoDepth_.push_back(Editor->document()->availableUndoSteps() + 1);
   emit Edited();
 }
@@ -276,6 +323,23 @@ void RichFieldEditor::UndoStepsChanged() {
   if (loading_) return;
   // Format changes undone since they were made are no edits any more.
   const int steps = Editor->document()->availableUndoSteps();
+  // A format change that no tool bar made (a redo) is recorded as the
+  // document now shows it.
+  if (formatOnlyChange_ && !toolBarChange_ && steps > undoSteps_) {
+    const auto [from, to] = *formatOnlyChange_;
+    RecordShownFormats(from, to, false);
+    const QTextDocument* d = Editor->document();
+    for (QTextBlock b = d->findBlock(from); b.isValid() && b.position() <= to; b = b.next())
+      if (record_.Paragraph(PlainPosition(b.position()), 0, ShownParagraph(*Editor, b)))
+        formatUndoDepth_.push_back(kDepthUnknown);
+    emit Edited();
+  }
+  formatOnlyChange_.reset();
+  toolBarChange_ = false;
+  undoSteps_ = steps;
+  // Changes recorded in this step are undone with it.
+  for (int& depth : formatUndoDepth_)
+    if (depth == kDepthUnknown) depth = steps;
   size_t keep = formatUndoDepth_.size();
   while (keep > 0 && formatUndoDepth_[keep - 1] > steps) --keep;
   if (keep < formatUndoDepth_.size()) {
@@ -284,9 +348,48 @@ void RichFieldEditor::UndoStepsChanged() {
   }
 }
 
+void RichFieldEditor::RecordShownFormats(int from, int to, bool inserted) {
+  // Runs of one shown format over [from, to), paragraph breaks skipped.
+  const QTextDocument* d = Editor->document();
+  // Text inserted before a character of its paragraph is patched in front
+  // of that character's bytes and takes their format: only what differs
+  // from it is written. Before a paragraph's end the format in force is
+  // not known here, so all of it is.
+  std::optional<RtfCharChange> around;
+  if (inserted) {
+    const QTextBlock b = d->findBlock(from);
+    if (to < b.position() + b.length() - 1) {
+      QTextCursor next(Editor->document());
+      next.setPosition(to + 1);
+      around = ShownChange(next.charFormat());
+    }
+  }
+  for (QTextBlock b = d->findBlock(from); b.isValid() && b.position() < to; b = b.next()) {
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+      const QTextFragment f = it.fragment();
+      const int start = std::max(from, f.position());
+      const int end = std::min(to, f.position() + f.length());
+      if (start >= end) continue;
+      const size_t plain = PlainPosition(start);
+      RtfCharChange change = ShownChange(f.charFormat());
+      if (around) change = Differing(change, *around);
+      if (record_.Format(plain, static_cast<size_t>(end - start), change, inserted))
+        formatUndoDepth_.push_back(kDepthUnknown);
+    }
+  }
+}
+
 bool RichFieldEditor::eventFilter(QObject* watched, QEvent* event) {
   if (watched == Editor && event->type() == QEvent::KeyPress && !Editor->isReadOnly()) {
-    const QString text = static_cast<QKeyEvent*>(event)->text();
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && (key->modifiers() & Qt::ShiftModifier)) {
+      // A line break inside a paragraph has no place in the stored text:
+      // it becomes a paragraph break.
+      Editor->textCursor().insertBlock();
+      Editor->ensureCursorVisible();
+      return true;
+    }
+    const QString text = key->text();
     if (!text.isEmpty() && text.front().unicode() >= 32) emit Typed();
   }
   return QWidget::eventFilter(watched, event);

@@ -11,6 +11,7 @@
 // rewritten. An empty field starts as an empty RTF document.
 #include <QWidget>
 #include <optional>
+#include <utility>
 #include <vector>
 #include <string>
 #include <string_view>
@@ -19,6 +20,7 @@
 #include "platform/RtfReader.h"
 
 class QLabel;
+class QTextCharFormat;
 class QTextEdit;
 class QToolBar;
 
@@ -34,15 +36,26 @@ class RichFieldEditor : public QWidget {
   static constexpr const char* kNotRtfMessage =
       "This field does not hold rich text (RTF): it is shown as text, read-only, and is never changed here.";
 
+  // The message shown over rich text whose laid-out text differs from the
+  // reader's (damaged RTF): edits could not be placed, so it is only shown.
+  static constexpr const char* kUnevenMessage =
+      "This rich text is damaged and cannot be edited safely: it is shown read-only and is never changed here.";
+
   explicit RichFieldEditor(QWidget* parent = nullptr);
   ~RichFieldEditor() override;
 
   // Shows the field's stored bytes and forgets earlier edits.
   void Load(std::string stored);
+  // Nothing shown may be edited or written until the next Load (no record,
+  // a field that could not be read); why, when given, is shown.
+  void Lock(const QString& why);
   // The bytes given to Load (or replaced by ReplaceDocument).
   const std::string& Stored() const { return stored_; }
   // The field's bytes are not RTF: shown read-only, never to be written.
   bool NotRtf() const { return notRtf_; }
+  // Shown read-only and never to be written: not RTF, or RTF whose edits
+  // could not be placed.
+  bool Locked() const { return locked_; }
   // Something was edited since Load.
   bool Modified() const;
   // The stored RTF with the recorded edits patched in (Stored() when
@@ -81,25 +94,29 @@ class RichFieldEditor : public QWidget {
 
  private:
   void ContentsChange(int position, int removed, int added);
-  void RecordCharFormat(const class QTextCharFormat& f);
+  void RecordCharFormat(const QTextCharFormat& f);
   void RecordParagraph(int block, const RtfParagraphFormat& before, const RtfParagraphFormat& after);
   void UndoStepsChanged();
+  void RecordShownFormats(int from, int to, bool inserted);
   QString DocumentText() const;
 
   std::string stored_;
   std::string base_;            // the RTF the edits apply to
   RtfText read_;
   bool notRtf_ = false;
+  bool locked_ = false;
   bool loading_ = false;
   bool replaced_ = false;       // ReplaceDocument: the whole bytes are new
   RichEditRecord record_;
   QString shadow_;              // the editor's text before the last change
-  // The format the toolbar set at the caret, for text typed there next.
-  std::optional<RtfCharChange> pending_;
-  int pendingAt_ = -1;
   // The undo depth each recorded format change was made at: an undone
-  // format is dropped.
+  // format is dropped. Changes recorded while the document changes get
+  // their depth once the change is done.
+  static constexpr int kDepthUnknown = -1;
   std::vector<int> formatUndoDepth_;
+  int undoSteps_ = 0;
+  bool toolBarChange_ = false;                          // a tool bar is recording this change
+  std::optional<std::pair<int, int>> formatOnlyChange_; // editor range of a change of formats only
 };
 
 }  // namespace lexi

@@ -378,14 +378,19 @@ void TFieldEditor::LoadCaseText() {
   }
   if (rich_) {
     std::string stored;
+    std::optional<QString> locked;
     try {
       const DbfTable& t = s_.DM.Table1();
-      if (!s_.DM.Table1Cursor().Eof())
-        if (const std::optional<int> f = t.FieldIndex(field_)) stored = t.GetString(*f);
+      if (s_.DM.Table1Cursor().Eof()) locked = QString();
+      else if (const std::optional<int> f = t.FieldIndex(field_)) stored = t.GetString(*f);
     } catch (const std::exception& e) {
       ShowError(e.what());
+      locked = QStringLiteral("The field could not be read: ") + ToQString(e.what());
     }
     LoadRichCase(stored);
+    // No case, or a field that could not be read: nothing typed may be
+    // posted over it.
+    if (locked) RichMemo->Lock(*locked);
     loading_ = false;
     UpdateUndo();
     return;

@@ -86,6 +86,9 @@ bool TFieldEditor::PostRichCase() {
     rtf = RichMemo->PatchedRtf();
   } catch (const RtfPatchError& e) {
     error = std::string("The edit could not be written into the rich text: ") + e.what();
+  } catch (const std::exception& e) {
+    // Nothing may escape the slot that posts: the edits stay in the editor.
+    error = std::string("The edit could not be written into the rich text: ") + e.what();
   }
   const uint32_t recno = cursor.RecNo();
   if (!error) {
@@ -134,7 +137,9 @@ bool TFieldEditor::FindInRichCase(ReportFindDialog& d, size_t& from) {
   from = static_cast<size_t>(o.Forward ? caret.selectionEnd() : caret.selectionStart());
   if (pattern != Memory().LastRichSearch) from = 0;
   Memory().LastRichSearch = pattern;
-  const std::string text = FromQStringByUnit(FMemo2->toPlainText());
+  // The edit page's own text: the highlight copy is refreshed only when its
+  // page shows.
+  const std::string text = FromQStringByUnit(RichMemo->Editor->toPlainText());
   if (const std::optional<size_t> at = FindInText(text, pattern, from, o, WordChars())) {
     SelectInRich(*at, pattern.size());
     return true;
@@ -147,7 +152,7 @@ int TFieldEditor::ReplaceInRichCase(ReportFindDialog& d) {
   const QString replacement = d.ReplaceText->text();
   const TextFindOptions o = FindOptions(d);
   QTextEdit* editor = RichMemo->Editor;
-  if (RichMemo->NotRtf() || sought.isEmpty()) return 0;
+  if (RichMemo->Locked() || sought.isEmpty()) return 0;
   const std::string pattern = FromQString(sought);
   // From the caret on, each occurrence replaced in the editor (recorded as
   // edits), searching the text as it becomes.
@@ -199,7 +204,7 @@ int TFieldEditor::ReplaceFollowingRichCases(const std::string& pattern, const st
 }
 
 void TFieldEditor::ImportRich() {
-  if (RichMemo->NotRtf()) return;
+  if (RichMemo->Locked()) return;
   const std::optional<std::filesystem::path> file = s_.DM.Execute(RichOpenDialog);
   if (!file) return;
   std::string bytes;
@@ -210,7 +215,7 @@ void TFieldEditor::ImportRich() {
     return;
   }
   const std::string ext = LowerExtension(*file);
-  const bool rtf = ReadRtf(std::string_view(bytes).substr(0, 16), {.spans = false, .document = false, .spansAt = {}}).isRtf;
+  const bool rtf = ReadRtf(bytes, {.spans = false, .document = false, .spansAt = {}}).isRtf;
   if (ext == ".rtf" || (ext != ".txt" && ext != ".htm" && ext != ".html")) {
     if (!rtf) {
       ShowError("The file " + file->string() + " is not a rich-text (RTF) document.");

@@ -42,7 +42,7 @@ void TFieldEditor::SetBusy(bool on) {
   // Nothing else may move the case or change the memo while a run lasts.
   for (QWidget* w : std::initializer_list<QWidget*>{topPanel_, FindDialog, FindDialog2}) w->setEnabled(!on);
   Fmemo->setReadOnly(on);
-  if (!RichMemo->NotRtf()) RichMemo->Editor->setReadOnly(on);
+  if (!RichMemo->Locked()) RichMemo->Editor->setReadOnly(on);
 }
 
 bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
@@ -266,8 +266,9 @@ void TFieldEditor::PrintClick() {
     out.Finish(s_.Ui, false);
     return;
   }
-  // The formatted document from the edit page, else the highlighted memo.
-  const std::unique_ptr<QTextDocument> doc = RichPageActive() ? std::unique_ptr<QTextDocument>(RichMemo->Editor->document()->clone())
+  // A rich-text case prints its formatted document from either page, else
+  // the highlighted memo.
+  const std::unique_ptr<QTextDocument> doc = rich_ ? std::unique_ptr<QTextDocument>(RichMemo->Editor->document()->clone())
                                                               : HighlightedCopy(*VisibleMemo()->document());
   doc->print(printer);
   out.Finish(s_.Ui, printer->printerState() != QPrinter::Error);

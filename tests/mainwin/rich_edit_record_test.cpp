@@ -77,6 +77,16 @@ size_t Moved(size_t p, const std::vector<RtfTextEdit>& edits, size_t textSize, b
   return p + shift;
 }
 
+// Bold or not, per character of the read text (false for line breaks).
+std::vector<bool> BoldOf(const RtfText& t) {
+  std::vector<bool> out;
+  for (size_t p = 0; p < t.document.paragraphs.size(); ++p) {
+    for (const RtfRun& r : t.document.paragraphs[p].runs) out.insert(out.end(), r.text.size(), r.format.bold);
+    if (p + 1 < t.document.paragraphs.size()) out.insert(out.end(), 2, false);
+  }
+  return out;
+}
+
 TEST(RichEditRecord, RandomScriptsReadBackWithTheirBookmarks) {
   std::mt19937 random(4611);
   for (const std::string& rtf : Documents()) {
@@ -85,6 +95,11 @@ TEST(RichEditRecord, RandomScriptsReadBackWithTheirBookmarks) {
       std::string text = read.text;
       RichEditRecord r;
       r.Reset(text.size());
+      // Bold or not, per character of text (line breaks false), kept by the
+      // editor's rule: inserted text takes the format of the character
+      // before it in its paragraph (plain at a paragraph's start) and is
+      // recorded with it.
+      std::vector<bool> bold = BoldOf(read);
       for (int step = 0, n = 1 + static_cast<int>(random() % 6); step < n; ++step) {
         size_t start = random() % (text.size() + 1);
         size_t length = std::min<size_t>(random() % 5, text.size() - start);
@@ -96,11 +111,22 @@ TEST(RichEditRecord, RandomScriptsReadBackWithTheirBookmarks) {
           RtfCharChange c;
           c.bold = true;
           r.Format(start, length, c);
+          for (size_t i = start; i < start + length; ++i) bold[i] = text[i] != '\r' && text[i] != '\n';
           continue;
         }
         const Step s{start, length, std::string("Zq\r\n{").substr(0, random() % 6 == 0 ? 5 : random() % 3)};
+        const bool typed = s.start > 0 && text[s.start - 1] != '\n' && bold[s.start - 1];
         r.Edit(s.start, s.length, s.text);
         text.replace(s.start, s.length, s.text);
+        std::vector<bool> inserted;
+        for (char ch : s.text) inserted.push_back(typed && ch != '\r' && ch != '\n');
+        bold.erase(bold.begin() + static_cast<long>(s.start), bold.begin() + static_cast<long>(s.start + s.length));
+        bold.insert(bold.begin() + static_cast<long>(s.start), inserted.begin(), inserted.end());
+        if (!s.text.empty()) {
+          RtfCharChange c;
+          c.bold = typed;
+          r.Format(s.start, s.text.size(), c, true);
+        }
       }
       std::string out;
       try {
@@ -111,6 +137,7 @@ TEST(RichEditRecord, RandomScriptsReadBackWithTheirBookmarks) {
       }
       const RtfText back = ReadRtf(out);
       ASSERT_EQ(back.text, text) << rtf;
+      EXPECT_EQ(BoldOf(back), bold) << out;
       // The replacements give the edited text, and the bookmarks follow them.
       const std::vector<RtfTextEdit> edits = r.TextEdits();
       std::string replaced = read.text;

@@ -10,6 +10,7 @@
 #include <QTextEdit>
 #include <QToolBar>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "analysis/ui/RichTextBars.h"
@@ -164,6 +165,116 @@ TEST(RichFieldEditor, TextTypedAfterABoldToggleIsBold) {
   EXPECT_TRUE(last.format.bold);
 }
 
+// What the editor shows: per character bold, italic, underline and size,
+// per paragraph alignment and indents; compared with the patched bytes.
+void ExpectStoredAsShown(RichFieldEditor& e, const char* name) {
+  std::string patched;
+  try {
+    patched = e.PatchedRtf();
+  } catch (const std::exception& x) {
+    ADD_FAILURE() << name << ": " << x.what();
+    return;
+  }
+  const RtfText back = ReadRtf(patched);
+  ASSERT_EQ(back.text, e.PlainText()) << name;
+  const QTextDocument* d = e.Editor->document();
+  ASSERT_EQ(back.document.paragraphs.size(), static_cast<size_t>(d->blockCount())) << name;
+  size_t p = 0;
+  for (QTextBlock b = d->firstBlock(); b.isValid(); b = b.next(), ++p) {
+    const RtfParagraph& para = back.document.paragraphs[p];
+    EXPECT_EQ(para.format, ParagraphFormatOf(*e.Editor, b.blockFormat())) << name << ", paragraph " << p;
+    std::vector<RtfCharFormat> stored;
+    for (const RtfRun& r : para.runs) stored.insert(stored.end(), r.text.size(), r.format);
+    size_t i = 0;
+    for (QTextBlock::iterator it = b.begin(); !it.atEnd(); ++it) {
+      const RtfCharFormat shown = RtfCharFormatOf(it.fragment().charFormat());
+      for (int k = 0; k < it.fragment().length(); ++k, ++i) {
+        ASSERT_LT(i, stored.size()) << name;
+        EXPECT_EQ(stored[i].bold, shown.bold) << name << ", paragraph " << p << " character " << i;
+        EXPECT_EQ(stored[i].italic, shown.italic) << name << ", paragraph " << p << " character " << i;
+        EXPECT_EQ(stored[i].underline, shown.underline) << name << ", paragraph " << p << " character " << i;
+        EXPECT_EQ(stored[i].halfPoints, shown.halfPoints) << name << ", paragraph " << p << " character " << i;
+      }
+    }
+  }
+}
+
+// Typing, undo and redo next to formatted text: what is stored is what the
+// editor shows.
+TEST(RichFieldEditor, StoredFormatsAreTheShownOnes) {
+  const std::string text = ReadRtf(kField).text;
+  const auto at = [&](RichFieldEditor& e, const char* word, size_t offset = 0) {
+    return e.EditorPosition(text.find(word) + offset);
+  };
+  const auto typeAt = [](RichFieldEditor& e, int position, const char* typed) {
+    QTextCursor c = e.Editor->textCursor();
+    c.setPosition(position);
+    e.Editor->setTextCursor(c);
+    QTest::keyClicks(e.Editor, typed);
+  };
+  struct Case {
+    const char* name;
+    std::function<void(RichFieldEditor&)> script;
+  };
+  const Case cases[] = {
+      {"typing at the start of a bold word", [&](RichFieldEditor& e) { typeAt(e, at(e, "bold"), "x"); }},
+      {"typing right after a bold word", [&](RichFieldEditor& e) { typeAt(e, at(e, "bold", 4), "y"); }},
+      {"typing at both ends of a just formatted selection",
+       [&](RichFieldEditor& e) {
+         Select(e, at(e, "words"), at(e, "words", 5));
+         e.Bars->ItalicAction->trigger();
+         typeAt(e, at(e, "words", 5), "b");
+         typeAt(e, at(e, "words"), "a");
+       }},
+      {"typing after a bold toggle at the caret",
+       [&](RichFieldEditor& e) {
+         QTextCursor c = e.Editor->textCursor();
+         c.setPosition(at(e, "end."));
+         e.Editor->setTextCursor(c);
+         e.Bars->BoldAction->trigger();
+         QTest::keyClicks(e.Editor, "loud ");
+       }},
+      {"redo of a format",
+       [&](RichFieldEditor& e) {
+         Select(e, at(e, "coded"), at(e, "coded", 5));
+         e.Bars->BoldAction->trigger();
+         e.Editor->undo();
+         e.Editor->redo();
+       }},
+      {"undo of a deletion of bold text",
+       [&](RichFieldEditor& e) {
+         Select(e, at(e, "bold"), at(e, "bold", 4));
+         QTest::keyClick(e.Editor, Qt::Key_Delete);
+         e.Editor->undo();
+       }},
+      {"redo of an alignment",
+       [&](RichFieldEditor& e) {
+         e.Editor->setTextCursor(QTextCursor(e.Editor->document()->lastBlock()));
+         e.Bars->AlignCenterAction->trigger();
+         e.Editor->undo();
+         e.Editor->redo();
+       }},
+      {"joining a centred paragraph to the one before",
+       [&](RichFieldEditor& e) {
+         e.Editor->setTextCursor(QTextCursor(e.Editor->document()->lastBlock()));
+         e.Bars->AlignCenterAction->trigger();
+         QTextCursor c = e.Editor->textCursor();
+         c.setPosition(e.Editor->document()->firstBlock().length() - 1);
+         e.Editor->setTextCursor(c);
+         QTest::keyClick(e.Editor, Qt::Key_Delete);
+       }},
+  };
+  for (const Case& c : cases) {
+    RichFieldEditor e;
+    e.Load(kField);
+    e.show();
+    e.Editor->setFocus();
+    c.script(e);
+    EXPECT_TRUE(e.Modified()) << c.name;
+    ExpectStoredAsShown(e, c.name);
+  }
+}
+
 TEST(RichFieldEditor, EmptyFieldStartsAsAnEmptyDocument) {
   RichFieldEditor e;
   e.Load("");
@@ -194,6 +305,65 @@ TEST(RichFieldEditor, BytesThatAreNotRtfAreReadOnlyAndNeverRewritten) {
     EXPECT_FALSE(e.Modified());
     EXPECT_EQ(e.PatchedRtf(), stored);
   }
+}
+
+// RTF after leading white space is rich text wherever it is tested; RTF
+// whose escaped line feed lays out as a paragraph break is only shown.
+TEST(RichFieldEditor, WhatCanBeEditedIsDecidedOnTheWholeField) {
+  const std::string spaced = std::string(20, ' ') + "{\\rtf1 abc}";
+  RichFieldEditor e;
+  e.Load(spaced);
+  EXPECT_FALSE(e.NotRtf());
+  EXPECT_FALSE(e.Locked());
+  e.show();
+  e.Editor->setFocus();
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(e.Editor, "d");
+  EXPECT_EQ(ReadRtf(e.PatchedRtf()).text, ReadRtf(spaced).text + "d");
+
+  const std::string damaged = "{\\rtf1 ab\\'0acd\\par ef}";
+  e.Load(damaged);
+  EXPECT_FALSE(e.NotRtf());
+  EXPECT_EQ(e.Locked(), e.PlainText() != ReadRtf(damaged).text);
+  if (e.Locked()) {
+    EXPECT_TRUE(e.Editor->isReadOnly());
+    EXPECT_TRUE(e.Message->isVisibleTo(&e));
+  }
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClicks(e.Editor, "g");
+  // Whatever was allowed lands where it was typed.
+  const std::string patched = e.PatchedRtf();
+  if (e.Locked()) EXPECT_EQ(patched, damaged);
+  else EXPECT_EQ(ReadRtf(patched).text, ReadRtf(damaged).text + "g");
+}
+
+TEST(RichFieldEditor, ShiftEnterBreaksTheParagraph) {
+  RichFieldEditor e;
+  e.Load(kField);
+  e.show();
+  e.Editor->setFocus();
+  e.Editor->moveCursor(QTextCursor::End);
+  QTest::keyClick(e.Editor, Qt::Key_Return, Qt::ShiftModifier);
+  QTest::keyClicks(e.Editor, "x");
+  EXPECT_EQ(e.Editor->document()->blockCount(), 3);
+  EXPECT_EQ(e.PlainText(), ReadRtf(kField).text + "\r\nx");
+  EXPECT_EQ(ReadRtf(e.PatchedRtf()).text, e.PlainText());
+}
+
+TEST(RichFieldEditor, ALockedEditorRecordsNothingUntilTheNextLoad) {
+  RichFieldEditor e;
+  e.Load(kField);
+  e.Lock("The field could not be read");
+  EXPECT_TRUE(e.Editor->isReadOnly());
+  EXPECT_EQ(e.Message->text(), "The field could not be read");
+  e.Editor->setReadOnly(false);  // even made writable, nothing is recorded
+  e.Editor->textCursor().insertText("typed");
+  e.Bars->BoldAction->trigger();
+  EXPECT_FALSE(e.Modified());
+  EXPECT_EQ(e.PatchedRtf(), kField);
+  e.Load(kField);
+  EXPECT_FALSE(e.Locked());
+  EXPECT_FALSE(e.Editor->isReadOnly());
 }
 
 TEST(RichFieldEditor, ReplacedDocumentGivesTheNewBytesAndItsEdits) {

@@ -216,6 +216,24 @@ TEST(TextEditorRich, SearchSaysNotFoundWithItsMarkAndRemembersTheText) {
   Edit(*form, [&](TFieldEditor& e) { EXPECT_EQ(e.FindDialog2->FindText->text(), "the"); });
 }
 
+TEST(TextEditorRich, SearchFindsWhatWasJustTypedOnTheEditPage) {
+  Launch l;
+  auto form = l.Start();
+  Edit(*form, [&](TFieldEditor& e) {
+    e.Notebook1->setCurrentIndex(1);
+    QTextCursor end = e.RichMemo->Editor->textCursor();
+    end.movePosition(QTextCursor::End);
+    end.insertText(" zebra");
+    e.RichMemo->Editor->setTextCursor(end);
+    ReportFindDialog& d = *e.FindDialog2;
+    d.FindText->setText("zebra");
+    const QString panel = e.Panel10->text();
+    ASSERT_TRUE(e.FindNextInCases(d));
+    EXPECT_EQ(e.Panel10->text(), panel);
+    EXPECT_EQ(e.RichMemo->Editor->textCursor().selectedText(), "zebra");
+  });
+}
+
 TEST(TextEditorRich, AFieldThatIsNotRtfIsReadOnlyAndStaysAsItWas) {
   Launch l;
   auto form = l.Start();
