@@ -80,7 +80,7 @@ bool TFieldEditor::PostRichCase() {
   if (!RichMemo->Modified()) return true;
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
-  std::optional<std::string> error;
+  std::optional<std::string> error, reopen;
   std::string rtf;
   try {
     rtf = RichMemo->PatchedRtf();
@@ -97,16 +97,18 @@ bool TFieldEditor::PostRichCase() {
     } else {
       TextCaseWriter writer(s_.DM, s_.IndexFileName);
       error = writer.Write(recno, field_, rtf);
-      if (!error) error = writer.Finish();
+      // Written: a failure to reopen the file for reading is reported on
+      // its own, not as a change left to post.
+      if (!error) reopen = writer.Finish();
     }
   }
   if (error) {
-    ShowError(*error + "\r\n\r\nThe change stays in the editor; closing the editor now drops it.");
-    dropOnClose_ = true;
+    ReportUnposted(*error);
     return false;
   }
   dropOnClose_ = false;
   postedAny_ = true;
+  if (reopen) ShowError(*reopen);
   // The view shows what was stored.
   try {
     RecordCursor& now = s_.DM.Table1Cursor();  // a write may reopen the data file

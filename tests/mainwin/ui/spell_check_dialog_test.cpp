@@ -10,6 +10,7 @@
 #include <deque>
 
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/RichFieldEditor.h"
 #include "mainwin/ui/TextEditor.h"
 #include "platform/RtfReader.h"
 #include "platform/TextFile.h"
@@ -331,6 +332,32 @@ TEST(TextEditorSpelling, RichTextChangeKeepsTheBookmarkOverTheCorrectedWord) {
   EXPECT_EQ(stored, expected);
   t->Go(2);
   EXPECT_EQ(t->GetString(0), "{\\rtf1\\ansi hmoe\\par}");
+}
+
+// Edits typed on the edit page are posted before the check, which patches
+// what was stored; the edit page then shows the corrected case.
+TEST(TextEditorSpelling, RichCasePostsTheEditPageFirst) {
+  const std::string rich = "{\\rtf1\\ansi The {\\b cat} sat on teh mat.\\par}";
+  Launch l({rich, "{\\rtf1\\ansi fine\\par}"}, 'G');
+  l.Edit([&](TFieldEditor& e) {
+    ASSERT_TRUE(e.RichText());
+    e.Notebook1->setCurrentIndex(1);
+    QTextCursor c(e.RichMemo->Editor->document());
+    c.setPosition(0);
+    c.insertText("A good ");
+    ASSERT_TRUE(e.RichMemo->Modified());
+    Clicks clicks{{&TSpellDlg::ChangeBtn}, {}, {}};
+    clicks.Run(e, [&] { e.SpellBtn->click(); });
+    EXPECT_EQ(clicks.asked, (Texts{"teh"}));
+    EXPECT_FALSE(e.RichMemo->Modified());
+    EXPECT_EQ(e.RichMemo->PlainText(), "A good The cat sat on the mat.\r\n");
+  });
+  auto t = DbfTable::Open(l.data);
+  t->Go(1);
+  const RtfText back = ReadRtf(t->GetString(0));
+  EXPECT_EQ(back.text, "A good The cat sat on the mat.\r\n");
+  // The bold word kept its format.
+  EXPECT_NE(t->GetString(0).find("{\\b cat}"), std::string::npos);
 }
 
 }  // namespace spell_check_dialog_test
