@@ -136,9 +136,9 @@ RichFieldEditor::RichFieldEditor(QWidget* parent) : QWidget(parent) {
 RichFieldEditor::~RichFieldEditor() = default;
 
 QString RichFieldEditor::DocumentText() const {
-  QTextCursor c(Editor->document());
-  c.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
-  return c.selectedText();
+  // The document's own characters (paragraphs separated by U+2029): no
+  // cursor, which would lay the whole document out to find its end.
+  return Editor->document()->toRawText();
 }
 
 void RichFieldEditor::Load(std::string stored) {
