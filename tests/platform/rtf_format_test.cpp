@@ -171,6 +171,12 @@ TEST(RtfFormat, RandomFormatsReadBackOverTheirRangeOnly) {
         ADD_FAILURE() << e.what() << " in " << rtf;
         continue;
       }
+      // A format only adds groups and table entries: every byte of the
+      // document stands in the result, in order.
+      size_t kept = 0;
+      for (size_t i = 0; i < out.size() && kept < rtf.size(); ++i)
+        if (out[i] == rtf[kept]) ++kept;
+      EXPECT_EQ(kept, rtf.size()) << "a byte of the document was lost: " << rtf;
       const RtfText back = ReadRtf(out);
       ASSERT_EQ(back.text, text);
       ASSERT_EQ(back.bookmarks.size(), read.bookmarks.size());
