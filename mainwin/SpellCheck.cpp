@@ -126,12 +126,6 @@ class LetterScan {
 
 }  // namespace
 
-std::optional<SpellWord> NextSpellWord(std::string_view text, size_t from) {
-  size_t start = 0, end = 0;
-  if (!LetterScan(CodePageLetters(), text, from).Next(start, end)) return std::nullopt;
-  return SpellWord{start, end - start};
-}
-
 std::vector<SpellWord> SpellWords(std::string_view text) {
   std::vector<SpellWord> out;
   LetterScan scan(CodePageLetters(), text, 0);

@@ -44,8 +44,6 @@ struct SpellWord {
 // An apostrophe that stays inside a word between two letters.
 inline bool IsSpellApostrophe(unsigned char c) { return c == '\'' || c == 0x92; }
 
-// The first word of text at or after from, or nothing.
-std::optional<SpellWord> NextSpellWord(std::string_view text, size_t from);
 // Every word of text, in order.
 std::vector<SpellWord> SpellWords(std::string_view text);
 
