@@ -90,7 +90,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
         size_t eq = line.find('=');
         std::string word = line.substr(0, eq);
         std::string lemma = eq == std::string::npos ? std::string() : line.substr(eq + 1);
-        if (present.insert(word).second) exceptions_.emplace_back(std::move(word), std::move(lemma));
+        if (present.insert(word).second) lang_->exceptions.emplace_back(std::move(word), std::move(lemma));
       }
     } catch (const FileError& e) {
       ui_.ShowError(e.what());
@@ -103,7 +103,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
     std::string question = cp1252::FromUtf8(withoutExt.string()) + " module not installed!\r\nDo you want to download it?";
     if (ui_.ChooseButton("Not found!", question, {"Yes", "No"}) == 0) UrlToOpen = lines[0];
     Loaded = false;
-    std::sort(exceptions_.begin(), exceptions_.end());
+    std::sort(lang_->exceptions.begin(), lang_->exceptions.end());
     return;
   }
 
@@ -120,16 +120,16 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
       std::string left = line.substr(0, eq);
       std::string right = line.substr(eq + 1);
       if (section == 1) {
-        if (present.insert(left).second) exceptions_.emplace_back(std::move(left), std::move(right));
+        if (present.insert(left).second) lang_->exceptions.emplace_back(std::move(left), std::move(right));
       } else {
-        (section == 2 ? rulesA_ : rulesB_).push_back({ReverseText(left), std::move(right)});
+        (section == 2 ? lang_->rulesA : lang_->rulesB).push_back({ReverseText(left), std::move(right)});
       }
     } else if (section <= 6) {
       int n = section - 4;
       if (auto file = ResolveProofFile(line)) {
         try {
-          dicts_[n].LoadFile(*file);
-          dictLoaded_[n] = true;
+          lang_->dicts[n].LoadFile(*file);
+          lang_->dictLoaded[n] = true;
         } catch (const FileError& e) {
           ui_.ShowError(e.what());
           Loaded = false;
@@ -137,7 +137,7 @@ TLemmatizer::TLemmatizer(std::string_view ruleFileName, const fs::path& programF
       }
     }
   }
-  std::sort(exceptions_.begin(), exceptions_.end());
+  std::sort(lang_->exceptions.begin(), lang_->exceptions.end());
 }
 
 std::optional<fs::path> TLemmatizer::ResolveProofFile(std::string_view name) {
@@ -153,22 +153,22 @@ std::optional<fs::path> TLemmatizer::ResolveProofFile(std::string_view name) {
 
 std::string TLemmatizer::GetStem(std::string_view word) {
   LastRule = 0;
-  auto it = std::lower_bound(exceptions_.begin(), exceptions_.end(), word,
+  auto it = std::lower_bound(lang_->exceptions.begin(), lang_->exceptions.end(), word,
                              [](const auto& entry, std::string_view w) { return std::string_view(entry.first) < w; });
-  if (it != exceptions_.end() && it->first == word) {
+  if (it != lang_->exceptions.end() && it->first == word) {
     LastRule = 100;
     return it->second;
   }
   std::string result(word);
   std::string lower = cp1252::ToLower(word);
-  bool mayReduce = (!dictLoaded_[0] || !InDictionary(1, lower)) && (!dictLoaded_[2] || InDictionary(3, lower));
+  bool mayReduce = (!lang_->dictLoaded[0] || !InDictionary(1, lower)) && (!lang_->dictLoaded[2] || InDictionary(3, lower));
   if (!mayReduce) return result;
-  if (!rulesA_.empty()) result = ApplyStemRules(result, rulesA_);
-  if (!rulesB_.empty()) {
+  if (!lang_->rulesA.empty()) result = ApplyStemRules(result, lang_->rulesA);
+  if (!lang_->rulesB.empty()) {
     // LastRule names the rule that gave the lemma: rules B finding nothing
     // do not hide the rule A that did.
     const int ruleA = LastRule;
-    result = ApplyStemRules(result, rulesB_);
+    result = ApplyStemRules(result, lang_->rulesB);
     if (LastRule == -1 && ruleA > 0) LastRule = ruleA;
   }
   return result;
@@ -185,7 +185,7 @@ std::string TLemmatizer::ApplyStemRules(const std::string& word, const std::vect
     const size_t k = rev.size();
     if (k == 0 || k >= n || !std::equal(rev.begin(), rev.end(), w.rbegin())) continue;
     std::string candidate = w.substr(0, n - k) + rules[i].replacement;
-    if (!dictLoaded_[1] || InDictionary(2, candidate)) return cp1252::ToUpper(candidate);
+    if (!lang_->dictLoaded[1] || InDictionary(2, candidate)) return cp1252::ToUpper(candidate);
     // A doubled final consonant (RUNNING -> RUNN): retry with one letter less.
     const size_t c = candidate.size();
     if (c > 1 && candidate[c - 1] == candidate[c - 2]) {

@@ -4,6 +4,7 @@
 // (exceptions, two lists of suffix rules, up to three word dictionaries) and
 // the user's own exceptions in "<language>.lex" beside it.
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,6 +45,9 @@ struct SuffixRule {
 // The rule file of a language: program folder + "Proof/" + language + ".lem".
 std::string LanguageRuleFileName(std::string_view language);
 
+// A copy shares the loaded language with the lemmatizer it was copied
+// from: the tables are only read after loading, so copies may look words up
+// on several threads at once, each with its own LastRule.
 class TLemmatizer {
  public:
   // Loads the language. `ruleFileName` is tried as given, then under the
@@ -71,23 +75,29 @@ class TLemmatizer {
   std::string UrlToOpen;
 
   // Sorted by word (byte order); user entries win over the rule file's.
-  const std::vector<std::pair<std::string, std::string>>& Exceptions() const { return exceptions_; }
-  const std::vector<SuffixRule>& SuffixRulesA() const { return rulesA_; }
-  const std::vector<SuffixRule>& SuffixRulesB() const { return rulesB_; }
-  bool DictionaryLoaded(int n) const { return dictLoaded_[n - 1]; }
-  const WordDictionary& Dictionary(int n) const { return dicts_[n - 1]; }
+  const std::vector<std::pair<std::string, std::string>>& Exceptions() const { return lang_->exceptions; }
+  const std::vector<SuffixRule>& SuffixRulesA() const { return lang_->rulesA; }
+  const std::vector<SuffixRule>& SuffixRulesB() const { return lang_->rulesB; }
+  bool DictionaryLoaded(int n) const { return lang_->dictLoaded[n - 1]; }
+  const WordDictionary& Dictionary(int n) const { return lang_->dicts[n - 1]; }
+  // True when this lemmatizer and other read the same loaded language.
+  bool SharesLanguageWith(const TLemmatizer& other) const { return lang_ == other.lang_; }
 
  private:
+  // What loading the language leaves: written by the constructor only.
+  struct Language {
+    bool dictLoaded[3] = {false, false, false};
+    std::vector<std::pair<std::string, std::string>> exceptions;
+    std::vector<SuffixRule> rulesA;
+    std::vector<SuffixRule> rulesB;
+    WordDictionary dicts[3];
+  };
   std::string ApplyStemRules(const std::string& word, const std::vector<SuffixRule>& rules);
-  bool InDictionary(int n, const std::string& lowerWord) const { return dicts_[n - 1].Contains(lowerWord); }
+  bool InDictionary(int n, const std::string& lowerWord) const { return lang_->dicts[n - 1].Contains(lowerWord); }
 
   std::filesystem::path programFolder_;
   UiServices& ui_;
-  bool dictLoaded_[3] = {false, false, false};
-  std::vector<std::pair<std::string, std::string>> exceptions_;
-  std::vector<SuffixRule> rulesA_;
-  std::vector<SuffixRule> rulesB_;
-  WordDictionary dicts_[3];
+  std::shared_ptr<Language> lang_ = std::make_shared<Language>();
 };
 
 }  // namespace lexi

@@ -38,10 +38,10 @@ TokenizerLemmatization PrepareTokenizer(Tokenizer& tok, const AnalysisOptions& o
                                         const FastStringList& exclusionList, FastStringList* lemmaMonitor,
                                         UiServices& ui);
 
-// A second reader's lemmatization, for another thread: a copy of the
-// language from's lemmatizer holds (its look-up is not shared, and the
-// files are not read again, so nothing is shown twice) with a cache of its
-// own. tok, a copy of from's reader, lemmatizes through it; raw words that
+// A second reader's lemmatization, for another thread: a lemmatizer that
+// shares the language from's lemmatizer loaded (read only; the files are
+// not read again, so nothing is shown twice) with a look-up state and a
+// cache of its own. tok, a copy of from's reader, lemmatizes through it; raw words that
 // are items of exclusionList are not lemmatized; no monitor. Nothing when
 // from has no lemmatizer.
 TokenizerLemmatization CopyLemmatization(Tokenizer& tok, const TokenizerLemmatization& from,

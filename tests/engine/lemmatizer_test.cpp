@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <thread>
+#include <vector>
 
 #include "platform/Cp1252.h"
 #include "platform/PackedList.h"
@@ -109,6 +111,34 @@ TEST(Lemmatizer, PlainRuleFileGivesTheTable) {
   EXPECT_EQ(lem.SuffixRulesA().size(), 7u);
   EXPECT_EQ(lem.SuffixRulesA()[3].reversedSuffix, "gni");
   EXPECT_EQ(lem.SuffixRulesA()[3].replacement, "e");
+}
+
+// Copies read the language loaded once: each gives the whole table, on
+// threads of their own at the same time, with its own LastRule.
+TEST(Lemmatizer, CopiesShareTheLanguageAcrossThreads) {
+  LemmaFolders f;
+  const TLemmatizer loaded(LanguageRuleFileName("mini"), f.t.folders.programFolder, f.ui);
+  ASSERT_TRUE(loaded.Loaded);
+  std::vector<TLemmatizer> copies(4, loaded);
+  for (const TLemmatizer& c : copies) EXPECT_TRUE(c.SharesLanguageWith(loaded));
+  std::vector<int> mismatches(copies.size(), 0);
+  std::vector<std::thread> threads;
+  for (size_t t = 0; t < copies.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int round = 0; round < 200; ++round) {
+        for (const auto& c : kMiniCases) {
+          if (copies[t].GetStem(c.word) != c.lemma || copies[t].LastRule != c.lastRule) ++mismatches[t];
+        }
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  for (size_t t = 0; t < copies.size(); ++t) EXPECT_EQ(mismatches[t], 0) << "copy " << t;
+  TLemmatizer again = copies[0];
+  ExpectMiniTable(again);
+  // A lemmatizer loaded on its own does not share.
+  const TLemmatizer other(LanguageRuleFileName("mini"), f.t.folders.programFolder, f.ui);
+  EXPECT_FALSE(other.SharesLanguageWith(loaded));
 }
 
 TEST(Lemmatizer, PackedAndScrambledVariantsGiveTheSameTable) {
