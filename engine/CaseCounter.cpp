@@ -1,33 +1,80 @@
 #include "engine/CaseCounter.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace lexi {
+
+namespace casecounter {
+
+// The words of a counter's tables, each kept once for the whole count in
+// blocks that never move, so the tables hold views of them: a view is half
+// the size of a string, and a word costs no allocation of its own. A plain
+// word's item shares the bytes of its token.
+class WordStore {
+ public:
+  std::string_view Keep(std::string_view w) {
+    if (w.empty()) return {};
+    if (static_cast<size_t>(end_ - next_) < w.size()) {
+      const size_t size = std::max(kBlockBytes, w.size());
+      blocks_.emplace_back(new char[size]);
+      next_ = blocks_.back().get();
+      end_ = next_ + size;
+    }
+    std::memcpy(next_, w.data(), w.size());
+    const std::string_view kept(next_, w.size());
+    next_ += w.size();
+    return kept;
+  }
+
+ private:
+  static constexpr size_t kBlockBytes = size_t{1} << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  char* next_ = nullptr;
+  char* end_ = nullptr;
+};
+
+// A table entry's word: a view of bytes the counter's WordStore keeps
+// (WordMap assigns it the word it is given to add).
+struct KeptWord {
+  const char* data = nullptr;
+  uint32_t size = 0;
+  void assign(std::string_view w) {
+    data = w.data();
+    size = static_cast<uint32_t>(w.size());
+  }
+  std::string_view view() const { return {data, size}; }
+  friend bool operator==(const KeptWord& a, std::string_view b) { return a.view() == b; }
+};
+
+}  // namespace casecounter
 
 // What a token resolves to, found once per distinct token (after
 // lemmatization and case normalisation). A token that may start a phrase
 // of either list is looked up in full every time (the words after it
 // decide).
+// Every worker keeps a table of these for the distinct words it meets, so
+// they are kept small.
 struct CaseCounter::TokenEntry {
-  std::string word;
+  casecounter::KeptWord word;
   uint64_t hash = 0;
+  double entryWeight = 1;
+  int inclusion = -1;  // InclusionList index, -1 not found
+  int item = -1;       // what is counted; -1 nothing (uncoded words not processed)
+  int overlaps = -1;   // its further categories: Tables::overlaps[overlaps]; -1 none
   bool resolved = false;
   bool phraseHead = false;
   bool excluded = false;
-  int inclusion = -1;  // InclusionList index, -1 not found
-  double entryWeight = 1;
   bool hasTerms = false;  // the entry stands for rule terms
-  std::vector<int> overlaps;
-  int item = -1;  // what is counted; -1 nothing (uncoded words not processed)
 };
 
 // A counted item, numbered in the order this counter met it.
 struct CaseCounter::ItemEntry {
-  std::string word;
+  casecounter::KeptWord word;
   uint64_t hash = 0;
-  bool keyword = false;      // counted in KeywordFreqList and the per-case rows
-  uint64_t caseSerial = 0;   // the last case that counted it
-  size_t caseSlot = 0;       // its place in that case's items
+  uint64_t caseSerial = 0;  // the last case that counted it
+  uint32_t caseSlot = 0;    // its place in that case's items
+  bool keyword = false;     // counted in KeywordFreqList and the per-case rows
 };
 
 // A word read ahead: where it stands in the batch's arena, and the reader's
@@ -45,7 +92,9 @@ struct CaseCounter::Tables {
   WordMap<TokenEntry> tokens;
   WordMap<ItemEntry> items;
   std::vector<int> categoryItems;  // by InclusionList index
+  std::vector<std::vector<int>> overlaps;  // of the tokens with further categories
   std::vector<PendingToken> batch;
+  casecounter::WordStore words;
 };
 
 namespace casecounter {
@@ -175,9 +224,9 @@ void CaseCounter::OrderRows(CaseJob& job) const {
   WordMap<ItemEntry>& items = tables_->items;
   std::sort(job.rows.begin(), job.rows.end(), [&](const CaseRowCount& a, const CaseRowCount& b) {
     const bool same = a.item == b.item;
-    return CaseRecordStore::RowTextLess(layout, same ? std::string_view() : std::string_view(items[a.item].word),
-                                        a.textVar, a.unit, same ? std::string_view() : std::string_view(items[b.item].word),
-                                        b.textVar, b.unit);
+    return CaseRecordStore::RowTextLess(layout, same ? std::string_view() : items[a.item].word.view(), a.textVar,
+                                        a.unit, same ? std::string_view() : items[b.item].word.view(), b.textVar,
+                                        b.unit);
   });
 }
 
@@ -260,7 +309,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   entryWeight_ = 1;
   WordMap<TokenEntry>& tokens = tables_->tokens;
   int ti = tokens.Find(word_, p.hash);
-  if (ti < 0) ti = tokens.Add(word_, p.hash);
+  if (ti < 0) ti = tokens.Add(tables_->words.Keep(word_), p.hash);
   TokenEntry& te = tokens[ti];
   if (!te.resolved) {
     // The look-ups note the raw form of the word they match: this token's,
@@ -288,7 +337,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
     if (te.hasTerms) AddTerms(te.inclusion);
   }
   if (te.item >= 0) CountItem(job, te.item);
-  CountOverlaps(job, te.overlaps);
+  if (te.overlaps >= 0) CountOverlaps(job, tables_->overlaps[static_cast<size_t>(te.overlaps)]);
 }
 
 // A possible phrase: the look-ups read the words after it, from where the
@@ -320,7 +369,7 @@ void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntr
   if (found >= 0) {
     CountCategory(job, found);
   } else if (!(setup_.catOn && setup_.run->UncodedInfo)) {
-    if (te.item < 0) te.item = ItemFor(job, word_, false);
+    if (te.item < 0) te.item = ItemFor(job, te.word.view(), false, true);
     CountItem(job, te.item);
   }
   if (setup_.run->Overlap && !dict_.OverlapList.empty()) {
@@ -342,7 +391,7 @@ void CaseCounter::CountOverlaps(CaseJob& job, const std::vector<int>& overlaps) 
 // The first reading of a distinct token: its look-ups, kept.
 void CaseCounter::Resolve(CaseJob& job, TokenEntry& te) {
   te.resolved = true;
-  const std::string w = te.word;
+  const std::string w(te.word.view());
   if (setup_.exclOn && dict_.ExclusionHasPhrases()) {
     dict_.Exclusion.PhraseCandidates(w, candidates_);
     te.phraseHead = !candidates_.empty();
@@ -368,36 +417,41 @@ void CaseCounter::Resolve(CaseJob& job, TokenEntry& te) {
     te.inclusion = dict_.FindInclusion(w);
     if (te.inclusion >= 0) {
       te.entryWeight = dict_.InclusionList.GetValue(te.inclusion, 1);
-      if (setup_.run->Overlap) te.overlaps = dict_.OverlapList;
+      if (setup_.run->Overlap && !dict_.OverlapList.empty()) {
+        te.overlaps = static_cast<int>(tables_->overlaps.size());
+        tables_->overlaps.push_back(dict_.OverlapList);
+      }
       if (setup_.rulesExist) {
         terms_.clear();
         dict_.RuleTermsOf(dict_.InclusionList.Strings(te.inclusion), terms_);
         te.hasTerms = !terms_.empty();
       }
-      te.item = ItemFor(job, dict_.InclusionList.GetItemText(te.inclusion), true);
+      te.item = ItemFor(job, dict_.InclusionList.GetItemText(te.inclusion), true, false);
     }
     dict_.OverlapList.clear();
   }
-  if (te.inclusion < 0 && !(setup_.catOn && setup_.run->UncodedInfo)) te.item = ItemFor(job, w, false);
+  if (te.inclusion < 0 && !(setup_.catOn && setup_.run->UncodedInfo)) te.item = ItemFor(job, te.word.view(), false, true);
 }
 
 // The item of a word: "_" + word for a plain word equal to a keyword (with
 // "Exclude words equal to category names"). found tells that the token was
-// found in the inclusion list.
-int CaseCounter::ItemFor(CaseJob& job, const std::string& word, bool found) {
-  const std::string* w = &word;
+// found in the inclusion list; kept, that word's bytes are the counter's
+// own (a token's word), which a new item then shares.
+int CaseCounter::ItemFor(CaseJob& job, std::string_view word, bool found, bool kept) {
+  std::string_view w = word;
   if (setup_.run->ExcludeCName && !found && !setup_.allWordsAreKeywords && keywords_.IndexOf(word) >= 0) {
     prefixed_.assign(1, '_');
     prefixed_ += word;
-    w = &prefixed_;
+    w = prefixed_;
+    kept = false;
   }
   WordMap<ItemEntry>& items = tables_->items;
-  const uint64_t h = HashWord(*w);
-  int i = items.Find(*w, h);
+  const uint64_t h = HashWord(w);
+  int i = items.Find(w, h);
   if (i < 0) {
-    i = items.Add(*w, h);
-    items[i].keyword = setup_.allWordsAreKeywords || keywords_.IndexOf(*w) >= 0;
-    job.newItems.push_back(*w);
+    i = items.Add(kept ? w : tables_->words.Keep(w), h);
+    items[i].keyword = setup_.allWordsAreKeywords || keywords_.IndexOf(w) >= 0;
+    job.newItems.emplace_back(w);
   }
   return i;
 }
@@ -408,7 +462,7 @@ void CaseCounter::CountCategory(CaseJob& job, int inclusionIndex) {
   std::vector<int>& items = tables_->categoryItems;
   if (items.empty()) items.assign(static_cast<size_t>(dict_.InclusionList.Count()), -1);
   int& item = items[static_cast<size_t>(inclusionIndex)];
-  if (item < 0) item = ItemFor(job, dict_.InclusionList.GetItemText(inclusionIndex), true);
+  if (item < 0) item = ItemFor(job, dict_.InclusionList.GetItemText(inclusionIndex), true, false);
   CountItem(job, item);
 }
 
@@ -417,7 +471,7 @@ void CaseCounter::CountItem(CaseJob& job, int item) {
   const double weight = entryWeight_ * job.weight;
   if (e.caseSerial != caseSerial_) {
     e.caseSerial = caseSerial_;
-    e.caseSlot = job.items.size();
+    e.caseSlot = static_cast<uint32_t>(job.items.size());
     job.items.push_back(CaseItemCount{item, 0.0});
   }
   job.items[e.caseSlot].frequency += weight;

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
@@ -136,7 +137,7 @@ class CaseCounter {
   void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, int& pendingSkip);
   void CountOverlaps(CaseJob& job, const std::vector<int>& overlaps);
   void Resolve(CaseJob& job, TokenEntry& te);
-  int ItemFor(CaseJob& job, const std::string& word, bool found);
+  int ItemFor(CaseJob& job, std::string_view word, bool found, bool kept);
   void CountCategory(CaseJob& job, int inclusionIndex);
   void CountItem(CaseJob& job, int item);
   void AddTerms(int inclusionIndex);
