@@ -93,6 +93,9 @@ struct CaseCounter::Tables {
   WordMap<ItemEntry> items;
   std::vector<int> categoryItems;  // by InclusionList index
   std::vector<std::vector<int>> overlaps;  // of the tokens with further categories
+  // With tokens kept by their raw word: each token's lemma (the token's own
+  // bytes when lemmatization leaves the word as it is).
+  std::vector<casecounter::KeptWord> lemmas;
   std::vector<PendingToken> batch;
   casecounter::WordStore words;
 };
@@ -175,7 +178,11 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
       tables_(std::make_unique<Tables>()) {
   dict_.Words = &tok_;
   dict_.MatchedSink = &matched_;
-  tok_.Lemmas.Known = &lemmaWords_;
+  // Without a lemma monitor (which counts every replacement as it is
+  // read) the tokens are kept by their raw word and lemmatized once each,
+  // at their first reading: one look-up per token, as without lemmas.
+  rawTokens_ = tok_.Lemmas.On && tok_.Lemmas.LemmaMonitor == nullptr;
+  if (!rawTokens_) tok_.Lemmas.Known = &lemmaWords_;
   tables_->batch.reserve(setup_.batchSize);
 }
 
@@ -266,9 +273,18 @@ void CaseCounter::CountText(CaseJob& job, int t) {
 // the look-ups of the next words can be fetched early.
 void CaseCounter::ReadBatch(TextCursor& cur) {
   std::vector<PendingToken>& batch = tables_->batch;
-  const bool lemmasOn = tok_.Lemmas.On;
+  const bool lemmasOn = tok_.Lemmas.On && !rawTokens_;
   batch.clear();
   arena_.clear();
+  // Raw tokens: the words are taken without lemmatization.
+  struct HoldLemmas {
+    Tokenizer& tok;
+    bool on;
+    HoldLemmas(Tokenizer& t, bool hold) : tok(t), on(t.Lemmas.On) {
+      if (hold) tok.Lemmas.On = false;
+    }
+    ~HoldLemmas() { tok.Lemmas.On = on; }
+  } hold(tok_, rawTokens_);
   while (batch.size() < setup_.batchSize && !cur.Empty()) {
     tok_.GetNextWord(cur, word_);
     if (word_.empty()) continue;
@@ -276,7 +292,10 @@ void CaseCounter::ReadBatch(TextCursor& cur) {
     p.offset = static_cast<uint32_t>(arena_.size());
     p.length = static_cast<uint32_t>(word_.size());
     arena_ += word_;
-    if (lemmasOn) {
+    if (rawTokens_) {
+      p.rawOffset = p.offset;
+      p.rawLength = p.length;
+    } else if (lemmasOn) {
       p.rawOffset = static_cast<uint32_t>(arena_.size());
       p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
       arena_ += tok_.LastRawWord;
@@ -318,10 +337,16 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
       tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
     else
       tok_.LastRawWord = word_;
-    Resolve(job, te);
+    if (rawTokens_) KeepLemma(ti);
+    Resolve(job, te, WordOf(ti));
+  }
+  if (rawTokens_) {
+    // From here on the token is its lemma.
+    const casecounter::KeptWord& lemma = tables_->lemmas[static_cast<size_t>(ti)];
+    if (lemma.data != te.word.data) word_.assign(lemma.view());
   }
   if (te.phraseHead) {
-    CountPhraseHead(job, p, te, pendingSkip);
+    CountPhraseHead(job, p, te, WordOf(ti), pendingSkip);
     return;
   }
   // The usual token: everything known from its first reading.
@@ -342,7 +367,8 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
 
 // A possible phrase: the look-ups read the words after it, from where the
 // reader stood after this word.
-void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, int& pendingSkip) {
+void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, std::string_view word,
+                                  int& pendingSkip) {
   dict_.PhraseText = TextCursor(text_);
   dict_.PhraseText.SetPosition(p.end);
   tok_.InsideBrackets = p.insideBrackets;
@@ -369,7 +395,7 @@ void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntr
   if (found >= 0) {
     CountCategory(job, found);
   } else if (!(setup_.catOn && setup_.run->UncodedInfo)) {
-    if (te.item < 0) te.item = ItemFor(job, te.word.view(), false, true);
+    if (te.item < 0) te.item = ItemFor(job, word, false, true);
     CountItem(job, te.item);
   }
   if (setup_.run->Overlap && !dict_.OverlapList.empty()) {
@@ -389,9 +415,9 @@ void CaseCounter::CountOverlaps(CaseJob& job, const std::vector<int>& overlaps) 
 }
 
 // The first reading of a distinct token: its look-ups, kept.
-void CaseCounter::Resolve(CaseJob& job, TokenEntry& te) {
+void CaseCounter::Resolve(CaseJob& job, TokenEntry& te, std::string_view word) {
   te.resolved = true;
-  const std::string w(te.word.view());
+  const std::string w(word);
   if (setup_.exclOn && dict_.ExclusionHasPhrases()) {
     dict_.Exclusion.PhraseCandidates(w, candidates_);
     te.phraseHead = !candidates_.empty();
@@ -430,7 +456,29 @@ void CaseCounter::Resolve(CaseJob& job, TokenEntry& te) {
     }
     dict_.OverlapList.clear();
   }
-  if (te.inclusion < 0 && !(setup_.catOn && setup_.run->UncodedInfo)) te.item = ItemFor(job, te.word.view(), false, true);
+  if (te.inclusion < 0 && !(setup_.catOn && setup_.run->UncodedInfo)) te.item = ItemFor(job, word, false, true);
+}
+
+// The word a token stands for, kept by the counter: its lemma with raw
+// tokens, else its own word.
+std::string_view CaseCounter::WordOf(int token) const {
+  if (rawTokens_) return tables_->lemmas[static_cast<size_t>(token)].view();
+  return tables_->tokens[token].word.view();
+}
+
+// A raw token's lemma, worked out at its first reading (LastRawWord is the
+// token's word).
+void CaseCounter::KeepLemma(int token) {
+  const casecounter::KeptWord raw = tables_->tokens[token].word;
+  std::string lemma(raw.view());
+  tok_.LemmatizeTaken(lemma);
+  std::vector<casecounter::KeptWord>& lemmas = tables_->lemmas;
+  if (lemmas.size() <= static_cast<size_t>(token)) lemmas.resize(static_cast<size_t>(token) + 1);
+  casecounter::KeptWord& kept = lemmas[static_cast<size_t>(token)];
+  if (lemma == raw.view())
+    kept = raw;
+  else
+    kept.assign(tables_->words.Keep(lemma));
 }
 
 // The item of a word: "_" + word for a plain word equal to a keyword (with

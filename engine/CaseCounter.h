@@ -134,9 +134,11 @@ class CaseCounter {
   void CountText(CaseJob& job, int t);
   void ReadBatch(TextCursor& cur);
   void CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip);
-  void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, int& pendingSkip);
+  void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, std::string_view word, int& pendingSkip);
   void CountOverlaps(CaseJob& job, const std::vector<int>& overlaps);
-  void Resolve(CaseJob& job, TokenEntry& te);
+  void Resolve(CaseJob& job, TokenEntry& te, std::string_view word);
+  std::string_view WordOf(int token) const;
+  void KeepLemma(int token);
   int ItemFor(CaseJob& job, std::string_view word, bool found, bool kept);
   void CountCategory(CaseJob& job, int inclusionIndex);
   void CountItem(CaseJob& job, int item);
@@ -151,6 +153,7 @@ class CaseCounter {
   const std::atomic<bool>& stop_;
   std::function<void()> tick_;
   int tokenTick_ = 0;
+  bool rawTokens_ = false;  // tokens are kept by their raw word (see the constructor)
 
   // Per case.
   double entryWeight_ = 1;

@@ -147,6 +147,13 @@ class Tokenizer {
   // words after a phrase's first word). Changes InsideBrackets and
   // InsideBraces like GetNextWord.
   void GetNextPlainWord(TextCursor& text, std::string& word);
+  // What GetNextWord makes of a raw word it took while Lemmas.On was off:
+  // LastRawWord is set to it, and it is lemmatized when Lemmas.On (a
+  // reader that keeps each raw word's result looks each word up once).
+  void LemmatizeTaken(std::string& word) {
+    LastRawWord = word;
+    if (Lemmas.On && !word.empty()) Lemmatize(word);
+  }
 
   // From byte position pos (0-based) on, the first letter of the text: true
   // when there is none or when it equals its upper-case form.
