@@ -122,37 +122,50 @@ int CompiledDictionary::PhraseStep(const StringList& list, const std::string& wo
   const bool insideBrackets = tok.InsideBrackets;
   const bool insideBraces = tok.InsideBraces;
   const std::string firstRaw = tok.LastRawWord.empty() ? word : tok.LastRawWord;
-  std::string next;
-  for (const int pi : candidates) {
-    const std::vector<std::string>& parts = side.PhraseParts(pi);
-    TextCursor ahead = PhraseText;
-    std::string read = word;
-    std::string rawRead = firstRaw;
-    bool ok = true;
-    try {
-      for (size_t k = 1; k < parts.size() && ok; ++k) {
-        tok.GetNextPlainWord(ahead, next);
-        if (next.empty()) {
-          ok = false;
+  // Every candidate reads the same words from the same place: they are
+  // read (and lemmatized) once, as far as the longest candidate needs.
+  TextCursor ahead = PhraseText;
+  size_t known = 0;       // words read after this one
+  bool readAll = false;   // no further word: end of text, or the reading failed
+  auto wordAt = [&](size_t k) -> const AheadWord* {
+    while (known < k && !readAll) {
+      try {
+        tok.GetNextPlainWord(ahead, next_);
+        if (next_.empty()) {
+          readAll = true;
           break;
         }
-        std::string raw = next;
-        std::string w = tok.NormalizeCase(raw);
+        if (ahead_.size() <= known) ahead_.resize(known + 1);
+        AheadWord& a = ahead_[known];
+        a.raw = next_;
+        a.word = tok.NormalizeCase(a.raw);
         if (tok.Lemmas.On && tok.Lemmas.Lemma &&
-            !(tok.Lemmas.ExclusionList && tok.Lemmas.ExclusionList->IndexOf(raw) >= 0))
-          w = tok.NormalizeCase(tok.Lemmas.Lemma(raw));
-        ok = WildcardMatch(parts[k], w);
-        read += '_';
-        read += w;
-        rawRead += '_';
-        rawRead += raw;
+            !(tok.Lemmas.ExclusionList && tok.Lemmas.ExclusionList->IndexOf(a.raw) >= 0))
+          a.word = tok.NormalizeCase(tok.Lemmas.Lemma(a.raw));
+        ++known;
+      } catch (const std::exception&) {
+        readAll = true;
       }
-    } catch (const std::exception&) {
-      ok = false;
     }
-    tok.InsideBrackets = insideBrackets;
-    tok.InsideBraces = insideBraces;
+    return k <= known ? &ahead_[k - 1] : nullptr;
+  };
+  int found = -2;
+  for (const int pi : candidates) {
+    const std::vector<std::string>& parts = side.PhraseParts(pi);
+    bool ok = true;
+    for (size_t k = 1; k < parts.size() && ok; ++k) {
+      const AheadWord* a = wordAt(k);
+      ok = a && WildcardMatch(parts[k], a->word);
+    }
     if (!ok) continue;
+    std::string read = word;
+    std::string rawRead = firstRaw;
+    for (size_t k = 1; k < parts.size(); ++k) {
+      read += '_';
+      read += ahead_[k - 1].word;
+      rawRead += '_';
+      rawRead += ahead_[k - 1].raw;
+    }
     const int idx = list.IndexOf(side.Phrases.Strings(pi));
     PhraseWordCount = static_cast<int>(parts.size());
     CollectOverlaps(list, idx);
@@ -160,10 +173,13 @@ int CompiledDictionary::PhraseStep(const StringList& list, const std::string& wo
       AddMatched(read);
       if (rawRead != read) AddMatched(rawRead);
     }
-    return idx;
+    found = idx;
+    break;
   }
-  PhraseWordCount = 1;
-  return -2;
+  tok.InsideBrackets = insideBrackets;
+  tok.InsideBraces = insideBraces;
+  if (found == -2) PhraseWordCount = 1;
+  return found;
 }
 
 // ---------------------------------------------------------------------------
@@ -193,13 +209,18 @@ int64_t CompiledDictionary::ApplyRulesToCase(const std::vector<TermRow>& rows,
 }
 
 const std::string& LemmaCache::Get(const std::string& raw) {
-  auto it = cache_.find(raw);
-  if (it != cache_.end()) return it->second;
+  const uint64_t h = HashWord(raw);
+  const int i = cache_.Find(raw, h);
+  if (i >= 0) return cache_[i].lemma;
   if (cache_.size() >= MatchLists::kMaxCachedWords) {
     uncached_ = lemma_(raw);
     return uncached_;
   }
-  return cache_.emplace(raw, lemma_(raw)).first->second;
+  // The lemma first: a lemma function that throws leaves no entry.
+  std::string lemma = lemma_(raw);
+  const int added = cache_.Add(raw, h);
+  cache_[added].lemma = std::move(lemma);
+  return cache_[added].lemma;
 }
 
 // ---------------------------------------------------------------------------

@@ -226,6 +226,14 @@ class CompiledDictionary {
   bool Collecting(const StringList& list) const { return &list == &InclusionList || CaseFilterCollects; }
   int PhraseStep(const StringList& list, const std::string& word, const std::vector<int>& candidates,
                  MatchLists& side);
+  // The words after a possible phrase's first word, as PhraseStep reads
+  // them (scratch kept for their room).
+  struct AheadWord {
+    std::string raw;   // as read
+    std::string word;  // case-normalised, lemmatized
+  };
+  std::vector<AheadWord> ahead_;
+  std::string next_;
   // Entry -> its rule terms, built from CategoryNames on first use.
   mutable std::unordered_map<std::string, std::vector<std::string>> ruleTerms_;
   mutable int ruleTermsFor_ = -1;  // CategoryNames count the map was built for
@@ -246,20 +254,28 @@ class CompiledDictionary {
 
 // A lemma function remembered per distinct raw word: the lemmatizer gives
 // the same lemma for the same word, so the count asks it once per word.
-// Function() fits TokenizerLemmas::Lemma; the cache must outlive it.
+// The words are found through their hash in an open-addressing table (the
+// look-ahead of the phrases asks for a lemma at nearly every phrase's first
+// word). Function() fits TokenizerLemmas::Lemma; the cache must outlive it.
 class LemmaCache {
  public:
   explicit LemmaCache(std::function<std::string(const std::string&)> lemma) : lemma_(std::move(lemma)) {}
+  // The lemma of raw, good until the next call.
   const std::string& Get(const std::string& raw);
   std::function<std::string(const std::string&)> Function() {
     return [this](const std::string& raw) { return Get(raw); };
   }
   size_t size() const { return cache_.size(); }
-  void Clear() { cache_.clear(); }
+  void Clear() { cache_ = {}; }
 
  private:
+  struct Entry {
+    std::string word;
+    uint64_t hash = 0;
+    std::string lemma;
+  };
   std::function<std::string(const std::string&)> lemma_;
-  std::unordered_map<std::string, std::string> cache_;
+  WordMap<Entry> cache_;
   std::string uncached_;
 };
 

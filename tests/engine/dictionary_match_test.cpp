@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <stdexcept>
 
 #include "engine/CompiledDictionary.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -311,6 +312,34 @@ TEST(LemmaCache, AsksOncePerDistinctWord) {
   for (std::string w; tok.GetNextWord(cursor, w), !w.empty();) words.push_back(w);
   EXPECT_EQ(words, (std::vector<std::string>{"DOG", "CAT", "DOG", "DOG", "CAT", "DOG"}));
   EXPECT_EQ(calls, 3);
+  EXPECT_EQ(cache.size(), 3u);
+}
+
+// Enough words to grow the table several times: every lemma stays with its
+// word, and each word is asked for once.
+TEST(LemmaCache, KeepsEachWordsLemmaAsItGrows) {
+  int calls = 0;
+  LemmaCache cache([&calls](const std::string& w) {
+    ++calls;
+    if (w == "THROW") throw std::runtime_error("no lemma");
+    return "L" + w;
+  });
+  const int n = 5000;
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < n; ++i) {
+      const std::string w = "W" + std::to_string(i * 7919 % n);
+      ASSERT_EQ(cache.Get(w), "L" + w);
+    }
+  }
+  EXPECT_EQ(calls, n);
+  EXPECT_THROW(cache.Get("THROW"), std::runtime_error);
+  EXPECT_THROW(cache.Get("THROW"), std::runtime_error);  // a failure is not kept
+  EXPECT_EQ(cache.size(), static_cast<size_t>(n));
+  EXPECT_EQ(cache.Get(""), "L");
+  cache.Clear();
+  EXPECT_EQ(cache.size(), 0u);
+  EXPECT_EQ(cache.Get("W1"), "LW1");
+  EXPECT_EQ(calls, n + 4);
 }
 
 // ---------------------------------------------------------------------------
