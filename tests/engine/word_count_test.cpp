@@ -709,10 +709,12 @@ namespace word_count_test {
 // A few hundred cases whose weights do not add exactly: case weights 0.1,
 // 0.33 and 2.7, entry weights 0.1, 1/3 and 2.7; some records without a
 // cross value; phrases, wildcards, the rule and overlaps.
-Scenario WeightedScenario() {
-  static const char* const kWords[] = {"cat", "dog",    "ice", "age",  "kitten", "frost", "snow", "the",
-                                       "of",  "the",    "day", "lion", "tiger",  "one",   "third", "lots",
-                                       "sun", "frosty", "hot", "a",    "end",    "near",  "weather"};
+const std::vector<std::string> kWeightedWords = {"cat", "dog",   "ice",   "age",  "kitten", "frost",
+                                                 "snow", "the",  "of",    "the",  "day",    "lion",
+                                                 "tiger", "one", "third", "lots", "sun",    "frosty",
+                                                 "hot",  "a",    "end",   "near", "weather"};
+
+Scenario WeightedScenario(const std::vector<std::string>& kWords = kWeightedWords) {
   std::vector<Rec> recs;
   uint64_t x = 88172645463325252ULL;
   for (int i = 0; i < 300; ++i) {
@@ -725,7 +727,7 @@ Scenario WeightedScenario() {
       x ^= x << 13;
       x ^= x >> 7;
       x ^= x << 17;
-      r.text1 += std::string(kWords[x % std::size(kWords)]) + (x % 9 == 0 ? ". " : " ");
+      r.text1 += kWords[x % kWords.size()] + (x % 9 == 0 ? ". " : " ");
     }
     r.text2 = i % 5 == 0 ? "lots of words" + std::to_string(i % 7) : "";
     r.group = i % 29 == 0 ? "" : std::to_string(i % 4 + 1);
@@ -773,6 +775,50 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
           EXPECT_EQ(many.result.Workers, split.Threads);
         }
       }
+    }
+  }
+}
+
+// The weighted cases with lemmas: inflected forms of the dictionary's
+// words, of a phrase's first and later words, exceptions of the language
+// and words it leaves alone. Each worker lemmatizes through the language
+// loaded once, with its own look-up state and its tokens kept by their raw
+// word; the lists match those of one worker reading word by word with the
+// monitor (which keeps a per-word lemma table instead), block size for
+// block size.
+TEST(WordCountThreads, LemmatizedCountIsTheSameOnEveryNumberOfWorkers) {
+  Scenario sc = WeightedScenario({"cats", "dogs", "ice", "age", "kittens", "frosts", "snow", "the", "of", "the",
+                                  "lion", "tigers", "one", "third", "lots", "sun", "hopping", "mice", "children",
+                                  "cities", "boxes", "bus stopped", "cats boxes", "bus", "stop", "news"});
+  sc.dictionary += "TRAVEL\n\tBUS_STOP (1)\n\tCAT_BOX (0.5)\n";
+  sc.withLemmas = true;
+  sc.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
+    set(o);
+    o.StemmingActive = true;
+    o.StemmingList = "mini";
+    o.isMonitorCB = true;
+  };
+  const Scenario plain = WithoutMonitor(sc);
+  const CountThreading kSplits[] = {{1, 2, nullptr, nullptr}, {2, 1, nullptr, nullptr},
+                                    {3, 2, nullptr, nullptr}, {8, 3, nullptr, nullptr}};
+  for (const CountThreading& split : kSplits) {
+    const Outcome monitored = RunScenario(sc, false, false, CountThreading{1, split.BlockSize, nullptr, nullptr});
+    const size_t cut = monitored.dump.find("[lemm.tmp]");
+    ASSERT_NE(cut, std::string::npos);
+    const std::string reference = monitored.dump.substr(0, cut + 11);
+    // The lemmas reached the lists, and phrases were found through the
+    // lemmas of their first and of their later words.
+    for (const char* lemma : {"\nBOX\t", "\nCITY\t", "\nMOUSE\t", "\nHOP\t", "\nCHILD\t", "\nBUS_STOP\t", "\nCAT_BOX\t"})
+      EXPECT_NE(reference.find(lemma), std::string::npos) << lemma;
+    for (const char* raw : {"\nBOXES\t", "\nCITIES\t", "\nMICE\t"}) EXPECT_EQ(reference.find(raw), std::string::npos) << raw;
+    for (const char* form : {"BUS_STOPPED", "CATS_BOXES"})
+      EXPECT_NE(std::find(monitored.matched.begin(), monitored.matched.end(), form), monitored.matched.end()) << form;
+    for (const bool disk : {false, true}) {
+      const Outcome many = RunScenario(plain, disk, false, split);
+      EXPECT_EQ(many.dump, reference) << (disk ? "on disk" : "in memory") << ", " << split.Threads
+                                      << " workers, blocks of " << split.BlockSize;
+      EXPECT_EQ(many.matched, monitored.matched) << split.Threads << " workers";
+      EXPECT_EQ(many.result.Workers, split.Threads);
     }
   }
 }
