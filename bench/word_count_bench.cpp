@@ -30,6 +30,7 @@
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "bench/BenchUtil.h"
 #include "bench/CorpusCount.h"
@@ -154,6 +155,14 @@ ToolTime TimeWordCountTool(const fs::path& file) {
   return t;
 }
 
+// The resident set of this process now, in MiB.
+double ResidentMiB() {
+  std::ifstream statm("/proc/self/statm");
+  unsigned long long pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
 int RunDataForm(int argc, char** argv) {
   DataArgs a;
   a.program = fs::path(argv[0]).parent_path().parent_path() / "bin";
@@ -206,6 +215,14 @@ int RunDataForm(int argc, char** argv) {
               static_cast<long long>(state.ValidCaseCount), static_cast<long long>(state.ExcludedCases),
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
               result.Error.empty() ? "" : ", error: ", result.Error.c_str());
+  // Where the peak goes: the case store, and what stays resident after the
+  // count (the store, the lists); the rest of the peak is what the record
+  // loop held only while it ran (the counters' word tables, the blocks).
+  std::printf("  memory: case store %.0f MiB (%llu rows), resident after the count %.0f MiB, "
+              "held during the loop only %.0f MiB\n",
+              state.CaseRecords ? static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0 : 0.0,
+              state.CaseRecords ? static_cast<unsigned long long>(state.CaseRecords->RowCount()) : 0ULL,
+              ResidentMiB(), peak - ResidentMiB());
   if (a.compareWc) {
     const fs::path dump = setup.temp.path() / "texts.txt";
     {
