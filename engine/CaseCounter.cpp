@@ -52,9 +52,8 @@ struct KeptWord {
 // What a token resolves to, found once per distinct token (after
 // lemmatization and case normalisation). A token that may start a phrase
 // of either list is looked up in full every time (the words after it
-// decide).
-// Every worker keeps a table of these for the distinct words it meets, so
-// they are kept small.
+// decide). Every worker keeps a table of these for the distinct words it
+// meets, so they are kept small.
 struct CaseCounter::TokenEntry {
   casecounter::KeptWord word;
   uint64_t hash = 0;
@@ -183,12 +182,14 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
   // at their first reading: one look-up per token, as without lemmas.
   rawTokens_ = tok_.Lemmas.On && tok_.Lemmas.LemmaMonitor == nullptr;
   if (!rawTokens_) tok_.Lemmas.Known = &lemmaWords_;
+  if (rawTokens_) dict_.ReadAheadLemmas = this;
   tables_->batch.reserve(setup_.batchSize);
 }
 
 CaseCounter::~CaseCounter() {
   if (dict_.MatchedSink == &matched_) dict_.MatchedSink = nullptr;
   if (tok_.Lemmas.Known == &lemmaWords_) tok_.Lemmas.Known = nullptr;
+  if (dict_.ReadAheadLemmas == this) dict_.ReadAheadLemmas = nullptr;
 }
 
 void CaseCounter::Count(CaseJob& job) {
@@ -479,6 +480,17 @@ void CaseCounter::KeepLemma(int token) {
     kept = raw;
   else
     kept.assign(tables_->words.Keep(lemma));
+}
+
+// The lemma of a raw token this counter has read (its tokens table is
+// the one the next token's look-up reads).
+bool CaseCounter::FindLemma(std::string_view raw, std::string& lemma) const {
+  if (!rawTokens_) return false;
+  const WordMap<TokenEntry>& tokens = tables_->tokens;
+  const int ti = tokens.Find(raw, HashWord(raw));
+  if (ti < 0 || !tokens[ti].resolved || static_cast<size_t>(ti) >= tables_->lemmas.size()) return false;
+  lemma.assign(tables_->lemmas[static_cast<size_t>(ti)].view());
+  return true;
 }
 
 // The item of a word: "_" + word for a plain word equal to a keyword (with

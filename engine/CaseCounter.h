@@ -112,14 +112,14 @@ struct CaseCounterSetup {
   size_t batchSize = 256;  // words read ahead
 };
 
-class CaseCounter {
+class CaseCounter : private KnownLemmas {
  public:
   // tok and dict belong to this counter (dict.Words is set to tok);
   // keywords is KeywordFreqList as the compile left it (read only). stop
   // is polled between words; tick, when given, is called every 100 words.
   CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, CompiledDictionary& dict,
               const FastStringList& keywords, const std::atomic<bool>& stop, std::function<void()> tick = {});
-  ~CaseCounter();
+  ~CaseCounter() override;
   CaseCounter(const CaseCounter&) = delete;
   CaseCounter& operator=(const CaseCounter&) = delete;
 
@@ -145,6 +145,7 @@ class CaseCounter {
   void AddTerms(int inclusionIndex);
   void OrderRows(CaseJob& job) const;
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
+  bool FindLemma(std::string_view raw, std::string& lemma) const override;
 
   const CaseCounterSetup& setup_;
   Tokenizer& tok_;

@@ -123,6 +123,16 @@ struct MatchedWordSet {
   }
 };
 
+// Lemmas a reader has already worked out, by raw word (the count's
+// counters keep one per distinct word they read).
+class KnownLemmas {
+ public:
+  virtual ~KnownLemmas() = default;
+  // The lemma of raw, exactly as the reader takes it (exclusion list and
+  // case normalisation applied), when the reader knows it.
+  virtual bool FindLemma(std::string_view raw, std::string& lemma) const = 0;
+};
+
 class CompiledDictionary {
  public:
   CompiledDictionary();
@@ -195,6 +205,10 @@ class CompiledDictionary {
   std::vector<int> OverlapList;   // further InclusionList items equal to the last match
   FastStringList MatchedWords;    // raw forms of the matched words (sorted)
   MatchedWordSet* MatchedSink = nullptr;  // when set, the raw forms go there instead
+  // When set, the phrase look-ahead takes the lemmas of the words it reads
+  // from here where known (the word after a phrase's first word is read
+  // again as the next token: one look-up serves both).
+  const KnownLemmas* ReadAheadLemmas = nullptr;
 
   // Looks word up in list: the exact entry, else the first matching pattern
   // of side's wildcard list, then the phrases of side that start with word

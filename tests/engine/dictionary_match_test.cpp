@@ -225,6 +225,61 @@ TEST(FindWord, PhraseLookAheadLemmatizesAndKeepsTheTokenizerState) {
   EXPECT_EQ(w, "YORK");
 }
 
+// Lemmas the reader already knows serve the look-ahead; words it does not
+// know are lemmatized as before. Several candidates of one head share the
+// words read ahead, each word lemmatized once.
+TEST(FindWord, PhraseLookAheadTakesKnownLemmas) {
+  struct Known : KnownLemmas {
+    std::map<std::string, std::string> lemmas;
+    mutable int asked = 0;
+    bool FindLemma(std::string_view raw, std::string& lemma) const override {
+      ++asked;
+      const auto it = lemmas.find(std::string(raw));
+      if (it == lemmas.end()) return false;
+      lemma = it->second;
+      return true;
+    }
+  };
+  struct Case {
+    const char* text;
+    const char* entry;
+    int words;
+    int lemmatized;  // words the lemma function was asked for (BUS, read as the token, too)
+  } cases[] = {
+      {"BUS STOPPED HERE", "BUS_STOP_HERE", 3, 2},  // STOPPED known, HERE not
+      {"BUS STOPS HERE", "BUS_STOP_HERE", 3, 3},    // neither known: both lemmatized
+      {"BUS WENT", "BUS", 1, 1},                    // known, but no phrase goes on with GO
+      {"BUS STOPPED", "BUS", 1, 1},                 // the phrase lacks its third word
+  };
+  CompiledDictionary d;
+  Fill(d, {{"BUS", "B"}, {"BUS_STOP_HERE", "PLACE"}, {"BUS_HALT", "STOP"}});
+  Known known;
+  known.lemmas = {{"STOPPED", "STOP"}, {"WENT", "GO"}};
+  d.ReadAheadLemmas = &known;
+  for (const auto& c : cases) {
+    Tokenizer tok;
+    tok.ComposeWordCharSet();
+    tok.Lemmas.On = true;
+    int calls = 0;
+    tok.Lemmas.Lemma = [&calls](const std::string& w) {
+      ++calls;
+      return w == "STOPS" ? std::string("STOP") : w;
+    };
+    known.asked = 0;
+    const PhraseResult r = LookUpFirstWord(d, tok, c.text);
+    EXPECT_EQ(r.entry, c.entry) << c.text;
+    EXPECT_EQ(r.words, c.words) << c.text;
+    EXPECT_EQ(calls, c.lemmatized) << c.text;
+    EXPECT_LE(known.asked, 2) << c.text;  // each word read ahead once for both candidates
+  }
+  // Without lemmatization the reader's lemmas are not asked for.
+  Tokenizer plain;
+  plain.ComposeWordCharSet();
+  known.asked = 0;
+  EXPECT_EQ(LookUpFirstWord(d, plain, "BUS STOPPED").entry, "BUS");
+  EXPECT_EQ(known.asked, 0);
+}
+
 TEST(FindWord, ExclusionPhrasesAndWildcards) {
   CompiledDictionary d;
   for (const char* s : {"OF_THE", "*LY", "AND"}) d.ExclusionList.Add(s);
