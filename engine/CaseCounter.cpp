@@ -259,11 +259,19 @@ void CaseCounter::CountText(CaseJob& job, int t) {
         const TokenEntry* e = tables_->tokens.FirstCandidate(batch[j + k].hash);
         if (e && e->item >= 0) tables_->items.PrefetchAt(e->item);
       }
+      // A raw token is found (or kept, with its lemma) before anything
+      // else: a word whose lemma is empty is no token at all, as when the
+      // reader lemmatizes (it neither counts nor passes for a phrase's word).
+      int token = -1;
+      if (rawTokens_) {
+        token = RawToken(batch[j]);
+        if (tables_->lemmas[static_cast<size_t>(token)].size == 0) continue;
+      }
       if (pendingSkip > 0) {
         --pendingSkip;
         continue;
       }
-      CountToken(job, batch[j], t, pendingSkip);
+      CountToken(job, batch[j], t, pendingSkip, token);
     }
     after.Restore(tok_);
   }
@@ -313,7 +321,7 @@ void CaseCounter::ReadBatch(TextCursor& cur) {
 }
 
 // One token: the counters, then its exclusion, category and overlaps.
-void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip) {
+void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti) {
   word_.assign(arena_, p.offset, p.length);
   tok_.ParagraphNumber = p.paragraph;
   tok_.SentenceNumber = p.sentence;
@@ -328,7 +336,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   }
   entryWeight_ = 1;
   WordMap<TokenEntry>& tokens = tables_->tokens;
-  int ti = tokens.Find(word_, p.hash);
+  if (ti < 0) ti = tokens.Find(word_, p.hash);
   if (ti < 0) ti = tokens.Add(tables_->words.Keep(word_), p.hash);
   TokenEntry& te = tokens[ti];
   if (!te.resolved) {
@@ -338,7 +346,6 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
       tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
     else
       tok_.LastRawWord = word_;
-    if (rawTokens_) KeepLemma(ti);
     Resolve(job, te, WordOf(ti));
   }
   if (rawTokens_) {
@@ -467,8 +474,20 @@ std::string_view CaseCounter::WordOf(int token) const {
   return tables_->tokens[token].word.view();
 }
 
-// A raw token's lemma, worked out at its first reading (LastRawWord is the
-// token's word).
+// A raw token read ahead: its entry, added with its lemma at its first
+// reading.
+int CaseCounter::RawToken(const PendingToken& p) {
+  const std::string_view raw = std::string_view(arena_).substr(p.offset, p.length);
+  WordMap<TokenEntry>& tokens = tables_->tokens;
+  int ti = tokens.Find(raw, p.hash);
+  if (ti < 0) {
+    ti = tokens.Add(tables_->words.Keep(raw), p.hash);
+    KeepLemma(ti);
+  }
+  return ti;
+}
+
+// A raw token's lemma, worked out once.
 void CaseCounter::KeepLemma(int token) {
   const casecounter::KeptWord raw = tables_->tokens[token].word;
   std::string lemma(raw.view());
@@ -488,7 +507,8 @@ bool CaseCounter::FindLemma(std::string_view raw, std::string& lemma) const {
   if (!rawTokens_) return false;
   const WordMap<TokenEntry>& tokens = tables_->tokens;
   const int ti = tokens.Find(raw, HashWord(raw));
-  if (ti < 0 || !tokens[ti].resolved || static_cast<size_t>(ti) >= tables_->lemmas.size()) return false;
+  // Every raw token has its lemma from its first reading.
+  if (ti < 0 || static_cast<size_t>(ti) >= tables_->lemmas.size()) return false;
   lemma.assign(tables_->lemmas[static_cast<size_t>(ti)].view());
   return true;
 }

@@ -133,11 +133,13 @@ class CaseCounter : private KnownLemmas {
   struct PendingToken;
   void CountText(CaseJob& job, int t);
   void ReadBatch(TextCursor& cur);
-  void CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip);
+  // ti: the token's entry when known (raw tokens), else -1.
+  void CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti);
   void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, std::string_view word, int& pendingSkip);
   void CountOverlaps(CaseJob& job, const std::vector<int>& overlaps);
   void Resolve(CaseJob& job, TokenEntry& te, std::string_view word);
   std::string_view WordOf(int token) const;
+  int RawToken(const PendingToken& p);
   void KeepLemma(int token);
   int ItemFor(CaseJob& job, std::string_view word, bool found, bool kept);
   void CountCategory(CaseJob& job, int inclusionIndex);

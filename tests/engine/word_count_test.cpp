@@ -670,10 +670,15 @@ Scenario WithoutMonitor(const Scenario& sc) {
   return plain;
 }
 
+Scenario LemmatizedWeightedScenario();
+
 // With lemmas and no monitor, words are read in batches with their raw
-// forms: the counts are those of the monitored run.
+// forms: the counts are those of the monitored run (words whose lemma is
+// empty included).
 TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
-  for (const Scenario& sc : Scenarios()) {
+  std::vector<Scenario> all = Scenarios();
+  all.push_back(LemmatizedWeightedScenario());
+  for (const Scenario& sc : all) {
     if (!sc.withLemmas) continue;
     const Scenario plain = WithoutMonitor(sc);
     const std::string monitored = RunScenario(sc, false).dump;
@@ -786,11 +791,14 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
 // word; the lists match those of one worker reading word by word with the
 // monitor (which keeps a per-word lemma table instead), block size for
 // block size.
-TEST(WordCountThreads, LemmatizedCountIsTheSameOnEveryNumberOfWorkers) {
+// "oxen" has an empty lemma: it is no token, and a phrase's words pass
+// over it ("ox oxen stop" is OX_* then STOP).
+Scenario LemmatizedWeightedScenario() {
   Scenario sc = WeightedScenario({"cats", "dogs", "ice", "age", "kittens", "frosts", "snow", "the", "of", "the",
                                   "lion", "tigers", "one", "third", "lots", "sun", "hopping", "mice", "children",
-                                  "cities", "boxes", "bus stopped", "cats boxes", "bus", "stop", "news"});
-  sc.dictionary += "TRAVEL\n\tBUS_STOP (1)\n\tCAT_BOX (0.5)\n";
+                                  "cities", "boxes", "bus stopped", "cats boxes", "bus", "stop", "news", "oxen",
+                                  "bus oxen stop", "ox oxen stop"});
+  sc.dictionary += "TRAVEL\n\tBUS_STOP (1)\n\tCAT_BOX (0.5)\n\tOX_* (2)\n";
   sc.withLemmas = true;
   sc.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
     set(o);
@@ -798,6 +806,11 @@ TEST(WordCountThreads, LemmatizedCountIsTheSameOnEveryNumberOfWorkers) {
     o.StemmingList = "mini";
     o.isMonitorCB = true;
   };
+  return sc;
+}
+
+TEST(WordCountThreads, LemmatizedCountIsTheSameOnEveryNumberOfWorkers) {
+  const Scenario sc = LemmatizedWeightedScenario();
   const Scenario plain = WithoutMonitor(sc);
   const CountThreading kSplits[] = {{1, 2, nullptr, nullptr}, {2, 1, nullptr, nullptr},
                                     {3, 2, nullptr, nullptr}, {8, 3, nullptr, nullptr}};
