@@ -4,15 +4,20 @@ namespace lexi {
 
 namespace {
 
-// tok lemmatizes through setup's lemmatizer, one look-up per distinct raw
-// word.
+// tok lemmatizes through setup's lemmatizer; with cached, one look-up per
+// distinct raw word.
 void ReadThroughLemmatizer(Tokenizer& tok, TokenizerLemmatization& setup, const FastStringList& exclusionList,
-                           FastStringList* lemmaMonitor) {
+                           FastStringList* lemmaMonitor, bool cached) {
   TLemmatizer* lem = setup.Lemmatizer.get();
-  setup.Lemmas = std::make_unique<LemmaCache>([lem](const std::string& raw) { return lem->GetStem(raw); });
+  std::function<std::string(const std::string&)> stem = [lem](const std::string& raw) { return lem->GetStem(raw); };
+  if (cached) {
+    setup.Lemmas = std::make_unique<LemmaCache>(std::move(stem));
+    tok.Lemmas.Lemma = setup.Lemmas->Function();
+  } else {
+    tok.Lemmas.Lemma = std::move(stem);
+  }
   tok.Lemmas.On = true;
   tok.Lemmas.ExclusionList = &exclusionList;
-  tok.Lemmas.Lemma = setup.Lemmas->Function();
   tok.Lemmas.LemmaMonitor = lemmaMonitor;
 }
 
@@ -41,7 +46,7 @@ TokenizerLemmatization PrepareTokenizer(Tokenizer& tok, const AnalysisOptions& o
     setup.UncheckStemmingActive = true;
     return setup;
   }
-  ReadThroughLemmatizer(tok, setup, exclusionList, lemmaMonitor);
+  ReadThroughLemmatizer(tok, setup, exclusionList, lemmaMonitor, true);
   return setup;
 }
 
@@ -50,7 +55,9 @@ TokenizerLemmatization CopyLemmatization(Tokenizer& tok, const TokenizerLemmatiz
   TokenizerLemmatization copy;
   if (!from.Lemmatizer) return copy;
   copy.Lemmatizer = std::make_unique<TLemmatizer>(*from.Lemmatizer);
-  ReadThroughLemmatizer(tok, copy, exclusionList, nullptr);
+  // No cache: the count's counter keeps each raw word's lemma itself, and
+  // a cache would hold every distinct word and lemma a second time.
+  ReadThroughLemmatizer(tok, copy, exclusionList, nullptr, false);
   return copy;
 }
 

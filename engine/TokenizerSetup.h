@@ -40,10 +40,11 @@ TokenizerLemmatization PrepareTokenizer(Tokenizer& tok, const AnalysisOptions& o
 
 // A second reader's lemmatization, for another thread: a lemmatizer that
 // shares the language from's lemmatizer loaded (read only; the files are
-// not read again, so nothing is shown twice) with a look-up state and a
-// cache of its own. tok, a copy of from's reader, lemmatizes through it; raw words that
-// are items of exclusionList are not lemmatized; no monitor. Nothing when
-// from has no lemmatizer.
+// not read again, so nothing is shown twice) with a look-up state of its
+// own. tok, a copy of from's reader, lemmatizes through it without a
+// cache (its reader keeps each raw word's lemma: the count's counters
+// do); raw words that are items of exclusionList are not lemmatized; no
+// monitor. Nothing when from has no lemmatizer.
 TokenizerLemmatization CopyLemmatization(Tokenizer& tok, const TokenizerLemmatization& from,
                                          const FastStringList& exclusionList);
 

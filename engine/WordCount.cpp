@@ -518,7 +518,7 @@ class CountRun {
       w->dict.PrepareExclusionMatchLists();
       w->keywords = state_.KeywordFreqList;
       // The language loaded once for the run, shared (read only), with a
-      // look-up state and cache of the worker's own.
+      // look-up state of the worker's own; its counter keeps the lemmas.
       if (tok_.Lemmas.On) w->lemmas = CopyLemmatization(w->tok, lemmatization_, w->dict.ExclusionList);
       w->counter = std::make_unique<CaseCounter>(setup_, w->tok, w->dict, w->keywords, stopWork_);
       workers.push_back(std::move(w));
