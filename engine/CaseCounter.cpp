@@ -189,7 +189,7 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
 CaseCounter::~CaseCounter() {
   if (dict_.MatchedSink == &matched_) dict_.MatchedSink = nullptr;
   if (tok_.Lemmas.Known == &lemmaWords_) tok_.Lemmas.Known = nullptr;
-  if (dict_.ReadAheadLemmas == this) dict_.ReadAheadLemmas = nullptr;
+  if (dict_.ReadAheadLemmas.get() == this) dict_.ReadAheadLemmas = nullptr;
 }
 
 void CaseCounter::Count(CaseJob& job) {

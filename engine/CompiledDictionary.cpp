@@ -138,7 +138,8 @@ int CompiledDictionary::PhraseStep(const StringList& list, const std::string& wo
         if (ahead_.size() <= known) ahead_.resize(known + 1);
         AheadWord& a = ahead_[known];
         a.raw = next_;
-        if (!(tok.Lemmas.On && ReadAheadLemmas && ReadAheadLemmas->FindLemma(a.raw, a.word))) {
+        const KnownLemmas* reader = ReadAheadLemmas.get();
+        if (!(tok.Lemmas.On && reader && reader->FindLemma(a.raw, a.word))) {
           a.word = tok.NormalizeCase(a.raw);
           if (tok.Lemmas.On && tok.Lemmas.Lemma &&
               !(tok.Lemmas.ExclusionList && tok.Lemmas.ExclusionList->IndexOf(a.raw) >= 0))

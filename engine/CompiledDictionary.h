@@ -133,6 +133,25 @@ class KnownLemmas {
   virtual bool FindLemma(std::string_view raw, std::string& lemma) const = 0;
 };
 
+// A reader's KnownLemmas as its dictionary holds them: a copy of the
+// dictionary (another reader's, maybe on another thread) starts without,
+// and a dictionary assigned to keeps its own, since they belong to the
+// reader that attached them.
+class ReaderLemmasLink {
+ public:
+  ReaderLemmasLink() = default;
+  ReaderLemmasLink(const ReaderLemmasLink&) {}
+  ReaderLemmasLink& operator=(const ReaderLemmasLink&) { return *this; }
+  ReaderLemmasLink& operator=(const KnownLemmas* lemmas) {
+    lemmas_ = lemmas;
+    return *this;
+  }
+  const KnownLemmas* get() const { return lemmas_; }
+
+ private:
+  const KnownLemmas* lemmas_ = nullptr;
+};
+
 class CompiledDictionary {
  public:
   CompiledDictionary();
@@ -208,7 +227,7 @@ class CompiledDictionary {
   // When set, the phrase look-ahead takes the lemmas of the words it reads
   // from here where known (the word after a phrase's first word is read
   // again as the next token: one look-up serves both).
-  const KnownLemmas* ReadAheadLemmas = nullptr;
+  ReaderLemmasLink ReadAheadLemmas;
 
   // Looks word up in list: the exact entry, else the first matching pattern
   // of side's wildcard list, then the phrases of side that start with word

@@ -278,6 +278,26 @@ TEST(FindWord, PhraseLookAheadTakesKnownLemmas) {
   known.asked = 0;
   EXPECT_EQ(LookUpFirstWord(d, plain, "BUS STOPPED").entry, "BUS");
   EXPECT_EQ(known.asked, 0);
+  // The reader's lemmas belong to the dictionary it attached them to: a
+  // copy (another reader's) does not ask them, and the dictionary a copy
+  // is assigned to keeps them.
+  Tokenizer tok;
+  tok.ComposeWordCharSet();
+  tok.Lemmas.On = true;
+  tok.Lemmas.Lemma = [](const std::string& w) { return w; };
+  CompiledDictionary copied(d);
+  CompiledDictionary assigned;
+  assigned = d;
+  for (CompiledDictionary* other : {&copied, &assigned}) {
+    other->PrepareInclusionMatchLists();
+    known.asked = 0;
+    EXPECT_EQ(LookUpFirstWord(*other, tok, "BUS STOPPED HERE").entry, "BUS");
+    EXPECT_EQ(known.asked, 0);
+  }
+  d = copied;
+  d.PrepareInclusionMatchLists();
+  EXPECT_EQ(LookUpFirstWord(d, tok, "BUS STOPPED HERE").entry, "BUS_STOP_HERE");
+  EXPECT_GT(known.asked, 0);
 }
 
 TEST(FindWord, ExclusionPhrasesAndWildcards) {
