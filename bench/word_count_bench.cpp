@@ -216,13 +216,16 @@ int RunDataForm(int argc, char** argv) {
               static_cast<long long>(state.WordsProcessed), state.WordFreqList.Count(), state.KeywordFreqList.Count(),
               result.Error.empty() ? "" : ", error: ", result.Error.c_str());
   // Where the peak goes: the case store, and what stays resident after the
-  // count (the store, the lists); the rest of the peak is what the record
-  // loop held only while it ran (the counters' word tables, the blocks).
+  // count (the store, the lists). Their difference is only a hint of what
+  // the record loop held while it ran (the counters' word tables, the
+  // blocks): freed heap the allocator keeps counts as resident, and the
+  // peak is read after the count.
+  const double resident = ResidentMiB();
   std::printf("  memory: case store %.0f MiB (%llu rows), resident after the count %.0f MiB, "
-              "held during the loop only %.0f MiB\n",
+              "peak - resident after %.0f MiB\n",
               state.CaseRecords ? static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0 : 0.0,
-              state.CaseRecords ? static_cast<unsigned long long>(state.CaseRecords->RowCount()) : 0ULL,
-              ResidentMiB(), peak - ResidentMiB());
+              state.CaseRecords ? static_cast<unsigned long long>(state.CaseRecords->RowCount()) : 0ULL, resident,
+              peak - resident);
   if (a.compareWc) {
     const fs::path dump = setup.temp.path() / "texts.txt";
     {
