@@ -68,7 +68,8 @@ inline constexpr size_t kCountBlockCases = 64;
 // D2 it takes about 2.3 s of CPU against about 10 s for the workers
 // together, and three workers on three cores count 2.2 times as fast as
 // one. Each worker keeps its own tables of the distinct words (about
-// 60 MiB for 220,000 of them), so every worker adds to the peak memory.
+// 40 MiB for the 625,788 of the 1 GB benchmark corpus at 8 workers), so
+// every worker adds to the peak memory.
 inline constexpr bool kCountOnAllCoresByDefault = true;
 inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
