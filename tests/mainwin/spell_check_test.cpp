@@ -9,10 +9,14 @@
 
 #include <array>
 #include <deque>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
+#include "mainwin/SpellScan.h"
 #include "platform/DbfTable.h"
 #include "platform/RtfReader.h"
 #include "platform/TextFile.h"
@@ -82,7 +86,8 @@ TEST(SpellWordCut, LongTextsCutAsByteByByte) {
   const std::string alphabet = "abcXYZ \x92'.0_9\xE9\xC9\xDF\xFF\x80\r\n";
   std::mt19937 rng(20261213);
   for (int round = 0; round < 200; ++round) {
-    std::string t(std::uniform_int_distribution<size_t>(0, 700)(rng), ' ');
+    // Some texts long enough to be handed out in more than one batch.
+    std::string t(std::uniform_int_distribution<size_t>(0, round % 4 == 1 ? 4000 : 700)(rng), ' ');
     // Long letter runs now and then, so words cross the 64-byte blocks.
     for (size_t i = 0; i < t.size(); ++i)
       t[i] = rng() % 8 == 0 ? 'q' : alphabet[rng() % alphabet.size()];
@@ -219,6 +224,113 @@ TEST(SpellCheckRun, QuestionsCarryTheSentenceAndSuggestionsAndWordsAreTestedOnce
   EXPECT_EQ(q.Suggestions[0], "the");
   // The, cat, sat, A, on, teh, mat, the: one test per distinct spelling.
   EXPECT_EQ(run.WordTests(), 8u);
+}
+
+// The walk against a plain reference built on the word cut: over random
+// texts of known and unknown words, long words, cp1252 letters,
+// apostrophes, digits and "_", with random answers, the same words are
+// asked in the same order and the texts end the same. The reference walks
+// the words of the rest of the text after each change, as the walk does.
+TEST(SpellCheckRun, RandomTextsAskWhatAPlainWalkAsks) {
+  const Words known = {"the", "cat", "cats", "don't", "caf\xE9", "quick", "brown", "fox", "words", "mat", "a"};
+  const Words unknown = {"teh", "hmoe", "dgo", "q", "caf\xE9z", "don", "abcdefghijklmnop", "abcdefghijklmnopq",
+                         "\xC9t\xE9", std::string(70, 'k'), std::string(17, 'z') + "'s"};
+  const Words gaps = {" ", " ", " ", ". ", "", "'", "\x92", "0", "7", "_", "\r\n", "-", "''", "' "};
+  const Words replacements = {"the", "dog's", "a1", "'x", "longerthansixteenbytes", "z"};
+  std::mt19937 rng(69);
+  const auto pick = [&](const Words& from) -> const std::string& { return from[rng() % from.size()]; };
+  for (const bool ignoreNumbers : {false, true}) {
+    SCOPED_TRACE(ignoreNumbers);
+    SpellSetup s;
+    bool ok = false;
+    ASSERT_TRUE(ConfigureSpeller(s.spell, {s.dirs.folders.programFolder, {"Small.dic"}, false, ignoreNumbers}, s.ui, ok));
+    Speller reference;  // never told of the additions
+    ASSERT_TRUE(ConfigureSpeller(reference, {s.dirs.folders.programFolder, {"Small.dic"}, false, ignoreNumbers}, s.ui, ok));
+    std::set<std::string> added, ignored;
+    std::map<std::string, std::string> changeAll;
+    SpellCheckRun run(s.spell, s.ui);
+    for (int round = 0; round < 120; ++round) {
+      std::string original;
+      const size_t tokens = rng() % (round % 10 == 0 ? 600 : 40);
+      for (size_t i = 0; i < tokens; ++i) original += pick(rng() % 3 ? known : unknown) + pick(gaps);
+      // The same random answers for both walks, drawn per question asked.
+      std::vector<SpellAnswer> answers;
+      for (int i = 0; i < 2000; ++i) {
+        const unsigned r = rng() % 10;
+        answers.push_back(r < 5   ? A(SpellChoice::Ignore)
+                          : r < 7 ? A(SpellChoice::IgnoreAll)
+                          : r < 8 ? A(SpellChoice::Add)
+                          : r < 9 ? A(SpellChoice::Change, pick(replacements))
+                                  : A(SpellChoice::ChangeAll, pick(replacements)));
+      }
+      // The reference.
+      std::string expectedText = original;
+      Words expectedAsked;
+      for (size_t from = 0, next = 0; from <= expectedText.size(); from = next) {
+        next = expectedText.size() + 1;
+        for (const SpellWord& cut : SpellWords(std::string_view(expectedText).substr(from))) {
+          const size_t start = from + cut.Start, end = start + cut.Length;
+          const std::string word = expectedText.substr(start, cut.Length);
+          const auto digit = [&](size_t i) { return i < expectedText.size() && expectedText[i] >= '0' && expectedText[i] <= '9'; };
+          if (ignoreNumbers && ((start > 0 && digit(start - 1)) || digit(end))) continue;
+          if (added.count(word) || ignored.count(word) || reference.IsKnown(word)) continue;
+          std::optional<std::string> to;
+          if (changeAll.count(word)) {
+            to = changeAll[word];
+          } else {
+            const SpellAnswer& a = answers[expectedAsked.size()];
+            expectedAsked.push_back(word);
+            if (a.Action == SpellChoice::IgnoreAll) ignored.insert(word);
+            if (a.Action == SpellChoice::Add) added.insert(word);
+            if (a.Action == SpellChoice::ChangeAll) changeAll[word] = a.ChangeTo;
+            if (a.Action == SpellChoice::Change || a.Action == SpellChoice::ChangeAll) to = a.ChangeTo;
+          }
+          if (to) {
+            expectedText.replace(start, cut.Length, *to);
+            next = start + to->size();
+            break;
+          }
+        }
+      }
+      Script script{{answers.begin(), answers.end()}, {}, {}};
+      SpellText text = SpellText::Plain(original);
+      ASSERT_EQ(run.Check(text, script.Hooks()), SpellEnd::Finished) << original;
+      ASSERT_EQ(script.asked, expectedAsked) << "round " << round << ": " << original;
+      ASSERT_EQ(text.Text(), expectedText) << "round " << round;
+    }
+  }
+}
+
+// The known table against a std::set: keys of every length from 1 to 16,
+// bytes 1-255, enough of them to make the table grow several times; and
+// bytes past a word's length never count.
+TEST(SpellKnownTable, HoldsExactlyTheKeysEntered) {
+  std::mt19937 rng(16);
+  const auto randomWord = [&] {
+    std::string w(1 + rng() % SpellKnownTable::kMaxLength, ' ');
+    for (char& c : w) c = static_cast<char>(1 + rng() % 255);
+    return w;
+  };
+  SpellKnownTable table;
+  std::set<std::string> entered;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string w = i % 3 ? randomWord() : std::string(1 + rng() % 16, static_cast<char>('a' + rng() % 3));
+    table.Insert(SpellKnownTable::KeyOfWord(w));
+    entered.insert(w);
+  }
+  EXPECT_EQ(table.Size(), entered.size());
+  for (const std::string& w : entered) {
+    // As the walk forms the key: where the word lies, with more bytes after it.
+    const std::string inText = w + randomWord() + randomWord();
+    ASSERT_TRUE(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size()))) << w;
+    // A word one byte shorter or longer is another spelling.
+    EXPECT_EQ(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size() - 1 + (w.size() == 1))),
+              w.size() > 1 ? entered.count(w.substr(0, w.size() - 1)) > 0 : true);
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::string w = randomWord();
+    ASSERT_EQ(table.Contains(SpellKnownTable::KeyOfWord(w)), entered.count(w) > 0) << w;
+  }
 }
 
 // A data file of memo cases (TEXT) with a numeric REGION, opened as Table1.

@@ -1,0 +1,176 @@
+#include "mainwin/SpellScan.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+#include "analysis/VocabularyFinder.h"
+
+namespace lexi {
+
+namespace {
+
+constexpr unsigned char kApostrophe = '\'';
+constexpr unsigned char kTypographicApostrophe = 0x92;
+
+// Whether the letter table's ASCII half is exactly A-Z and a-z, which the
+// vector test assumes; bytes from 0x80 up always go through the table.
+bool AsciiLettersAreAToZ(const std::array<bool, 256>& letter) {
+  for (int c = 0; c < 128; ++c)
+    if (letter[static_cast<size_t>(c)] != ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
+  return true;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// SpellScan
+
+SpellScan::SpellScan(std::string_view text)
+    : text_(text.data()), n_(text.size()), letter_(CodePageLetters()), asciiRanges_([&] {
+        static const bool ranges = AsciiLettersAreAToZ(CodePageLetters());
+        return ranges;
+      }()) {
+  tailBase_ = n_ > 16 ? n_ - 16 : 0;
+  std::copy(text_ + tailBase_, text_ + n_, tail_.begin());
+  cur_ = Classify(0);
+  next_ = Classify(64);
+}
+
+
+// The letters and apostrophes of the 64 bytes at `at` (none past the end).
+SpellScan::Masks SpellScan::Classify(size_t at) const {
+  if (at >= n_) return {};
+  const auto* p = reinterpret_cast<const unsigned char*>(text_) + at;
+  if (at + 64 <= n_) return Classify64(p);
+  // The last, short block: zero bytes are neither letters nor apostrophes.
+  unsigned char padded[64] = {};
+  std::memcpy(padded, p, n_ - at);
+  return Classify64(padded);
+}
+
+SpellScan::Masks SpellScan::Classify64(const unsigned char* p) const {
+#if defined(__SSE2__)
+  if (asciiRanges_) {
+    __m128i v[4];
+    for (int c = 0; c < 4; ++c) v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
+    const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
+    if (_mm_movemask_epi8(any) == 0) {
+      // ASCII only: a letter once folded to lower case is in a-z.
+      Masks m;
+      for (int c = 0; c < 4; ++c) {
+        const __m128i low = _mm_or_si128(v[c], _mm_set1_epi8(0x20));
+        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(low, _mm_set1_epi8('a' - 1)),
+                                         _mm_cmplt_epi8(low, _mm_set1_epi8('z' + 1)));
+        const __m128i apos = _mm_cmpeq_epi8(v[c], _mm_set1_epi8(kApostrophe));
+        m.Letters |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(in))) << (16 * c);
+        m.Apostrophes |= static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(apos))) << (16 * c);
+      }
+      return m;
+    }
+  }
+#endif
+  Masks m;
+  for (size_t k = 0; k < 64; ++k) {
+    m.Letters |= static_cast<uint64_t>(letter_[p[k]]) << k;
+    m.Apostrophes |= static_cast<uint64_t>(p[k] == kApostrophe || p[k] == kTypographicApostrophe) << k;
+  }
+  return m;
+}
+
+namespace {
+
+// Writes base + the position of each set bit of bits to out, in order, and
+// returns how many. Eight at a time without a test per bit, so the loop's
+// end is rarely mispredicted; out has room for 8 more than the count.
+inline size_t Positions(uint64_t bits, size_t base, size_t* out) {
+  const size_t count = static_cast<size_t>(std::popcount(bits));
+  for (size_t i = 0; i < count; i += 8) {
+    for (size_t j = 0; j < 8; ++j) {
+      out[i + j] = base + static_cast<size_t>(std::countr_zero(bits));
+      bits &= bits - 1;
+    }
+  }
+  return count;
+}
+
+}  // namespace
+
+size_t SpellScan::Next() {
+  size_t k = 0, m = 0;  // starts and ends so far; k is m or m + 1
+  if (open_) starts_[k++] = openStart_;
+  // Many blocks at a time, so that the words of a whole short text come
+  // out together and the caller's loop over them runs without a break.
+  while (base_ < n_ && m + kBlockWords <= kMaxWords) {
+    const uint64_t l = cur_.Letters;
+    const uint64_t nextL = next_.Letters;
+    // An apostrophe is part of a word when both its neighbours are
+    // letters, looking across the block's ends.
+    const uint64_t word = l | (cur_.Apostrophes & ((l << 1) | prevLetterTop_) & ((l >> 1) | (nextL << 63)));
+    const uint64_t nextWordFirst = (nextL | (next_.Apostrophes & (l >> 63) & (nextL >> 1))) & 1;
+    const uint64_t firsts = word & ~((word << 1) | prevWordTop_);
+    const uint64_t lasts = word & ~((word >> 1) | (nextWordFirst << 63));
+    k += Positions(firsts, base_, starts_.data() + k);
+    m += Positions(lasts, base_ + 1, ends_.data() + m);
+
+    prevLetterTop_ = l >> 63;
+    prevWordTop_ = word >> 63;
+    base_ += 64;
+    cur_ = next_;
+    next_ = Classify(base_ + 64);
+  }
+  open_ = k > m;
+  openStart_ = starts_[m];
+  return m;
+}
+
+// ---------------------------------------------------------------------------
+// SpellKnownTable
+
+const std::array<SpellKnownTable::Key, SpellKnownTable::kMaxLength + 1> SpellKnownTable::kKeep = [] {
+  std::array<Key, kMaxLength + 1> keep{};
+  for (size_t len = 0; len <= kMaxLength; ++len) {
+    unsigned char bytes[16] = {};
+    std::fill(bytes, bytes + len, 0xFF);
+    std::memcpy(&keep[len].Lo, bytes, 8);
+    std::memcpy(&keep[len].Hi, bytes + 8, 8);
+  }
+  return keep;
+}();
+
+SpellKnownTable::Key SpellKnownTable::KeyOfWord(std::string_view word) {
+  char bytes[16] = {};
+  const size_t len = std::min(word.size(), kMaxLength);
+  std::memcpy(bytes, word.data(), len);
+  return KeyOf(bytes, len);
+}
+
+void SpellKnownTable::Insert(Key k) {
+  if (Contains(k)) return;
+  if ((count_ + 1) * 2 > buckets_.size() * kBucketKeys) Grow();
+  for (size_t b = BucketOf(k);; b = (b + 1) & mask_) {
+    for (Key& e : buckets_[b].Keys) {
+      if (e.Lo != 0) continue;
+      e = k;
+      ++count_;
+      return;
+    }
+  }
+}
+
+void SpellKnownTable::Grow() {
+  std::vector<Bucket> old(buckets_.size() * 2);
+  old.swap(buckets_);
+  mask_ = buckets_.size() - 1;
+  shift_ = 64 - std::countr_zero(buckets_.size());
+  count_ = 0;
+  for (const Bucket& bucket : old)
+    for (const Key& k : bucket.Keys)
+      if (k.Lo != 0) Insert(k);
+}
+
+}  // namespace lexi
