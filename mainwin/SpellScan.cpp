@@ -84,11 +84,20 @@ SpellScan::Masks SpellScan::Classify64(const unsigned char* p) const {
 
 namespace {
 
+// The set bits of x. std::popcount calls a library routine on processors
+// taken to lack the instruction; this is a handful of plain operations.
+inline size_t CountBits(uint64_t x) {
+  x -= (x >> 1) & 0x5555555555555555ULL;
+  x = (x & 0x3333333333333333ULL) + ((x >> 2) & 0x3333333333333333ULL);
+  x = (x + (x >> 4)) & 0x0F0F0F0F0F0F0F0FULL;
+  return static_cast<size_t>((x * 0x0101010101010101ULL) >> 56);
+}
+
 // Writes base + the position of each set bit of bits to out, in order, and
 // returns how many. Eight at a time without a test per bit, so the loop's
 // end is rarely mispredicted; out has room for 8 more than the count.
 inline size_t Positions(uint64_t bits, size_t base, size_t* out) {
-  const size_t count = static_cast<size_t>(std::popcount(bits));
+  const size_t count = CountBits(bits);
   for (size_t i = 0; i < count; i += 8) {
     for (size_t j = 0; j < 8; ++j) {
       out[i + j] = base + static_cast<size_t>(std::countr_zero(bits));

@@ -5,6 +5,7 @@
 // its length), and a known word of at most 16 bytes is one probe of a
 // table of 16-byte keys.
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -113,13 +114,15 @@ class SpellKnownTable {
 
   static bool Holds(const Bucket& bucket, Key k) {
 #if defined(__SSE2__)
+    // The byte masks of the four comparisons side by side: a key is there
+    // when one 16-bit lane is all ones (all of its complement's is zero).
     const __m128i key = _mm_set_epi64x(static_cast<long long>(k.Hi), static_cast<long long>(k.Lo));
-    int all = 0;
-    for (size_t i = 0; i < kBucketKeys; ++i) {
-      const __m128i e = _mm_load_si128(reinterpret_cast<const __m128i*>(&bucket.Keys[i]));
-      all |= _mm_movemask_epi8(_mm_cmpeq_epi8(e, key)) == 0xFFFF;
-    }
-    return all != 0;
+    const auto* e = reinterpret_cast<const __m128i*>(bucket.Keys);
+    const auto same = [&](int i) {
+      return static_cast<uint64_t>(static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_load_si128(e + i), key))));
+    };
+    const uint64_t m = same(0) | same(1) << 16 | same(2) << 32 | same(3) << 48;
+    return ((~m - 0x0001000100010001ULL) & m & 0x8000800080008000ULL) != 0;
 #else
     bool all = false;
     for (const Key& e : bucket.Keys) all |= ((e.Lo ^ k.Lo) | (e.Hi ^ k.Hi)) == 0;
@@ -127,7 +130,7 @@ class SpellKnownTable {
 #endif
   }
   size_t BucketOf(Key k) const {
-    const uint64_t h = k.Lo * 0x9E3779B97F4A7C15ULL + k.Hi * 0xC2B2AE3D27D4EB4FULL;
+    const uint64_t h = (k.Lo ^ std::rotl(k.Hi, 29)) * 0x9E3779B97F4A7C15ULL;
     return static_cast<size_t>(h >> shift_) & mask_;
   }
   void Grow();
