@@ -133,7 +133,7 @@ size_t SpellScan::Next() {
     next_ = Classify(base_ + 64);
   }
   open_ = k > m;
-  openStart_ = starts_[m];
+  openStart_ = open_ ? starts_[m] : 0;
   return m;
 }
 

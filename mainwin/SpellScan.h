@@ -65,8 +65,10 @@ class SpellScan {
   size_t tailBase_ = 0;
   std::array<char, 32> tail_{};
   // Room for a word running in, and for the positions written 8 at a time.
-  std::array<size_t, kMaxWords + 1 + 8> starts_{};
-  std::array<size_t, kMaxWords + 8> ends_{};
+  // Left unset: a scan is made for each text, and only what Next wrote is
+  // read.
+  std::array<size_t, kMaxWords + 1 + 8> starts_;
+  std::array<size_t, kMaxWords + 8> ends_;
   static_assert(kMaxWords % kBlockWords == 0);
 };
 
