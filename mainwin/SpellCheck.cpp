@@ -261,17 +261,15 @@ bool SpellCheckRun::FindUnknown(std::string_view t, size_t from, SpellWord& w) {
   // Most words are known spellings of at most 16 bytes: one probe of the
   // known table, where the word lies in the text. The rest (long words,
   // first sight, unknown, ignored) take the full answer table.
+  SpellKnownTable::Batch batch;
   for (SpellScan scan(t.substr(from)); scan.More();) {
     const size_t count = scan.Next();
-    const size_t* starts = scan.Starts();
-    const size_t* ends = scan.Ends();
-    for (size_t k = 0; k < count; ++k) {
-      const size_t length = ends[k] - starts[k];
-      if (length <= SpellKnownTable::kMaxLength &&
-          known_.Contains(SpellKnownTable::KeyOf(scan.Readable16(starts[k]), length)))
-        continue;
-      if (!Asks(t, from + starts[k], length, ignoreNumbers)) continue;
-      w = SpellWord{from + starts[k], length};
+    known_.Prepare(scan, count, batch);
+    for (size_t k = known_.FirstMiss(batch, 0, count); k < count; k = known_.FirstMiss(batch, k + 1, count)) {
+      const size_t start = from + scan.Starts()[k];
+      const size_t length = scan.Ends()[k] - scan.Starts()[k];
+      if (!Asks(t, start, length, ignoreNumbers)) continue;
+      w = SpellWord{start, length};
       return true;
     }
   }

@@ -4,8 +4,11 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+// The functions that use the 64-byte instructions; they run only where
+// SpellWideVectors() says the processor has them.
+#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
 #endif
 
 #include "analysis/VocabularyFinder.h"
@@ -25,7 +28,31 @@ bool AsciiLettersAreAToZ(const std::array<bool, 256>& letter) {
   return true;
 }
 
+#if defined(LEXI_SPELL_WIDE)
+// The letters and apostrophes of 64 ASCII bytes; false when a byte is not
+// ASCII (the caller then goes through the letter table).
+LEXI_SPELL_WIDE bool ClassifyAsciiWide(const unsigned char* p, uint64_t& letters, uint64_t& apostrophes) {
+  const __m512i v = _mm512_loadu_si512(p);
+  if (_mm512_movepi8_mask(v) != 0) return false;
+  // A letter once folded to lower case is one of the 26 from 'a'.
+  const __m512i fromA = _mm512_sub_epi8(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('a'));
+  letters = _mm512_cmplt_epu8_mask(fromA, _mm512_set1_epi8(26));
+  apostrophes = _mm512_cmpeq_epi8_mask(v, _mm512_set1_epi8(static_cast<char>(kApostrophe)));
+  return true;
+}
+#endif
+
 }  // namespace
+
+bool SpellWideVectors() {
+#if defined(LEXI_SPELL_WIDE)
+  static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+  return wide;
+#else
+  return false;
+#endif
+}
 
 // ---------------------------------------------------------------------------
 // SpellScan
@@ -34,7 +61,8 @@ SpellScan::SpellScan(std::string_view text)
     : text_(text.data()), n_(text.size()), letter_(CodePageLetters()), asciiRanges_([&] {
         static const bool ranges = AsciiLettersAreAToZ(CodePageLetters());
         return ranges;
-      }()) {
+      }()),
+      wide_(asciiRanges_ && SpellWideVectors()) {
   tailBase_ = n_ > 16 ? n_ - 16 : 0;
   std::copy(text_ + tailBase_, text_ + n_, tail_.begin());
   cur_ = Classify(0);
@@ -54,6 +82,12 @@ SpellScan::Masks SpellScan::Classify(size_t at) const {
 }
 
 SpellScan::Masks SpellScan::Classify64(const unsigned char* p) const {
+#if defined(LEXI_SPELL_WIDE)
+  if (wide_) {
+    Masks m;
+    if (ClassifyAsciiWide(p, m.Letters, m.Apostrophes)) return m;
+  } else
+#endif
 #if defined(__SSE2__)
   if (asciiRanges_) {
     __m128i v[4];
@@ -170,6 +204,48 @@ void SpellKnownTable::Insert(Key k) {
     }
   }
 }
+
+void SpellKnownTable::Prepare(const SpellScan& scan, size_t count, Batch& batch) const {
+  const size_t* starts = scan.Starts();
+  const size_t* ends = scan.Ends();
+  for (size_t k = 0; k < count; ++k) {
+    const size_t length = ends[k] - starts[k];
+    const Key key = KeyOf(scan.Readable16(starts[k]), length <= kMaxLength ? length : 0);
+    batch.Keys[k] = key;
+    batch.Hashes[k] = Hash(key);
+    __builtin_prefetch(&buckets_[BucketAt(batch.Hashes[k])]);
+  }
+}
+
+size_t SpellKnownTable::FirstMissPlain(const Batch& batch, size_t k, size_t count) const {
+  for (; k < count; ++k) {
+    const Key key = batch.Keys[k];
+    if (key.Lo == 0) break;
+    const Bucket& bucket = buckets_[BucketAt(batch.Hashes[k])];
+    if (!Holds(bucket, key) && (bucket.Keys[kBucketKeys - 1].Lo == 0 || !Contains(key))) break;
+  }
+  return k;
+}
+
+#if defined(LEXI_SPELL_WIDE)
+// As FirstMissPlain, comparing the key with a whole bucket in one step.
+LEXI_SPELL_WIDE size_t SpellKnownTable::FirstMissWide(const Batch& batch, size_t k, size_t count) const {
+  for (; k < count; ++k) {
+    const Key& key = batch.Keys[k];
+    if (key.Lo == 0) break;
+    const Bucket& bucket = buckets_[BucketAt(batch.Hashes[k])];
+    const __m512i want = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(&key)));
+    // One bit per 8-byte half; a key matches when both of its halves do.
+    const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(bucket.Keys), want);
+    if (!(same & (same >> 1) & 0x55) && (bucket.Keys[kBucketKeys - 1].Lo == 0 || !Contains(key))) break;
+  }
+  return k;
+}
+#else
+size_t SpellKnownTable::FirstMissWide(const Batch& batch, size_t k, size_t count) const {
+  return FirstMissPlain(batch, k, count);
+}
+#endif
 
 void SpellKnownTable::Grow() {
   std::vector<Bucket> old(buckets_.size() * 2);

@@ -18,6 +18,10 @@
 
 namespace lexi {
 
+// Whether the processor has the 64-byte vector instructions (AVX-512 BW)
+// that the scan and the known table use when they can.
+bool SpellWideVectors();
+
 // Cuts a text into words: maximal runs of the code page's letters, an
 // apostrophe ("'" or the typographic one) kept when there is a letter on
 // both sides. The words come in batches of whole 64-byte blocks.
@@ -40,8 +44,12 @@ class SpellScan {
 
   // A pointer from which 16 bytes may be read whose first bytes are the
   // text's from `at` on (near the end, a zero-padded copy of the tail).
+  // Chosen without a branch: the choice flips at the end of every text.
   const char* Readable16(size_t at) const {
-    return at + 16 <= n_ ? text_ + at : tail_.data() + (at - tailBase_);
+    const auto inText = reinterpret_cast<uintptr_t>(text_) + at;
+    const auto inTail = reinterpret_cast<uintptr_t>(tail_.data()) + at - tailBase_;
+    const uintptr_t useTail = uintptr_t{0} - static_cast<uintptr_t>(at + 16 > n_);
+    return reinterpret_cast<const char*>(inText ^ ((inText ^ inTail) & useTail));
   }
 
  private:
@@ -55,7 +63,8 @@ class SpellScan {
   const char* text_;
   size_t n_;
   const std::array<bool, 256>& letter_;
-  bool asciiRanges_;
+  bool asciiRanges_;  // the vector test of ASCII letters holds
+  bool wide_;         // and may take 64 bytes at once
   size_t base_ = 0;       // the block Next hands out
   Masks cur_, next_;      // that block and the one after it
   uint64_t prevLetterTop_ = 0;  // bit 63 of the previous block's letters
@@ -77,9 +86,10 @@ class SpellScan {
 // the key alone tells words apart and a zero key marks an empty slot.
 class SpellKnownTable {
  public:
-  struct Key {
-    uint64_t Lo = 0;
-    uint64_t Hi = 0;
+  // Left unset by default, so that batches of keys cost nothing to make.
+  struct alignas(16) Key {
+    uint64_t Lo;
+    uint64_t Hi;
   };
   static constexpr size_t kMaxLength = 16;
 
@@ -102,6 +112,21 @@ class SpellKnownTable {
       // Buckets fill in order and overflow into the next one when full.
       if (bucket.Keys[kBucketKeys - 1].Lo == 0) return false;
     }
+  }
+  // The keys of a scan's batch of words and where they hash, worked out
+  // before any is looked up so that the table's reads overlap. A word over
+  // 16 bytes has the zero key. Left unset (it is filled for every text).
+  struct Batch {
+    Key Keys[SpellScan::kMaxWords];
+    uint64_t Hashes[SpellScan::kMaxWords];
+  };
+  // Fills batch for the count words of scan's batch and starts reading
+  // their buckets.
+  void Prepare(const SpellScan& scan, size_t count, Batch& batch) const;
+  // The first of the words [k, count) of batch that is not a known
+  // spelling of at most 16 bytes; count when they all are.
+  size_t FirstMiss(const Batch& batch, size_t k, size_t count) const {
+    return wide_ ? FirstMissWide(batch, k, count) : FirstMissPlain(batch, k, count);
   }
   void Insert(Key k);
   size_t Size() const { return count_; }
@@ -131,11 +156,14 @@ class SpellKnownTable {
     return all;
 #endif
   }
-  size_t BucketOf(Key k) const {
-    const uint64_t h = (k.Lo ^ std::rotl(k.Hi, 29)) * 0x9E3779B97F4A7C15ULL;
-    return static_cast<size_t>(h >> shift_) & mask_;
-  }
+  static uint64_t Hash(Key k) { return (k.Lo ^ std::rotl(k.Hi, 29)) * 0x9E3779B97F4A7C15ULL; }
+  // The hash's top bits, so that a batch's hashes stay right when the
+  // table grows.
+  size_t BucketAt(uint64_t hash) const { return static_cast<size_t>(hash >> shift_) & mask_; }
+  size_t BucketOf(Key k) const { return BucketAt(Hash(k)); }
   void Grow();
+  size_t FirstMissPlain(const Batch& batch, size_t k, size_t count) const;
+  size_t FirstMissWide(const Batch& batch, size_t k, size_t count) const;
 
   // kKeep[len]: the masks that keep the first len bytes of a key.
   static const std::array<Key, kMaxLength + 1> kKeep;
@@ -144,6 +172,7 @@ class SpellKnownTable {
   size_t mask_ = 255;
   int shift_ = 56;  // the hash's top bits: 64 - log2(buckets)
   size_t count_ = 0;
+  bool wide_ = SpellWideVectors();
 };
 
 }  // namespace lexi
