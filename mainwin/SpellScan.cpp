@@ -8,7 +8,7 @@
 #include <immintrin.h>
 // The functions that use the 64-byte instructions; they run only where
 // SpellWideVectors() says the processor has them.
-#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq")))
+#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi2,popcnt")))
 #endif
 
 #include "analysis/VocabularyFinder.h"
@@ -47,7 +47,8 @@ LEXI_SPELL_WIDE bool ClassifyAsciiWide(const unsigned char* p, uint64_t& letters
 bool SpellWideVectors() {
 #if defined(LEXI_SPELL_WIDE)
   static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq");
+                           __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
+                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
   return wide;
 #else
   return false;
@@ -57,12 +58,12 @@ bool SpellWideVectors() {
 // ---------------------------------------------------------------------------
 // SpellScan
 
-SpellScan::SpellScan(std::string_view text)
+SpellScan::SpellScan(std::string_view text, bool wide)
     : text_(text.data()), n_(text.size()), letter_(CodePageLetters()), asciiRanges_([&] {
         static const bool ranges = AsciiLettersAreAToZ(CodePageLetters());
         return ranges;
       }()),
-      wide_(asciiRanges_ && SpellWideVectors()) {
+      wide_(wide && asciiRanges_ && SpellWideVectors()) {
   tailBase_ = n_ > 16 ? n_ - 16 : 0;
   std::copy(text_ + tailBase_, text_ + n_, tail_.begin());
   cur_ = Classify(0);
@@ -143,33 +144,86 @@ inline size_t Positions(uint64_t bits, size_t base, size_t* out) {
 
 }  // namespace
 
+#if defined(LEXI_SPELL_WIDE)
+namespace {
+
+// As Positions, packing the bit positions in one step.
+LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* out) {
+  alignas(64) static constexpr unsigned char kIota[64] = {
+      0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
+      22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
+      44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
+  alignas(64) unsigned char packed[64];
+  _mm512_store_si512(packed, _mm512_maskz_compress_epi8(bits, _mm512_load_si512(kIota)));
+  const size_t count = static_cast<size_t>(_mm_popcnt_u64(bits));
+  const __m512i at = _mm512_set1_epi64(static_cast<long long>(base));
+  for (size_t i = 0; i < count; i += 8) {
+    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packed + i));
+    _mm512_storeu_si512(out + i, _mm512_add_epi64(_mm512_maskz_cvtepu8_epi64(0xFF, eight), at));
+  }
+  return count;
+}
+
+}  // namespace
+#endif
+
+// The first and last bytes of the words in the current block.
+inline void SpellScan::Edges(uint64_t& firsts, uint64_t& lasts) {
+  const uint64_t l = cur_.Letters;
+  const uint64_t nextL = next_.Letters;
+  // An apostrophe is part of a word when both its neighbours are letters,
+  // looking across the block's ends.
+  const uint64_t word = l | (cur_.Apostrophes & ((l << 1) | prevLetterTop_) & ((l >> 1) | (nextL << 63)));
+  const uint64_t nextWordFirst = (nextL | (next_.Apostrophes & (l >> 63) & (nextL >> 1))) & 1;
+  firsts = word & ~((word << 1) | prevWordTop_);
+  lasts = word & ~((word >> 1) | (nextWordFirst << 63));
+  prevLetterTop_ = l >> 63;
+  prevWordTop_ = word >> 63;
+}
+
+inline void SpellScan::Advance() {
+  base_ += 64;
+  cur_ = next_;
+  next_ = Classify(base_ + 64);
+}
+
+// Many blocks at a time, so that the words of a whole short text come out
+// together and the caller's loop over them runs without a break. k counts
+// the starts, m the ends; k is m, or m + 1 while a word runs on.
 size_t SpellScan::Next() {
-  size_t k = 0, m = 0;  // starts and ends so far; k is m or m + 1
+#if defined(LEXI_SPELL_WIDE)
+  if (wide_) return NextWide();
+#endif
+  size_t k = 0, m = 0;
   if (open_) starts_[k++] = openStart_;
-  // Many blocks at a time, so that the words of a whole short text come
-  // out together and the caller's loop over them runs without a break.
   while (base_ < n_ && m + kBlockWords <= kMaxWords) {
-    const uint64_t l = cur_.Letters;
-    const uint64_t nextL = next_.Letters;
-    // An apostrophe is part of a word when both its neighbours are
-    // letters, looking across the block's ends.
-    const uint64_t word = l | (cur_.Apostrophes & ((l << 1) | prevLetterTop_) & ((l >> 1) | (nextL << 63)));
-    const uint64_t nextWordFirst = (nextL | (next_.Apostrophes & (l >> 63) & (nextL >> 1))) & 1;
-    const uint64_t firsts = word & ~((word << 1) | prevWordTop_);
-    const uint64_t lasts = word & ~((word >> 1) | (nextWordFirst << 63));
+    uint64_t firsts, lasts;
+    Edges(firsts, lasts);
     k += Positions(firsts, base_, starts_.data() + k);
     m += Positions(lasts, base_ + 1, ends_.data() + m);
-
-    prevLetterTop_ = l >> 63;
-    prevWordTop_ = word >> 63;
-    base_ += 64;
-    cur_ = next_;
-    next_ = Classify(base_ + 64);
+    Advance();
   }
   open_ = k > m;
   openStart_ = open_ ? starts_[m] : 0;
   return m;
 }
+
+#if defined(LEXI_SPELL_WIDE)
+LEXI_SPELL_WIDE size_t SpellScan::NextWide() {
+  size_t k = 0, m = 0;
+  if (open_) starts_[k++] = openStart_;
+  while (base_ < n_ && m + kBlockWords <= kMaxWords) {
+    uint64_t firsts, lasts;
+    Edges(firsts, lasts);
+    k += PositionsWide(firsts, base_, starts_.data() + k);
+    m += PositionsWide(lasts, base_ + 1, ends_.data() + m);
+    Advance();
+  }
+  open_ = k > m;
+  openStart_ = open_ ? starts_[m] : 0;
+  return m;
+}
+#endif
 
 // ---------------------------------------------------------------------------
 // SpellKnownTable
@@ -234,7 +288,7 @@ LEXI_SPELL_WIDE size_t SpellKnownTable::FirstMissWide(const Batch& batch, size_t
     const Key& key = batch.Keys[k];
     if (key.Lo == 0) break;
     const Bucket& bucket = buckets_[BucketAt(batch.Hashes[k])];
-    const __m512i want = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(&key)));
+    const __m512i want = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(&key)));
     // One bit per 8-byte half; a key matches when both of its halves do.
     const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(bucket.Keys), want);
     if (!(same & (same >> 1) & 0x55) && (bucket.Keys[kBucketKeys - 1].Lo == 0 || !Contains(key))) break;

@@ -32,7 +32,9 @@ class SpellScan {
   // The most words a batch hands.
   static constexpr size_t kMaxWords = 256;
 
-  explicit SpellScan(std::string_view text);
+  // wide: use the 64-byte instructions where the processor has them (the
+  // plain path is there for the others, and for tests).
+  explicit SpellScan(std::string_view text, bool wide = SpellWideVectors());
 
   bool More() const { return base_ < n_; }
   // The words ending in the next blocks: their first bytes in Starts() and
@@ -59,6 +61,9 @@ class SpellScan {
   };
   Masks Classify(size_t at) const;
   Masks Classify64(const unsigned char* p) const;
+  void Edges(uint64_t& firsts, uint64_t& lasts);
+  void Advance();
+  size_t NextWide();
 
   const char* text_;
   size_t n_;
@@ -92,6 +97,9 @@ class SpellKnownTable {
     uint64_t Hi;
   };
   static constexpr size_t kMaxLength = 16;
+
+  // wide: as for SpellScan.
+  explicit SpellKnownTable(bool wide = SpellWideVectors()) : wide_(wide && SpellWideVectors()) {}
 
   // The key of the word of len bytes (1 to 16) at p; 16 bytes are read.
   static Key KeyOf(const char* p, size_t len) {
@@ -172,7 +180,7 @@ class SpellKnownTable {
   size_t mask_ = 255;
   int shift_ = 56;  // the hash's top bits: 64 - log2(buckets)
   size_t count_ = 0;
-  bool wide_ = SpellWideVectors();
+  bool wide_;
 };
 
 }  // namespace lexi

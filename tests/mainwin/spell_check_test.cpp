@@ -94,7 +94,18 @@ TEST(SpellWordCut, LongTextsCutAsByteByByte) {
     if (round % 3 == 0)
       for (size_t i = 0; i < t.size(); ++i)
         if (rng() % 4) t[i] = "hello"[i % 5];
-    ASSERT_EQ(SpellWords(t), reference(t)) << "round " << round;
+    // ASCII-only texts, which the vector test takes whole.
+    if (round % 5 == 2)
+      for (char& c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '\'';
+    const std::vector<SpellWord> want = reference(t);
+    ASSERT_EQ(SpellWords(t), want) << "round " << round;
+    // The plain path, which processors without the wide instructions take.
+    std::vector<SpellWord> plain;
+    for (SpellScan scan(t, false); scan.More();)
+      for (size_t k = 0, n = scan.Next(); k < n; ++k)
+        plain.push_back({scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]});
+    ASSERT_EQ(plain, want) << "round " << round;
   }
 }
 
@@ -305,31 +316,58 @@ TEST(SpellCheckRun, RandomTextsAskWhatAPlainWalkAsks) {
 // bytes 1-255, enough of them to make the table grow several times; and
 // bytes past a word's length never count.
 TEST(SpellKnownTable, HoldsExactlyTheKeysEntered) {
-  std::mt19937 rng(16);
-  const auto randomWord = [&] {
-    std::string w(1 + rng() % SpellKnownTable::kMaxLength, ' ');
-    for (char& c : w) c = static_cast<char>(1 + rng() % 255);
-    return w;
-  };
-  SpellKnownTable table;
-  std::set<std::string> entered;
-  for (int i = 0; i < 6000; ++i) {
-    const std::string w = i % 3 ? randomWord() : std::string(1 + rng() % 16, static_cast<char>('a' + rng() % 3));
-    table.Insert(SpellKnownTable::KeyOfWord(w));
-    entered.insert(w);
-  }
-  EXPECT_EQ(table.Size(), entered.size());
-  for (const std::string& w : entered) {
-    // As the walk forms the key: where the word lies, with more bytes after it.
-    const std::string inText = w + randomWord() + randomWord();
-    ASSERT_TRUE(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size()))) << w;
-    // A word one byte shorter or longer is another spelling.
-    EXPECT_EQ(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size() - 1 + (w.size() == 1))),
-              w.size() > 1 ? entered.count(w.substr(0, w.size() - 1)) > 0 : true);
-  }
-  for (int i = 0; i < 20000; ++i) {
-    const std::string w = randomWord();
-    ASSERT_EQ(table.Contains(SpellKnownTable::KeyOfWord(w)), entered.count(w) > 0) << w;
+  for (const bool wide : {false, true}) {
+    SCOPED_TRACE(wide);
+    std::mt19937 rng(16);
+    const auto randomWord = [&] {
+      std::string w(1 + rng() % SpellKnownTable::kMaxLength, ' ');
+      for (char& c : w) c = static_cast<char>(1 + rng() % 255);
+      return w;
+    };
+    SpellKnownTable table(wide);
+    std::set<std::string> entered;
+    for (int i = 0; i < 6000; ++i) {
+      const std::string w = i % 3 ? randomWord() : std::string(1 + rng() % 16, static_cast<char>('a' + rng() % 3));
+      table.Insert(SpellKnownTable::KeyOfWord(w));
+      entered.insert(w);
+    }
+    EXPECT_EQ(table.Size(), entered.size());
+    for (const std::string& w : entered) {
+      // As the walk forms the key: where the word lies, with more bytes after it.
+      const std::string inText = w + randomWord() + randomWord();
+      ASSERT_TRUE(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size()))) << w;
+      // A word one byte shorter is another spelling.
+      if (w.size() > 1) {
+        EXPECT_EQ(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size() - 1)),
+                  entered.count(w.substr(0, w.size() - 1)) > 0);
+      }
+    }
+    for (int i = 0; i < 20000; ++i) {
+      const std::string w = randomWord();
+      ASSERT_EQ(table.Contains(SpellKnownTable::KeyOfWord(w)), entered.count(w) > 0) << w;
+    }
+    // The batch lookup over a scanned text stops at exactly the words not
+    // entered and those over 16 bytes, ending the text included.
+    std::string text;
+    for (int i = 0; i < 700; ++i) {
+      std::string w(1 + rng() % 20, static_cast<char>('a' + rng() % 3));
+      if (i % 2)
+        for (char& c : w) c = static_cast<char>('a' + rng() % 3);
+      text += w + (i % 7 ? " " : ".\r\n");
+    }
+    text += "bb";
+    Words missed, want;
+    SpellKnownTable::Batch batch;
+    for (SpellScan scan(text, wide); scan.More();) {
+      const size_t n = scan.Next();
+      const auto word = [&](size_t k) { return text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]); };
+      for (size_t k = 0; k < n; ++k)
+        if (word(k).size() > SpellKnownTable::kMaxLength || !entered.count(word(k))) want.push_back(word(k));
+      table.Prepare(scan, n, batch);
+      for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n)) missed.push_back(word(k));
+    }
+    EXPECT_GT(want.size(), 100u);
+    EXPECT_EQ(missed, want);
   }
 }
 
