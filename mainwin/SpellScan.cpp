@@ -29,10 +29,12 @@ bool AsciiLettersAreAToZ(const std::array<bool, 256>& letter) {
 }
 
 #if defined(LEXI_SPELL_WIDE)
-// The letters and apostrophes of 64 ASCII bytes; false when a byte is not
-// ASCII (the caller then goes through the letter table).
-LEXI_SPELL_WIDE bool ClassifyAsciiWide(const unsigned char* p, uint64_t& letters, uint64_t& apostrophes) {
-  const __m512i v = _mm512_loadu_si512(p);
+// The letters and apostrophes of the count (1 to 64) ASCII bytes at p;
+// false when a byte is not ASCII (the caller then goes through the letter
+// table). The masked load reads nothing past the count.
+LEXI_SPELL_WIDE bool ClassifyAsciiWide(const unsigned char* p, size_t count, uint64_t& letters, uint64_t& apostrophes) {
+  const __mmask64 take = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
+  const __m512i v = _mm512_maskz_loadu_epi8(take, p);
   if (_mm512_movepi8_mask(v) != 0) return false;
   // A letter once folded to lower case is one of the 26 from 'a'.
   const __m512i fromA = _mm512_sub_epi8(_mm512_or_si512(v, _mm512_set1_epi8(0x20)), _mm512_set1_epi8('a'));
@@ -75,6 +77,12 @@ SpellScan::SpellScan(std::string_view text, bool wide)
 SpellScan::Masks SpellScan::Classify(size_t at) const {
   if (at >= n_) return {};
   const auto* p = reinterpret_cast<const unsigned char*>(text_) + at;
+#if defined(LEXI_SPELL_WIDE)
+  if (wide_) {
+    Masks m;
+    if (ClassifyAsciiWide(p, n_ - at, m.Letters, m.Apostrophes)) return m;
+  }
+#endif
   if (at + 64 <= n_) return Classify64(p);
   // The last, short block: zero bytes are neither letters nor apostrophes.
   unsigned char padded[64] = {};
@@ -83,14 +91,8 @@ SpellScan::Masks SpellScan::Classify(size_t at) const {
 }
 
 SpellScan::Masks SpellScan::Classify64(const unsigned char* p) const {
-#if defined(LEXI_SPELL_WIDE)
-  if (wide_) {
-    Masks m;
-    if (ClassifyAsciiWide(p, m.Letters, m.Apostrophes)) return m;
-  } else
-#endif
 #if defined(__SSE2__)
-  if (asciiRanges_) {
+  if (asciiRanges_ && !wide_) {
     __m128i v[4];
     for (int c = 0; c < 4; ++c) v[c] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * c));
     const __m128i any = _mm_or_si128(_mm_or_si128(v[0], v[1]), _mm_or_si128(v[2], v[3]));
