@@ -250,7 +250,9 @@ SpellKnownTable::Key SpellKnownTable::KeyOfWord(std::string_view word) {
 
 void SpellKnownTable::Insert(Key k) {
   if (Contains(k)) return;
-  if ((count_ + 1) * 2 > buckets_.size() * kBucketKeys) Grow();
+  // One key for four slots: a bucket then rarely fills, and a word is
+  // nearly always found in the one bucket it hashes to.
+  if ((count_ + 1) * 4 > buckets_.size() * kBucketKeys) Grow();
   for (size_t b = BucketOf(k);; b = (b + 1) & mask_) {
     for (Key& e : buckets_[b].Keys) {
       if (e.Lo != 0) continue;
