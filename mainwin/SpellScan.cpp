@@ -149,19 +149,31 @@ inline size_t Positions(uint64_t bits, size_t base, size_t* out) {
 #if defined(LEXI_SPELL_WIDE)
 namespace {
 
-// As Positions, packing the bit positions in one step.
+// at + the low eight bytes of eight, as eight positions at out.
+LEXI_SPELL_WIDE inline void PutEight(size_t* out, __m128i eight, __m512i at) {
+  _mm512_storeu_si512(out, _mm512_add_epi64(_mm512_maskz_cvtepu8_epi64(0xFF, eight), at));
+}
+
+// As Positions, packing the bit positions in one step (at most 32: a
+// block holds no more word starts or ends).
 LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* out) {
   alignas(64) static constexpr unsigned char kIota[64] = {
       0,  1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21,
       22, 23, 24, 25, 26, 27, 28, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 41, 42, 43,
       44, 45, 46, 47, 48, 49, 50, 51, 52, 53, 54, 55, 56, 57, 58, 59, 60, 61, 62, 63};
-  alignas(64) unsigned char packed[64];
-  _mm512_store_si512(packed, _mm512_maskz_compress_epi8(bits, _mm512_load_si512(kIota)));
+  const __m512i packed = _mm512_maskz_compress_epi8(bits, _mm512_load_si512(kIota));
   const size_t count = static_cast<size_t>(_mm_popcnt_u64(bits));
   const __m512i at = _mm512_set1_epi64(static_cast<long long>(base));
-  for (size_t i = 0; i < count; i += 8) {
-    const __m128i eight = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(packed + i));
-    _mm512_storeu_si512(out + i, _mm512_add_epi64(_mm512_maskz_cvtepu8_epi64(0xFF, eight), at));
+  // Eight positions widened at a time; most blocks hold no more.
+  const __m128i first16 = _mm512_castsi512_si128(packed);
+  PutEight(out, first16, at);
+  if (count > 8) {
+    PutEight(out + 8, _mm_srli_si128(first16, 8), at);
+    if (count > 16) {
+      const __m128i next16 = _mm512_maskz_extracti32x4_epi32(0xF, packed, 1);
+      PutEight(out + 16, next16, at);
+      PutEight(out + 24, _mm_srli_si128(next16, 8), at);
+    }
   }
   return count;
 }
