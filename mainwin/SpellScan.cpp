@@ -170,7 +170,7 @@ LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* 
   if (count > 8) {
     PutEight(out + 8, _mm_srli_si128(first16, 8), at);
     if (count > 16) {
-      const __m128i next16 = _mm512_maskz_extracti32x4_epi32(0xF, packed, 1);
+      const __m128i next16 = _mm512_castsi512_si128(_mm512_shuffle_i32x4(packed, packed, 1));
       PutEight(out + 16, next16, at);
       PutEight(out + 24, _mm_srli_si128(next16, 8), at);
     }
