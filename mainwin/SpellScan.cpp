@@ -154,6 +154,11 @@ LEXI_SPELL_WIDE inline void PutEight(size_t* out, __m128i eight, __m512i at) {
   _mm512_storeu_si512(out, _mm512_add_epi64(_mm512_maskz_cvtepu8_epi64(0xFF, eight), at));
 }
 
+// GCC 12's vector headers leave the upper lanes of some conversions
+// "undefined" on purpose, which its own warning takes for a fault.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
 // As Positions, packing the bit positions in one step (at most 32: a
 // block holds no more word starts or ends).
 LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* out) {
@@ -177,6 +182,8 @@ LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* 
   }
   return count;
 }
+
+#pragma GCC diagnostic pop
 
 }  // namespace
 #endif
