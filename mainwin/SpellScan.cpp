@@ -210,18 +210,17 @@ inline void SpellScan::Advance() {
 
 // Many blocks at a time, so that the words of a whole short text come out
 // together and the caller's loop over them runs without a break. k counts
-// the starts, m the ends; k is m, or m + 1 while a word runs on.
-size_t SpellScan::Next() {
-#if defined(LEXI_SPELL_WIDE)
-  if (wide_) return NextWide();
-#endif
+// the starts, m the ends; k is m, or m + 1 while a word runs on. Inlined
+// into both callers, so that the wide one's positions inline too.
+template <size_t (*PositionsOf)(uint64_t, size_t, size_t*)>
+[[gnu::always_inline]] inline size_t SpellScan::NextWith() {
   size_t k = 0, m = 0;
   if (open_) starts_[k++] = openStart_;
   while (base_ < n_ && m + kBlockWords <= kMaxWords) {
     uint64_t firsts, lasts;
     Edges(firsts, lasts);
-    k += Positions(firsts, base_, starts_.data() + k);
-    m += Positions(lasts, base_ + 1, ends_.data() + m);
+    k += PositionsOf(firsts, base_, starts_.data() + k);
+    m += PositionsOf(lasts, base_ + 1, ends_.data() + m);
     Advance();
   }
   open_ = k > m;
@@ -229,21 +228,15 @@ size_t SpellScan::Next() {
   return m;
 }
 
+size_t SpellScan::Next() {
 #if defined(LEXI_SPELL_WIDE)
-LEXI_SPELL_WIDE size_t SpellScan::NextWide() {
-  size_t k = 0, m = 0;
-  if (open_) starts_[k++] = openStart_;
-  while (base_ < n_ && m + kBlockWords <= kMaxWords) {
-    uint64_t firsts, lasts;
-    Edges(firsts, lasts);
-    k += PositionsWide(firsts, base_, starts_.data() + k);
-    m += PositionsWide(lasts, base_ + 1, ends_.data() + m);
-    Advance();
-  }
-  open_ = k > m;
-  openStart_ = open_ ? starts_[m] : 0;
-  return m;
+  if (wide_) return NextWide();
+#endif
+  return NextWith<Positions>();
 }
+
+#if defined(LEXI_SPELL_WIDE)
+LEXI_SPELL_WIDE size_t SpellScan::NextWide() { return NextWith<PositionsWide>(); }
 #endif
 
 // ---------------------------------------------------------------------------

@@ -63,6 +63,8 @@ class SpellScan {
   Masks Classify64(const unsigned char* p) const;
   void Edges(uint64_t& firsts, uint64_t& lasts);
   void Advance();
+  template <size_t (*PositionsOf)(uint64_t, size_t, size_t*)>
+  size_t NextWith();
   size_t NextWide();
 
   const char* text_;
