@@ -32,7 +32,7 @@ bool AsciiLettersAreAToZ(const std::array<bool, 256>& letter) {
 // The letters and apostrophes of the count (1 to 64) ASCII bytes at p;
 // false when a byte is not ASCII (the caller then goes through the letter
 // table). The masked load reads nothing past the count.
-LEXI_SPELL_WIDE bool ClassifyAsciiWide(const unsigned char* p, size_t count, uint64_t& letters, uint64_t& apostrophes) {
+LEXI_SPELL_WIDE inline bool ClassifyAsciiWide(const unsigned char* p, size_t count, uint64_t& letters, uint64_t& apostrophes) {
   const __mmask64 take = count >= 64 ? ~uint64_t{0} : (uint64_t{1} << count) - 1;
   const __m512i v = _mm512_maskz_loadu_epi8(take, p);
   if (_mm512_movepi8_mask(v) != 0) return false;
@@ -67,14 +67,17 @@ SpellScan::SpellScan(std::string_view text, bool wide)
       }()),
       wide_(wide && asciiRanges_ && SpellWideVectors()) {
   tailBase_ = n_ > 16 ? n_ - 16 : 0;
-  std::copy(text_ + tailBase_, text_ + n_, tail_.begin());
+  // A fixed-size copy for all but the shortest texts: two moves, not a call.
+  if (n_ >= 16) std::memcpy(tail_.data(), text_ + tailBase_, 16);
+  else std::copy(text_, text_ + n_, tail_.begin());
   cur_ = Classify(0);
   next_ = Classify(64);
 }
 
 
 // The letters and apostrophes of the 64 bytes at `at` (none past the end).
-SpellScan::Masks SpellScan::Classify(size_t at) const {
+// Inlined into the block loops, where the wide test then inlines too.
+[[gnu::always_inline]] inline SpellScan::Masks SpellScan::Classify(size_t at) const {
   if (at >= n_) return {};
   const auto* p = reinterpret_cast<const unsigned char*>(text_) + at;
 #if defined(LEXI_SPELL_WIDE)
@@ -236,7 +239,7 @@ size_t SpellScan::Next() {
 }
 
 #if defined(LEXI_SPELL_WIDE)
-LEXI_SPELL_WIDE size_t SpellScan::NextWide() { return NextWith<PositionsWide>(); }
+LEXI_SPELL_WIDE [[gnu::flatten]] size_t SpellScan::NextWide() { return NextWith<PositionsWide>(); }
 #endif
 
 // ---------------------------------------------------------------------------

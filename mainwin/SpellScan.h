@@ -18,8 +18,9 @@
 
 namespace lexi {
 
-// Whether the processor has the 64-byte vector instructions (AVX-512 BW)
-// that the scan and the known table use when they can.
+// Whether the processor has the 64-byte vector instructions (AVX-512 with
+// byte compress) that the scan and the known table use when they can; the
+// others take a plain path with the same results.
 bool SpellWideVectors();
 
 // Cuts a text into words: maximal runs of the code page's letters, an
