@@ -257,14 +257,16 @@ const std::array<SpellKnownTable::Key, SpellKnownTable::kMaxLength + 1> SpellKno
 }();
 
 SpellKnownTable::Key SpellKnownTable::KeyOfWord(std::string_view word) {
+  // A longer word's first 16 bytes would be the key of another word.
+  if (word.empty() || word.size() > kMaxLength) return Key{0, 0};
   char bytes[16] = {};
-  const size_t len = std::min(word.size(), kMaxLength);
-  std::memcpy(bytes, word.data(), len);
-  return KeyOf(bytes, len);
+  std::memcpy(bytes, word.data(), word.size());
+  return KeyOf(bytes, word.size());
 }
 
 void SpellKnownTable::Insert(Key k) {
-  if (Contains(k)) return;
+  // The zero key is no word (it marks an empty slot).
+  if (k.Lo == 0 || Contains(k)) return;
   // One key for four slots: a bucket then rarely fills, and a word is
   // nearly always found in the one bucket it hashes to.
   if ((count_ + 1) * 4 > buckets_.size() * kBucketKeys) Grow();

@@ -113,10 +113,13 @@ class SpellKnownTable {
     k.Hi &= kKeep[len].Hi;
     return k;
   }
-  // The same for a word that may not be followed by 16 readable bytes.
+  // The same for a word that may not be followed by 16 readable bytes;
+  // the zero key (never found, never entered) for a word over 16 bytes.
   static Key KeyOfWord(std::string_view word);
 
   bool Contains(Key k) const {
+    // The zero key would match any empty slot.
+    if (k.Lo == 0) return false;
     for (size_t b = BucketOf(k);; b = (b + 1) & mask_) {
       const Bucket& bucket = buckets_[b];
       if (Holds(bucket, k)) return true;

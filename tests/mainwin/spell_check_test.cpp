@@ -371,6 +371,34 @@ TEST(SpellKnownTable, HoldsExactlyTheKeysEntered) {
   }
 }
 
+// A word over 16 bytes, or an empty one, has no key: entering it enters
+// nothing, and it is never found, whatever its first 16 bytes are.
+TEST(SpellKnownTable, WordsWithoutAKeyAreNeitherEnteredNorFound) {
+  const std::string sixteen = "abcdefghijklmnop";
+  const struct {
+    std::string word;
+    bool prefixEntered;  // the table holds the word's first 16 bytes as a word
+  } cases[] = {
+      {sixteen + "q", false},
+      {sixteen + "q", true},
+      {std::string(70, 'x'), true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    SpellKnownTable table;
+    const std::string prefix = c.word.substr(0, SpellKnownTable::kMaxLength);
+    if (c.prefixEntered) table.Insert(SpellKnownTable::KeyOfWord(prefix));
+    const size_t before = table.Size();
+    table.Insert(SpellKnownTable::KeyOfWord(c.word));
+    EXPECT_EQ(table.Size(), before);
+    EXPECT_FALSE(table.Contains(SpellKnownTable::KeyOfWord(c.word)));
+    if (!prefix.empty()) {
+      EXPECT_EQ(table.Contains(SpellKnownTable::KeyOfWord(prefix)), c.prefixEntered);
+    }
+  }
+}
+
 // A data file of memo cases (TEXT) with a numeric REGION, opened as Table1.
 struct CaseFile {
   SpellSetup s;
