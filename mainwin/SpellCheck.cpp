@@ -262,7 +262,7 @@ bool SpellCheckRun::FindUnknown(std::string_view t, size_t from, SpellWord& w) {
   // known table, where the word lies in the text. The rest (long words,
   // first sight, unknown, ignored) take the full answer table.
   SpellKnownTable::Batch batch;
-  for (SpellScan scan(t.substr(from)); scan.More();) {
+  for (SpellScan scan(t.substr(from), wide_); scan.More();) {
     const size_t count = scan.Next();
     known_.Prepare(scan, count, batch);
     for (size_t k = known_.FirstMiss(batch, 0, count); k < count; k = known_.FirstMiss(batch, k + 1, count)) {

@@ -122,7 +122,11 @@ struct SpellHooks {
 // rest of the check.
 class SpellCheckRun {
  public:
-  SpellCheckRun(Speller& speller, UiServices& ui) : speller_(speller), ui_(ui) {}
+  // wide: the word scan and the known table may use the 64-byte vector
+  // instructions where the processor has them; false keeps them on the
+  // plain path (which tests walk as well).
+  SpellCheckRun(Speller& speller, UiServices& ui, bool wide = SpellWideVectors())
+      : speller_(speller), ui_(ui), known_(wide), wide_(wide) {}
 
   // Walks text from its start (or from `from`). The message of a refused
   // change is in Error() after Failed.
@@ -164,6 +168,7 @@ class SpellCheckRun {
   std::string answerChars_;
   // The known spellings of at most 16 bytes again, for the fast probe.
   SpellKnownTable known_;
+  bool wide_;
   std::unordered_set<std::string> ignoreAll_;
   std::unordered_map<std::string, std::string> changeAll_;
   size_t tests_ = 0;

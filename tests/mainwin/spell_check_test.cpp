@@ -29,6 +29,26 @@ namespace spell_check_test {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
+// The word scan and the known table have a plain path and one with 64-byte
+// vectors, which must give the same results: the tests of this fixture run
+// on both, the wide one only where the processor has it.
+class SpellPath : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (Wide() && !SpellWideVectors()) GTEST_SKIP() << "this processor has no 64-byte vector instructions";
+  }
+  bool Wide() const { return GetParam(); }
+  // The words of text as the scan on this path cuts them.
+  std::vector<SpellWord> Cut(std::string_view text) const {
+    std::vector<SpellWord> out;
+    for (SpellScan scan(text, Wide()); scan.More();)
+      for (size_t k = 0, n = scan.Next(); k < n; ++k) out.push_back({scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]});
+    return out;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Paths, SpellPath, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Wide" : "Plain"; });
+
 TEST(SpellWordCut, Table) {
   const struct {
     std::string text;
@@ -58,7 +78,7 @@ TEST(SpellWordCut, Table) {
 // across block ends, high cp1252 bytes and apostrophes at every place. The
 // reference walks byte by byte: a maximal run of letters, joined over one
 // apostrophe (' or the typographic one) with a letter on each side.
-TEST(SpellWordCut, LongTextsCutAsByteByByte) {
+TEST_P(SpellPath, LongTextsCutAsByteByByte) {
   const std::array<bool, 256>& letter = CodePageLetters();
   const auto isLetter = [&](size_t i, const std::string& t) {
     return i < t.size() && letter[static_cast<unsigned char>(t[i])];
@@ -98,14 +118,7 @@ TEST(SpellWordCut, LongTextsCutAsByteByByte) {
     if (round % 5 == 2)
       for (char& c : t)
         if (static_cast<unsigned char>(c) >= 0x80) c = '\'';
-    const std::vector<SpellWord> want = reference(t);
-    ASSERT_EQ(SpellWords(t), want) << "round " << round;
-    // The plain path, which processors without the wide instructions take.
-    std::vector<SpellWord> plain;
-    for (SpellScan scan(t, false); scan.More();)
-      for (size_t k = 0, n = scan.Next(); k < n; ++k)
-        plain.push_back({scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]});
-    ASSERT_EQ(plain, want) << "round " << round;
+    ASSERT_EQ(Cut(t), reference(t)) << "round " << round;
   }
 }
 
@@ -242,7 +255,7 @@ TEST(SpellCheckRun, QuestionsCarryTheSentenceAndSuggestionsAndWordsAreTestedOnce
 // apostrophes, digits and "_", with random answers, the same words are
 // asked in the same order and the texts end the same. The reference walks
 // the words of the rest of the text after each change, as the walk does.
-TEST(SpellCheckRun, RandomTextsAskWhatAPlainWalkAsks) {
+TEST_P(SpellPath, RandomTextsAskWhatAPlainWalkAsks) {
   const Words known = {"the", "cat", "cats", "don't", "caf\xE9", "quick", "brown", "fox", "words", "mat", "a"};
   const Words unknown = {"teh", "hmoe", "dgo", "q", "caf\xE9z", "don", "abcdefghijklmnop", "abcdefghijklmnopq",
                          "\xC9t\xE9", std::string(70, 'k'), std::string(17, 'z') + "'s"};
@@ -259,7 +272,7 @@ TEST(SpellCheckRun, RandomTextsAskWhatAPlainWalkAsks) {
     ASSERT_TRUE(ConfigureSpeller(reference, {s.dirs.folders.programFolder, {"Small.dic"}, false, ignoreNumbers}, s.ui, ok));
     std::set<std::string> added, ignored;
     std::map<std::string, std::string> changeAll;
-    SpellCheckRun run(s.spell, s.ui);
+    SpellCheckRun run(s.spell, s.ui, Wide());
     for (int round = 0; round < 120; ++round) {
       std::string original;
       const size_t tokens = rng() % (round % 10 == 0 ? 600 : 40);
@@ -315,60 +328,57 @@ TEST(SpellCheckRun, RandomTextsAskWhatAPlainWalkAsks) {
 // The known table against a std::set: keys of every length from 1 to 16,
 // bytes 1-255, enough of them to make the table grow several times; and
 // bytes past a word's length never count.
-TEST(SpellKnownTable, HoldsExactlyTheKeysEntered) {
-  for (const bool wide : {false, true}) {
-    SCOPED_TRACE(wide);
-    std::mt19937 rng(16);
-    const auto randomWord = [&] {
-      std::string w(1 + rng() % SpellKnownTable::kMaxLength, ' ');
-      for (char& c : w) c = static_cast<char>(1 + rng() % 255);
-      return w;
-    };
-    SpellKnownTable table(wide);
-    std::set<std::string> entered;
-    for (int i = 0; i < 6000; ++i) {
-      const std::string w = i % 3 ? randomWord() : std::string(1 + rng() % 16, static_cast<char>('a' + rng() % 3));
-      table.Insert(SpellKnownTable::KeyOfWord(w));
-      entered.insert(w);
-    }
-    EXPECT_EQ(table.Size(), entered.size());
-    for (const std::string& w : entered) {
-      // As the walk forms the key: where the word lies, with more bytes after it.
-      const std::string inText = w + randomWord() + randomWord();
-      ASSERT_TRUE(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size()))) << w;
-      // A word one byte shorter is another spelling.
-      if (w.size() > 1) {
-        EXPECT_EQ(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size() - 1)),
-                  entered.count(w.substr(0, w.size() - 1)) > 0);
-      }
-    }
-    for (int i = 0; i < 20000; ++i) {
-      const std::string w = randomWord();
-      ASSERT_EQ(table.Contains(SpellKnownTable::KeyOfWord(w)), entered.count(w) > 0) << w;
-    }
-    // The batch lookup over a scanned text stops at exactly the words not
-    // entered and those over 16 bytes, ending the text included.
-    std::string text;
-    for (int i = 0; i < 700; ++i) {
-      std::string w(1 + rng() % 20, static_cast<char>('a' + rng() % 3));
-      if (i % 2)
-        for (char& c : w) c = static_cast<char>('a' + rng() % 3);
-      text += w + (i % 7 ? " " : ".\r\n");
-    }
-    text += "bb";
-    Words missed, want;
-    SpellKnownTable::Batch batch;
-    for (SpellScan scan(text, wide); scan.More();) {
-      const size_t n = scan.Next();
-      const auto word = [&](size_t k) { return text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]); };
-      for (size_t k = 0; k < n; ++k)
-        if (word(k).size() > SpellKnownTable::kMaxLength || !entered.count(word(k))) want.push_back(word(k));
-      table.Prepare(scan, n, batch);
-      for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n)) missed.push_back(word(k));
-    }
-    EXPECT_GT(want.size(), 100u);
-    EXPECT_EQ(missed, want);
+TEST_P(SpellPath, KnownTableHoldsExactlyTheKeysEntered) {
+  std::mt19937 rng(16);
+  const auto randomWord = [&] {
+    std::string w(1 + rng() % SpellKnownTable::kMaxLength, ' ');
+    for (char& c : w) c = static_cast<char>(1 + rng() % 255);
+    return w;
+  };
+  SpellKnownTable table(Wide());
+  std::set<std::string> entered;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string w = i % 3 ? randomWord() : std::string(1 + rng() % 16, static_cast<char>('a' + rng() % 3));
+    table.Insert(SpellKnownTable::KeyOfWord(w));
+    entered.insert(w);
   }
+  EXPECT_EQ(table.Size(), entered.size());
+  for (const std::string& w : entered) {
+    // As the walk forms the key: where the word lies, with more bytes after it.
+    const std::string inText = w + randomWord() + randomWord();
+    ASSERT_TRUE(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size()))) << w;
+    // A word one byte shorter is another spelling.
+    if (w.size() > 1) {
+      EXPECT_EQ(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size() - 1)),
+                entered.count(w.substr(0, w.size() - 1)) > 0);
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::string w = randomWord();
+    ASSERT_EQ(table.Contains(SpellKnownTable::KeyOfWord(w)), entered.count(w) > 0) << w;
+  }
+  // The batch lookup over a scanned text stops at exactly the words not
+  // entered and those over 16 bytes, ending the text included.
+  std::string text;
+  for (int i = 0; i < 700; ++i) {
+    std::string w(1 + rng() % 20, static_cast<char>('a' + rng() % 3));
+    if (i % 2)
+      for (char& c : w) c = static_cast<char>('a' + rng() % 3);
+    text += w + (i % 7 ? " " : ".\r\n");
+  }
+  text += "bb";
+  Words missed, want;
+  SpellKnownTable::Batch batch;
+  for (SpellScan scan(text, Wide()); scan.More();) {
+    const size_t n = scan.Next();
+    const auto word = [&](size_t k) { return text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]); };
+    for (size_t k = 0; k < n; ++k)
+      if (word(k).size() > SpellKnownTable::kMaxLength || !entered.count(word(k))) want.push_back(word(k));
+    table.Prepare(scan, n, batch);
+    for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n)) missed.push_back(word(k));
+  }
+  EXPECT_GT(want.size(), 100u);
+  EXPECT_EQ(missed, want);
 }
 
 // A word over 16 bytes, or an empty one, has no key: entering it enters
