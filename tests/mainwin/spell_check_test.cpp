@@ -49,7 +49,7 @@ class SpellPath : public testing::TestWithParam<bool> {
 INSTANTIATE_TEST_SUITE_P(Paths, SpellPath, testing::Bool(),
                          [](const testing::TestParamInfo<bool>& p) { return p.param ? "Wide" : "Plain"; });
 
-TEST(SpellWordCut, Table) {
+TEST_P(SpellPath, WordCutTable) {
   const struct {
     std::string text;
     Words words;
@@ -69,8 +69,66 @@ TEST(SpellWordCut, Table) {
   };
   for (const auto& c : cases) {
     Words got;
-    for (const SpellWord& w : SpellWords(c.text)) got.push_back(c.text.substr(w.Start, w.Length));
+    for (const SpellWord& w : Cut(c.text)) got.push_back(c.text.substr(w.Start, w.Length));
     EXPECT_EQ(got, c.words) << c.text;
+    EXPECT_EQ(SpellWords(c.text), Cut(c.text)) << c.text;
+  }
+}
+
+// The places where the scan changes gear: the 64-byte blocks' edges (an
+// apostrophe on either side of one, words over whole blocks), the end of
+// texts around 16 and 64 bytes (the last block is short; a word near the
+// end is read from a copy of the text's last 16 bytes). The known table,
+// holding every word of at most 16 bytes, then misses exactly the longer
+// ones: a key read from the wrong bytes would miss too.
+TEST_P(SpellPath, WordCutAtBlockEdgesAndTextEnds) {
+  const auto pad = [](size_t n) { return std::string(n, ' '); };
+  struct Case {
+    std::string text;
+    std::vector<SpellWord> words;
+  };
+  std::vector<Case> cases = {
+      {std::string(130, 'a'), {{0, 130}}},                           // from the start to the end
+      {" " + std::string(200, 'b') + " c", {{1, 200}, {202, 1}}},     // blocks 1 and 2 inside a word
+      {std::string(10, '.') + std::string(192, 'd') + ".", {{10, 192}}},
+      {pad(60) + "abc'def", {{60, 7}}},                                // apostrophe at byte 63
+      {pad(61) + "abc'def", {{61, 7}}},                                // at byte 64
+      {pad(60) + "abc' x", {{60, 3}, {65, 1}}},                        // at 63, no letter after
+      {pad(61) + "abc'.x", {{61, 3}, {66, 1}}},                        // at 64, no letter after
+      {pad(63) + "'ab", {{64, 2}}},                                    // at 63, no letter before
+      {pad(60) + "abc 'de", {{60, 3}, {65, 2}}},                       // at 64, no letter before
+      {pad(61) + "ab\x92" "cd", {{61, 5}}},                            // the typographic one at 63
+      {pad(62) + "ab\x92" "cd", {{62, 5}}},                            // and at 64
+      {pad(124) + "abc'de", {{124, 6}}},                               // at 127
+      {pad(125) + "abc'de", {{125, 6}}},                               // at 128
+      {pad(62) + "a''b", {{62, 1}, {65, 1}}},                          // at 63 and 64
+      {pad(62) + "a'b", {{62, 3}}},                                    // the joined letter ends the text
+  };
+  for (const size_t n : {15, 16, 17, 63, 64, 65, 127, 128, 129}) {
+    cases.push_back({"x" + pad(n - 6) + "ab'cd", {{0, 1}, {n - 5, 5}}});
+    cases.push_back({std::string(n, 'w'), {{0, n}}});
+    cases.push_back({pad(n - 3) + "ab'", {{n - 3, 2}}});  // an apostrophe as the last byte
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text.size() << " bytes: " << c.text);
+    EXPECT_EQ(Cut(c.text), c.words);
+    SpellKnownTable table(Wide());
+    std::vector<size_t> longer;
+    for (size_t k = 0; k < c.words.size(); ++k) {
+      table.Insert(SpellKnownTable::KeyOfWord(std::string_view(c.text).substr(c.words[k].Start, c.words[k].Length)));
+      if (c.words[k].Length > SpellKnownTable::kMaxLength) longer.push_back(k);
+    }
+    std::vector<size_t> missed;
+    SpellKnownTable::Batch batch;
+    size_t before = 0;
+    for (SpellScan scan(c.text, Wide()); scan.More(); ) {
+      const size_t count = scan.Next();
+      table.Prepare(scan, count, batch);
+      for (size_t k = table.FirstMiss(batch, 0, count); k < count; k = table.FirstMiss(batch, k + 1, count))
+        missed.push_back(before + k);
+      before += count;
+    }
+    EXPECT_EQ(missed, longer);
   }
 }
 
