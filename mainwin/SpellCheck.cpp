@@ -5,12 +5,9 @@
 #include <bit>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
+#include "mainwin/SpellScan.h"
 #include "mainwin/TextCaseWriter.h"
 #include "platform/Cp1252.h"
 #include "platform/RtfEdit.h"
@@ -31,105 +28,12 @@ constexpr size_t kSpellSentenceSide = 200;
 
 }  // namespace
 
-namespace {
-
-// Whether the letter table's ASCII half is exactly A-Z and a-z, which the
-// 16-byte test below assumes; bytes from 0x80 up always go through the table.
-bool AsciiLettersAreAToZ(const std::array<bool, 256>& letter) {
-  for (int c = 0; c < 128; ++c)
-    if (letter[static_cast<size_t>(c)] != ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return false;
-  return true;
-}
-
-// The word cut over a bit mask of the letters of 64 bytes at a time, so that finding a word's start and end costs a bit scan, not a
-// branch per byte.
-class LetterScan {
- public:
-  LetterScan(const std::array<bool, 256>& letter, std::string_view text, size_t from)
-      : letter_(letter), p_(reinterpret_cast<const unsigned char*>(text.data())), n_(text.size()), i_(from) {
-    static const bool ranges = AsciiLettersAreAToZ(letter);
-    ranges_ = ranges;
-    Load(from);
-  }
-
-  // The next word [start, end); false at the end of the text.
-  bool Next(size_t& start, size_t& end) {
-    for (;;) {
-      if (i_ >= n_) return false;
-      const uint64_t b = bits_ >> (i_ - base_);
-      if (b) {
-        i_ += static_cast<size_t>(std::countr_zero(b));
-        break;
-      }
-      Load(base_ + 64);
-      i_ = base_;
-    }
-    start = i_;
-    for (;;) {
-      const uint64_t stop = ~bits_ >> (i_ - base_);
-      if (!stop) {
-        Load(base_ + 64);
-        i_ = base_;
-        continue;
-      }
-      i_ += static_cast<size_t>(std::countr_zero(stop));
-      // An apostrophe with a letter on both sides stays inside.
-      if (i_ + 1 < n_ && IsSpellApostrophe(p_[i_]) && letter_[p_[i_ + 1]]) {
-        i_ += 2;
-        if (i_ - base_ >= 64) Load(i_);
-        continue;
-      }
-      end = i_;
-      return true;
-    }
-  }
-
- private:
-  // bits_: bit k set when byte at + k is a letter (none past the end).
-  void Load(size_t at) {
-    base_ = at;
-    uint64_t m = 0;
-    if (at + 64 <= n_) {
-      for (size_t c = 0; c < 64; c += 16) m |= Chunk(at + c) << c;
-    } else {
-      for (size_t k = 0; at + k < n_; ++k) m |= static_cast<uint64_t>(letter_[p_[at + k]]) << k;
-    }
-    bits_ = m;
-  }
-
-  uint64_t Chunk(size_t at) const {
-#if defined(__SSE2__)
-    if (ranges_) {
-      const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p_ + at));
-      if (_mm_movemask_epi8(v) == 0) {
-        // ASCII only: a letter once folded to lower case is in a-z.
-        const __m128i low = _mm_or_si128(v, _mm_set1_epi8(0x20));
-        const __m128i in = _mm_and_si128(_mm_cmpgt_epi8(low, _mm_set1_epi8('a' - 1)),
-                                         _mm_cmplt_epi8(low, _mm_set1_epi8('z' + 1)));
-        return static_cast<uint32_t>(_mm_movemask_epi8(in));
-      }
-    }
-#endif
-    uint64_t m = 0;
-    for (size_t k = 0; k < 16; ++k) m |= static_cast<uint64_t>(letter_[p_[at + k]]) << k;
-    return m;
-  }
-
-  const std::array<bool, 256>& letter_;
-  const unsigned char* p_;
-  size_t n_;
-  size_t i_;
-  size_t base_ = 0;
-  uint64_t bits_ = 0;
-  bool ranges_ = false;
-};
-
-}  // namespace
-
 std::vector<SpellWord> SpellWords(std::string_view text) {
   std::vector<SpellWord> out;
-  LetterScan scan(CodePageLetters(), text, 0);
-  for (size_t start = 0, end = 0; scan.Next(start, end);) out.push_back(SpellWord{start, end - start});
+  for (SpellScan scan(text); scan.More();) {
+    const size_t count = scan.Next();
+    for (size_t k = 0; k < count; ++k) out.push_back(SpellWord{scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]});
+  }
   return out;
 }
 
@@ -273,12 +177,14 @@ bool SpellCheckRun::Known(std::string_view word) {
   *a = Answer{k.Head, k.Tail, static_cast<uint32_t>(answerChars_.size()), static_cast<uint32_t>(word.size()), known};
   if (word.size() > 16) answerChars_.append(word);
   ++answerCount_;
+  if (known && word.size() <= SpellKnownTable::kMaxLength) known_.Insert(SpellKnownTable::KeyOfWord(word));
   return known;
 }
 
 void SpellCheckRun::SetKnown(std::string_view word) {
   Known(word);
   Slot(word).Known = true;
+  if (word.size() <= SpellKnownTable::kMaxLength) known_.Insert(SpellKnownTable::KeyOfWord(word));
 }
 
 bool SpellCheckRun::Replace(SpellText& text, const SpellHooks& hooks, SpellWord& w, const std::string& replacement) {
@@ -339,33 +245,43 @@ bool SpellCheckRun::Resolve(SpellText& text, const SpellHooks& hooks, SpellWord&
   return false;
 }
 
+bool SpellCheckRun::Asks(std::string_view t, size_t start, size_t length, bool ignoreNumbers) {
+  // Digits end words, so a word with a number in it ("2nd", "mp3") shows
+  // as letters touching a digit: the option skips those.
+  const auto* p = reinterpret_cast<const unsigned char*>(t.data());
+  if (ignoreNumbers && (TouchesDigit(p, start - 1, start) || TouchesDigit(p, start + length, t.size()))) return false;
+  const char* at = t.data() + start;
+  const Answer& a = FindSlot(answers_, answerChars_, at, length, KeyOf(at, length, t.size() - start));
+  if (a.Length != 0 ? a.Known : Known(std::string_view(at, length))) return false;
+  return !ignoreAll_.count(std::string(at, length));
+}
+
+bool SpellCheckRun::FindUnknown(std::string_view t, size_t from, SpellWord& w) {
+  const bool ignoreNumbers = speller_.IgnoresNumbers();
+  // Most words are known spellings of at most 16 bytes: one probe of the
+  // known table, where the word lies in the text. The rest (long words,
+  // first sight, unknown, ignored) take the full answer table.
+  SpellKnownTable::Batch batch;
+  for (SpellScan scan(t.substr(from), wide_); scan.More();) {
+    const size_t count = scan.Next();
+    known_.Prepare(scan, count, batch);
+    for (size_t k = known_.FirstMiss(batch, 0, count); k < count; k = known_.FirstMiss(batch, k + 1, count)) {
+      const size_t start = from + scan.Starts()[k];
+      const size_t length = scan.Ends()[k] - scan.Starts()[k];
+      if (!Asks(t, start, length, ignoreNumbers)) continue;
+      w = SpellWord{start, length};
+      return true;
+    }
+  }
+  return false;
+}
+
 SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t from) {
   error_.clear();
   SpellEnd end = SpellEnd::Finished;
-  // Most words are known and cost a bit scan and one probe of the answers,
-  // keyed where the word lies in the text.
-  const std::array<bool, 256>& letter = CodePageLetters();
-  const bool ignoreNumbers = speller_.IgnoresNumbers();
-  for (size_t i = from;;) {
-    const std::string& t = text.Text();
-    LetterScan scan(letter, t, i);
+  for (size_t i = from; i <= text.Text().size();) {
     SpellWord w;
-    bool unknown = false;
-    for (size_t stop = 0; scan.Next(w.Start, stop);) {
-      w.Length = stop - w.Start;
-      // Digits end words, so a word with a number in it ("2nd", "mp3")
-      // shows as letters touching a digit: the option skips those.
-      const auto* p = reinterpret_cast<const unsigned char*>(t.data());
-      if (ignoreNumbers && (TouchesDigit(p, w.Start - 1, w.Start) || TouchesDigit(p, stop, t.size()))) continue;
-      const char* at = t.data() + w.Start;
-      const Answer& a =
-          FindSlot(answers_, answerChars_, at, w.Length, KeyOf(at, w.Length, t.size() - w.Start));
-      if (a.Length != 0 ? a.Known : Known(std::string_view(at, w.Length))) continue;
-      if (ignoreAll_.count(std::string(at, w.Length))) continue;
-      unknown = true;
-      break;
-    }
-    if (!unknown) break;
+    if (!FindUnknown(text.Text(), i, w)) break;
     if (!Resolve(text, hooks, w, end)) return end;
     i = w.Start + w.Length;
   }

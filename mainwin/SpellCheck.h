@@ -26,6 +26,7 @@
 #include "engine/Speller.h"
 #include "engine/UiServices.h"
 #include "engine/WordMap.h"
+#include "mainwin/SpellScan.h"
 
 namespace lexi {
 
@@ -121,7 +122,11 @@ struct SpellHooks {
 // rest of the check.
 class SpellCheckRun {
  public:
-  SpellCheckRun(Speller& speller, UiServices& ui) : speller_(speller), ui_(ui) {}
+  // wide: the word scan and the known table may use the 64-byte vector
+  // instructions where the processor has them; false keeps them on the
+  // plain path (which tests walk as well).
+  SpellCheckRun(Speller& speller, UiServices& ui, bool wide = SpellWideVectors())
+      : speller_(speller), ui_(ui), known_(wide), wide_(wide) {}
 
   // Walks text from its start (or from `from`). The message of a refused
   // change is in Error() after Failed.
@@ -147,6 +152,11 @@ class SpellCheckRun {
   Answer& Slot(std::string_view word);
   bool Known(std::string_view word);
   void SetKnown(std::string_view word);
+  // The next word of t from `from` on to ask about; false at the end.
+  bool FindUnknown(std::string_view t, size_t from, SpellWord& w);
+  // Whether the word [start, start + length) of t is to be asked about:
+  // the speller rejects it (asked once per spelling) and it is not ignored.
+  bool Asks(std::string_view t, size_t start, size_t length, bool ignoreNumbers);
   // The answer for the unknown word at w; false after Cancel or a failure.
   bool Resolve(SpellText& text, const SpellHooks& hooks, SpellWord& w, SpellEnd& end);
   bool Replace(SpellText& text, const SpellHooks& hooks, SpellWord& w, const std::string& replacement);
@@ -156,6 +166,9 @@ class SpellCheckRun {
   std::vector<Answer> answers_ = std::vector<Answer>(1024);
   size_t answerCount_ = 0;
   std::string answerChars_;
+  // The known spellings of at most 16 bytes again, for the fast probe.
+  SpellKnownTable known_;
+  bool wide_;
   std::unordered_set<std::string> ignoreAll_;
   std::unordered_map<std::string, std::string> changeAll_;
   size_t tests_ = 0;

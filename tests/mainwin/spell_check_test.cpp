@@ -9,10 +9,14 @@
 
 #include <array>
 #include <deque>
+#include <map>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
+#include "mainwin/SpellScan.h"
 #include "platform/DbfTable.h"
 #include "platform/RtfReader.h"
 #include "platform/TextFile.h"
@@ -25,7 +29,27 @@ namespace spell_check_test {
 namespace fs = std::filesystem;
 using Words = std::vector<std::string>;
 
-TEST(SpellWordCut, Table) {
+// The word scan and the known table have a plain path and one with 64-byte
+// vectors, which must give the same results: the tests of this fixture run
+// on both, the wide one only where the processor has it.
+class SpellPath : public testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (Wide() && !SpellWideVectors()) GTEST_SKIP() << "this processor has no 64-byte vector instructions";
+  }
+  bool Wide() const { return GetParam(); }
+  // The words of text as the scan on this path cuts them.
+  std::vector<SpellWord> Cut(std::string_view text) const {
+    std::vector<SpellWord> out;
+    for (SpellScan scan(text, Wide()); scan.More();)
+      for (size_t k = 0, n = scan.Next(); k < n; ++k) out.push_back({scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]});
+    return out;
+  }
+};
+INSTANTIATE_TEST_SUITE_P(Paths, SpellPath, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& p) { return p.param ? "Wide" : "Plain"; });
+
+TEST_P(SpellPath, WordCutTable) {
   const struct {
     std::string text;
     Words words;
@@ -45,8 +69,66 @@ TEST(SpellWordCut, Table) {
   };
   for (const auto& c : cases) {
     Words got;
-    for (const SpellWord& w : SpellWords(c.text)) got.push_back(c.text.substr(w.Start, w.Length));
+    for (const SpellWord& w : Cut(c.text)) got.push_back(c.text.substr(w.Start, w.Length));
     EXPECT_EQ(got, c.words) << c.text;
+    EXPECT_EQ(SpellWords(c.text), Cut(c.text)) << c.text;
+  }
+}
+
+// The places where the scan changes gear: the 64-byte blocks' edges (an
+// apostrophe on either side of one, words over whole blocks), the end of
+// texts around 16 and 64 bytes (the last block is short; a word near the
+// end is read from a copy of the text's last 16 bytes). The known table,
+// holding every word of at most 16 bytes, then misses exactly the longer
+// ones: a key read from the wrong bytes would miss too.
+TEST_P(SpellPath, WordCutAtBlockEdgesAndTextEnds) {
+  const auto pad = [](size_t n) { return std::string(n, ' '); };
+  struct Case {
+    std::string text;
+    std::vector<SpellWord> words;
+  };
+  std::vector<Case> cases = {
+      {std::string(130, 'a'), {{0, 130}}},                           // from the start to the end
+      {" " + std::string(200, 'b') + " c", {{1, 200}, {202, 1}}},     // blocks 1 and 2 inside a word
+      {std::string(10, '.') + std::string(192, 'd') + ".", {{10, 192}}},
+      {pad(60) + "abc'def", {{60, 7}}},                                // apostrophe at byte 63
+      {pad(61) + "abc'def", {{61, 7}}},                                // at byte 64
+      {pad(60) + "abc' x", {{60, 3}, {65, 1}}},                        // at 63, no letter after
+      {pad(61) + "abc'.x", {{61, 3}, {66, 1}}},                        // at 64, no letter after
+      {pad(63) + "'ab", {{64, 2}}},                                    // at 63, no letter before
+      {pad(60) + "abc 'de", {{60, 3}, {65, 2}}},                       // at 64, no letter before
+      {pad(61) + "ab\x92" "cd", {{61, 5}}},                            // the typographic one at 63
+      {pad(62) + "ab\x92" "cd", {{62, 5}}},                            // and at 64
+      {pad(124) + "abc'de", {{124, 6}}},                               // at 127
+      {pad(125) + "abc'de", {{125, 6}}},                               // at 128
+      {pad(62) + "a''b", {{62, 1}, {65, 1}}},                          // at 63 and 64
+      {pad(62) + "a'b", {{62, 3}}},                                    // the joined letter ends the text
+  };
+  for (const size_t n : {15, 16, 17, 63, 64, 65, 127, 128, 129}) {
+    cases.push_back({"x" + pad(n - 6) + "ab'cd", {{0, 1}, {n - 5, 5}}});
+    cases.push_back({std::string(n, 'w'), {{0, n}}});
+    cases.push_back({pad(n - 3) + "ab'", {{n - 3, 2}}});  // an apostrophe as the last byte
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.text.size() << " bytes: " << c.text);
+    EXPECT_EQ(Cut(c.text), c.words);
+    SpellKnownTable table(Wide());
+    std::vector<size_t> longer;
+    for (size_t k = 0; k < c.words.size(); ++k) {
+      table.Insert(SpellKnownTable::KeyOfWord(std::string_view(c.text).substr(c.words[k].Start, c.words[k].Length)));
+      if (c.words[k].Length > SpellKnownTable::kMaxLength) longer.push_back(k);
+    }
+    std::vector<size_t> missed;
+    SpellKnownTable::Batch batch;
+    size_t before = 0;
+    for (SpellScan scan(c.text, Wide()); scan.More(); ) {
+      const size_t count = scan.Next();
+      table.Prepare(scan, count, batch);
+      for (size_t k = table.FirstMiss(batch, 0, count); k < count; k = table.FirstMiss(batch, k + 1, count))
+        missed.push_back(before + k);
+      before += count;
+    }
+    EXPECT_EQ(missed, longer);
   }
 }
 
@@ -54,7 +136,7 @@ TEST(SpellWordCut, Table) {
 // across block ends, high cp1252 bytes and apostrophes at every place. The
 // reference walks byte by byte: a maximal run of letters, joined over one
 // apostrophe (' or the typographic one) with a letter on each side.
-TEST(SpellWordCut, LongTextsCutAsByteByByte) {
+TEST_P(SpellPath, LongTextsCutAsByteByByte) {
   const std::array<bool, 256>& letter = CodePageLetters();
   const auto isLetter = [&](size_t i, const std::string& t) {
     return i < t.size() && letter[static_cast<unsigned char>(t[i])];
@@ -82,14 +164,19 @@ TEST(SpellWordCut, LongTextsCutAsByteByByte) {
   const std::string alphabet = "abcXYZ \x92'.0_9\xE9\xC9\xDF\xFF\x80\r\n";
   std::mt19937 rng(20261213);
   for (int round = 0; round < 200; ++round) {
-    std::string t(std::uniform_int_distribution<size_t>(0, 700)(rng), ' ');
+    // Some texts long enough to be handed out in more than one batch.
+    std::string t(std::uniform_int_distribution<size_t>(0, round % 4 == 1 ? 4000 : 700)(rng), ' ');
     // Long letter runs now and then, so words cross the 64-byte blocks.
     for (size_t i = 0; i < t.size(); ++i)
       t[i] = rng() % 8 == 0 ? 'q' : alphabet[rng() % alphabet.size()];
     if (round % 3 == 0)
       for (size_t i = 0; i < t.size(); ++i)
         if (rng() % 4) t[i] = "hello"[i % 5];
-    ASSERT_EQ(SpellWords(t), reference(t)) << "round " << round;
+    // ASCII-only texts, which the vector test takes whole.
+    if (round % 5 == 2)
+      for (char& c : t)
+        if (static_cast<unsigned char>(c) >= 0x80) c = '\'';
+    ASSERT_EQ(Cut(t), reference(t)) << "round " << round;
   }
 }
 
@@ -219,6 +306,165 @@ TEST(SpellCheckRun, QuestionsCarryTheSentenceAndSuggestionsAndWordsAreTestedOnce
   EXPECT_EQ(q.Suggestions[0], "the");
   // The, cat, sat, A, on, teh, mat, the: one test per distinct spelling.
   EXPECT_EQ(run.WordTests(), 8u);
+}
+
+// The walk against a plain reference built on the word cut: over random
+// texts of known and unknown words, long words, cp1252 letters,
+// apostrophes, digits and "_", with random answers, the same words are
+// asked in the same order and the texts end the same. The reference walks
+// the words of the rest of the text after each change, as the walk does.
+TEST_P(SpellPath, RandomTextsAskWhatAPlainWalkAsks) {
+  const Words known = {"the", "cat", "cats", "don't", "caf\xE9", "quick", "brown", "fox", "words", "mat", "a"};
+  const Words unknown = {"teh", "hmoe", "dgo", "q", "caf\xE9z", "don", "abcdefghijklmnop", "abcdefghijklmnopq",
+                         "\xC9t\xE9", std::string(70, 'k'), std::string(17, 'z') + "'s"};
+  const Words gaps = {" ", " ", " ", ". ", "", "'", "\x92", "0", "7", "_", "\r\n", "-", "''", "' "};
+  const Words replacements = {"the", "dog's", "a1", "'x", "longerthansixteenbytes", "z"};
+  std::mt19937 rng(69);
+  const auto pick = [&](const Words& from) -> const std::string& { return from[rng() % from.size()]; };
+  for (const bool ignoreNumbers : {false, true}) {
+    SCOPED_TRACE(ignoreNumbers);
+    SpellSetup s;
+    bool ok = false;
+    ASSERT_TRUE(ConfigureSpeller(s.spell, {s.dirs.folders.programFolder, {"Small.dic"}, false, ignoreNumbers}, s.ui, ok));
+    Speller reference;  // never told of the additions
+    ASSERT_TRUE(ConfigureSpeller(reference, {s.dirs.folders.programFolder, {"Small.dic"}, false, ignoreNumbers}, s.ui, ok));
+    std::set<std::string> added, ignored;
+    std::map<std::string, std::string> changeAll;
+    SpellCheckRun run(s.spell, s.ui, Wide());
+    for (int round = 0; round < 120; ++round) {
+      std::string original;
+      const size_t tokens = rng() % (round % 10 == 0 ? 600 : 40);
+      for (size_t i = 0; i < tokens; ++i) original += pick(rng() % 3 ? known : unknown) + pick(gaps);
+      // The same random answers for both walks, drawn per question asked.
+      std::vector<SpellAnswer> answers;
+      for (int i = 0; i < 2000; ++i) {
+        const unsigned r = rng() % 10;
+        answers.push_back(r < 5   ? A(SpellChoice::Ignore)
+                          : r < 7 ? A(SpellChoice::IgnoreAll)
+                          : r < 8 ? A(SpellChoice::Add)
+                          : r < 9 ? A(SpellChoice::Change, pick(replacements))
+                                  : A(SpellChoice::ChangeAll, pick(replacements)));
+      }
+      // The reference.
+      std::string expectedText = original;
+      Words expectedAsked;
+      for (size_t from = 0, next = 0; from <= expectedText.size(); from = next) {
+        next = expectedText.size() + 1;
+        for (const SpellWord& cut : SpellWords(std::string_view(expectedText).substr(from))) {
+          const size_t start = from + cut.Start, end = start + cut.Length;
+          const std::string word = expectedText.substr(start, cut.Length);
+          const auto digit = [&](size_t i) { return i < expectedText.size() && expectedText[i] >= '0' && expectedText[i] <= '9'; };
+          if (ignoreNumbers && ((start > 0 && digit(start - 1)) || digit(end))) continue;
+          if (added.count(word) || ignored.count(word) || reference.IsKnown(word)) continue;
+          std::optional<std::string> to;
+          if (changeAll.count(word)) {
+            to = changeAll[word];
+          } else {
+            const SpellAnswer& a = answers[expectedAsked.size()];
+            expectedAsked.push_back(word);
+            if (a.Action == SpellChoice::IgnoreAll) ignored.insert(word);
+            if (a.Action == SpellChoice::Add) added.insert(word);
+            if (a.Action == SpellChoice::ChangeAll) changeAll[word] = a.ChangeTo;
+            if (a.Action == SpellChoice::Change || a.Action == SpellChoice::ChangeAll) to = a.ChangeTo;
+          }
+          if (to) {
+            expectedText.replace(start, cut.Length, *to);
+            next = start + to->size();
+            break;
+          }
+        }
+      }
+      Script script{{answers.begin(), answers.end()}, {}, {}};
+      SpellText text = SpellText::Plain(original);
+      ASSERT_EQ(run.Check(text, script.Hooks()), SpellEnd::Finished) << original;
+      ASSERT_EQ(script.asked, expectedAsked) << "round " << round << ": " << original;
+      ASSERT_EQ(text.Text(), expectedText) << "round " << round;
+    }
+  }
+}
+
+// The known table against a std::set: keys of every length from 1 to 16,
+// bytes 1-255, enough of them to make the table grow several times; and
+// bytes past a word's length never count.
+TEST_P(SpellPath, KnownTableHoldsExactlyTheKeysEntered) {
+  std::mt19937 rng(16);
+  const auto randomWord = [&] {
+    std::string w(1 + rng() % SpellKnownTable::kMaxLength, ' ');
+    for (char& c : w) c = static_cast<char>(1 + rng() % 255);
+    return w;
+  };
+  SpellKnownTable table(Wide());
+  std::set<std::string> entered;
+  for (int i = 0; i < 6000; ++i) {
+    const std::string w = i % 3 ? randomWord() : std::string(1 + rng() % 16, static_cast<char>('a' + rng() % 3));
+    table.Insert(SpellKnownTable::KeyOfWord(w));
+    entered.insert(w);
+  }
+  EXPECT_EQ(table.Size(), entered.size());
+  for (const std::string& w : entered) {
+    // As the walk forms the key: where the word lies, with more bytes after it.
+    const std::string inText = w + randomWord() + randomWord();
+    ASSERT_TRUE(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size()))) << w;
+    // A word one byte shorter is another spelling.
+    if (w.size() > 1) {
+      EXPECT_EQ(table.Contains(SpellKnownTable::KeyOf(inText.data(), w.size() - 1)),
+                entered.count(w.substr(0, w.size() - 1)) > 0);
+    }
+  }
+  for (int i = 0; i < 20000; ++i) {
+    const std::string w = randomWord();
+    ASSERT_EQ(table.Contains(SpellKnownTable::KeyOfWord(w)), entered.count(w) > 0) << w;
+  }
+  // The batch lookup over a scanned text stops at exactly the words not
+  // entered and those over 16 bytes, ending the text included.
+  std::string text;
+  for (int i = 0; i < 700; ++i) {
+    std::string w(1 + rng() % 20, static_cast<char>('a' + rng() % 3));
+    if (i % 2)
+      for (char& c : w) c = static_cast<char>('a' + rng() % 3);
+    text += w + (i % 7 ? " " : ".\r\n");
+  }
+  text += "bb";
+  Words missed, want;
+  SpellKnownTable::Batch batch;
+  for (SpellScan scan(text, Wide()); scan.More();) {
+    const size_t n = scan.Next();
+    const auto word = [&](size_t k) { return text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]); };
+    for (size_t k = 0; k < n; ++k)
+      if (word(k).size() > SpellKnownTable::kMaxLength || !entered.count(word(k))) want.push_back(word(k));
+    table.Prepare(scan, n, batch);
+    for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n)) missed.push_back(word(k));
+  }
+  EXPECT_GT(want.size(), 100u);
+  EXPECT_EQ(missed, want);
+}
+
+// A word over 16 bytes, or an empty one, has no key: entering it enters
+// nothing, and it is never found, whatever its first 16 bytes are.
+TEST(SpellKnownTable, WordsWithoutAKeyAreNeitherEnteredNorFound) {
+  const std::string sixteen = "abcdefghijklmnop";
+  const struct {
+    std::string word;
+    bool prefixEntered;  // the table holds the word's first 16 bytes as a word
+  } cases[] = {
+      {sixteen + "q", false},
+      {sixteen + "q", true},
+      {std::string(70, 'x'), true},
+      {"", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    SpellKnownTable table;
+    const std::string prefix = c.word.substr(0, SpellKnownTable::kMaxLength);
+    if (c.prefixEntered) table.Insert(SpellKnownTable::KeyOfWord(prefix));
+    const size_t before = table.Size();
+    table.Insert(SpellKnownTable::KeyOfWord(c.word));
+    EXPECT_EQ(table.Size(), before);
+    EXPECT_FALSE(table.Contains(SpellKnownTable::KeyOfWord(c.word)));
+    if (!prefix.empty()) {
+      EXPECT_EQ(table.Contains(SpellKnownTable::KeyOfWord(prefix)), c.prefixEntered);
+    }
+  }
 }
 
 // A data file of memo cases (TEXT) with a numeric REGION, opened as Table1.
