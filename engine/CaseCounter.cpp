@@ -26,6 +26,7 @@ struct CaseCounter::ItemEntry {
   std::string word;
   uint64_t hash = 0;
   bool keyword = false;      // counted in KeywordFreqList and the per-case rows
+  bool hasRow = false;       // a case of the run gave it a row
   uint64_t caseSerial = 0;   // the last case that counted it
   size_t caseSlot = 0;       // its place in that case's items
 };
@@ -91,6 +92,7 @@ void CaseJob::ClearCounts() {
   items.clear();
   rows.clear();
   newItems.clear();
+  firstRowWords.clear();
   newMatched.clear();
 }
 
@@ -454,6 +456,10 @@ void CaseCounter::CountItem(CaseJob& job, int item) {
   rowSlots_[s] = static_cast<int32_t>(job.rows.size());
   usedSlots_.push_back(s);
   job.rows.push_back(CaseRowCount{item, textVarNo_, unit, weight});
+  if (!e.hasRow) {
+    e.hasRow = true;
+    job.firstRowWords.emplace_back(item, e.word);
+  }
 }
 
 // The rule terms of an inclusion entry, at the reader's position.

@@ -84,7 +84,6 @@ struct TargetEntry {
   std::string word;
   uint64_t hash = 0;
   int keywordIndex = -1;  // position in KeywordFreqList before the loop
-  int64_t storeId = -1;
 };
 // The counts of a TargetEntry, apart from it: every merged case updates
 // several of them anywhere in the table, and small entries keep more of
@@ -207,6 +206,141 @@ class CountThreads {
   std::deque<CaseBlock*> queue_;
   bool closing_ = false;
   std::vector<std::thread> threads_;
+};
+
+// Puts counted cases into the per-case store, in the order of the cases.
+// Each counter numbers its items itself: their store numbers are kept per
+// counter, found from the word the counter gives with an item's first row
+// (the store numbers its keywords in the order their rows come).
+class CaseRowWriter {
+ public:
+  CaseRowWriter(CaseRecordStore& store, size_t counters, const std::function<void(uint32_t)>& beforeStore)
+      : store_(store), beforeStore_(beforeStore), storeIds_(counters) {}
+  // The case's record, cross values and rows; on an error the store's
+  // open case is dropped and the error goes on.
+  void Write(CaseJob& job, int counter) {
+    std::vector<int32_t>& ids = storeIds_[static_cast<size_t>(counter)];
+    try {
+      store_.BeginCase(job.recordNumber, std::move(job.cross));
+      if (beforeStore_) beforeStore_(job.recordNumber);
+      rows_.resize(job.rows.size());
+      for (size_t r = 0; r < job.rows.size(); ++r) {
+        const CaseRowCount& row = job.rows[r];
+        const auto item = static_cast<size_t>(row.item);
+        if (item >= ids.size()) ids.resize(std::max(item + 1, 2 * ids.size()), -1);
+        if (ids[item] < 0) ids[item] = static_cast<int32_t>(store_.KeywordIdFor(FirstRowWord(job, row.item)));
+        KeywordRow& out = rows_[r];
+        out.frequency = row.frequency;
+        out.keyword = static_cast<uint32_t>(ids[item]);
+        out.unit = row.unit;
+        out.order = row.order;
+        out.textVar = static_cast<uint16_t>(row.textVar);
+      }
+      store_.AddOrderedRows(rows_);
+      store_.EndCase(job.wordTotal, job.textVarTotals);
+    } catch (...) {
+      store_.AbandonCase();
+      throw;
+    }
+  }
+
+ private:
+  static const std::string& FirstRowWord(const CaseJob& job, int item) {
+    for (const auto& [i, word] : job.firstRowWords)
+      if (i == item) return word;
+    throw std::logic_error("A counted row's keyword was not given with its first row");
+  }
+
+  CaseRecordStore& store_;
+  const std::function<void(uint32_t)>& beforeStore_;
+  std::vector<std::vector<int32_t>> storeIds_;  // by counter, by its item number; -1 none yet
+  std::vector<KeywordRow> rows_;                // a case's rows as the store keeps them
+};
+
+// The thread that writes merged cases into the per-case store while the
+// driving thread goes on with the next block. It takes one block at a
+// time: the first cases of a block, already merged, are written in order;
+// the first case whose writing fails ends it (its error and place are
+// kept for the driving thread). Nothing else touches the store meanwhile.
+class StoreThread {
+ public:
+  StoreThread(CaseRecordStore& store, size_t counters, const std::function<void(uint32_t)>& beforeStore)
+      : writer_(store, counters, beforeStore), thread_([this] { Work(); }) {}
+  ~StoreThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+  }
+  // Writes cases [0, count) of block (nothing may be pending).
+  void Submit(CaseBlock* block, size_t count) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      block_ = block;
+      count_ = count;
+      written_ = 0;
+      error_ = nullptr;
+      busy_ = true;
+    }
+    work_.notify_one();
+  }
+  // Waits at most timeout for the submitted block to be written.
+  bool WaitDone(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return done_.wait_for(lock, timeout, [&] { return !busy_; });
+  }
+  // After WaitDone: the cases written, and what the next one threw.
+  size_t Written() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return written_;
+  }
+  std::exception_ptr Error() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return error_;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      CaseBlock* block = nullptr;
+      size_t count = 0;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [&] { return closing_ || busy_; });
+        if (!busy_) return;
+        block = block_;
+        count = count_;
+      }
+      size_t j = 0;
+      std::exception_ptr error;
+      try {
+        for (; j < count; ++j) {
+          CaseJob& job = block->jobs[j];
+          if (job.valid) writer_.Write(job, block->worker);
+        }
+      } catch (...) {
+        error = std::current_exception();
+      }
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        written_ = j;
+        error_ = error;
+        busy_ = false;
+      }
+      done_.notify_all();
+    }
+  }
+
+  CaseRowWriter writer_;
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  CaseBlock* block_ = nullptr;
+  size_t count_ = 0, written_ = 0;
+  std::exception_ptr error_;
+  bool busy_ = false, closing_ = false;
+  std::thread thread_;  // last: starts once the members above are ready
 };
 
 // The cores this process may run on (taskset is honoured), at most
@@ -473,7 +607,7 @@ class CountRun {
     targets_ = WordMap<TargetEntry>();
     counts_ = {};
     itemsOf_ = {};
-    storeIdsOf_ = {};
+    writer_.reset();
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
     state_.LemmaMonitor.EndCounting();
@@ -523,7 +657,6 @@ class CountRun {
       workers.push_back(std::move(w));
     }
     itemsOf_.assign(workers.size(), {});
-    storeIdsOf_.assign(workers.size(), {});
     return workers;
   }
 
@@ -533,7 +666,7 @@ class CountRun {
   // interrupted is not kept.
   void CountOnThisThread(RecordCursor& cursor, std::unique_ptr<CaseCounter>& single) {
     itemsOf_.assign(1, {});
-    storeIdsOf_.assign(1, {});
+    if (store_) writer_.emplace(*store_, 1, input_.Threading.BeforeStore);
     single = std::make_unique<CaseCounter>(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
       pump_->Point([this] { ShowStatus(); });
       if (ui_.StopRequested()) stopWork_ = true;
@@ -566,8 +699,23 @@ class CountRun {
     return input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
   }
 
+  // How much of a counted block is merged: cases [0, merged), and why the
+  // merge ends there.
+  struct BlockEnd {
+    size_t merged = 0;
+    bool stopped = false;
+    // What ends the count: the counting of case `merged` threw, or (after)
+    // the test hook threw after case merged - 1 was merged.
+    std::exception_ptr error;
+    bool after = false;
+  };
+
   // N workers count blocks of a fixed number of cases; this thread reads
-  // ahead, merges the blocks in order and keeps the window alive meanwhile.
+  // ahead and merges the blocks in order, keeping the window alive
+  // meanwhile. The per-case store takes each merged block on a thread of
+  // its own while this one goes on with the next block; the block's totals
+  // and sums are added once its cases are stored, so a case the store
+  // fails to take ends the count as on one worker.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
     const size_t blockSize = BlockSize();
     const size_t ahead = 2 * workers.size();
@@ -575,9 +723,27 @@ class CountRun {
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
     std::vector<std::unique_ptr<CaseBlock>> spare;
+    std::unique_ptr<CaseBlock> storing;  // merged, its cases being stored
+    BlockEnd storingEnd;
     CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
-    bool stopped = false;
-    while (!stopped) {
+    std::optional<StoreThread> storeThread;
+    if (store_) storeThread.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
+    // Takes back the block being stored: its totals and sums, then it is
+    // free for reading again.
+    auto finishStoring = [&] {
+      if (!storing) return;
+      size_t written = storingEnd.merged;
+      std::exception_ptr storeError;
+      if (storeThread) {
+        while (!storeThread->WaitDone(std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
+        written = storeThread->Written();
+        storeError = storeThread->Error();
+      }
+      std::unique_ptr<CaseBlock> block = std::move(storing);
+      MergeBlockTotals(*block, storingEnd, written, storeError);
+      spare.push_back(std::move(block));
+    };
+    for (;;) {
       while (blocks.size() < ahead && atRecord_) {
         std::unique_ptr<CaseBlock> block;
         if (spare.empty()) {
@@ -602,43 +768,83 @@ class CountRun {
       }
       if (blocks.empty()) break;
       CaseBlock& block = *blocks.front();
+      bool stopped = false;
       while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
         pump_->Point([this] { ShowStatus(); });
         if ((stopped = ui_.StopRequested())) break;
       }
       if (stopped) break;
-      // The cases before a failed one are merged first, so a failure
-      // leaves what it leaves on one worker.
-      size_t merged = 0;
-      bool failed = false;
-      try {
-        for (; merged < block.jobs.size(); ++merged) {
-          CaseJob& job = block.jobs[merged];
-          if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
-          if ((stopped = ui_.StopRequested())) break;
-          if ((failed = block.error && merged == block.failedAt)) break;
-          if ((stopped = job.valid && !job.complete)) break;
-          MergeCase(job, block.worker);
-        }
-        if (merged == block.jobs.size()) MergeSums(block.sums, block.worker);
-      } catch (...) {
-        // The merge of a case failed (say the disk store's write): the
-        // cases merged before it keep their counts, as on one worker,
-        // through the merge of the pending sums after the loop.
-        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
-        throw;
-      }
-      if (merged < block.jobs.size()) {
-        // Part of the block: the sums of the cases merged, added as one
-        // worker adds them.
-        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
-        MergePending();
-      }
-      if (failed) std::rethrow_exception(block.error);
-      spare.push_back(std::move(blocks.front()));
+      const BlockEnd end = MergeBlockItems(block);
+      finishStoring();
+      storing = std::move(blocks.front());
       blocks.pop_front();
+      storingEnd = end;
+      if (storeThread) storeThread->Submit(storing.get(), end.merged);
+      if (end.stopped || end.error) break;
     }
+    finishStoring();
     stopWork_ = true;
+  }
+
+  // The first part of a block's merge, before its cases are stored: where
+  // the merge ends (Stop, a failed case) and the new items of the cases
+  // merged.
+  BlockEnd MergeBlockItems(CaseBlock& block) {
+    BlockEnd end;
+    for (; end.merged < block.jobs.size(); ++end.merged) {
+      CaseJob& job = block.jobs[end.merged];
+      if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
+      if ((end.stopped = ui_.StopRequested())) break;
+      if (block.error && end.merged == block.failedAt) {
+        end.error = block.error;
+        break;
+      }
+      if ((end.stopped = job.valid && !job.complete)) break;
+      MergeNewItems(job, block.worker);
+      if (job.valid && input_.Threading.AfterCase) {
+        try {
+          input_.Threading.AfterCase(job.recordNumber);
+        } catch (...) {
+          end.error = std::current_exception();
+          end.after = true;
+          ++end.merged;
+          break;
+        }
+      }
+    }
+    return end;
+  }
+
+  // The rest of a block's merge once its cases are stored (written of
+  // them; storeError is what the next one threw): the totals of the cases,
+  // in order, and the block's sums. A case that failed after its totals
+  // (the store, the hook) keeps them but adds no sums, as on one worker;
+  // its error then ends the count.
+  void MergeBlockTotals(CaseBlock& block, const BlockEnd& end, size_t written, std::exception_ptr storeError) {
+    size_t merged = end.merged;
+    std::exception_ptr error = end.error;
+    bool after = end.after;
+    if (storeError) {
+      merged = written + 1;
+      error = storeError;
+      after = true;
+    }
+    for (size_t j = 0; j < merged; ++j) {
+      if (MergeTotals(block.jobs[j]) && state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+    }
+    if (merged == block.jobs.size() && !error) {
+      MergeSums(block.sums, block.worker);
+      return;
+    }
+    // Part of the block: the sums of the cases merged, added as one
+    // worker adds them.
+    const size_t summed = after ? merged - 1 : merged;
+    for (size_t j = 0; j < summed; ++j) AddPending(block.jobs[j], block.worker);
+    if (!error) {
+      MergePending();
+      return;
+    }
+    std::rethrow_exception(error);
   }
 
   // 11a-b. The record reached: its cross values, weight and texts; a
@@ -684,13 +890,17 @@ class CountRun {
   // the order of the cases; its items' counts are added per block
   // (MergeSums).
   void MergeCase(CaseJob& job, int worker) {
-    if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
-    if (!job.valid) {
-      state_.ExcludedCases += 1;
-      return;
-    }
+    MergeNewItems(job, worker);
+    if (!MergeTotals(job)) return;
+    if (store_) writer_->Write(job, worker);
+    AfterMerge(job);
+  }
+
+  // The items a counter met for the first time in the case, in its
+  // numbering.
+  void MergeNewItems(const CaseJob& job, int worker) {
+    if (!job.valid) return;
     std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
-    std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
     // The new items' look-ups lie anywhere in a large table: their slots,
     // then their entries, are fetched before the first look-up.
     newHashes_.clear();
@@ -698,32 +908,27 @@ class CountRun {
     for (const uint64_t h : newHashes_) targets_.PrefetchSlot(h);
     for (const uint64_t h : newHashes_) targets_.PrefetchEntry(h);
     for (size_t k = 0; k < job.newItems.size(); ++k) items.push_back(TargetFor(job.newItems[k], newHashes_[k]));
+  }
+
+  // The case's totals and matched forms (false: the case is excluded).
+  bool MergeTotals(CaseJob& job) {
+    if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
+    if (!job.valid) {
+      state_.ExcludedCases += 1;
+      return false;
+    }
     // Moved aside as they come; their list takes them after the loop.
     for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
-    storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;
     state_.TotalWordsRead += job.wordTotal;
     state_.CategorizedCount += job.categorized;
     state_.ExcludedWordsCount += job.excludedWeight;
-    if (store_) {
-      store_->BeginCase(job.recordNumber, std::move(job.cross));
-      storeRows_.resize(job.rows.size());
-      for (size_t r = 0; r < job.rows.size(); ++r) {
-        const CaseRowCount& row = job.rows[r];
-        int32_t& id = storeIds[static_cast<size_t>(row.item)];
-        if (id < 0) id = StoreIdOf(items[static_cast<size_t>(row.item)]);
-        KeywordRow& out = storeRows_[r];
-        out.frequency = row.frequency;
-        out.keyword = static_cast<uint32_t>(id);
-        out.unit = row.unit;
-        out.order = row.order;
-        out.textVar = static_cast<uint16_t>(row.textVar);
-      }
-      store_->AddOrderedRows(storeRows_);
-      store_->EndCase(job.wordTotal, job.textVarTotals);
-    }
+    return true;
+  }
+
+  void AfterMerge(const CaseJob& job) {
     if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
     if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
   }
@@ -784,13 +989,6 @@ class CountRun {
       counts_.emplace_back();
     }
     return i;
-  }
-
-  // The store's keyword number of a merged item, found once per item.
-  int32_t StoreIdOf(int target) {
-    TargetEntry& t = targets_[target];
-    if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
-    return static_cast<int32_t>(t.storeId);
   }
 
   // Puts the gathered counts into WordFreqList and KeywordFreqList (both
@@ -988,7 +1186,7 @@ class CountRun {
   // huge pages make their first touch cheap.
   std::vector<TargetCount, HugePageAllocator<TargetCount>> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
-  std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
+  std::optional<CaseRowWriter> writer_;  // the per-case store's, with one counter
   std::vector<KeywordRow> storeRows_;
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
   // The raw forms matched in the merged cases (several counters may report

@@ -78,13 +78,17 @@ inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 // thread, with the record number; it may press Stop) and make the counting
 // of a case fail (BeforeCount, on the thread that counts the case, just
 // before it counts it; what it throws ends the count as an error of that
-// case's counting would).
+// case's counting would), or make the storing of a case's records fail
+// (BeforeStore, on the thread that stores the case, once the case is open
+// in the store; what it throws ends the count as a write error of the
+// store would).
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
   int BlockSize = 0;  // 0: kCountBlockCases (one worker sums its cases in such blocks too)
   std::function<void(uint32_t recordNumber)> AfterCase;
   std::function<void(uint32_t recordNumber)> BeforeCount;
+  std::function<void(uint32_t recordNumber)> BeforeStore = {};
 };
 
 // What the count reads besides the options.

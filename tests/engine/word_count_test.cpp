@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "engine/NumberFormat.h"
@@ -912,6 +913,44 @@ TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
       EXPECT_EQ(one.dump, four.dump) << fail.where << (disk ? " on disk" : " in memory");
       EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"})) << fail.where;
       EXPECT_EQ(one.matched, four.matched) << fail.where;
+    }
+  }
+}
+
+// The record number of the last case in the case table of a dump.
+std::string LastStoredRecord(const std::string& dump) {
+  const size_t from = dump.find("[cases]\n");
+  if (from == std::string::npos) return {};
+  std::istringstream lines(dump.substr(from + 8));
+  std::string line, last;
+  while (std::getline(lines, line) && !line.starts_with("[")) last = line;
+  return last.substr(0, last.find('\t'));
+}
+
+// The per-case records are stored on a thread of their own, behind the
+// merge: a case the store fails to take ends the count on four workers as
+// on one. The case keeps its totals but not its counts, the cases before it
+// are stored, the message is shown once; whether the case starts, ends or
+// lies inside its block (blocks of three: records 100 to 102), in memory
+// and on disk.
+TEST(WordCountThreads, AFailedStoreEndsTheCountAsOnOneWorker) {
+  const Scenario sc = WithLateMatch(104);
+  const std::string message = "The word table could not be written";
+  for (const uint32_t failing : {100u, 101u, 102u}) {
+    const std::function<void(uint32_t)> failStore = [&](uint32_t recNo) {
+      if (recNo == failing) throw std::runtime_error(message);
+    };
+    for (const bool disk : {false, true}) {
+      const Outcome one = RunScenario(sc, disk, false, CountThreading{1, 3, nullptr, nullptr, failStore});
+      const Outcome four = RunScenario(sc, disk, false, CountThreading{4, 3, nullptr, nullptr, failStore});
+      EXPECT_EQ(one.result.Error, message) << failing;
+      EXPECT_EQ(four.result.Error, message) << failing;
+      EXPECT_EQ(one.validCases + one.excludedCases, failing);
+      EXPECT_EQ(LastStoredRecord(one.dump), std::to_string(failing - 1));
+      EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1) << failing;
+      EXPECT_EQ(one.shown, four.shown) << failing;
+      EXPECT_EQ(one.dump, four.dump) << failing << (disk ? " on disk" : " in memory");
+      EXPECT_EQ(one.matched, four.matched) << failing;
     }
   }
 }
