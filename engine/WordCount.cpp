@@ -257,16 +257,18 @@ class CaseRowWriter {
   std::vector<KeywordRow> rows_;                // a case's rows as the store keeps them
 };
 
-// The thread that writes merged cases into the per-case store while the
-// driving thread goes on with the next block. It takes one block at a
-// time: the first cases of a block, already merged, are written in order;
-// the first case whose writing fails ends it (its error and place are
-// kept for the driving thread). Nothing else touches the store meanwhile.
-class StoreThread {
+// The thread that takes each merged block while the driving thread goes
+// on with the next one: it enters the new items of the block's merged cases
+// in the run's item table (newItems) and their records in the per-case
+// store (writer, if any), case by case in order. It takes one block at a
+// time; the first case that fails ends it, and its error and place are
+// kept for the driving thread. Nothing else touches the item table or the
+// store meanwhile.
+class BlockWriterThread {
  public:
-  StoreThread(CaseRecordStore& store, size_t counters, const std::function<void(uint32_t)>& beforeStore)
-      : writer_(store, counters, beforeStore), thread_([this] { Work(); }) {}
-  ~StoreThread() {
+  BlockWriterThread(std::function<void(const CaseJob&, int)> newItems, CaseRowWriter* writer)
+      : newItems_(std::move(newItems)), writer_(writer), thread_([this] { Work(); }) {}
+  ~BlockWriterThread() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       closing_ = true;
@@ -274,31 +276,31 @@ class StoreThread {
     work_.notify_one();
     thread_.join();
   }
-  // Writes cases [0, count) of block (nothing may be pending).
+  // Takes cases [0, count) of block (nothing may be pending).
   void Submit(CaseBlock* block, size_t count) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       block_ = block;
       count_ = count;
-      written_ = 0;
-      error_ = nullptr;
       busy_ = true;
     }
     work_.notify_one();
   }
-  // Waits at most timeout for the submitted block to be written.
+  // Waits at most timeout for the submitted block.
   bool WaitDone(std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
     return done_.wait_for(lock, timeout, [&] { return !busy_; });
   }
-  // After WaitDone: the cases written, and what the next one threw.
-  size_t Written() {
+  // After WaitDone: the cases taken whole; what the next one threw, and
+  // whether its new items were entered before (its records failed).
+  struct Outcome {
+    size_t taken = 0;
+    std::exception_ptr error;
+    bool inRecords = false;
+  };
+  Outcome Result() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return written_;
-  }
-  std::exception_ptr Error() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return error_;
+    return outcome_;
   }
 
  private:
@@ -313,32 +315,35 @@ class StoreThread {
         block = block_;
         count = count_;
       }
-      size_t j = 0;
-      std::exception_ptr error;
+      Outcome outcome;
       try {
-        for (; j < count; ++j) {
-          CaseJob& job = block->jobs[j];
-          if (job.valid) writer_.Write(job, block->worker);
+        for (; outcome.taken < count; ++outcome.taken) {
+          CaseJob& job = block->jobs[outcome.taken];
+          outcome.inRecords = false;
+          newItems_(job, block->worker);
+          outcome.inRecords = true;
+          if (writer_ && job.valid) writer_->Write(job, block->worker);
         }
+        outcome.inRecords = false;
       } catch (...) {
-        error = std::current_exception();
+        outcome.error = std::current_exception();
       }
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        written_ = j;
-        error_ = error;
+        outcome_ = outcome;
         busy_ = false;
       }
       done_.notify_all();
     }
   }
 
-  CaseRowWriter writer_;
+  std::function<void(const CaseJob&, int)> newItems_;
+  CaseRowWriter* writer_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   CaseBlock* block_ = nullptr;
-  size_t count_ = 0, written_ = 0;
-  std::exception_ptr error_;
+  size_t count_ = 0;
+  Outcome outcome_;
   bool busy_ = false, closing_ = false;
   std::thread thread_;  // last: starts once the members above are ready
 };
@@ -713,9 +718,10 @@ class CountRun {
   // N workers count blocks of a fixed number of cases; this thread reads
   // ahead and merges the blocks in order, keeping the window alive
   // meanwhile. The per-case store takes each merged block on a thread of
-  // its own while this one goes on with the next block; the block's totals
-  // and sums are added once its cases are stored, so a case the store
-  // fails to take ends the count as on one worker.
+  // its own, with the new items of its cases, while this one goes on with
+  // the next block; the block's totals and sums are added once it is
+  // taken, so a case the store fails to take ends the count as on one
+  // worker.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
     const size_t blockSize = BlockSize();
     const size_t ahead = 2 * workers.size();
@@ -723,24 +729,20 @@ class CountRun {
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
     std::vector<std::unique_ptr<CaseBlock>> spare;
-    std::unique_ptr<CaseBlock> storing;  // merged, its cases being stored
-    BlockEnd storingEnd;
+    std::unique_ptr<CaseBlock> taking;  // merged, being taken by the block writer
+    BlockEnd takingEnd;
     CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
-    std::optional<StoreThread> storeThread;
-    if (store_) storeThread.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
-    // Takes back the block being stored: its totals and sums, then it is
+    std::optional<CaseRowWriter> rows;
+    if (store_) rows.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
+    BlockWriterThread writer([this](const CaseJob& job, int worker) { MergeNewItems(job, worker); },
+                             rows ? &*rows : nullptr);
+    // Takes back the block being written: its totals and sums, then it is
     // free for reading again.
-    auto finishStoring = [&] {
-      if (!storing) return;
-      size_t written = storingEnd.merged;
-      std::exception_ptr storeError;
-      if (storeThread) {
-        while (!storeThread->WaitDone(std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
-        written = storeThread->Written();
-        storeError = storeThread->Error();
-      }
-      std::unique_ptr<CaseBlock> block = std::move(storing);
-      MergeBlockTotals(*block, storingEnd, written, storeError);
+    auto finishTaking = [&] {
+      if (!taking) return;
+      while (!writer.WaitDone(std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
+      std::unique_ptr<CaseBlock> block = std::move(taking);
+      MergeBlockTotals(*block, takingEnd, writer.Result());
       spare.push_back(std::move(block));
     };
     for (;;) {
@@ -774,22 +776,21 @@ class CountRun {
         if ((stopped = ui_.StopRequested())) break;
       }
       if (stopped) break;
-      const BlockEnd end = MergeBlockItems(block);
-      finishStoring();
-      storing = std::move(blocks.front());
+      const BlockEnd end = MergeBlockEnd(block);
+      finishTaking();
+      taking = std::move(blocks.front());
       blocks.pop_front();
-      storingEnd = end;
-      if (storeThread) storeThread->Submit(storing.get(), end.merged);
+      takingEnd = end;
+      writer.Submit(taking.get(), end.merged);
       if (end.stopped || end.error) break;
     }
-    finishStoring();
+    finishTaking();
     stopWork_ = true;
   }
 
-  // The first part of a block's merge, before its cases are stored: where
-  // the merge ends (Stop, a failed case) and the new items of the cases
-  // merged.
-  BlockEnd MergeBlockItems(CaseBlock& block) {
+  // The first part of a block's merge: where it ends (Stop, a failed
+  // case).
+  BlockEnd MergeBlockEnd(CaseBlock& block) {
     BlockEnd end;
     for (; end.merged < block.jobs.size(); ++end.merged) {
       CaseJob& job = block.jobs[end.merged];
@@ -800,7 +801,6 @@ class CountRun {
         break;
       }
       if ((end.stopped = job.valid && !job.complete)) break;
-      MergeNewItems(job, block.worker);
       if (job.valid && input_.Threading.AfterCase) {
         try {
           input_.Threading.AfterCase(job.recordNumber);
@@ -815,19 +815,19 @@ class CountRun {
     return end;
   }
 
-  // The rest of a block's merge once its cases are stored (written of
-  // them; storeError is what the next one threw): the totals of the cases,
-  // in order, and the block's sums. A case that failed after its totals
-  // (the store, the hook) keeps them but adds no sums, as on one worker;
-  // its error then ends the count.
-  void MergeBlockTotals(CaseBlock& block, const BlockEnd& end, size_t written, std::exception_ptr storeError) {
+  // The rest of a block's merge once the block writer has taken its new
+  // items and records: the totals of the cases, in order, and the block's
+  // sums. A case that failed after its totals (its records, the hook) keeps
+  // them but adds no sums, as on one worker; a case whose new items failed
+  // keeps nothing; the error then ends the count.
+  void MergeBlockTotals(CaseBlock& block, const BlockEnd& end, const BlockWriterThread::Outcome& taken) {
     size_t merged = end.merged;
     std::exception_ptr error = end.error;
     bool after = end.after;
-    if (storeError) {
-      merged = written + 1;
-      error = storeError;
-      after = true;
+    if (taken.error) {
+      merged = taken.taken + (taken.inRecords ? 1 : 0);
+      error = taken.error;
+      after = taken.inRecords;
     }
     for (size_t j = 0; j < merged; ++j) {
       if (MergeTotals(block.jobs[j]) && state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
