@@ -257,18 +257,14 @@ class CaseRowWriter {
   std::vector<KeywordRow> rows_;                // a case's rows as the store keeps them
 };
 
-// The thread that takes each merged block while the driving thread goes
-// on with the next one: it enters the new items of the block's merged cases
-// in the run's item table (newItems) and their records in the per-case
-// store (writer, if any), case by case in order. It takes one block at a
-// time; the first case that fails ends it, and its error and place are
-// kept for the driving thread. Nothing else touches the item table or the
-// store meanwhile.
-class BlockWriterThread {
+// A thread that does the tasks the driving thread gives it, one after the
+// other in the order given, while the driving thread goes on (the count's
+// block merges, once the driving thread decided how much of each block is
+// merged). The tasks' exceptions stay with them.
+class TaskThread {
  public:
-  BlockWriterThread(std::function<void(const CaseJob&, int)> newItems, CaseRowWriter* writer)
-      : newItems_(std::move(newItems)), writer_(writer), thread_([this] { Work(); }) {}
-  ~BlockWriterThread() {
+  TaskThread() : thread_([this] { Work(); }) {}
+  ~TaskThread() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       closing_ = true;
@@ -276,75 +272,50 @@ class BlockWriterThread {
     work_.notify_one();
     thread_.join();
   }
-  // Takes cases [0, count) of block (nothing may be pending).
-  void Submit(CaseBlock* block, size_t count) {
+  TaskThread(const TaskThread&) = delete;
+  TaskThread& operator=(const TaskThread&) = delete;
+  void Submit(std::function<void()> task) {
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      block_ = block;
-      count_ = count;
-      busy_ = true;
+      tasks_.push_back(std::move(task));
     }
     work_.notify_one();
   }
-  // Waits at most timeout for the submitted block.
-  bool WaitDone(std::chrono::milliseconds timeout) {
+  // Waits at most timeout for the first `count` tasks given to end.
+  bool WaitDone(uint64_t count, std::chrono::milliseconds timeout) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, timeout, [&] { return !busy_; });
+    return done_.wait_for(lock, timeout, [&] { return finished_ >= count; });
   }
-  // After WaitDone: the cases taken whole; what the next one threw, and
-  // whether its new items were entered before (its records failed).
-  struct Outcome {
-    size_t taken = 0;
-    std::exception_ptr error;
-    bool inRecords = false;
-  };
-  Outcome Result() {
+  uint64_t Finished() {
     std::lock_guard<std::mutex> lock(mutex_);
-    return outcome_;
+    return finished_;
   }
 
  private:
   void Work() {
     for (;;) {
-      CaseBlock* block = nullptr;
-      size_t count = 0;
+      std::function<void()> task;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        work_.wait(lock, [&] { return closing_ || busy_; });
-        if (!busy_) return;
-        block = block_;
-        count = count_;
+        work_.wait(lock, [&] { return closing_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;  // closing, every task done
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
       }
-      Outcome outcome;
-      try {
-        for (; outcome.taken < count; ++outcome.taken) {
-          CaseJob& job = block->jobs[outcome.taken];
-          outcome.inRecords = false;
-          newItems_(job, block->worker);
-          outcome.inRecords = true;
-          if (writer_ && job.valid) writer_->Write(job, block->worker);
-        }
-        outcome.inRecords = false;
-      } catch (...) {
-        outcome.error = std::current_exception();
-      }
+      task();
       {
         std::lock_guard<std::mutex> lock(mutex_);
-        outcome_ = outcome;
-        busy_ = false;
+        ++finished_;
       }
       done_.notify_all();
     }
   }
 
-  std::function<void(const CaseJob&, int)> newItems_;
-  CaseRowWriter* writer_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
-  CaseBlock* block_ = nullptr;
-  size_t count_ = 0;
-  Outcome outcome_;
-  bool busy_ = false, closing_ = false;
+  std::deque<std::function<void()>> tasks_;
+  uint64_t finished_ = 0;
+  bool closing_ = false;
   std::thread thread_;  // last: starts once the members above are ready
 };
 
@@ -729,21 +700,33 @@ class CountRun {
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
     std::vector<std::unique_ptr<CaseBlock>> spare;
-    std::unique_ptr<CaseBlock> taking;  // merged, being taken by the block writer
-    BlockEnd takingEnd;
+    // Blocks given to the merge thread, in order, each with what it made
+    // of it.
+    struct Taking {
+      std::unique_ptr<CaseBlock> block;
+      BlockTaken taken;
+    };
+    std::deque<Taking> taking;
+    uint64_t takenBack = 0;
     CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
-    std::optional<CaseRowWriter> rows;
-    if (store_) rows.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
-    BlockWriterThread writer([this](const CaseJob& job, int worker) { MergeNewItems(job, worker); },
-                             rows ? &*rows : nullptr);
-    // Takes back the block being written: its totals and sums, then it is
-    // free for reading again.
-    auto finishTaking = [&] {
-      if (!taking) return;
-      while (!writer.WaitDone(std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
-      std::unique_ptr<CaseBlock> block = std::move(taking);
-      MergeBlockTotals(*block, takingEnd, writer.Result());
-      spare.push_back(std::move(block));
+    if (store_) writer_.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
+    // The merge thread finds the new items in the keyword list: its hash
+    // index is built here, so that the list is only read from now on.
+    state_.KeywordFreqList.IndexOf(std::string_view());
+    mergeFailed_ = false;
+    TaskThread merger;
+    // Takes back the blocks the merge thread is done with (waiting until at
+    // most `pending` are left with it): their totals, then they are free
+    // for reading again.
+    auto takeBack = [&](size_t pending) {
+      while (taking.size() > pending || (!taking.empty() && merger.Finished() > takenBack)) {
+        while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
+        Taking t = std::move(taking.front());
+        taking.pop_front();
+        ++takenBack;
+        MergeBlockTotals(*t.block, t.taken);
+        spare.push_back(std::move(t.block));
+      }
     };
     for (;;) {
       while (blocks.size() < ahead && atRecord_) {
@@ -777,14 +760,14 @@ class CountRun {
       }
       if (stopped) break;
       const BlockEnd end = MergeBlockEnd(block);
-      finishTaking();
-      taking = std::move(blocks.front());
+      taking.push_back(Taking{std::move(blocks.front()), {}});
       blocks.pop_front();
-      takingEnd = end;
-      writer.Submit(taking.get(), end.merged);
+      BlockTaken* out = &taking.back().taken;
+      merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
+      takeBack(ahead);
       if (end.stopped || end.error) break;
     }
-    finishTaking();
+    takeBack(0);
     stopWork_ = true;
   }
 
@@ -815,36 +798,64 @@ class CountRun {
     return end;
   }
 
-  // The rest of a block's merge once the block writer has taken its new
-  // items and records: the totals of the cases, in order, and the block's
-  // sums. A case that failed after its totals (its records, the hook) keeps
-  // them but adds no sums, as on one worker; a case whose new items failed
-  // keeps nothing; the error then ends the count.
-  void MergeBlockTotals(CaseBlock& block, const BlockEnd& end, const BlockWriterThread::Outcome& taken) {
-    size_t merged = end.merged;
-    std::exception_ptr error = end.error;
-    bool after = end.after;
-    if (taken.error) {
-      merged = taken.taken + (taken.inRecords ? 1 : 0);
-      error = taken.error;
-      after = taken.inRecords;
+  // What the merge thread did with a block: the cases [0, merged) are
+  // merged; a case that failed after its new items (its records, the test
+  // hook) keeps its totals but adds no sums, as on one worker; the error
+  // then ends the count.
+  struct BlockTaken {
+    size_t merged = 0;
+    std::exception_ptr error;
+  };
+
+  // The merge of a block's first end.merged cases, on the merge thread:
+  // their new items enter the item table, their records the store, case by
+  // case, then the block's sums enter the items' counts. Nothing else
+  // touches those meanwhile.
+  BlockTaken TakeBlock(CaseBlock& block, const BlockEnd& end) {
+    // After a failed block the count ends: the blocks given after it are
+    // left as they are.
+    if (mergeFailed_) return {};
+    BlockTaken out{end.merged, end.error};
+    bool after = end.after;  // the last case merged failed after its new items
+    size_t j = 0;
+    bool inRecords = false;
+    try {
+      for (; j < end.merged; ++j) {
+        CaseJob& job = block.jobs[j];
+        inRecords = false;
+        MergeNewItems(job, block.worker);
+        inRecords = true;
+        if (writer_ && job.valid) writer_->Write(job, block.worker);
+      }
+    } catch (...) {
+      out.merged = j + (inRecords ? 1 : 0);
+      out.error = std::current_exception();
+      after = inRecords;
     }
-    for (size_t j = 0; j < merged; ++j) {
+    try {
+      if (out.merged == block.jobs.size() && !out.error) {
+        MergeSums(block.sums, block.worker);
+        return out;
+      }
+      // Part of the block: the sums of the cases merged, added as one
+      // worker adds them.
+      const size_t summed = after ? out.merged - 1 : out.merged;
+      for (size_t k = 0; k < summed; ++k) AddPending(block.jobs[k], block.worker);
+      if (!out.error) MergePending();
+    } catch (...) {
+      if (!out.error) out.error = std::current_exception();
+    }
+    mergeFailed_ = out.error != nullptr;
+    return out;
+  }
+
+  // The rest of a block's merge, once the merge thread took it: the totals
+  // of its merged cases, in order; an error of the block ends the count.
+  void MergeBlockTotals(CaseBlock& block, const BlockTaken& taken) {
+    for (size_t j = 0; j < taken.merged; ++j) {
       if (MergeTotals(block.jobs[j]) && state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
     }
-    if (merged == block.jobs.size() && !error) {
-      MergeSums(block.sums, block.worker);
-      return;
-    }
-    // Part of the block: the sums of the cases merged, added as one
-    // worker adds them.
-    const size_t summed = after ? merged - 1 : merged;
-    for (size_t j = 0; j < summed; ++j) AddPending(block.jobs[j], block.worker);
-    if (!error) {
-      MergePending();
-      return;
-    }
-    std::rethrow_exception(error);
+    if (taken.error) std::rethrow_exception(taken.error);
   }
 
   // 11a-b. The record reached: its cross values, weight and texts; a
@@ -1186,6 +1197,7 @@ class CountRun {
   // huge pages make their first touch cheap.
   std::vector<TargetCount, HugePageAllocator<TargetCount>> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
+  bool mergeFailed_ = false;  // the merge thread's: a block's merge ended the count
   std::optional<CaseRowWriter> writer_;  // the per-case store's, with one counter
   std::vector<KeywordRow> storeRows_;
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
