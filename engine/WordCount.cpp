@@ -319,6 +319,12 @@ class TaskThread {
   std::thread thread_;  // last: starts once the members above are ready
 };
 
+// Merged blocks the merge thread may be behind the driving thread before
+// the driving thread waits for it: enough to ride over its short waits for
+// a core, few enough that the blocks held add little to the peak memory
+// (each keeps the room of its cases' texts and lists).
+inline constexpr size_t kMergeQueueBlocks = 2;
+
 // The cores this process may run on (taskset is honoured), at most
 // kMaxCountThreads.
 int UsableCores() {
@@ -764,7 +770,7 @@ class CountRun {
       blocks.pop_front();
       BlockTaken* out = &taking.back().taken;
       merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
-      takeBack(ahead);
+      takeBack(kMergeQueueBlocks);
       if (end.stopped || end.error) break;
     }
     takeBack(0);
