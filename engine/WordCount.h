@@ -13,9 +13,12 @@
 // makes are returned in WordCountResult for the window to apply.
 //
 // Threads. The driving thread reads the cases in index order and hands
-// them in blocks to workers that count them; the driving thread merges the
-// blocks in case order, so every list, total and per-case record is the
-// same for any number of workers. Stop takes effect at a case boundary.
+// them in blocks to workers that count them; the blocks are merged in case
+// order (the driving thread decides where the merge ends and adds the
+// totals; a merge thread behind it enters the new items, the per-case
+// records and the block sums), so every list, total and per-case record is
+// the same for any number of workers. Stop takes effect at a case
+// boundary.
 //
 // Speed. A text is read through a cursor (never shortened from its front),
 // the word lists grow through their hash indexes and are sorted once at the
