@@ -223,12 +223,23 @@ class CaseRowWriter {
     try {
       store_.BeginCase(job.recordNumber, std::move(job.cross));
       if (beforeStore_) beforeStore_(job.recordNumber);
+      // The items new to the store point at their words until their first
+      // row, in the stored order, gives them their numbers.
+      for (size_t k = 0; k < job.firstRowWords.size(); ++k) {
+        const auto item = static_cast<size_t>(job.firstRowWords[k].first);
+        if (item >= ids.size()) ids.resize(std::max(item + 1, 2 * ids.size()), kNoId);
+        ids[item] = kWordAt - static_cast<int32_t>(k);
+      }
       rows_.resize(job.rows.size());
       for (size_t r = 0; r < job.rows.size(); ++r) {
         const CaseRowCount& row = job.rows[r];
         const auto item = static_cast<size_t>(row.item);
-        if (item >= ids.size()) ids.resize(std::max(item + 1, 2 * ids.size()), -1);
-        if (ids[item] < 0) ids[item] = static_cast<int32_t>(store_.KeywordIdFor(FirstRowWord(job, row.item)));
+        if (item >= ids.size() || ids[item] == kNoId)
+          throw std::logic_error("A counted row's keyword was not given with its first row");
+        if (ids[item] <= kWordAt) {
+          const auto k = static_cast<size_t>(kWordAt - ids[item]);
+          ids[item] = static_cast<int32_t>(store_.KeywordIdFor(job.firstRowWords[k].second));
+        }
         KeywordRow& out = rows_[r];
         out.frequency = row.frequency;
         out.keyword = static_cast<uint32_t>(ids[item]);
@@ -245,15 +256,14 @@ class CaseRowWriter {
   }
 
  private:
-  static const std::string& FirstRowWord(const CaseJob& job, int item) {
-    for (const auto& [i, word] : job.firstRowWords)
-      if (i == item) return word;
-    throw std::logic_error("A counted row's keyword was not given with its first row");
-  }
+  // An item's entry in storeIds_: its store number, kNoId, or kWordAt - k
+  // while its word is job.firstRowWords[k] of the case being written.
+  static constexpr int32_t kNoId = -1;
+  static constexpr int32_t kWordAt = -2;
 
   CaseRecordStore& store_;
   const std::function<void(uint32_t)>& beforeStore_;
-  std::vector<std::vector<int32_t>> storeIds_;  // by counter, by its item number; -1 none yet
+  std::vector<std::vector<int32_t>> storeIds_;  // by counter, by its item number
   std::vector<KeywordRow> rows_;                // a case's rows as the store keeps them
 };
 
