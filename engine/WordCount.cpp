@@ -783,8 +783,10 @@ class CountRun {
       takeBack(kMergeQueueBlocks);
       if (end.stopped || end.error) break;
     }
-    takeBack(0);
+    // The workers leave what they still count; the merge thread finishes
+    // the blocks it was given.
     stopWork_ = true;
+    takeBack(0);
   }
 
   // The first part of a block's merge: where it ends (Stop, a failed
