@@ -838,10 +838,15 @@ class CountRun {
     size_t j = 0;
     bool inRecords = false;
     try {
+      HashBlockNewItems(block, end.merged);
+      size_t first = 0;  // the case's first new item among the block's
       for (; j < end.merged; ++j) {
         CaseJob& job = block.jobs[j];
         inRecords = false;
-        MergeNewItems(job, block.worker);
+        if (job.valid) {
+          ResolveNewItems(job, block.worker, first);
+          first += job.newItems.size();
+        }
         inRecords = true;
         if (writer_ && job.valid) writer_->Write(job, block.worker);
       }
@@ -929,14 +934,37 @@ class CountRun {
   // numbering.
   void MergeNewItems(const CaseJob& job, int worker) {
     if (!job.valid) return;
-    std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
-    // The new items' look-ups lie anywhere in a large table: their slots,
-    // then their entries, are fetched before the first look-up.
     newHashes_.clear();
     for (const std::string& w : job.newItems) newHashes_.push_back(HashWord(w));
-    for (const uint64_t h : newHashes_) targets_.PrefetchSlot(h);
-    for (const uint64_t h : newHashes_) targets_.PrefetchEntry(h);
-    for (size_t k = 0; k < job.newItems.size(); ++k) items.push_back(TargetFor(job.newItems[k], newHashes_[k]));
+    ResolveNewItems(job, worker, 0);
+  }
+
+  // The hashes of the new items of a block's first `cases` cases, in
+  // order, so that their look-ups are fetched ahead across the cases.
+  void HashBlockNewItems(const CaseBlock& block, size_t cases) {
+    newHashes_.clear();
+    for (size_t j = 0; j < cases; ++j)
+      if (block.jobs[j].valid)
+        for (const std::string& w : block.jobs[j].newItems) newHashes_.push_back(HashWord(w));
+  }
+
+  // Finds or adds the case's new items, whose hashes are newHashes_[first,
+  // ...). Their look-ups lie anywhere in a large table: the slots and then
+  // the entries of the items a little further on are fetched meanwhile.
+  void ResolveNewItems(const CaseJob& job, int worker, size_t first) {
+    constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
+    std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
+    const size_t n = newHashes_.size();
+    if (first == 0) {
+      for (size_t g = 0; g < std::min(n, kSlotAhead); ++g) targets_.PrefetchSlot(newHashes_[g]);
+      for (size_t g = 0; g < std::min(n, kEntryAhead); ++g) targets_.PrefetchEntry(newHashes_[g]);
+    }
+    for (size_t k = 0; k < job.newItems.size(); ++k) {
+      const size_t g = first + k;
+      if (g + kSlotAhead < n) targets_.PrefetchSlot(newHashes_[g + kSlotAhead]);
+      if (g + kEntryAhead < n) targets_.PrefetchEntry(newHashes_[g + kEntryAhead]);
+      items.push_back(TargetFor(job.newItems[k], newHashes_[g]));
+    }
   }
 
   // The case's totals and matched forms (false: the case is excluded).
