@@ -855,13 +855,19 @@ class CountRun {
       out.error = std::current_exception();
       after = inRecords;
     }
-    try {
-      if (out.merged == block.jobs.size() && !out.error) {
+    if (out.merged == block.jobs.size() && !out.error) {
+      try {
         MergeSums(block.sums, block.worker);
         return out;
+      } catch (...) {
+        // The sums entered none of the counts: the cases' sums are kept
+        // pending, and added after the loop like those of a partial block.
+        out.error = std::current_exception();
       }
-      // Part of the block: the sums of the cases merged, added as one
-      // worker adds them.
+    }
+    try {
+      // Part of the block (or its sums failed): the sums of the cases
+      // merged, added as one worker adds them.
       const size_t summed = after ? out.merged - 1 : out.merged;
       for (size_t k = 0; k < summed; ++k) AddPending(block.jobs[k], block.worker);
       if (!out.error) MergePending();
