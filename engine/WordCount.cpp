@@ -795,7 +795,10 @@ class CountRun {
     BlockEnd end;
     for (; end.merged < block.jobs.size(); ++end.merged) {
       CaseJob& job = block.jobs[end.merged];
-      if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
+      // The window stays alive and Stop is seen; the status follows the
+      // merged totals (MergeBlockTotals), which may be a block or two
+      // behind.
+      if (job.valid && job.keyNo % 10 == 0) pump_->Point([this] { ShowStatus(); });
       if ((end.stopped = ui_.StopRequested())) break;
       if (block.error && end.merged == block.failedAt) {
         end.error = block.error;
