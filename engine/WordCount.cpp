@@ -790,7 +790,11 @@ class CountRun {
   }
 
   // The first part of a block's merge: where it ends (Stop, a failed
-  // case).
+  // case, a failed read after its last case). The test hook AfterCase runs
+  // here, as each case's merge is decided: before the case's totals and
+  // records enter the state (on one worker after them), and, when the
+  // store then fails on a case of an earlier block, for cases that are
+  // never merged.
   BlockEnd MergeBlockEnd(CaseBlock& block) {
     BlockEnd end;
     for (; end.merged < block.jobs.size(); ++end.merged) {

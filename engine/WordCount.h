@@ -77,14 +77,17 @@ inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
-// tests may look at each case as it is merged (AfterCase, on the driving
-// thread, with the record number; it may press Stop) and make the counting
-// of a case fail (BeforeCount, on the thread that counts the case, just
-// before it counts it; what it throws ends the count as an error of that
-// case's counting would), or make the storing of a case's records fail
-// (BeforeStore, on the thread that stores the case, once the case is open
-// in the store; what it throws ends the count as a write error of the
-// store would).
+// tests may look at each counted case as its merge is decided (AfterCase,
+// on the driving thread, with the record number; it may press Stop, or
+// throw to end the count after that case; one worker calls it once the
+// case's totals and records are in, several before them, and then also
+// for a few cases after one the store fails to take, which are never
+// merged), make the counting of a case fail (BeforeCount, on the thread
+// that counts the case, just before it counts it; what it throws ends the
+// count as an error of that case's counting would), or make the storing of
+// a case's records fail (BeforeStore, on the thread that stores the case,
+// once the case is open in the store; what it throws ends the count as a
+// write error of the store would).
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)

@@ -879,11 +879,12 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
 namespace lexi {
 namespace word_count_test {
 
-// A case whose counting fails (on the thread that counts it), or whose
-// merge fails (on the driving thread, as a write error of the disk store
-// does), ends the count on four workers as on one: the cases before it are
-// merged, those of its own block too, the message is shown once, the
-// passes after the loop are skipped; in memory and on disk.
+// A case whose counting fails (on the thread that counts it), or after
+// whose merge the test hook AfterCase throws (on the driving thread, as the
+// merge of each case is decided), ends the count on four workers as on
+// one: the cases before it are merged (with the hook, the case itself
+// too), the message is shown once, the passes after the loop are skipped;
+// in memory and on disk.
 TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
   const Scenario sc = WithLateMatch(104);
   const std::string message = "Not enough memory to count record 101";
