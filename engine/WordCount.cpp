@@ -103,6 +103,10 @@ struct CaseBlock {
   // counted.
   std::exception_ptr error;
   size_t failedAt = 0;
+  // What reading the record after its last case threw (on the driving
+  // thread): the count ends there once the block's cases are merged, as on
+  // one worker, which merges every case read before the failing read.
+  std::exception_ptr readError;
   // The sums of its cases, when all of them were counted.
   BlockSums sums;
 };
@@ -744,44 +748,64 @@ class CountRun {
         spare.push_back(std::move(t.block));
       }
     };
-    for (;;) {
-      while (blocks.size() < ahead && atRecord_) {
-        std::unique_ptr<CaseBlock> block;
-        if (spare.empty()) {
-          block = std::make_unique<CaseBlock>();
-        } else {
-          block = std::move(spare.back());
-          spare.pop_back();
-          block->worker = -1;
-          block->done = false;
-          block->error = nullptr;
-          block->failedAt = 0;
+    try {
+      for (;;) {
+        while (blocks.size() < ahead && atRecord_) {
+          std::unique_ptr<CaseBlock> block;
+          if (spare.empty()) {
+            block = std::make_unique<CaseBlock>();
+          } else {
+            block = std::move(spare.back());
+            spare.pop_back();
+            block->worker = -1;
+            block->done = false;
+            block->error = nullptr;
+            block->failedAt = 0;
+            block->readError = nullptr;
+          }
+          block->jobs.resize(blockSize);
+          size_t n = 0;
+          try {
+            while (n < blockSize && atRecord_) {
+              ReadJob(cursor, block->jobs[n]);
+              ++n;
+              NextRecord(cursor);
+            }
+          } catch (...) {
+            // Reading ends here; the error comes once the cases read before
+            // it are merged.
+            block->readError = std::current_exception();
+            atRecord_ = false;
+          }
+          block->jobs.resize(n);
+          threads.Submit(block.get());
+          blocks.push_back(std::move(block));
         }
-        block->jobs.resize(blockSize);
-        size_t n = 0;
-        for (; n < blockSize && atRecord_; ++n) {
-          ReadJob(cursor, block->jobs[n]);
-          NextRecord(cursor);
+        if (blocks.empty()) break;
+        CaseBlock& block = *blocks.front();
+        bool stopped = false;
+        while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
+          pump_->Point([this] { ShowStatus(); });
+          if ((stopped = ui_.StopRequested())) break;
         }
-        block->jobs.resize(n);
-        threads.Submit(block.get());
-        blocks.push_back(std::move(block));
+        if (stopped) break;
+        const BlockEnd end = MergeBlockEnd(block);
+        taking.push_back(Taking{std::move(blocks.front()), {}});
+        blocks.pop_front();
+        BlockTaken* out = &taking.back().taken;
+        merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
+        takeBack(kMergeQueueBlocks);
+        if (end.stopped || end.error) break;
       }
-      if (blocks.empty()) break;
-      CaseBlock& block = *blocks.front();
-      bool stopped = false;
-      while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
-        pump_->Point([this] { ShowStatus(); });
-        if ((stopped = ui_.StopRequested())) break;
-      }
-      if (stopped) break;
-      const BlockEnd end = MergeBlockEnd(block);
-      taking.push_back(Taking{std::move(blocks.front()), {}});
-      blocks.pop_front();
-      BlockTaken* out = &taking.back().taken;
-      merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
-      takeBack(kMergeQueueBlocks);
-      if (end.stopped || end.error) break;
+    } catch (...) {
+      // A failure here outside the blocks' merge (memory, a thread): the
+      // blocks given to the merge thread are taken back whole, with their
+      // totals, so that the merged state holds together; an error of
+      // theirs comes earlier in case order and goes instead.
+      const std::exception_ptr error = std::current_exception();
+      stopWork_ = true;
+      takeBack(0);
+      std::rethrow_exception(error);
     }
     // The workers leave what they still count; the merge thread finishes
     // the blocks it was given.
@@ -820,6 +844,10 @@ class CountRun {
         }
       }
     }
+    // Every case read is merged: one worker would look at Stop before the
+    // failing read.
+    if (end.merged == block.jobs.size() && !end.error && block.readError && !(end.stopped = ui_.StopRequested()))
+      end.error = block.readError;
     return end;
   }
 
@@ -898,6 +926,7 @@ class CountRun {
   // record whose text cannot be read is left out, and the count goes on.
   void ReadJob(RecordCursor& cursor, CaseJob& job) {
     const XbaseRecord& record = cursor.Record();
+    if (input_.Threading.BeforeRead) input_.Threading.BeforeRead(record.RecNo());
     job.valid = check_->CaseHasValidCrossValues();
     job.complete = false;
     job.damage.clear();

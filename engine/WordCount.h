@@ -84,10 +84,13 @@ inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 // for a few cases after one the store fails to take, which are never
 // merged), make the counting of a case fail (BeforeCount, on the thread
 // that counts the case, just before it counts it; what it throws ends the
-// count as an error of that case's counting would), or make the storing of
-// a case's records fail (BeforeStore, on the thread that stores the case,
+// count as an error of that case's counting would), make the storing of a
+// case's records fail (BeforeStore, on the thread that stores the case,
 // once the case is open in the store; what it throws ends the count as a
-// write error of the store would).
+// write error of the store would), or make the reading of a record fail
+// (BeforeRead, on the driving thread, as the record is reached, before its
+// texts are read; what it throws ends the count as an error of the data
+// file would, after the cases read before it).
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
@@ -95,6 +98,7 @@ struct CountThreading {
   std::function<void(uint32_t recordNumber)> AfterCase;
   std::function<void(uint32_t recordNumber)> BeforeCount;
   std::function<void(uint32_t recordNumber)> BeforeStore = {};
+  std::function<void(uint32_t recordNumber)> BeforeRead = {};
 };
 
 // What the count reads besides the options.
