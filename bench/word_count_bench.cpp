@@ -3,7 +3,7 @@
 // same texts, or on any data file.
 //
 //   word_count_bench DIR [--dict none|D1|D2] [--disk] [--lemma LANGUAGE]
-//                        [--program FOLDER] [--no-crosstab] [--threads N]
+//                        [--program FOLDER] [--no-crosstab] [--threads N] [--block CASES]
 //   word_count_bench DIR --floor        read + tokenize + hash count only
 //   word_count_bench DIR --tokenize-only   read + tokenize only
 //   word_count_bench DIR --dump FILE    write every text to FILE (for wc -w)
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
   std::string dict = "D2", lemma, dump;
   fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
   bool disk = false, floor = false, noCrosstab = false, noHash = false;
-  int threads = 0;
+  int threads = 0, block = 0;
   for (int i = 2; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--dict") && i + 1 < argc) dict = argv[++i];
     else if (!std::strcmp(argv[i], "--disk")) disk = true;
@@ -268,6 +268,7 @@ int main(int argc, char** argv) {
     else if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
     else if (!std::strcmp(argv[i], "--dump") && i + 1 < argc) dump = argv[++i];
     else if (!std::strcmp(argv[i], "--threads") && i + 1 < argc) threads = std::atoi(argv[++i]);
+    else if (!std::strcmp(argv[i], "--block") && i + 1 < argc) block = std::atoi(argv[++i]);
   }
 
   auto table = DbfTable::Open(dir / "BENCH.DBF");
@@ -326,6 +327,7 @@ int main(int argc, char** argv) {
   state.Show = ShowMode::Included;
   bench::CorpusCount setup(dir, std::move(table), dict, disk, noCrosstab, lemma, program);
   setup.input.Threading.Threads = threads;
+  setup.input.Threading.BlockSize = block;
   const AnalysisOptions& options = setup.options;
   const WordCountInput& input = setup.input;
 

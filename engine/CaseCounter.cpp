@@ -74,6 +74,7 @@ struct CaseCounter::ItemEntry {
   uint64_t caseSerial = 0;  // the last case that counted it
   uint32_t caseSlot = 0;    // its place in that case's items
   bool keyword = false;     // counted in KeywordFreqList and the per-case rows
+  bool hasRow = false;      // a case of the run gave it a row
 };
 
 // A word read ahead: where it stands in the batch's arena, and the reader's
@@ -142,6 +143,7 @@ void CaseJob::ClearCounts() {
   items.clear();
   rows.clear();
   newItems.clear();
+  firstRowWords.clear();
   newMatched.clear();
 }
 
@@ -588,6 +590,10 @@ void CaseCounter::CountItem(CaseJob& job, int item) {
   rowSlots_[s] = static_cast<int32_t>(job.rows.size());
   usedSlots_.push_back(s);
   job.rows.push_back(CaseRowCount{item, textVarNo_, unit, weight});
+  if (!e.hasRow) {
+    e.hasRow = true;
+    job.firstRowWords.emplace_back(item, std::string(e.word.view()));
+  }
 }
 
 // The rule terms of an inclusion entry, at the reader's position.

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
@@ -63,6 +64,10 @@ struct CaseJob {
   // numbers firstNewItem, firstNewItem + 1, ...
   int firstNewItem = 0;
   std::vector<std::string> newItems;
+  // The items that got their first row of the run in this case, with
+  // their words: whoever stores the rows learns the word of each keyword
+  // from the rows' first case, without the counter's tables.
+  std::vector<std::pair<int, std::string>> firstRowWords;
   // The raw forms of matched words the counter met for the first time in
   // this case: they enter the dictionary's MatchedWords when the case is
   // merged, so a case counted ahead but never merged leaves none.

@@ -84,7 +84,6 @@ struct TargetEntry {
   std::string word;
   uint64_t hash = 0;
   int keywordIndex = -1;  // position in KeywordFreqList before the loop
-  int64_t storeId = -1;
 };
 // The counts of a TargetEntry, apart from it: every merged case updates
 // several of them anywhere in the table, and small entries keep more of
@@ -104,6 +103,10 @@ struct CaseBlock {
   // counted.
   std::exception_ptr error;
   size_t failedAt = 0;
+  // What reading the record after its last case threw (on the driving
+  // thread): the count ends there once the block's cases are merged, as on
+  // one worker, which merges every case read before the failing read.
+  std::exception_ptr readError;
   // The sums of its cases, when all of them were counted.
   BlockSums sums;
 };
@@ -208,6 +211,133 @@ class CountThreads {
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };
+
+// Puts counted cases into the per-case store, in the order of the cases.
+// Each counter numbers its items itself: their store numbers are kept per
+// counter, found from the word the counter gives with an item's first row
+// (the store numbers its keywords in the order their rows come).
+class CaseRowWriter {
+ public:
+  CaseRowWriter(CaseRecordStore& store, size_t counters, const std::function<void(uint32_t)>& beforeStore)
+      : store_(store), beforeStore_(beforeStore), storeIds_(counters) {}
+  // The case's record, cross values and rows; on an error the store's
+  // open case is dropped and the error goes on.
+  void Write(CaseJob& job, int counter) {
+    std::vector<int32_t>& ids = storeIds_[static_cast<size_t>(counter)];
+    try {
+      store_.BeginCase(job.recordNumber, std::move(job.cross));
+      if (beforeStore_) beforeStore_(job.recordNumber);
+      // The items new to the store point at their words until their first
+      // row, in the stored order, gives them their numbers.
+      for (size_t k = 0; k < job.firstRowWords.size(); ++k) {
+        const auto item = static_cast<size_t>(job.firstRowWords[k].first);
+        if (item >= ids.size()) ids.resize(std::max(item + 1, 2 * ids.size()), kNoId);
+        ids[item] = kWordAt - static_cast<int32_t>(k);
+      }
+      rows_.resize(job.rows.size());
+      for (size_t r = 0; r < job.rows.size(); ++r) {
+        const CaseRowCount& row = job.rows[r];
+        const auto item = static_cast<size_t>(row.item);
+        if (item >= ids.size() || ids[item] == kNoId)
+          throw std::logic_error("A counted row's keyword was not given with its first row");
+        if (ids[item] <= kWordAt) {
+          const auto k = static_cast<size_t>(kWordAt - ids[item]);
+          ids[item] = static_cast<int32_t>(store_.KeywordIdFor(job.firstRowWords[k].second));
+        }
+        KeywordRow& out = rows_[r];
+        out.frequency = row.frequency;
+        out.keyword = static_cast<uint32_t>(ids[item]);
+        out.unit = row.unit;
+        out.order = row.order;
+        out.textVar = static_cast<uint16_t>(row.textVar);
+      }
+      store_.AddOrderedRows(rows_);
+      store_.EndCase(job.wordTotal, job.textVarTotals);
+    } catch (...) {
+      store_.AbandonCase();
+      throw;
+    }
+  }
+
+ private:
+  // An item's entry in storeIds_: its store number, kNoId, or kWordAt - k
+  // while its word is job.firstRowWords[k] of the case being written.
+  static constexpr int32_t kNoId = -1;
+  static constexpr int32_t kWordAt = -2;
+
+  CaseRecordStore& store_;
+  const std::function<void(uint32_t)>& beforeStore_;
+  std::vector<std::vector<int32_t>> storeIds_;  // by counter, by its item number
+  std::vector<KeywordRow> rows_;                // a case's rows as the store keeps them
+};
+
+// A thread that does the tasks the driving thread gives it, one after the
+// other in the order given, while the driving thread goes on (the count's
+// block merges, once the driving thread decided how much of each block is
+// merged). The tasks' exceptions stay with them.
+class TaskThread {
+ public:
+  TaskThread() : thread_([this] { Work(); }) {}
+  ~TaskThread() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closing_ = true;
+    }
+    work_.notify_one();
+    thread_.join();
+  }
+  TaskThread(const TaskThread&) = delete;
+  TaskThread& operator=(const TaskThread&) = delete;
+  void Submit(std::function<void()> task) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      tasks_.push_back(std::move(task));
+    }
+    work_.notify_one();
+  }
+  // Waits at most timeout for the first `count` tasks given to end.
+  bool WaitDone(uint64_t count, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    return done_.wait_for(lock, timeout, [&] { return finished_ >= count; });
+  }
+  uint64_t Finished() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return finished_;
+  }
+
+ private:
+  void Work() {
+    for (;;) {
+      std::function<void()> task;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        work_.wait(lock, [&] { return closing_ || !tasks_.empty(); });
+        if (tasks_.empty()) return;  // closing, every task done
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++finished_;
+      }
+      done_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable work_, done_;
+  std::deque<std::function<void()>> tasks_;
+  uint64_t finished_ = 0;
+  bool closing_ = false;
+  std::thread thread_;  // last: starts once the members above are ready
+};
+
+// Merged blocks the merge thread may be behind the driving thread before
+// the driving thread waits for it: enough to ride over its short waits for
+// a core, few enough that the blocks held add little to the peak memory
+// (each keeps the room of its cases' texts and lists).
+inline constexpr size_t kMergeQueueBlocks = 2;
 
 // The cores this process may run on (taskset is honoured), at most
 // kMaxCountThreads.
@@ -473,7 +603,7 @@ class CountRun {
     targets_ = WordMap<TargetEntry>();
     counts_ = {};
     itemsOf_ = {};
-    storeIdsOf_ = {};
+    writer_.reset();
     state_.WordFreqList.EndCounting();
     state_.KeywordFreqList.EndCounting();
     state_.LemmaMonitor.EndCounting();
@@ -524,7 +654,6 @@ class CountRun {
       workers.push_back(std::move(w));
     }
     itemsOf_.assign(workers.size(), {});
-    storeIdsOf_.assign(workers.size(), {});
     return workers;
   }
 
@@ -534,7 +663,7 @@ class CountRun {
   // interrupted is not kept.
   void CountOnThisThread(RecordCursor& cursor, std::unique_ptr<CaseCounter>& single) {
     itemsOf_.assign(1, {});
-    storeIdsOf_.assign(1, {});
+    if (store_) writer_.emplace(*store_, 1, input_.Threading.BeforeStore);
     single = std::make_unique<CaseCounter>(setup_, tok_, dict_, state_.KeywordFreqList, stopWork_, [this] {
       pump_->Point([this] { ShowStatus(); });
       if (ui_.StopRequested()) stopWork_ = true;
@@ -567,8 +696,24 @@ class CountRun {
     return input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
   }
 
+  // How much of a counted block is merged: cases [0, merged), and why the
+  // merge ends there.
+  struct BlockEnd {
+    size_t merged = 0;
+    bool stopped = false;
+    // What ends the count: the counting of case `merged` threw, or (after)
+    // the test hook threw after case merged - 1 was merged.
+    std::exception_ptr error;
+    bool after = false;
+  };
+
   // N workers count blocks of a fixed number of cases; this thread reads
-  // ahead, merges the blocks in order and keeps the window alive meanwhile.
+  // ahead and merges the blocks in order, keeping the window alive
+  // meanwhile. The per-case store takes each merged block on a thread of
+  // its own, with the new items of its cases, while this one goes on with
+  // the next block; the block's totals and sums are added once it is
+  // taken, so a case the store fails to take ends the count as on one
+  // worker.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
     const size_t blockSize = BlockSize();
     const size_t ahead = 2 * workers.size();
@@ -576,76 +721,213 @@ class CountRun {
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
     std::vector<std::unique_ptr<CaseBlock>> spare;
+    // Blocks given to the merge thread, in order, each with what it made
+    // of it.
+    struct Taking {
+      std::unique_ptr<CaseBlock> block;
+      BlockTaken taken;
+    };
+    std::deque<Taking> taking;
+    uint64_t takenBack = 0;
     CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
-    bool stopped = false;
-    while (!stopped) {
-      while (blocks.size() < ahead && atRecord_) {
-        std::unique_ptr<CaseBlock> block;
-        if (spare.empty()) {
-          block = std::make_unique<CaseBlock>();
-        } else {
-          block = std::move(spare.back());
-          spare.pop_back();
-          block->worker = -1;
-          block->done = false;
-          block->error = nullptr;
-          block->failedAt = 0;
-        }
-        block->jobs.resize(blockSize);
-        size_t n = 0;
-        for (; n < blockSize && atRecord_; ++n) {
-          ReadJob(cursor, block->jobs[n]);
-          NextRecord(cursor);
-        }
-        block->jobs.resize(n);
-        threads.Submit(block.get());
-        blocks.push_back(std::move(block));
+    if (store_) writer_.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
+    // The merge thread finds the new items in the keyword list: its hash
+    // index is built here, so that the list is only read from now on.
+    state_.KeywordFreqList.IndexOf(std::string_view());
+    mergeFailed_ = false;
+    TaskThread merger;
+    // Takes back the blocks the merge thread is done with (waiting until at
+    // most `pending` are left with it): their totals, then they are free
+    // for reading again.
+    auto takeBack = [&](size_t pending) {
+      while (taking.size() > pending || (!taking.empty() && merger.Finished() > takenBack)) {
+        while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
+        Taking t = std::move(taking.front());
+        taking.pop_front();
+        ++takenBack;
+        MergeBlockTotals(*t.block, t.taken);
+        spare.push_back(std::move(t.block));
       }
-      if (blocks.empty()) break;
-      CaseBlock& block = *blocks.front();
-      while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
-        pump_->Point([this] { ShowStatus(); });
-        if ((stopped = ui_.StopRequested())) break;
-      }
-      if (stopped) break;
-      // The cases before a failed one are merged first, so a failure
-      // leaves what it leaves on one worker.
-      size_t merged = 0;
-      bool failed = false;
-      try {
-        for (; merged < block.jobs.size(); ++merged) {
-          CaseJob& job = block.jobs[merged];
-          if (job.valid && job.keyNo % 10 == 0) PumpAt(job.keyNo);
+    };
+    try {
+      for (;;) {
+        while (blocks.size() < ahead && atRecord_) {
+          std::unique_ptr<CaseBlock> block;
+          if (spare.empty()) {
+            block = std::make_unique<CaseBlock>();
+          } else {
+            block = std::move(spare.back());
+            spare.pop_back();
+            block->worker = -1;
+            block->done = false;
+            block->error = nullptr;
+            block->failedAt = 0;
+            block->readError = nullptr;
+          }
+          block->jobs.resize(blockSize);
+          size_t n = 0;
+          try {
+            while (n < blockSize && atRecord_) {
+              ReadJob(cursor, block->jobs[n]);
+              ++n;
+              NextRecord(cursor);
+            }
+          } catch (...) {
+            // Reading ends here; the error comes once the cases read before
+            // it are merged.
+            block->readError = std::current_exception();
+            atRecord_ = false;
+          }
+          block->jobs.resize(n);
+          threads.Submit(block.get());
+          blocks.push_back(std::move(block));
+        }
+        if (blocks.empty()) break;
+        CaseBlock& block = *blocks.front();
+        bool stopped = false;
+        while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
+          pump_->Point([this] { ShowStatus(); });
           if ((stopped = ui_.StopRequested())) break;
-          if ((failed = block.error && merged == block.failedAt)) break;
-          if ((stopped = job.valid && !job.complete)) break;
-          MergeCase(job, block.worker);
         }
-        if (merged == block.jobs.size()) MergeSums(block.sums, block.worker);
-      } catch (...) {
-        // The merge of a case failed (say the disk store's write): the
-        // cases merged before it keep their counts, as on one worker,
-        // through the merge of the pending sums after the loop.
-        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
-        throw;
+        if (stopped) break;
+        const BlockEnd end = MergeBlockEnd(block);
+        taking.push_back(Taking{std::move(blocks.front()), {}});
+        blocks.pop_front();
+        BlockTaken* out = &taking.back().taken;
+        merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
+        takeBack(kMergeQueueBlocks);
+        if (end.stopped || end.error) break;
       }
-      if (merged < block.jobs.size()) {
-        // Part of the block: the sums of the cases merged, added as one
-        // worker adds them.
-        for (size_t j = 0; j < merged; ++j) AddPending(block.jobs[j], block.worker);
-        MergePending();
-      }
-      if (failed) std::rethrow_exception(block.error);
-      spare.push_back(std::move(blocks.front()));
-      blocks.pop_front();
+    } catch (...) {
+      // A failure here outside the blocks' merge (memory, a thread): the
+      // blocks given to the merge thread are taken back whole, with their
+      // totals, so that the merged state holds together; an error of
+      // theirs comes earlier in case order and goes instead.
+      const std::exception_ptr error = std::current_exception();
+      stopWork_ = true;
+      takeBack(0);
+      std::rethrow_exception(error);
     }
+    // The workers leave what they still count; the merge thread finishes
+    // the blocks it was given.
     stopWork_ = true;
+    takeBack(0);
+  }
+
+  // The first part of a block's merge: where it ends (Stop, a failed
+  // case, a failed read after its last case). The test hook AfterCase runs
+  // here, as each case's merge is decided: before the case's totals and
+  // records enter the state (on one worker after them), and, when the
+  // store then fails on a case of an earlier block, for cases that are
+  // never merged.
+  BlockEnd MergeBlockEnd(CaseBlock& block) {
+    BlockEnd end;
+    for (; end.merged < block.jobs.size(); ++end.merged) {
+      CaseJob& job = block.jobs[end.merged];
+      // The window stays alive and Stop is seen; the status follows the
+      // merged totals (MergeBlockTotals), which may be a block or two
+      // behind.
+      if (job.valid && job.keyNo % 10 == 0) pump_->Point([this] { ShowStatus(); });
+      if ((end.stopped = ui_.StopRequested())) break;
+      if (block.error && end.merged == block.failedAt) {
+        end.error = block.error;
+        break;
+      }
+      if ((end.stopped = job.valid && !job.complete)) break;
+      if (job.valid && input_.Threading.AfterCase) {
+        try {
+          input_.Threading.AfterCase(job.recordNumber);
+        } catch (...) {
+          end.error = std::current_exception();
+          end.after = true;
+          ++end.merged;
+          break;
+        }
+      }
+    }
+    // Every case read is merged: one worker would look at Stop before the
+    // failing read.
+    if (end.merged == block.jobs.size() && !end.error && block.readError && !(end.stopped = ui_.StopRequested()))
+      end.error = block.readError;
+    return end;
+  }
+
+  // What the merge thread did with a block: the cases [0, merged) are
+  // merged; a case that failed after its new items (its records, the test
+  // hook) keeps its totals but adds no sums, as on one worker; the error
+  // then ends the count.
+  struct BlockTaken {
+    size_t merged = 0;
+    std::exception_ptr error;
+  };
+
+  // The merge of a block's first end.merged cases, on the merge thread:
+  // their new items enter the item table, their records the store, case by
+  // case, then the block's sums enter the items' counts. Nothing else
+  // touches those meanwhile.
+  BlockTaken TakeBlock(CaseBlock& block, const BlockEnd& end) {
+    // After a failed block the count ends: the blocks given after it are
+    // left as they are.
+    if (mergeFailed_) return {};
+    BlockTaken out{end.merged, end.error};
+    bool after = end.after;  // the last case merged failed after its new items
+    size_t j = 0;
+    bool inRecords = false;
+    try {
+      HashBlockNewItems(block, end.merged);
+      size_t first = 0;  // the case's first new item among the block's
+      for (; j < end.merged; ++j) {
+        CaseJob& job = block.jobs[j];
+        inRecords = false;
+        if (job.valid) {
+          ResolveNewItems(job, block.worker, first);
+          first += job.newItems.size();
+        }
+        inRecords = true;
+        if (writer_ && job.valid) writer_->Write(job, block.worker);
+      }
+    } catch (...) {
+      out.merged = j + (inRecords ? 1 : 0);
+      out.error = std::current_exception();
+      after = inRecords;
+    }
+    if (out.merged == block.jobs.size() && !out.error) {
+      try {
+        MergeSums(block.sums, block.worker);
+        return out;
+      } catch (...) {
+        // The sums entered none of the counts: the cases' sums are kept
+        // pending, and added after the loop like those of a partial block.
+        out.error = std::current_exception();
+      }
+    }
+    try {
+      // Part of the block (or its sums failed): the sums of the cases
+      // merged, added as one worker adds them.
+      const size_t summed = after ? out.merged - 1 : out.merged;
+      for (size_t k = 0; k < summed; ++k) AddPending(block.jobs[k], block.worker);
+      if (!out.error) MergePending();
+    } catch (...) {
+      if (!out.error) out.error = std::current_exception();
+    }
+    mergeFailed_ = out.error != nullptr;
+    return out;
+  }
+
+  // The rest of a block's merge, once the merge thread took it: the totals
+  // of its merged cases, in order; an error of the block ends the count.
+  void MergeBlockTotals(CaseBlock& block, const BlockTaken& taken) {
+    for (size_t j = 0; j < taken.merged; ++j) {
+      if (MergeTotals(block.jobs[j]) && state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
+    }
+    if (taken.error) std::rethrow_exception(taken.error);
   }
 
   // 11a-b. The record reached: its cross values, weight and texts; a
   // record whose text cannot be read is left out, and the count goes on.
   void ReadJob(RecordCursor& cursor, CaseJob& job) {
     const XbaseRecord& record = cursor.Record();
+    if (input_.Threading.BeforeRead) input_.Threading.BeforeRead(record.RecNo());
     job.valid = check_->CaseHasValidCrossValues();
     job.complete = false;
     job.damage.clear();
@@ -685,46 +967,68 @@ class CountRun {
   // the order of the cases; its items' counts are added per block
   // (MergeSums).
   void MergeCase(CaseJob& job, int worker) {
+    MergeNewItems(job, worker);
+    if (!MergeTotals(job)) return;
+    if (store_) writer_->Write(job, worker);
+    AfterMerge(job);
+  }
+
+  // The items a counter met for the first time in the case, in its
+  // numbering.
+  void MergeNewItems(const CaseJob& job, int worker) {
+    if (!job.valid) return;
+    newHashes_.clear();
+    for (const std::string& w : job.newItems) newHashes_.push_back(HashWord(w));
+    ResolveNewItems(job, worker, 0);
+  }
+
+  // The hashes of the new items of a block's first `cases` cases, in
+  // order, so that their look-ups are fetched ahead across the cases.
+  void HashBlockNewItems(const CaseBlock& block, size_t cases) {
+    newHashes_.clear();
+    for (size_t j = 0; j < cases; ++j)
+      if (block.jobs[j].valid)
+        for (const std::string& w : block.jobs[j].newItems) newHashes_.push_back(HashWord(w));
+  }
+
+  // Finds or adds the case's new items, whose hashes are newHashes_[first,
+  // ...). Their look-ups lie anywhere in a large table: the slots and then
+  // the entries of the items a little further on are fetched meanwhile.
+  void ResolveNewItems(const CaseJob& job, int worker, size_t first) {
+    constexpr size_t kSlotAhead = 16, kEntryAhead = 8;
+    std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
+    const size_t n = newHashes_.size();
+    if (first == 0) {
+      for (size_t g = 0; g < std::min(n, kSlotAhead); ++g) targets_.PrefetchSlot(newHashes_[g]);
+      for (size_t g = 0; g < std::min(n, kEntryAhead); ++g) targets_.PrefetchEntry(newHashes_[g]);
+    }
+    for (size_t k = 0; k < job.newItems.size(); ++k) {
+      const size_t g = first + k;
+      if (g + kSlotAhead < n) targets_.PrefetchSlot(newHashes_[g + kSlotAhead]);
+      if (g + kEntryAhead < n) targets_.PrefetchEntry(newHashes_[g + kEntryAhead]);
+      items.push_back(TargetFor(job.newItems[k], newHashes_[g]));
+    }
+  }
+
+  // The case's totals and matched forms (false: the case is excluded).
+  bool MergeTotals(CaseJob& job) {
     if (!job.damage.empty()) damaged_.Add(job.recordNumber, job.damage);
     if (!job.valid) {
       state_.ExcludedCases += 1;
-      return;
+      return false;
     }
-    std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
-    std::vector<int32_t>& storeIds = storeIdsOf_[static_cast<size_t>(worker)];
-    // The new items' look-ups lie anywhere in a large table: their slots,
-    // then their entries, are fetched before the first look-up.
-    newHashes_.clear();
-    for (const std::string& w : job.newItems) newHashes_.push_back(HashWord(w));
-    for (const uint64_t h : newHashes_) targets_.PrefetchSlot(h);
-    for (const uint64_t h : newHashes_) targets_.PrefetchEntry(h);
-    for (size_t k = 0; k < job.newItems.size(); ++k) items.push_back(TargetFor(job.newItems[k], newHashes_[k]));
     // Moved aside as they come; their list takes them after the loop.
     for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
-    storeIds.resize(items.size(), -1);
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;
     state_.TotalWordsRead += job.wordTotal;
     state_.CategorizedCount += job.categorized;
     state_.ExcludedWordsCount += job.excludedWeight;
-    if (store_) {
-      store_->BeginCase(job.recordNumber, std::move(job.cross));
-      storeRows_.resize(job.rows.size());
-      for (size_t r = 0; r < job.rows.size(); ++r) {
-        const CaseRowCount& row = job.rows[r];
-        int32_t& id = storeIds[static_cast<size_t>(row.item)];
-        if (id < 0) id = StoreIdOf(items[static_cast<size_t>(row.item)]);
-        KeywordRow& out = storeRows_[r];
-        out.frequency = row.frequency;
-        out.keyword = static_cast<uint32_t>(id);
-        out.unit = row.unit;
-        out.order = row.order;
-        out.textVar = static_cast<uint16_t>(row.textVar);
-      }
-      store_->AddOrderedRows(storeRows_);
-      store_->EndCase(job.wordTotal, job.textVarTotals);
-    }
+    return true;
+  }
+
+  void AfterMerge(const CaseJob& job) {
     if (input_.Threading.AfterCase) input_.Threading.AfterCase(job.recordNumber);
     if (state_.WordsProcessed - pumpedWords_ >= 100) PumpAt(keyNo_);
   }
@@ -785,13 +1089,6 @@ class CountRun {
       counts_.emplace_back();
     }
     return i;
-  }
-
-  // The store's keyword number of a merged item, found once per item.
-  int32_t StoreIdOf(int target) {
-    TargetEntry& t = targets_[target];
-    if (t.storeId < 0) t.storeId = store_->KeywordIdFor(t.word);
-    return static_cast<int32_t>(t.storeId);
   }
 
   // Puts the gathered counts into WordFreqList and KeywordFreqList (both
@@ -989,7 +1286,8 @@ class CountRun {
   // huge pages make their first touch cheap.
   std::vector<TargetCount, HugePageAllocator<TargetCount>> counts_;  // by item, as targets_
   std::vector<std::vector<int>> itemsOf_;
-  std::vector<std::vector<int32_t>> storeIdsOf_;  // each counter's items' store numbers
+  bool mergeFailed_ = false;  // the merge thread's: a block's merge ended the count
+  std::optional<CaseRowWriter> writer_;  // the per-case store's, with one counter
   std::vector<KeywordRow> storeRows_;
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
   // The raw forms matched in the merged cases (several counters may report

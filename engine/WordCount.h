@@ -13,9 +13,12 @@
 // makes are returned in WordCountResult for the window to apply.
 //
 // Threads. The driving thread reads the cases in index order and hands
-// them in blocks to workers that count them; the driving thread merges the
-// blocks in case order, so every list, total and per-case record is the
-// same for any number of workers. Stop takes effect at a case boundary.
+// them in blocks to workers that count them; the blocks are merged in case
+// order (the driving thread decides where the merge ends and adds the
+// totals; a merge thread behind it enters the new items, the per-case
+// records and the block sums), so every list, total and per-case record is
+// the same for any number of workers. Stop takes effect at a case
+// boundary.
 //
 // Speed. A text is read through a cursor (never shortened from its front),
 // the word lists grow through their hash indexes and are sorted once at the
@@ -64,10 +67,10 @@ inline constexpr size_t kCountBlockCases = 64;
 // A count of kThreadedCountMinimumCases records or more runs on the cores
 // the process may use, at most kDefaultCountThreads of them unless its
 // caller asks for more. The workers add up each block of cases before the
-// merge, so the driving thread's share is small: on the 200 MB corpus with
-// D2 it takes about 2.3 s of CPU against about 10 s for the workers
-// together, and three workers on three cores count 2.2 times as fast as
-// one. Each worker keeps its own tables of the distinct words (about
+// merge, and a merge thread stores the merged blocks, so the driving
+// thread's share is small: on the 200 MB corpus with D2 it takes about
+// 0.9 s of CPU, and the merge thread about 1 s, against about 10 s for the
+// workers together. Each worker keeps its own tables of the distinct words (about
 // 40 MiB for the 625,788 of the 1 GB benchmark corpus at 8 workers), so
 // every worker adds to the peak memory.
 inline constexpr bool kCountOnAllCoresByDefault = true;
@@ -75,17 +78,28 @@ inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
-// tests may look at each case as it is merged (AfterCase, on the driving
-// thread, with the record number; it may press Stop) and make the counting
-// of a case fail (BeforeCount, on the thread that counts the case, just
-// before it counts it; what it throws ends the count as an error of that
-// case's counting would).
+// tests may look at each counted case as its merge is decided (AfterCase,
+// on the driving thread, with the record number; it may press Stop, or
+// throw to end the count after that case; one worker calls it once the
+// case's totals and records are in, several before them, and then also
+// for a few cases after one the store fails to take, which are never
+// merged), make the counting of a case fail (BeforeCount, on the thread
+// that counts the case, just before it counts it; what it throws ends the
+// count as an error of that case's counting would), make the storing of a
+// case's records fail (BeforeStore, on the thread that stores the case,
+// once the case is open in the store; what it throws ends the count as a
+// write error of the store would), or make the reading of a record fail
+// (BeforeRead, on the driving thread, as the record is reached, before its
+// texts are read; what it throws ends the count as an error of the data
+// file would, after the cases read before it).
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
   int BlockSize = 0;  // 0: kCountBlockCases (one worker sums its cases in such blocks too)
   std::function<void(uint32_t recordNumber)> AfterCase;
   std::function<void(uint32_t recordNumber)> BeforeCount;
+  std::function<void(uint32_t recordNumber)> BeforeStore = {};
+  std::function<void(uint32_t recordNumber)> BeforeRead = {};
 };
 
 // What the count reads besides the options.

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdlib>
 #include <functional>
+#include <mutex>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 #include "engine/NumberFormat.h"
@@ -108,6 +112,7 @@ struct Outcome {
   uint32_t seed = 0;
   std::vector<std::string> shown;
   std::vector<std::string> matched;  // the dictionary's matched raw forms
+  std::vector<double> progress;      // every value the bar showed
 };
 
 Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false, CountThreading threading = {}) {
@@ -178,6 +183,7 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   out.excludedCases = state.ExcludedCases;
   out.seed = state.SampleSeed;
   out.shown = ui.shown;
+  out.progress = ui.progress;
   for (int i = 0; i < state.Dictionary.MatchedWords.Count(); ++i)
     out.matched.push_back(state.Dictionary.MatchedWords.Strings(i));
 
@@ -937,11 +943,12 @@ TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
 namespace lexi {
 namespace word_count_test {
 
-// A case whose counting fails (on the thread that counts it), or whose
-// merge fails (on the driving thread, as a write error of the disk store
-// does), ends the count on four workers as on one: the cases before it are
-// merged, those of its own block too, the message is shown once, the
-// passes after the loop are skipped; in memory and on disk.
+// A case whose counting fails (on the thread that counts it), or after
+// whose merge the test hook AfterCase throws (on the driving thread, as the
+// merge of each case is decided), ends the count on four workers as on
+// one: the cases before it are merged (with the hook, the case itself
+// too), the message is shown once, the passes after the loop are skipped;
+// in memory and on disk.
 TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
   const Scenario sc = WithLateMatch(104);
   const std::string message = "Not enough memory to count record 101";
@@ -971,6 +978,135 @@ TEST(WordCountThreads, AFailedCaseEndsTheCountAsOnOneWorker) {
       EXPECT_EQ(one.dump, four.dump) << fail.where << (disk ? " on disk" : " in memory");
       EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"})) << fail.where;
       EXPECT_EQ(one.matched, four.matched) << fail.where;
+    }
+  }
+}
+
+// The record number of the last case in the case table of a dump.
+std::string LastStoredRecord(const std::string& dump) {
+  const size_t from = dump.find("[cases]\n");
+  if (from == std::string::npos) return {};
+  std::istringstream lines(dump.substr(from + 8));
+  std::string line, last;
+  while (std::getline(lines, line) && !line.starts_with("[")) last = line;
+  return last.substr(0, last.find('\t'));
+}
+
+// Holds the storing of record `hold`, the first of its block of three (on
+// the merge thread), until the merge of record hold + kBehind was decided
+// on the driving thread, so that the merge thread falls two blocks behind;
+// then the storing of record `failing` (0: none) throws `message`. One
+// worker, which decides a case's merge after storing it, is not held.
+class HeldMerge {
+ public:
+  static constexpr uint32_t kBehind = 6;
+  HeldMerge(int workers, uint32_t hold, uint32_t failing, std::string message)
+      : workers_(workers), hold_(hold), failing_(failing), message_(std::move(message)) {}
+  CountThreading Threading() {
+    CountThreading t{workers_, 3, nullptr, nullptr};
+    t.AfterCase = [this](uint32_t recNo) {
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        seen_ = std::max(seen_, recNo);
+      }
+      seenMore_.notify_all();
+    };
+    t.BeforeStore = [this](uint32_t recNo) {
+      if (recNo == hold_ && workers_ > 1) {
+        std::unique_lock<std::mutex> lock(mutex_);
+        // A safety net only: the driving thread gets there at once.
+        reached_ = seenMore_.wait_for(lock, std::chrono::seconds(20), [&] { return seen_ >= hold_ + kBehind; });
+      }
+      if (recNo == failing_) throw std::runtime_error(message_);
+    };
+    return t;
+  }
+  bool Reached() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return reached_;
+  }
+
+ private:
+  const int workers_;
+  const uint32_t hold_, failing_;
+  const std::string message_;
+  std::mutex mutex_;
+  std::condition_variable seenMore_;
+  uint32_t seen_ = 0;
+  bool reached_ = false;
+};
+
+// The per-case records are stored on a thread of their own, behind the
+// merge: a case the store fails to take ends the count on four workers as
+// on one. The case keeps its totals but not its counts, the cases before it
+// are stored, the message is shown once; whether the case starts, ends or
+// lies inside its block (blocks of three: records 103 to 105), in memory
+// and on disk.
+//
+// The merge thread is held at record 103 until the merges of the blocks
+// after its block (up to record 111) were decided, so that the failure
+// meets blocks queued behind it; the bar follows the merged cases all the
+// same: it never goes back, nor past the failing case.
+TEST(WordCountThreads, AFailedStoreEndsTheCountAsOnOneWorker) {
+  const Scenario sc = WithLateMatch(104);
+  const std::string message = "The word table could not be written";
+  for (const uint32_t failing : {103u, 104u, 105u}) {
+    for (const bool disk : {false, true}) {
+      HeldMerge notHeld(1, 103, failing, message);
+      const Outcome one = RunScenario(sc, disk, false, notHeld.Threading());
+      HeldMerge held(4, 103, failing, message);
+      const Outcome four = RunScenario(sc, disk, false, held.Threading());
+      EXPECT_TRUE(held.Reached()) << failing;
+      // The bar is cleared at the end.
+      std::vector<double> during = four.progress;
+      while (!during.empty() && during.back() == 0) during.pop_back();
+      ASSERT_FALSE(during.empty()) << failing;
+      EXPECT_TRUE(std::is_sorted(during.begin(), during.end())) << failing << ::testing::PrintToString(during);
+      EXPECT_LE(*std::max_element(during.begin(), during.end()), failing * 100.0 / sc.records.size() + 1e-9)
+          << failing;
+      EXPECT_EQ(one.result.Error, message) << failing;
+      EXPECT_EQ(four.result.Error, message) << failing;
+      EXPECT_EQ(one.validCases + one.excludedCases, failing);
+      EXPECT_EQ(LastStoredRecord(one.dump), std::to_string(failing - 1));
+      EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1) << failing;
+      EXPECT_EQ(one.shown, four.shown) << failing;
+      EXPECT_EQ(one.dump, four.dump) << failing << (disk ? " on disk" : " in memory");
+      EXPECT_EQ(one.matched, four.matched) << failing;
+    }
+  }
+}
+
+// A record that cannot be read (an error other than a damaged text, on the
+// driving thread, which reads ahead of the workers) ends the count on four
+// workers as on one: every case read before it is merged, the message is
+// shown once; whether it is the first record, starts or lies inside a
+// block, with the merge thread held blocks behind the read.
+TEST(WordCountThreads, AFailedReadEndsTheCountAsOnOneWorker) {
+  const Scenario sc = WithLateMatch(104);
+  const std::string message = "The temporary file could not be written";
+  for (const uint32_t failing : {1u, 109u, 110u}) {
+    const std::function<void(uint32_t)> failRead = [&](uint32_t recNo) {
+      if (recNo == failing) throw std::runtime_error(message);
+    };
+    for (const bool disk : {false, true}) {
+      HeldMerge notHeld(1, 100, 0, message);
+      CountThreading oneWorker = notHeld.Threading();
+      oneWorker.BeforeRead = failRead;
+      const Outcome one = RunScenario(sc, disk, false, oneWorker);
+      HeldMerge held(4, 100, 0, message);
+      CountThreading fourWorkers = held.Threading();
+      fourWorkers.BeforeRead = failRead;
+      const Outcome four = RunScenario(sc, disk, false, fourWorkers);
+      if (failing > 100 + HeldMerge::kBehind) {
+        EXPECT_TRUE(held.Reached()) << failing;
+      }
+      EXPECT_EQ(one.result.Error, message) << failing;
+      EXPECT_EQ(four.result.Error, message) << failing;
+      EXPECT_EQ(one.validCases + one.excludedCases, failing - 1);
+      EXPECT_EQ(std::count(four.shown.begin(), four.shown.end(), "error: " + message), 1) << failing;
+      EXPECT_EQ(one.shown, four.shown) << failing;
+      EXPECT_EQ(one.dump, four.dump) << failing << (disk ? " on disk" : " in memory");
+      EXPECT_EQ(one.matched, four.matched) << failing;
     }
   }
 }
