@@ -70,9 +70,9 @@ inline constexpr size_t kCountBlockCases = 64;
 // merge, and a merge thread stores the merged blocks, so the driving
 // thread's share is small: on the 200 MB corpus with D2 it takes about
 // 0.9 s of CPU, and the merge thread about 1 s, against about 10 s for the
-// workers together. Each worker keeps its own tables of the distinct words (about
-// 40 MiB for the 625,788 of the 1 GB benchmark corpus at 8 workers), so
-// every worker adds to the peak memory.
+// workers together. Each worker keeps its own tables of the distinct
+// words (about 40 MiB for the 625,788 of the 1 GB benchmark corpus at 8
+// workers), so every worker adds to the peak memory.
 inline constexpr bool kCountOnAllCoresByDefault = true;
 inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
