@@ -250,20 +250,73 @@ void FieldSpec::AddFieldSpec(std::string_view name, std::string_view type, int w
 
 // ---------------------------------------------------------- KeywordCases
 
-void KeywordCases::FreeBlock::operator()(KeywordRow* rows) const {
-  HugePageAllocator<KeywordRow>().deallocate(rows, kBlockRows);
+namespace case_records_detail {
+// A keyword row in the narrow form of the memory back-end.
+struct NarrowRow {
+  double frequency;
+  uint32_t keyword;
+  uint32_t order;
+};
+static_assert(sizeof(NarrowRow) == 16, "narrow rows are two thirds of a wide one");
+}  // namespace case_records_detail
+
+void KeywordCases::FreeBlock::operator()(std::byte* block) const {
+  HugePageAllocator<std::byte>().deallocate(block, bytes);
+}
+
+size_t KeywordCases::RowBytes() const {
+  return form_ == Form::Wide ? sizeof(KeywordRow) : sizeof(crd::NarrowRow);
+}
+
+void KeywordCases::CheckFits(const KeywordRow* rows, size_t count, const char* what) const {
+  if (form_ == Form::Wide) return;
+  // One pass without branches: the common case is that every row fits.
+  uint32_t misfit = 0;
+  for (size_t i = 0; i < count; ++i) misfit |= (rows[i].textVar ^ 1u) | (rows[i].unit ^ 1u);
+  if (misfit != 0)
+    throw std::logic_error(std::string(what) + ": a row with a text variable or unit other than 1 in narrow storage");
+}
+
+void KeywordCases::CopyIn(size_t b, uint64_t offset, const KeywordRow* rows, size_t n) {
+  if (form_ == Form::Wide) {
+    // memmove: a caller may write back rows it read from this storage.
+    std::memmove(blocks_[b].get() + offset * sizeof(KeywordRow), rows, n * sizeof(KeywordRow));
+    return;
+  }
+  auto* out = reinterpret_cast<crd::NarrowRow*>(blocks_[b].get()) + offset;
+  for (size_t i = 0; i < n; ++i) out[i] = crd::NarrowRow{rows[i].frequency, rows[i].keyword, rows[i].order};
+}
+
+void KeywordCases::CopyOut(size_t b, uint64_t offset, size_t n, KeywordRow* out) const {
+  if (form_ == Form::Wide) {
+    std::memcpy(out, blocks_[b].get() + offset * sizeof(KeywordRow), n * sizeof(KeywordRow));
+    return;
+  }
+  const auto* in = reinterpret_cast<const crd::NarrowRow*>(blocks_[b].get()) + offset;
+  for (size_t i = 0; i < n; ++i) {
+    KeywordRow& r = out[i];
+    r.frequency = in[i].frequency;
+    r.keyword = in[i].keyword;
+    r.unit = 1;
+    r.order = in[i].order;
+    r.textVar = 1;
+    r.spare = 0;
+  }
 }
 
 void KeywordCases::Append(const KeywordRow* rows, size_t count) {
+  CheckFits(rows, count, "KeywordCases::Append");
+  const size_t blockBytes = kBlockRows * RowBytes();
   while (count > 0) {
     const uint64_t offset = size_ & (kBlockRows - 1);
     if (offset == 0 && (size_ >> kBlockShift) == blocks_.size()) {
       // Owned before the vector grows: a failed growth frees the block.
-      std::unique_ptr<KeywordRow[], FreeBlock> block(HugePageAllocator<KeywordRow>().allocate(kBlockRows));
+      std::unique_ptr<std::byte[], FreeBlock> block(HugePageAllocator<std::byte>().allocate(blockBytes),
+                                                    FreeBlock{blockBytes});
       blocks_.push_back(std::move(block));
     }
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
-    std::memcpy(&blocks_[size_ >> kBlockShift][offset], rows, n * sizeof(KeywordRow));
+    CopyIn(static_cast<size_t>(size_ >> kBlockShift), offset, rows, n);
     rows += n;
     count -= n;
     size_ += n;
@@ -275,7 +328,7 @@ void KeywordCases::Read(uint64_t first, size_t count, KeywordRow* out) const {
   while (count > 0) {
     const uint64_t offset = first & (kBlockRows - 1);
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
-    std::memcpy(out, &blocks_[first >> kBlockShift][offset], n * sizeof(KeywordRow));
+    CopyOut(static_cast<size_t>(first >> kBlockShift), offset, n, out);
     out += n;
     count -= n;
     first += n;
@@ -284,10 +337,11 @@ void KeywordCases::Read(uint64_t first, size_t count, KeywordRow* out) const {
 
 void KeywordCases::Write(uint64_t first, const KeywordRow* rows, size_t count) {
   if (first + count > size_) throw std::out_of_range("KeywordCases::Write beyond the rows");
+  CheckFits(rows, count, "KeywordCases::Write");
   while (count > 0) {
     const uint64_t offset = first & (kBlockRows - 1);
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
-    std::memmove(&blocks_[first >> kBlockShift][offset], rows, n * sizeof(KeywordRow));
+    CopyIn(static_cast<size_t>(first >> kBlockShift), offset, rows, n);
     rows += n;
     count -= n;
     first += n;
@@ -301,7 +355,7 @@ void KeywordCases::Truncate(uint64_t count) {
 }
 
 uint64_t KeywordCases::MemoryBytes() const {
-  return blocks_.size() * kBlockRows * sizeof(KeywordRow) + blocks_.capacity() * sizeof(blocks_[0]);
+  return blocks_.size() * kBlockRows * RowBytes() + blocks_.capacity() * sizeof(blocks_[0]);
 }
 
 // ------------------------------------------------------------- WordTable
@@ -401,7 +455,9 @@ CaseRecordStore::CaseRecordStore(const Layout& layout, bool workOnDisk, const st
   if (workOnDisk)
     rows_ = std::make_unique<WordTable>(tempFolder);
   else
-    rows_ = std::make_unique<KeywordCases>();
+    rows_ = std::make_unique<KeywordCases>(layout_.textVarCount == 1 && !crd::UnitHasNumber(layout_.unit)
+                                               ? KeywordCases::Form::Narrow
+                                               : KeywordCases::Form::Wide);
   values_.resize(static_cast<size_t>(layout_.crossVarCount));
 }
 

@@ -16,7 +16,8 @@
 //   - a keyword dictionary (keyword text <-> id) with the total frequency and
 //     the number of rows of every keyword, so `GetWordTotal` is a look-up.
 // The keyword rows sit in one of two back-ends with the same interface:
-// `KeywordCases` keeps them in memory (24 bytes a row), `WordTable` appends
+// `KeywordCases` keeps them in memory (24 bytes a row, 16 where every row
+// has text variable 1 and unit 1), `WordTable` appends
 // them to the private work file "WORDREC.DAT" in the run's temp folder, so
 // resident memory stays flat however many rows a count makes. Everything
 // else is shared, so both give identical results.
@@ -37,6 +38,7 @@
 // text value is written as a space, so fields never shift. The groups of a
 // cross variable (`GetTempValue`) are numbers in numeric order, then texts in
 // byte order, then the empty value as its own group "Missing".
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -162,11 +164,23 @@ class RowStorage {
   virtual uint64_t MemoryBytes() const = 0;
 };
 
-// The memory back-end: rows in blocks of 524,288 (no reallocation peaks).
-// A block is 12 MiB, six huge pages where the system offers them, taken
-// without writing it first: the rows are copied in as they come.
+// The memory back-end: rows in blocks of 524,288 (no reallocation peaks),
+// taken in huge pages where the system offers them and without writing them
+// first: the rows are copied in as they come. Rows are kept in one of two
+// forms, fixed when the storage is made:
+//   Wide:   the whole KeywordRow, 24 bytes (12 MiB blocks);
+//   Narrow: frequency, keyword and order only, 16 bytes (8 MiB blocks), for
+//           a store whose every row has text variable 1 and unit 1 (one text
+//           variable, a unit without numbers). Rows read back get textVar 1,
+//           unit 1 and spare 0; a row given with any other text variable or
+//           unit cannot be kept and throws std::logic_error, leaving the
+//           storage as it was.
 class KeywordCases : public RowStorage {
  public:
+  enum class Form { Wide, Narrow };
+  explicit KeywordCases(Form form = Form::Wide) : form_(form) {}
+  Form GetForm() const { return form_; }
+
   void Append(const KeywordRow* rows, size_t count) override;
   uint64_t Size() const override { return size_; }
   void Read(uint64_t first, size_t count, KeywordRow* out) const override;
@@ -178,9 +192,18 @@ class KeywordCases : public RowStorage {
   static constexpr unsigned kBlockShift = 19;
   static constexpr uint64_t kBlockRows = uint64_t{1} << kBlockShift;
   struct FreeBlock {
-    void operator()(KeywordRow* rows) const;
+    size_t bytes = 0;
+    void operator()(std::byte* block) const;
   };
-  std::vector<std::unique_ptr<KeywordRow[], FreeBlock>> blocks_;
+  size_t RowBytes() const;
+  // Throws when a narrow storage is given a row it cannot keep.
+  void CheckFits(const KeywordRow* rows, size_t count, const char* what) const;
+  // Copies n rows in or out at row offset of block b (n within the block).
+  void CopyIn(size_t b, uint64_t offset, const KeywordRow* rows, size_t n);
+  void CopyOut(size_t b, uint64_t offset, size_t n, KeywordRow* out) const;
+
+  Form form_;
+  std::vector<std::unique_ptr<std::byte[], FreeBlock>> blocks_;
   uint64_t size_ = 0;
 };
 

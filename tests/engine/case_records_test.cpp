@@ -524,86 +524,138 @@ TEST_P(CaseRecordStoreTest, RowsMatchTheRowTextsOfTheCount) {
   }
 }
 
-// The same count in memory and on disk gives the same rows, totals and
-// groups; the disk count is large enough to pass the write buffer.
-TEST(CaseRecordStoreBackends, MemoryAndDiskAgree) {
-  test::TestFolders folders;
-  std::mt19937 rng(7);
-  const Layout layout{2, 2, OccurrenceUnit::WindowOfWords};
-  const auto count = RandomCount(rng, 1500, 2, 2, 80);
-  CaseRecordStore memory(layout, false);
-  CaseRecordStore disk(layout, true, folders.folders.tempFolder);
-  Store(memory, count);
-  Store(disk, count);
-  memory.Finish();
-  disk.Finish();
-  ASSERT_GT(disk.RowCount(), 50000u);
-  EXPECT_TRUE(std::filesystem::exists(folders.folders.tempFolder / "WORDREC.DAT"));
-  EXPECT_EQ(std::filesystem::file_size(folders.folders.tempFolder / "WORDREC.DAT"), disk.RowCount() * 24);
-
-  auto compare = [&](const char* stage) {
-    SCOPED_TRACE(stage);
-    ASSERT_EQ(memory.RowCount(), disk.RowCount());
-    EXPECT_EQ(Rows(memory), Rows(disk));
-    EXPECT_EQ(Rows(memory, CaseRecordStore::CaseOrder::RecordNumber),
-              Rows(disk, CaseRecordStore::CaseOrder::RecordNumber));
-    std::vector<std::string> keywords;
-    for (uint32_t id = 0; id < memory.KeywordCount(); ++id) {
-      keywords.push_back(memory.KeywordText(id));
-      for (int kind : {0, 1})
-        EXPECT_EQ(memory.GetWordTotal(keywords.back(), kind), disk.GetWordTotal(keywords.back(), kind));
-    }
-    for (int j = 0; j <= 4; ++j) {
-      const CrossGroups a = memory.GetTempValue(j, keywords), b = disk.GetTempValue(j, keywords);
-      EXPECT_EQ(Labels(a), Labels(b));
-      EXPECT_EQ(Cases(a), Cases(b));
-      EXPECT_EQ(Words(a), Words(b));
-      EXPECT_EQ(a.caseColumn, b.caseColumn);
-    }
-  };
-  compare("after the count");
-  // GetWordTotal against a sum over the row texts.
-  double sum = 0, rows = 0;
-  for (const Row& r : Rows(disk))
-    if (r.text.starts_with("AB\t")) sum += r.s1, rows += 1;
-  EXPECT_EQ(disk.GetWordTotal("AB", 0), sum);
-  EXPECT_EQ(disk.GetWordTotal("AB", 1), rows);
-
-  auto keep = [](std::string_view k) { return k != "A" && k != "ZZ" && k != "9"; };
-  memory.CleanWordList(keep);
-  disk.CleanWordList(keep);
-  compare("after cleaning");
-  EXPECT_EQ(memory.CaseCount(), 1500u);
-  EXPECT_EQ(std::filesystem::file_size(folders.folders.tempFolder / "WORDREC.DAT"), disk.RowCount() * 24);
+// Every stored row as read back, case by case, with its case index.
+std::vector<std::pair<uint32_t, KeywordRow>> StoredRows(const CaseRecordStore& store,
+                                                        CaseRecordStore::CaseOrder order) {
+  std::vector<std::pair<uint32_t, KeywordRow>> out;
+  store.ForEachCase(
+      [&](uint32_t caseIndex, std::span<const KeywordRow> rows) {
+        for (const KeywordRow& r : rows) out.emplace_back(caseIndex, r);
+        return true;
+      },
+      order);
+  return out;
 }
 
-// Both row storages hold rows past the end of a memory block (524,288
+bool SameRow(const KeywordRow& a, const KeywordRow& b) {
+  return a.frequency == b.frequency && a.keyword == b.keyword && a.unit == b.unit && a.order == b.order &&
+         a.textVar == b.textVar;
+}
+
+// The same count in memory and on disk gives the same rows, totals and
+// groups; the disk count is large enough to pass the write buffer. The
+// memory store keeps its rows narrow for one text variable and a unit
+// without numbers, wide otherwise; both must read back as the disk's.
+TEST(CaseRecordStoreBackends, MemoryAndDiskAgree) {
+  // Rows merge more without text variables and unit numbers: more cases
+  // there, to pass the write buffer all the same.
+  const struct {
+    Layout layout;
+    int cases;
+    bool numbered;  // rows with a text variable or unit other than 1
+  } runs[] = {
+      {{2, 2, OccurrenceUnit::WindowOfWords}, 1500, true},
+      {{1, 2, OccurrenceUnit::SameCase}, 6000, false},
+      {{1, 2, OccurrenceUnit::SameSentence}, 2000, true},
+      {{2, 2, OccurrenceUnit::SameDocument}, 3500, true},
+  };
+  for (const auto& [layout, cases, numbered] : runs) {
+    SCOPED_TRACE("text variables " + std::to_string(layout.textVarCount) + ", unit " +
+                 std::to_string(static_cast<int>(layout.unit)));
+    test::TestFolders folders;
+    std::mt19937 rng(7);
+    const auto count = RandomCount(rng, cases, layout.textVarCount, 2, 80);
+    CaseRecordStore memory(layout, false);
+    CaseRecordStore disk(layout, true, folders.folders.tempFolder);
+    Store(memory, count);
+    Store(disk, count);
+    memory.Finish();
+    disk.Finish();
+    ASSERT_GT(disk.RowCount(), 50000u);
+    // Rows that carry a text variable or unit other than 1 keep them.
+    bool anyNumbered = false;
+    for (const auto& [c, r] : StoredRows(memory, CaseRecordStore::CaseOrder::Reading))
+      anyNumbered = anyNumbered || r.textVar != 1 || r.unit != 1;
+    EXPECT_EQ(anyNumbered, numbered);
+    EXPECT_TRUE(std::filesystem::exists(folders.folders.tempFolder / "WORDREC.DAT"));
+    EXPECT_EQ(std::filesystem::file_size(folders.folders.tempFolder / "WORDREC.DAT"), disk.RowCount() * 24);
+
+    auto compare = [&](const char* stage) {
+      SCOPED_TRACE(stage);
+      ASSERT_EQ(memory.RowCount(), disk.RowCount());
+      EXPECT_EQ(Rows(memory), Rows(disk));
+      EXPECT_EQ(Rows(memory, CaseRecordStore::CaseOrder::RecordNumber),
+                Rows(disk, CaseRecordStore::CaseOrder::RecordNumber));
+      for (auto order : {CaseRecordStore::CaseOrder::Reading, CaseRecordStore::CaseOrder::RecordNumber}) {
+        const auto a = StoredRows(memory, order), b = StoredRows(disk, order);
+        ASSERT_EQ(a.size(), b.size());
+        for (size_t i = 0; i < a.size(); ++i)
+          ASSERT_TRUE(a[i].first == b[i].first && SameRow(a[i].second, b[i].second)) << "row " << i;
+      }
+      std::vector<std::string> keywords;
+      for (uint32_t id = 0; id < memory.KeywordCount(); ++id) {
+        keywords.push_back(memory.KeywordText(id));
+        for (int kind : {0, 1})
+          EXPECT_EQ(memory.GetWordTotal(keywords.back(), kind), disk.GetWordTotal(keywords.back(), kind));
+        const auto ma = memory.CasesWithKeyword(id), da = disk.CasesWithKeyword(id);
+        EXPECT_TRUE(std::equal(ma.begin(), ma.end(), da.begin(), da.end())) << keywords.back();
+      }
+      // "<variables>" (item 4) is there only with more than one text variable.
+      for (int j = 0; j <= (layout.textVarCount > 1 ? 4 : 3); ++j) {
+        const CrossGroups a = memory.GetTempValue(j, keywords), b = disk.GetTempValue(j, keywords);
+        EXPECT_EQ(Labels(a), Labels(b));
+        EXPECT_EQ(Cases(a), Cases(b));
+        EXPECT_EQ(Words(a), Words(b));
+        EXPECT_EQ(a.caseColumn, b.caseColumn);
+      }
+    };
+    compare("after the count");
+    // GetWordTotal against a sum over the row texts.
+    double sum = 0, rows = 0;
+    for (const Row& r : Rows(disk))
+      if (r.text.starts_with("AB\t")) sum += r.s1, rows += 1;
+    EXPECT_EQ(disk.GetWordTotal("AB", 0), sum);
+    EXPECT_EQ(disk.GetWordTotal("AB", 1), rows);
+
+    auto keep = [](std::string_view k) { return k != "A" && k != "ZZ" && k != "9"; };
+    memory.CleanWordList(keep);
+    disk.CleanWordList(keep);
+    compare("after cleaning");
+    EXPECT_EQ(memory.CaseCount(), static_cast<uint32_t>(cases));
+    EXPECT_EQ(std::filesystem::file_size(folders.folders.tempFolder / "WORDREC.DAT"), disk.RowCount() * 24);
+  }
+}
+
+// Every row storage holds rows past the end of a memory block (524,288
 // rows) as a plain array does: appends in uneven pieces, reads and writes
 // that cross the boundary, a cut back before it and appends after that.
+// The narrow memory form is given rows of text variable 1 and unit 1.
 TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
   test::TestFolders folders;
-  const auto same = [](const KeywordRow& a, const KeywordRow& b) {
-    return a.frequency == b.frequency && a.keyword == b.keyword && a.unit == b.unit && a.order == b.order &&
-           a.textVar == b.textVar;
-  };
-  const auto rowAt = [](uint64_t i, uint32_t salt) {
+  const auto rowAt = [](uint64_t i, uint32_t salt, bool numbered) {
     KeywordRow r;
     r.frequency = static_cast<double>(i) * 0.1 + salt;
     r.keyword = static_cast<uint32_t>(i * 7 + salt);
-    r.unit = static_cast<uint32_t>(i % 1000 + 1);
+    r.unit = numbered ? static_cast<uint32_t>(i % 1000 + 1) : 1;
     r.order = static_cast<uint32_t>(i + 2);
-    r.textVar = static_cast<uint16_t>(i % 3 + 1);
+    r.textVar = numbered ? static_cast<uint16_t>(i % 3 + 1) : 1;
     return r;
   };
   constexpr uint64_t kBoundary = uint64_t{1} << 19;
   KeywordCases memory;
+  KeywordCases narrow(KeywordCases::Form::Narrow);
   WordTable disk(folders.folders.tempFolder);
-  for (RowStorage* storage : std::initializer_list<RowStorage*>{&memory, &disk}) {
-    SCOPED_TRACE(storage == &memory ? "memory" : "disk");
+  const struct {
+    RowStorage* storage;
+    const char* name;
+    bool numbered;
+  } storages[] = {{&memory, "memory", true}, {&narrow, "narrow memory", false}, {&disk, "disk", true}};
+  for (const auto& [storage, name, numbered] : storages) {
+    SCOPED_TRACE(name);
     std::vector<KeywordRow> reference;
     const auto append = [&](uint64_t count, uint32_t salt) {
       std::vector<KeywordRow> piece;
-      for (uint64_t k = 0; k < count; ++k) piece.push_back(rowAt(reference.size() + k, salt));
+      for (uint64_t k = 0; k < count; ++k) piece.push_back(rowAt(reference.size() + k, salt, numbered));
       storage->Append(piece.data(), piece.size());
       reference.insert(reference.end(), piece.begin(), piece.end());
     };
@@ -611,7 +663,7 @@ TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
       std::vector<KeywordRow> out(count);
       storage->Read(first, count, out.data());
       for (size_t k = 0; k < count; ++k)
-        ASSERT_TRUE(same(out[k], reference[first + k])) << "row " << first + k;
+        ASSERT_TRUE(SameRow(out[k], reference[first + k])) << "row " << first + k;
     };
     for (uint64_t piece = 1; reference.size() < kBoundary + 5000; piece = piece * 3 + 7) append(piece, 0);
     storage->Flush();
@@ -621,7 +673,7 @@ TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
     check(reference.size() - 10, 10);
     // Overwrite across the boundary.
     std::vector<KeywordRow> patch;
-    for (uint64_t i = kBoundary - 50; i < kBoundary + 50; ++i) patch.push_back(rowAt(i, 9));
+    for (uint64_t i = kBoundary - 50; i < kBoundary + 50; ++i) patch.push_back(rowAt(i, 9, numbered));
     storage->Write(kBoundary - 50, patch.data(), patch.size());
     std::copy(patch.begin(), patch.end(), reference.begin() + static_cast<std::ptrdiff_t>(kBoundary - 50));
     check(kBoundary - 60, 120);
@@ -635,6 +687,59 @@ TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
     check(kBoundary - 40, 120);
     EXPECT_THROW(check(kBoundary + 70, 20), std::out_of_range);
   }
+  // Two blocks each; a narrow row takes 16 bytes of a wide one's 24.
+  EXPECT_EQ(memory.MemoryBytes() - narrow.MemoryBytes(), 2 * kBoundary * (24 - 16));
+}
+
+// A narrow memory storage refuses a row it would have to change (another
+// text variable or unit) and keeps its rows as they were.
+TEST(CaseRecordStoreBackends, NarrowRowsRefuseRowsThatDoNotFit) {
+  KeywordCases narrow(KeywordCases::Form::Narrow);
+  std::vector<KeywordRow> rows(5);
+  for (uint32_t i = 0; i < rows.size(); ++i) {
+    rows[i].frequency = i + 0.5;
+    rows[i].keyword = i;
+    rows[i].order = i + 2;
+  }
+  narrow.Append(rows.data(), rows.size());
+  const struct {
+    uint16_t textVar;
+    uint32_t unit;
+  } misfits[] = {{2, 1}, {0, 1}, {1, 2}, {1, 0}, {3, 7}};
+  for (const auto& [textVar, unit] : misfits) {
+    SCOPED_TRACE("text variable " + std::to_string(textVar) + ", unit " + std::to_string(unit));
+    std::vector<KeywordRow> bad = rows;
+    bad[3].frequency = 99;
+    bad[3].textVar = textVar;
+    bad[3].unit = unit;
+    EXPECT_THROW(narrow.Append(bad.data(), bad.size()), std::logic_error);
+    EXPECT_THROW(narrow.Write(0, bad.data(), bad.size()), std::logic_error);
+    ASSERT_EQ(narrow.Size(), rows.size());
+    std::vector<KeywordRow> out(rows.size());
+    narrow.Read(0, out.size(), out.data());
+    for (size_t i = 0; i < rows.size(); ++i) EXPECT_TRUE(SameRow(out[i], rows[i])) << "row " << i;
+  }
+}
+
+// The memory store takes the narrow rows from its layout alone: the same
+// rows cost 8 bytes less each with one text variable and a unit without
+// numbers than under a unit with numbers (all unit numbers being 1 here).
+TEST(CaseRecordStoreBackends, TheLayoutChoosesNarrowRows) {
+  std::mt19937 rng(3);
+  auto count = RandomCount(rng, 200, 1, 0, 20);
+  for (FixtureCase& fc : count)
+    for (Occurrence& o : fc.occurrences) o.counters = UnitCounters{};
+  CaseRecordStore narrow({1, 0, OccurrenceUnit::SameCase}, false);
+  CaseRecordStore wide({1, 0, OccurrenceUnit::SameSentence}, false);
+  Store(narrow, count);
+  Store(wide, count);
+  const auto a = StoredRows(narrow, CaseRecordStore::CaseOrder::Reading);
+  const auto b = StoredRows(wide, CaseRecordStore::CaseOrder::Reading);
+  ASSERT_EQ(a.size(), b.size());
+  ASSERT_GT(a.size(), 0u);
+  for (size_t i = 0; i < a.size(); ++i)
+    ASSERT_TRUE(a[i].first == b[i].first && SameRow(a[i].second, b[i].second)) << "row " << i;
+  EXPECT_EQ(wide.MemoryBytes() - narrow.MemoryBytes(), (uint64_t{1} << 19) * (24 - 16));
 }
 
 TEST(CaseRecordStoreBackends, TheWordTableGoesWithTheStore) {
