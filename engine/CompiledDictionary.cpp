@@ -64,38 +64,38 @@ void CompiledDictionary::AddMatched(const std::string& text) {
 
 int CompiledDictionary::FindWord(const StringList& list, const std::string& word, bool useWildcards,
                                  bool usePhrases, MatchLists& side) {
-  PhraseWordCount = 1;
   const bool cacheable = side.CacheEnabled && &list == side.CacheOwner() && useWildcards == side.HasWildcards &&
                          usePhrases == side.HasPhrases;
-  MatchLists::CachedWord local;
   MatchLists::CachedWord* result = cacheable ? side.Cached(word) : nullptr;
   if (!result) {
-    MatchLists::CachedWord found;
-    found.Index = list.IndexOf(word);
-    if (useWildcards && found.Index < 0 && !word.empty()) {
-      auto tryPatterns = [&](const std::vector<std::string>& patterns) {
-        for (const std::string& p : patterns)
-          if (WildcardMatch(p, word)) {
-            found.Index = list.IndexOf(p);
-            found.ByWildcard = true;
-            return true;
-          }
-        return false;
-      };
-      if (!tryPatterns(side.LeadingPatterns())) tryPatterns(side.PatternsStartingWith(static_cast<unsigned char>(word[0])));
-    }
-    if (usePhrases) side.PhraseCandidates(word, found.Phrases);
-    if (cacheable) {
-      result = &side.Remember(word, std::move(found));
-    } else {
-      local = std::move(found);
-      result = &local;
+    MatchLists::CachedWord found = LookUpWord(list, word, useWildcards, usePhrases, side);
+    if (!cacheable) return TakeFound(list, word, found, usePhrases, side);
+    result = &side.Remember(word, std::move(found));
+  }
+  return TakeFound(list, word, *result, usePhrases, side);
+}
+
+MatchLists::CachedWord CompiledDictionary::LookUpWord(const StringList& list, std::string_view word,
+                                                      bool useWildcards, bool usePhrases,
+                                                      const MatchLists& side) const {
+  MatchLists::CachedWord found;
+  found.Index = list.IndexOf(word);
+  if (useWildcards && found.Index < 0 && !word.empty()) {
+    if (const std::string* p = side.FirstMatchingPattern(word)) {
+      found.Index = list.IndexOf(*p);
+      found.ByWildcard = true;
     }
   }
+  if (usePhrases) side.PhraseCandidates(word, found.Phrases);
+  return found;
+}
 
-  const int idx = result->Index;
+int CompiledDictionary::TakeFound(const StringList& list, const std::string& word,
+                                  const MatchLists::CachedWord& result, bool usePhrases, MatchLists& side) {
+  PhraseWordCount = 1;
+  const int idx = result.Index;
   const std::string* raw = Words ? &Words->LastRawWord : nullptr;
-  if (result->ByWildcard) {
+  if (result.ByWildcard) {
     if (Collecting(list)) {
       AddMatched(word);
       if (raw && *raw != word && !raw->empty()) AddMatched(*raw);
@@ -105,8 +105,8 @@ int CompiledDictionary::FindWord(const StringList& list, const std::string& word
     CollectOverlaps(list, idx);
     if (Collecting(list) && raw && *raw != word && !raw->empty()) AddMatched(*raw);
   }
-  if (usePhrases && !result->Phrases.empty()) {
-    const int phraseIdx = PhraseStep(list, word, result->Phrases, side);
+  if (usePhrases && !result.Phrases.empty()) {
+    const int phraseIdx = PhraseStep(list, word, result.Phrases, side);
     if (phraseIdx != -2) return phraseIdx;
   }
   return idx;
@@ -204,10 +204,20 @@ void CompiledDictionary::RuleTermsOf(std::string_view entry, std::vector<std::st
 int64_t CompiledDictionary::ApplyRulesToCase(const std::vector<TermRow>& rows,
                                              const std::function<void(int inclusionIndex)>& count) {
   if (RuleList.empty() || rows.empty()) return 0;
-  std::vector<int> ruleEntry(RuleList.size(), -1);
-  for (size_t r = 0; r < RuleList.size(); ++r) ruleEntry[r] = InclusionList.IndexOf(NormalizeCase(RuleList[r].Name));
+  return ApplyRulesToCase(rows, RuleEntries(), count);
+}
+
+std::vector<int> CompiledDictionary::RuleEntries() const {
+  std::vector<int> entries(RuleList.size(), -1);
+  for (size_t r = 0; r < RuleList.size(); ++r) entries[r] = InclusionList.IndexOf(NormalizeCase(RuleList[r].Name));
+  return entries;
+}
+
+int64_t CompiledDictionary::ApplyRulesToCase(const std::vector<TermRow>& rows, const std::vector<int>& ruleEntries,
+                                             const std::function<void(int inclusionIndex)>& count) const {
+  if (RuleList.empty() || rows.empty()) return 0;
   return EvaluateRules(RuleList, rows, [&](size_t r) {
-    if (ruleEntry[r] >= 0) count(ruleEntry[r]);
+    if (ruleEntries[r] >= 0) count(ruleEntries[r]);
   });
 }
 

@@ -237,6 +237,15 @@ class CompiledDictionary {
   // the per-word result is cached in side.
   int FindWord(const StringList& list, const std::string& word, bool useWildcards, bool usePhrases,
                MatchLists& side);
+  // FindWord in two halves. LookUpWord: what the exact, wildcard and
+  // phrase-candidate steps find for word; it depends only on the word and
+  // the lists, and changes nothing. TakeFound: the rest of FindWord with
+  // that result (the matched words, OverlapList, PhraseWordCount and the
+  // phrase look-ahead), as if word had just been looked up.
+  MatchLists::CachedWord LookUpWord(const StringList& list, std::string_view word, bool useWildcards,
+                                    bool usePhrases, const MatchLists& side) const;
+  int TakeFound(const StringList& list, const std::string& word, const MatchLists::CachedWord& result,
+                bool usePhrases, MatchLists& side);
   // The usual look-ups of the count.
   int FindInclusion(const std::string& word) {
     return FindWord(InclusionList, word, Inclusion.HasWildcards, Inclusion.HasPhrases, Inclusion);
@@ -252,6 +261,11 @@ class CompiledDictionary {
   // Evaluates every rule over the case's term rows; for each firing calls
   // count(InclusionList index of the rule's name). Returns the firings.
   int64_t ApplyRulesToCase(const std::vector<TermRow>& rows, const std::function<void(int inclusionIndex)>& count);
+  // The same with ruleEntries = RuleEntries() (found once for many cases).
+  int64_t ApplyRulesToCase(const std::vector<TermRow>& rows, const std::vector<int>& ruleEntries,
+                           const std::function<void(int inclusionIndex)>& count) const;
+  // The InclusionList index of each rule's name (-1 none), in RuleList order.
+  std::vector<int> RuleEntries() const;
 
  private:
   void CollectOverlaps(const StringList& list, int idx);

@@ -10,6 +10,14 @@ namespace dictmatch {
 
 bool IsWildChar(char c) { return c == '*' || c == '?'; }
 
+// The first min(length, 8) bytes of s packed into a number, the rest zero.
+uint64_t PackedHead(std::string_view s, size_t length) {
+  uint64_t k = 0;
+  const size_t n = std::min<size_t>({length, s.size(), 8});
+  for (size_t i = 0; i < n; ++i) k |= static_cast<uint64_t>(static_cast<unsigned char>(s[i])) << (8 * i);
+  return k;
+}
+
 // A partner of a rule's anchor: (scope value, word number, row index).
 using PartnerKey = std::tuple<int64_t, int64_t, size_t>;
 
@@ -318,7 +326,12 @@ void MatchLists::Build(const StringList& mainList, bool fillLetterIndex) {
   for (int i = 0; i < WildList.Count(); ++i) {
     const std::string& p = WildList.Strings(i);
     if (p.empty() || dictmatch::IsWildChar(p[0])) continue;
-    byFirst_[static_cast<unsigned char>(p[0])].push_back(p);
+    Pattern pattern;
+    pattern.text = p;
+    pattern.prefixLength = std::min(p.find_first_of("*?"), p.size());
+    pattern.prefix = dictmatch::PackedHead(p, pattern.prefixLength);
+    pattern.prefixMask = dictmatch::PackedHead(std::string(8, '\xff'), pattern.prefixLength);
+    byFirst_[static_cast<unsigned char>(p[0])].push_back(std::move(pattern));
   }
   for (int i = 0; i < Phrases.Count(); ++i) {
     const std::string& p = Phrases.Strings(i);
@@ -338,6 +351,18 @@ void MatchLists::Build(const StringList& mainList, bool fillLetterIndex) {
     phraseParts_.push_back(std::move(parts));
   }
   cacheOwner_ = &mainList;
+}
+
+const std::string* MatchLists::FirstMatchingPattern(std::string_view word) const {
+  if (word.empty()) return nullptr;
+  for (const std::string& p : leading_)
+    if (WildcardMatch(p, word)) return &p;
+  const uint64_t head = dictmatch::PackedHead(word, word.size());
+  for (const Pattern& p : byFirst_[static_cast<unsigned char>(word[0])]) {
+    if (word.size() < p.prefixLength || (head & p.prefixMask) != p.prefix) continue;
+    if (WildcardMatch(p.text, word)) return &p.text;
+  }
+  return nullptr;
 }
 
 void MatchLists::PhraseCandidates(std::string_view word, std::vector<int>& out) const {

@@ -112,9 +112,10 @@ class MatchLists {
   // Patterns that begin with "*" or "?", in list order: tested for every
   // word, before the patterns of the word's first character.
   const std::vector<std::string>& LeadingPatterns() const { return leading_; }
-  // The other patterns whose first byte is c, in WildList order (longer
-  // patterns before their prefixes).
-  const std::vector<std::string>& PatternsStartingWith(unsigned char c) const { return byFirst_[c]; }
+  // The first pattern that matches word: the leading patterns, then the
+  // others whose first byte is word's, in WildList order (longer patterns
+  // before their prefixes). Nothing when none matches.
+  const std::string* FirstMatchingPattern(std::string_view word) const;
   // Phrases (positions in Phrases) whose head matches word, in list order.
   void PhraseCandidates(std::string_view word, std::vector<int>& out) const;
   // The "_"-separated parts of phrase i.
@@ -139,7 +140,17 @@ class MatchLists {
 
  private:
   std::vector<std::string> leading_;
-  std::array<std::vector<std::string>, 256> byFirst_;
+  // A pattern that does not begin with a wildcard, with the bytes before
+  // its first wildcard (at most 8 of them, packed): a word that does not
+  // begin with them cannot match, and most words are turned away by that
+  // one comparison.
+  struct Pattern {
+    std::string text;
+    uint64_t prefix = 0;
+    uint64_t prefixMask = 0;
+    size_t prefixLength = 0;  // bytes before the first wildcard (all of them)
+  };
+  std::array<std::vector<Pattern>, 256> byFirst_;
   std::vector<std::vector<std::string>> phraseParts_;
   std::vector<std::string> phraseHeads_;   // head of each phrase
   std::unordered_map<std::string, std::vector<int>> exactHeads_;

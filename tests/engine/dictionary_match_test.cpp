@@ -129,6 +129,57 @@ TEST(FindWord, LeadingWildcardPatternsAlwaysMatch) {
   }
 }
 
+// The first pattern of a side for a word, found by trying every pattern of
+// the wildcard list in the matcher's order, none passed over.
+std::string ReferenceFirstPattern(const MatchLists& side, const std::string& word) {
+  for (const std::string& p : side.LeadingPatterns())
+    if (ReferenceMatch(p, word)) return p;
+  for (int i = 0; i < side.WildList.Count(); ++i) {
+    const std::string& p = side.WildList.Strings(i);
+    if (!p.empty() && p[0] != '*' && p[0] != '?' && p[0] == word[0] && ReferenceMatch(p, word)) return p;
+  }
+  return "-";
+}
+
+// Patterns are passed over by their bytes before the first wildcard: with
+// prefixes shorter, as long as and longer than 8 bytes, and words shorter
+// than them, the first pattern found is the one every pattern tried gives.
+TEST(FindWord, PatternPrefixesPassOverOnlyPatternsThatCannotMatch) {
+  std::mt19937 rng(11);
+  const std::string letters = "AB\xC9";
+  auto randomText = [&](size_t maxLength, bool wild) {
+    std::string s;
+    const size_t n = 1 + rng() % maxLength;
+    for (size_t i = 0; i < n; ++i) {
+      const unsigned r = rng() % 10;
+      s += wild && r == 0 ? '*' : wild && r == 1 ? '?' : letters[rng() % letters.size()];
+    }
+    return s;
+  };
+  FastStringList main;
+  main.SetDuplicates(Duplicates::Ignore);
+  for (const char* fixed : {"AAAAAAAA*", "AAAAAAAAB*", "ABABABAB?A", "A*", "*B", "?A", "BBBBBBBBBBBB"}) main.Add(fixed);
+  for (int k = 0; k < 60; ++k) {
+    std::string p = randomText(12, true);
+    if (p.find_first_of("*?") == std::string::npos) p += '*';
+    main.Add(p);
+  }
+  main.SetSorted(true);
+  MatchLists side;
+  side.Build(main, false);
+  int found = 0;
+  for (int k = 0; k < 4000; ++k) {
+    const std::string word = randomText(14, false);
+    const std::string* p = side.FirstMatchingPattern(word);
+    const std::string expected = ReferenceFirstPattern(side, word);
+    ASSERT_EQ(p ? *p : "-", expected) << word;
+    found += p != nullptr;
+  }
+  EXPECT_EQ(side.FirstMatchingPattern(""), nullptr);
+  EXPECT_GT(found, 100);  // the words reach patterns of every kind
+  EXPECT_LT(found, 4000);
+}
+
 TEST(FindWord, OverlapsNameTheFurtherEntries) {
   CompiledDictionary d;
   Fill(d, {{"COLD", "WEATHER"}, {"COLD", "ILLNESS"}, {"COLD", "TEMPER"}, {"COLDER", "X"}});
