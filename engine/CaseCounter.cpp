@@ -60,7 +60,9 @@ struct CaseCounter::TokenEntry {
   double entryWeight = 1;
   int inclusion = -1;  // InclusionList index, -1 not found
   int item = -1;       // what is counted; -1 nothing (uncoded words not processed)
-  int overlaps = -1;   // its further categories: Tables::overlaps[overlaps]; -1 none
+  // Its further categories: Tables::overlaps[overlaps], -1 none; for a
+  // phrase head, its own look-ups: Tables::heads[overlaps].
+  int overlaps = -1;
   bool resolved = false;
   bool phraseHead = false;
   bool excluded = false;
@@ -93,6 +95,10 @@ struct CaseCounter::Tables {
   WordMap<ItemEntry> items;
   std::vector<int> categoryItems;  // by InclusionList index
   std::vector<std::vector<int>> overlaps;  // of the tokens with further categories
+  std::vector<HeadLookUps> heads;          // of the tokens that may start a phrase
+  std::vector<int> termsOf;                // by InclusionList index: its rule terms in terms, -1 not known yet
+  std::vector<std::vector<std::string>> terms;
+  std::vector<int> ruleEntries;            // by rule: the InclusionList index of its name
   // With tokens kept by their raw word: each token's lemma (the token's own
   // bytes when lemmatization leaves the word as it is).
   std::vector<casecounter::KeptWord> lemmas;
@@ -133,6 +139,24 @@ uint64_t RowHash(int item, int textVar, uint32_t unit) {
 }
 
 }  // namespace casecounter
+
+// The first 8 bytes of the keyword followed by a tab, zero-filled, read as
+// a big-endian number. The store orders keywords byte by byte as if each
+// ended in a tab, and a keyword before another that it begins; a zero past
+// the end of the shorter one stands below the tab or byte of the longer
+// one at that place.
+uint64_t RowOrderKey(std::string_view keyword) {
+  uint64_t key = 0;
+  for (size_t i = 0; i < 8; ++i) {
+    unsigned char c = 0;
+    if (i < keyword.size())
+      c = static_cast<unsigned char>(keyword[i]);
+    else if (i == keyword.size())
+      c = '\t';
+    key = (key << 8) | c;
+  }
+  return key;
+}
 
 void CaseJob::ClearCounts() {
   complete = false;
@@ -214,7 +238,8 @@ void CaseCounter::Count(CaseJob& job) {
   if (Stopped()) return;
   // The rules over the case's terms.
   if (setup_.rulesExist && !termRows_.empty()) {
-    dict_.ApplyRulesToCase(termRows_, [&](int inclusionIndex) {
+    if (tables_->ruleEntries.empty()) tables_->ruleEntries = dict_.RuleEntries();
+    dict_.ApplyRulesToCase(termRows_, tables_->ruleEntries, [&](int inclusionIndex) {
       entryWeight_ = dict_.InclusionList.GetValue(inclusionIndex, 1);
       CountCategory(job, inclusionIndex);
     });
@@ -227,17 +252,26 @@ void CaseCounter::Count(CaseJob& job) {
 
 // The case's rows in the order the store keeps them, sorted here so that
 // the thread merging the cases only copies them.
-void CaseCounter::OrderRows(CaseJob& job) const {
+void CaseCounter::OrderRows(CaseJob& job) {
   for (size_t r = 0; r < job.rows.size(); ++r) job.rows[r].order = static_cast<uint32_t>(r + 2);
   if (job.rows.size() < 2) return;
   const CaseRecordStore::Layout layout{setup_.textVarCount, 0, setup_.unit};
   WordMap<ItemEntry>& items = tables_->items;
-  std::sort(job.rows.begin(), job.rows.end(), [&](const CaseRowCount& a, const CaseRowCount& b) {
+  // Each row with the first bytes of its keyword as a number that orders
+  // as the store's comparison does: most comparisons end there.
+  std::vector<KeyedRow>& keyed = keyedRows_;
+  keyed.clear();
+  for (const CaseRowCount& row : job.rows) keyed.push_back(KeyedRow{RowOrderKey(items[row.item].word.view()), row});
+  std::sort(keyed.begin(), keyed.end(), [&](const KeyedRow& ka, const KeyedRow& kb) {
+    if (ka.key != kb.key) return ka.key < kb.key;
+    const CaseRowCount& a = ka.row;
+    const CaseRowCount& b = kb.row;
     const bool same = a.item == b.item;
     return CaseRecordStore::RowTextLess(layout, same ? std::string_view() : items[a.item].word.view(), a.textVar,
                                         a.unit, same ? std::string_view() : items[b.item].word.view(), b.textVar,
                                         b.unit);
   });
+  for (size_t r = 0; r < keyed.size(); ++r) job.rows[r] = keyed[r].row;
 }
 
 // One text variable, read in batches of words.
@@ -387,14 +421,16 @@ void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntr
     tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
   else
     tok_.LastRawWord = word_;
-  if (setup_.exclOn && dict_.FindExclusion(word_) >= 0) {
+  const HeadLookUps& head = tables_->heads[static_cast<size_t>(te.overlaps)];
+  if (setup_.exclOn &&
+      dict_.TakeFound(dict_.ExclusionList, word_, head.exclusion, dict_.ExclusionHasPhrases(), dict_.Exclusion) >= 0) {
     job.excludedWeight += job.weight;
     pendingSkip = dict_.PhraseWordCount - 1;
     return;
   }
   int found = -1;
   if (setup_.catOn) {
-    found = dict_.FindInclusion(word_);
+    found = dict_.TakeFound(dict_.InclusionList, word_, head.inclusion, dict_.InclusionHasPhrases(), dict_.Inclusion);
     if (found >= 0) {
       job.categorized += 1;
       entryWeight_ = dict_.InclusionList.GetValue(found, 1);
@@ -438,9 +474,11 @@ void CaseCounter::Resolve(CaseJob& job, TokenEntry& te, std::string_view word) {
     te.phraseHead = !candidates_.empty();
   }
   candidates_.clear();
-  if (te.phraseHead) return;
-  // This token's results are kept here: the matcher need not keep them too
-  // (its cache serves the phrase heads).
+  if (te.phraseHead) {
+    KeepHeadLookUps(te, w);
+    return;
+  }
+  // This token's results are kept here: the matcher need not keep them too.
   struct NoCache {
     CompiledDictionary& d;
     explicit NoCache(CompiledDictionary& dd) : d(dd) { d.Inclusion.CacheEnabled = d.Exclusion.CacheEnabled = false; }
@@ -457,16 +495,26 @@ void CaseCounter::Resolve(CaseJob& job, TokenEntry& te, std::string_view word) {
         te.overlaps = static_cast<int>(tables_->overlaps.size());
         tables_->overlaps.push_back(dict_.OverlapList);
       }
-      if (setup_.rulesExist) {
-        terms_.clear();
-        dict_.RuleTermsOf(dict_.InclusionList.Strings(te.inclusion), terms_);
-        te.hasTerms = !terms_.empty();
-      }
-      te.item = ItemFor(job, dict_.InclusionList.GetItemText(te.inclusion), true, false);
+      if (setup_.rulesExist) te.hasTerms = !TermsOf(te.inclusion).empty();
+      te.item = CategoryItem(job, te.inclusion);
     }
     dict_.OverlapList.clear();
   }
   if (te.inclusion < 0 && !(setup_.catOn && setup_.run->UncodedInfo)) te.item = ItemFor(job, word, false, true);
+}
+
+// A possible phrase head's own look-ups (what depends on the word alone),
+// made once: each of its tokens then only reads the words after it.
+void CaseCounter::KeepHeadLookUps(TokenEntry& te, const std::string& w) {
+  HeadLookUps h;
+  if (setup_.exclOn)
+    h.exclusion = dict_.LookUpWord(dict_.ExclusionList, w, dict_.ExclusionHasWildcards(), dict_.ExclusionHasPhrases(),
+                                   dict_.Exclusion);
+  if (setup_.catOn)
+    h.inclusion = dict_.LookUpWord(dict_.InclusionList, w, dict_.InclusionHasWildcards(), dict_.InclusionHasPhrases(),
+                                   dict_.Inclusion);
+  tables_->heads.push_back(std::move(h));
+  te.overlaps = static_cast<int>(tables_->heads.size() - 1);
 }
 
 // The word a token stands for, kept by the counter: its lemma with raw
@@ -540,12 +588,14 @@ int CaseCounter::ItemFor(CaseJob& job, std::string_view word, bool found, bool k
 
 // The category of an inclusion entry (overlaps, rules, phrases): its item
 // is found once per entry.
-void CaseCounter::CountCategory(CaseJob& job, int inclusionIndex) {
+void CaseCounter::CountCategory(CaseJob& job, int inclusionIndex) { CountItem(job, CategoryItem(job, inclusionIndex)); }
+
+int CaseCounter::CategoryItem(CaseJob& job, int inclusionIndex) {
   std::vector<int>& items = tables_->categoryItems;
   if (items.empty()) items.assign(static_cast<size_t>(dict_.InclusionList.Count()), -1);
   int& item = items[static_cast<size_t>(inclusionIndex)];
   if (item < 0) item = ItemFor(job, dict_.InclusionList.GetItemText(inclusionIndex), true, false);
-  CountItem(job, item);
+  return item;
 }
 
 void CaseCounter::CountItem(CaseJob& job, int item) {
@@ -598,10 +648,23 @@ void CaseCounter::CountItem(CaseJob& job, int item) {
 
 // The rule terms of an inclusion entry, at the reader's position.
 void CaseCounter::AddTerms(int inclusionIndex) {
-  terms_.clear();
-  dict_.RuleTermsOf(dict_.InclusionList.Strings(inclusionIndex), terms_);
-  for (std::string& term : terms_)
-    termRows_.push_back(TermRow{std::move(term), textVarNo_, tok_.ParagraphNumber, tok_.SentenceNumber, wordNumber_});
+  for (const std::string& term : TermsOf(inclusionIndex))
+    termRows_.push_back(TermRow{term, textVarNo_, tok_.ParagraphNumber, tok_.SentenceNumber, wordNumber_});
+}
+
+// The rule terms of an inclusion entry, found once per entry (a token
+// that stands for terms adds them at every reading).
+const std::vector<std::string>& CaseCounter::TermsOf(int inclusionIndex) {
+  std::vector<int>& known = tables_->termsOf;
+  if (known.empty()) known.assign(static_cast<size_t>(dict_.InclusionList.Count()), -1);
+  int& k = known[static_cast<size_t>(inclusionIndex)];
+  if (k < 0) {
+    std::vector<std::string> terms;
+    dict_.RuleTermsOf(dict_.InclusionList.Strings(inclusionIndex), terms);
+    tables_->terms.push_back(std::move(terms));
+    k = static_cast<int>(tables_->terms.size() - 1);
+  }
+  return tables_->terms[static_cast<size_t>(k)];
 }
 
 }  // namespace lexi

@@ -40,6 +40,12 @@ struct CaseRowCount {
   uint32_t order = 2;
 };
 
+// The first bytes of a keyword as a number that follows the store's order
+// of keywords (CaseRecordStore::RowTextLess): two keywords whose numbers
+// differ stand in the order of their numbers. A case's rows are sorted by
+// it first.
+uint64_t RowOrderKey(std::string_view keyword);
+
 // One case: read from the data file by the driving thread, counted by a
 // CaseCounter, merged by the driving thread.
 struct CaseJob {
@@ -136,6 +142,10 @@ class CaseCounter : private KnownLemmas {
   struct TokenEntry;
   struct ItemEntry;
   struct PendingToken;
+  // A phrase head's look-ups in either list.
+  struct HeadLookUps {
+    MatchLists::CachedWord exclusion, inclusion;
+  };
   void CountText(CaseJob& job, int t);
   void ReadBatch(TextCursor& cur);
   // ti: the token's entry when known (raw tokens), else -1.
@@ -143,14 +153,17 @@ class CaseCounter : private KnownLemmas {
   void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, std::string_view word, int& pendingSkip);
   void CountOverlaps(CaseJob& job, const std::vector<int>& overlaps);
   void Resolve(CaseJob& job, TokenEntry& te, std::string_view word);
+  void KeepHeadLookUps(TokenEntry& te, const std::string& word);
   std::string_view WordOf(int token) const;
   int RawToken(const PendingToken& p);
   void KeepLemma(int token);
   int ItemFor(CaseJob& job, std::string_view word, bool found, bool kept);
   void CountCategory(CaseJob& job, int inclusionIndex);
+  int CategoryItem(CaseJob& job, int inclusionIndex);
   void CountItem(CaseJob& job, int item);
   void AddTerms(int inclusionIndex);
-  void OrderRows(CaseJob& job) const;
+  const std::vector<std::string>& TermsOf(int inclusionIndex);
+  void OrderRows(CaseJob& job);
   bool Stopped() const { return stop_.load(std::memory_order_relaxed); }
   bool FindLemma(std::string_view raw, std::string& lemma) const override;
 
@@ -181,8 +194,12 @@ class CaseCounter : private KnownLemmas {
 
   // Scratch.
   std::string arena_, word_, text_, prefixed_;
-  std::vector<std::string> terms_;
   std::vector<int> candidates_;
+  struct KeyedRow {
+    uint64_t key;
+    CaseRowCount row;
+  };
+  std::vector<KeyedRow> keyedRows_;
 };
 
 }  // namespace lexi

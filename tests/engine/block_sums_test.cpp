@@ -64,5 +64,30 @@ TEST(BlockSums, DoneFreesTheSlotsForTheNextBlock) {
   EXPECT_EQ(second.items[2].cases, 1);
 }
 
+// A case's rows are sorted by their keywords' first bytes before the
+// store's comparison: wherever two numbers differ, they must order the
+// keywords as the store does. Keywords around 8 bytes, keywords that begin
+// others, tabs, zero and high bytes.
+TEST(RowOrderKey, OrdersKeywordsAsTheStoreDoes) {
+  const std::vector<std::string> keywords = {
+      "",         "A",        "AB",        "ABC",       "ABCDEFG",   "ABCDEFGH",  "ABCDEFGHI", "ABCDEFGHIJ",
+      "ABCDEFGI", "ABCDEFH",  "A\t",       "A\tB",      "A\t\t",      std::string("A\0", 2), std::string("A\0B", 3),
+      "A ",       "A\x01",    "A\xFF",     "\xC9T\xC9",  "ZZZZZZZZZ", "ABCDEFG\t", "ABCDEFG\tX", "_ABC"};
+  const CaseRecordStore::Layout layout{1, 0, OccurrenceUnit::SameCase};
+  int ordered = 0;
+  for (const std::string& a : keywords)
+    for (const std::string& b : keywords) {
+      const uint64_t ka = RowOrderKey(a), kb = RowOrderKey(b);
+      if (a == b) {
+        EXPECT_EQ(ka, kb);
+        continue;
+      }
+      if (ka == kb) continue;  // the store's comparison decides
+      ++ordered;
+      EXPECT_EQ(ka < kb, CaseRecordStore::RowTextLess(layout, a, 1, 1, b, 1, 1)) << '"' << a << "\" \"" << b << '"';
+    }
+  EXPECT_GT(ordered, 0);
+}
+
 }  // namespace
 }  // namespace lexi
