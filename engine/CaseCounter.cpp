@@ -287,13 +287,16 @@ void CaseCounter::CountText(CaseJob& job, int t) {
     const casecounter::ReaderState after = casecounter::ReaderState::Of(tok_);
     for (size_t j = 0; j < batch.size() && !Stopped(); ++j) {
       // Three stages: the slot, then the entry it names, then the counted
-      // item of that entry.
+      // item and the word's bytes of that entry.
       const size_t k = casecounter::kPrefetchStep;
       if (j + 3 * k < batch.size()) tables_->tokens.PrefetchSlot(batch[j + 3 * k].hash);
       if (j + 2 * k < batch.size()) tables_->tokens.PrefetchEntry(batch[j + 2 * k].hash);
       if (j + k < batch.size()) {
         const TokenEntry* e = tables_->tokens.FirstCandidate(batch[j + k].hash);
-        if (e && e->item >= 0) tables_->items.PrefetchAt(e->item);
+        if (e) {
+          if (e->item >= 0) tables_->items.PrefetchAt(e->item);
+          __builtin_prefetch(e->word.data);
+        }
       }
       // A raw token is found (or kept, with its lemma) before anything
       // else: a word whose lemma is empty is no token at all, as when the
@@ -358,7 +361,9 @@ void CaseCounter::ReadBatch(TextCursor& cur) {
 
 // One token: the counters, then its exclusion, category and overlaps.
 void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti) {
-  word_.assign(arena_, p.offset, p.length);
+  // The token's bytes stay in the batch's arena until the batch is done.
+  const std::string_view arena(arena_);
+  std::string_view word = arena.substr(p.offset, p.length);
   tok_.ParagraphNumber = p.paragraph;
   tok_.SentenceNumber = p.sentence;
   tok_.SectionNumber = p.section;
@@ -372,24 +377,25 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   }
   entryWeight_ = 1;
   WordMap<TokenEntry>& tokens = tables_->tokens;
-  if (ti < 0) ti = tokens.Find(word_, p.hash);
-  if (ti < 0) ti = tokens.Add(tables_->words.Keep(word_), p.hash);
+  if (ti < 0) ti = tokens.Find(word, p.hash);
+  if (ti < 0) ti = tokens.Add(tables_->words.Keep(word), p.hash);
   TokenEntry& te = tokens[ti];
   if (!te.resolved) {
     // The look-ups note the raw form of the word they match: this token's,
     // not that of the last word read ahead.
     if (tok_.Lemmas.On)
-      tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
+      tok_.LastRawWord.assign(arena.substr(p.rawOffset, p.rawLength));
     else
-      tok_.LastRawWord = word_;
+      tok_.LastRawWord.assign(word);
     Resolve(job, te, WordOf(ti));
   }
   if (rawTokens_) {
     // From here on the token is its lemma.
     const casecounter::KeptWord& lemma = tables_->lemmas[static_cast<size_t>(ti)];
-    if (lemma.data != te.word.data) word_.assign(lemma.view());
+    if (lemma.data != te.word.data) word = lemma.view();
   }
   if (te.phraseHead) {
+    word_.assign(word);
     CountPhraseHead(job, p, te, WordOf(ti), pendingSkip);
     return;
   }
@@ -401,8 +407,8 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   if (te.inclusion >= 0) {
     job.categorized += 1;
     entryWeight_ = te.entryWeight;
-    if (tok_.Lemmas.On && p.rawLength > 0 && std::string_view(arena_).substr(p.rawOffset, p.rawLength) != word_)
-      matched_.Add(std::string_view(arena_).substr(p.rawOffset, p.rawLength));
+    if (tok_.Lemmas.On && p.rawLength > 0 && arena.substr(p.rawOffset, p.rawLength) != word)
+      matched_.Add(arena.substr(p.rawOffset, p.rawLength));
     if (te.hasTerms) AddTerms(te.inclusion);
   }
   if (te.item >= 0) CountItem(job, te.item);
