@@ -78,11 +78,13 @@ int CompiledDictionary::FindWord(const StringList& list, const std::string& word
 MatchLists::CachedWord CompiledDictionary::LookUpWord(const StringList& list, std::string_view word,
                                                       bool useWildcards, bool usePhrases,
                                                       const MatchLists& side) const {
+  // The side's own index of its main list answers for that list.
+  const bool own = side.Indexes(list);
   MatchLists::CachedWord found;
-  found.Index = list.IndexOf(word);
+  found.Index = own ? side.ExactIndex(word) : list.IndexOf(word);
   if (useWildcards && found.Index < 0 && !word.empty()) {
     if (const std::string* p = side.FirstMatchingPattern(word)) {
-      found.Index = list.IndexOf(*p);
+      found.Index = own ? side.ExactIndex(*p) : list.IndexOf(*p);
       found.ByWildcard = true;
     }
   }

@@ -290,6 +290,8 @@ void MatchLists::Clear() {
   exactHeads_.clear();
   wildHeads_.clear();
   cacheOwner_ = nullptr;
+  exact_ = {};
+  exactCount_ = 0;
   cache_.clear();
 }
 
@@ -350,6 +352,12 @@ void MatchLists::Build(const StringList& mainList, bool fillLetterIndex) {
       exactHeads_[parts[0]].push_back(i);
     phraseParts_.push_back(std::move(parts));
   }
+  for (int i = 0; i < mainList.Count(); ++i) {
+    const std::string& entry = mainList.Strings(i);
+    const uint64_t h = HashWord(entry);
+    if (exact_.Find(entry, h) < 0) exact_[exact_.Add(entry, h)].index = i;
+  }
+  exactCount_ = mainList.Count();
   cacheOwner_ = &mainList;
 }
 

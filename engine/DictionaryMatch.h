@@ -116,6 +116,17 @@ class MatchLists {
   // others whose first byte is word's, in WildList order (longer patterns
   // before their prefixes). Nothing when none matches.
   const std::string* FirstMatchingPattern(std::string_view word) const;
+  // The position of word in the main list given to Build (the first of
+  // equal entries), -1 none: what the list's IndexOf gives, found through
+  // a hash of the entries instead of the list's binary search.
+  // Good while the main list keeps the entries it had then (see Indexes).
+  int ExactIndex(std::string_view word) const {
+    const int i = exact_.Find(word, HashWord(word));
+    return i < 0 ? -1 : exact_[i].index;
+  }
+  // True when list is the main list given to Build and holds as many
+  // entries as it did then.
+  bool Indexes(const StringList& list) const { return &list == cacheOwner_ && list.Count() == exactCount_; }
   // Phrases (positions in Phrases) whose head matches word, in list order.
   void PhraseCandidates(std::string_view word, std::vector<int>& out) const;
   // The "_"-separated parts of phrase i.
@@ -156,6 +167,13 @@ class MatchLists {
   std::unordered_map<std::string, std::vector<int>> exactHeads_;
   std::vector<int> wildHeads_;              // phrases whose head holds a wildcard
   const StringList* cacheOwner_ = nullptr;
+  struct ExactEntry {
+    std::string word;
+    uint64_t hash = 0;
+    int index = -1;
+  };
+  WordMap<ExactEntry> exact_;  // the main list's entries
+  int exactCount_ = 0;
   std::unordered_map<std::string, CachedWord> cache_;
   CachedWord overflow_;
 };

@@ -152,21 +152,27 @@ TEST(FindWord, PatternPrefixesPassOverOnlyPatternsThatCannotMatch) {
     const size_t n = 1 + rng() % maxLength;
     for (size_t i = 0; i < n; ++i) {
       const unsigned r = rng() % 10;
-      s += wild && r == 0 ? '*' : wild && r == 1 ? '?' : letters[rng() % letters.size()];
+      s += wild && i > 0 && r == 0 ? '*' : wild && i > 0 && r == 1 ? '?' : letters[rng() % letters.size()];
     }
     return s;
   };
   FastStringList main;
   main.SetDuplicates(Duplicates::Ignore);
-  for (const char* fixed : {"AAAAAAAA*", "AAAAAAAAB*", "ABABABAB?A", "A*", "*B", "?A", "BBBBBBBBBBBB"}) main.Add(fixed);
+  for (const char* fixed : {"AAAAAAAA*", "AAAAAAAAB*", "ABABABAB?A", "AB*", "*BAB", "?A\xC9", "BBBBBBBBBBBB"}) main.Add(fixed);
   for (int k = 0; k < 60; ++k) {
-    std::string p = randomText(12, true);
-    if (p.find_first_of("*?") == std::string::npos) p += '*';
+    // At least two bytes before the first wildcard, up to 11.
+    std::string p = randomText(1, false) + randomText(10, false) + (k % 2 ? '*' : '?') + randomText(3, true);
     main.Add(p);
   }
   main.SetSorted(true);
   MatchLists side;
   side.Build(main, false);
+  const std::vector<std::string> fixedWords = {"AAAAAAAA",  "AAAAAAAAB", "AAAAAAAABBB", "AAAAAAA",   "ABABABABBA",
+                                               "ABABABABA", "ABABABA",   "BBBBBBBBBBBB", "BBBBBBBBBBB", "AB"};
+  for (const std::string& word : fixedWords) {
+    const std::string* p = side.FirstMatchingPattern(word);
+    EXPECT_EQ(p ? *p : "-", ReferenceFirstPattern(side, word)) << word;
+  }
   int found = 0;
   for (int k = 0; k < 4000; ++k) {
     const std::string word = randomText(14, false);
@@ -178,6 +184,22 @@ TEST(FindWord, PatternPrefixesPassOverOnlyPatternsThatCannotMatch) {
   EXPECT_EQ(side.FirstMatchingPattern(""), nullptr);
   EXPECT_GT(found, 100);  // the words reach patterns of every kind
   EXPECT_LT(found, 4000);
+}
+
+// The side's index of its main list gives what the list's IndexOf gives,
+// the first of equal entries included, and stops answering for the list
+// once the list has changed.
+TEST(MatchLists, ExactIndexAgreesWithTheList) {
+  CompiledDictionary d;
+  Fill(d, {{"BETA", "B1"}, {"ALPHA", "A1"}, {"BETA", "B2"}, {"AB*", "P"}, {"ALPHA_BETA", "AB"}, {"BETA", "B3"}});
+  const FastStringList& list = d.InclusionList;
+  ASSERT_TRUE(d.Inclusion.Indexes(list));
+  for (const char* w : {"ALPHA", "BETA", "AB*", "ALPHA_BETA", "GAMMA", "", "ALPH", "BETAS"})
+    EXPECT_EQ(d.Inclusion.ExactIndex(w), list.IndexOf(w)) << w;
+  EXPECT_FALSE(d.Inclusion.Indexes(d.ExclusionList));
+  d.InclusionList.Add("GAMMA");
+  EXPECT_FALSE(d.Inclusion.Indexes(list));
+  EXPECT_EQ(Found(d, d.FindInclusion("GAMMA")), "GAMMA");
 }
 
 TEST(FindWord, OverlapsNameTheFurtherEntries) {
