@@ -34,18 +34,8 @@ class WordStore {
   char* end_ = nullptr;
 };
 
-// A table entry's word: a view of bytes the counter's WordStore keeps
-// (WordMap assigns it the word it is given to add).
-struct KeptWord {
-  const char* data = nullptr;
-  uint32_t size = 0;
-  void assign(std::string_view w) {
-    data = w.data();
-    size = static_cast<uint32_t>(w.size());
-  }
-  std::string_view view() const { return {data, size}; }
-  friend bool operator==(const KeptWord& a, std::string_view b) { return a.view() == b; }
-};
+// A table entry's word: a view of bytes the counter's WordStore keeps.
+using KeptWord = WordView;
 
 }  // namespace casecounter
 

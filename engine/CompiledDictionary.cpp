@@ -64,7 +64,7 @@ void CompiledDictionary::AddMatched(const std::string& text) {
 
 int CompiledDictionary::FindWord(const StringList& list, const std::string& word, bool useWildcards,
                                  bool usePhrases, MatchLists& side) {
-  const bool cacheable = side.CacheEnabled && &list == side.CacheOwner() && useWildcards == side.HasWildcards &&
+  const bool cacheable = side.CacheEnabled && side.Indexes(list) && useWildcards == side.HasWildcards &&
                          usePhrases == side.HasPhrases;
   MatchLists::CachedWord* result = cacheable ? side.Cached(word) : nullptr;
   if (!result) {

@@ -292,6 +292,7 @@ void MatchLists::Clear() {
   cacheOwner_ = nullptr;
   exact_ = {};
   exactCount_ = 0;
+  exactChanges_ = 0;
   cache_.clear();
 }
 
@@ -358,6 +359,7 @@ void MatchLists::Build(const StringList& mainList, bool fillLetterIndex) {
     if (exact_.Find(entry, h) < 0) exact_[exact_.Add(entry, h)].index = i;
   }
   exactCount_ = mainList.Count();
+  exactChanges_ = mainList.Changes();
   cacheOwner_ = &mainList;
 }
 

@@ -124,9 +124,11 @@ class MatchLists {
     const int i = exact_.Find(word, HashWord(word));
     return i < 0 ? -1 : exact_[i].index;
   }
-  // True when list is the main list given to Build and holds as many
-  // entries as it did then.
-  bool Indexes(const StringList& list) const { return &list == cacheOwner_ && list.Count() == exactCount_; }
+  // True when list is the main list given to Build and has not changed
+  // since (the index holds views of its entries' texts).
+  bool Indexes(const StringList& list) const {
+    return &list == cacheOwner_ && list.Count() == exactCount_ && list.Changes() == exactChanges_;
+  }
   // Phrases (positions in Phrases) whose head matches word, in list order.
   void PhraseCandidates(std::string_view word, std::vector<int>& out) const;
   // The "_"-separated parts of phrase i.
@@ -168,12 +170,13 @@ class MatchLists {
   std::vector<int> wildHeads_;              // phrases whose head holds a wildcard
   const StringList* cacheOwner_ = nullptr;
   struct ExactEntry {
-    std::string word;
+    WordView word;  // the text of the main list's entry, not a copy
     uint64_t hash = 0;
     int index = -1;
   };
   WordMap<ExactEntry> exact_;  // the main list's entries
   int exactCount_ = 0;
+  uint64_t exactChanges_ = 0;
   std::unordered_map<std::string, CachedWord> cache_;
   CachedWord overflow_;
 };

@@ -638,12 +638,25 @@ class CountRun {
   // Each worker's own copies of what the look-ups change or build lazily.
   std::vector<std::unique_ptr<CountWorker>> MakeWorkers(int threads) {
     std::vector<std::unique_ptr<CountWorker>> workers;
+    // The match lists index the list they were built from, so each copy
+    // builds its own: the driving thread's are set aside while the copies
+    // are made rather than copied.
+    struct SetAside {
+      CompiledDictionary& dict;
+      MatchLists inclusion = std::move(dict.Inclusion), exclusion = std::move(dict.Exclusion);
+      explicit SetAside(CompiledDictionary& d) : dict(d) {
+        dict.Inclusion.Clear();
+        dict.Exclusion.Clear();
+      }
+      ~SetAside() {
+        dict.Inclusion = std::move(inclusion);
+        dict.Exclusion = std::move(exclusion);
+      }
+    } setAside(dict_);
     for (int i = 0; i < threads; ++i) {
       auto w = std::make_unique<CountWorker>();
       w->tok = tok_;
       w->dict = dict_;
-      // The match lists again, from the copy's own lists: their per-word
-      // cache belongs to the list it was built for.
       w->dict.PrepareInclusionMatchLists();
       w->dict.PrepareExclusionMatchLists();
       w->keywords = state_.KeywordFreqList;

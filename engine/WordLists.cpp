@@ -207,6 +207,7 @@ int StringList::AddItem(StringListItem item) {
 void StringList::AppendRaw(StringListItem&& item, std::string key) {
   items_.push_back(std::move(item));
   if (localeOrder_) keys_.push_back(std::move(key));
+  ++changes_.n;
   if (indexValid_) HashInsert(Count() - 1);
 }
 
@@ -266,7 +267,10 @@ void StringList::SaveToTextFile(const std::filesystem::path& fileName) const { W
 // ---------------------------------------------------------------------------
 // Hash index
 
-void StringList::Changed() { indexValid_ = false; }
+void StringList::Changed() {
+  indexValid_ = false;
+  ++changes_.n;
+}
 
 void StringList::EnsureIndex() const {
   if (indexValid_) return;
@@ -411,6 +415,7 @@ void StringList::ApplyPermutation(const std::vector<int>& order) {
 }
 
 void StringList::Reserve(size_t count) {
+  if (count > items_.capacity()) ++changes_.n;  // the items move
   items_.reserve(count);
   if (localeOrder_) keys_.reserve(count);
 }

@@ -130,6 +130,9 @@ class StringList {
   void BeginCounting();
   void EndCounting();
   bool Counting() const { return counting_; }
+  // Grows with every change of the texts or their order (and on
+  // assignment): an index built over the list is good while it is unchanged.
+  uint64_t Changes() const { return changes_.n; }
   // Room for count items in all, so that adding many at once never moves
   // the items already there.
   void Reserve(size_t count);
@@ -235,6 +238,14 @@ class StringList {
   mutable std::vector<uint64_t> slots_;
   mutable bool indexValid_ = false;
   mutable int indexed_ = 0;             // items entered in the index
+  // Copied with the list, but an assignment counts as a change of the
+  // list assigned to.
+  struct ChangeCount {
+    uint64_t n = 0;
+    ChangeCount() = default;
+    ChangeCount(const ChangeCount&) = default;
+    ChangeCount& operator=(const ChangeCount&) { ++n; return *this; }
+  } changes_;
 };
 
 // Byte-order list.

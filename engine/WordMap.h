@@ -71,6 +71,19 @@ struct HugePageAllocator {
   bool operator==(const HugePageAllocator<U>&) const { return true; }
 };
 
+// An entry's word kept as a view of bytes held elsewhere (WordMap assigns
+// it the word it is given to add); small, for tables of many entries.
+struct WordView {
+  const char* data = nullptr;
+  uint32_t size = 0;
+  void assign(std::string_view w) {
+    data = w.data();
+    size = static_cast<uint32_t>(w.size());
+  }
+  std::string_view view() const { return {data, size}; }
+  friend bool operator==(const WordView& a, std::string_view b) { return a.view() == b; }
+};
+
 // Entries found by their word through an open-addressing hash index; an
 // entry's position never changes.
 template <class Entry>

@@ -200,6 +200,91 @@ TEST(MatchLists, ExactIndexAgreesWithTheList) {
   d.InclusionList.Add("GAMMA");
   EXPECT_FALSE(d.Inclusion.Indexes(list));
   EXPECT_EQ(Found(d, d.FindInclusion("GAMMA")), "GAMMA");
+
+  // Edits that keep the entry count: the look-ups follow the list.
+  struct Edit {
+    const char* name;
+    std::function<void(FastStringList&)> change;
+    const char* word;
+  } edits[] = {
+      {"SetString", [](FastStringList& l) { l.SetString(l.IndexOf("ALPHA"), "GAMMA"); }, "GAMMA"},
+      {"Exchange", [](FastStringList& l) { l.Exchange(l.IndexOf("ALPHA"), l.Count() - 1); }, "ALPHA"},
+      {"Delete+Add",
+       [](FastStringList& l) {
+         l.Delete(l.IndexOf("ALPHA"));
+         l.Add("GAMMA");
+       },
+       "GAMMA"},
+      {"Assign",
+       [](FastStringList& l) {
+         FastStringList other;
+         for (int i = 0; i < l.Count(); ++i) other.Add(i == 0 ? "GAMMA" : l.Strings(i));
+         l = other;
+       },
+       "GAMMA"},
+  };
+  for (const Edit& e : edits) {
+    Fill(d, {{"BETA", "B1"}, {"ALPHA", "A1"}, {"BETA", "B2"}, {"DELTA", "D"}});
+    d.InclusionList.SetSorted(false);
+    const int count = d.InclusionList.Count();
+    e.change(d.InclusionList);
+    ASSERT_EQ(d.InclusionList.Count(), count) << e.name;
+    EXPECT_FALSE(d.Inclusion.Indexes(list)) << e.name;
+    EXPECT_EQ(Found(d, d.FindInclusion(e.word)), e.word) << e.name;
+  }
+}
+
+// FindWord in two halves leaves what FindWord leaves: the entry, the words
+// taken, the overlaps and the matched words.
+TEST(FindWord, LookUpThenTakeFoundAsFindWord) {
+  struct Case {
+    const char* text;
+    const char* entry;
+  } cases[] = {
+      {"ice age now", "ICE_AGE"}, {"ice cream", "ICE"}, {"abacus", "AB*"}, {"ab", "AB*"},
+      {"cold ice", "COLD"},       {"warm", "-"},        {"age", "-"},    {"ices melt", "ICE"},
+  };
+  struct Outcome {
+    std::string entry;
+    int words;
+    std::vector<int> overlaps;
+    std::vector<std::string> matched;
+  };
+  auto lookUp = [](const char* text, bool overlap, bool split) {
+    CompiledDictionary d;
+    Fill(d, {{"ICE", "I"}, {"ICE_AGE", "ERA"}, {"AB*", "P"}, {"COLD", "C1"}, {"COLD", "C2"}});
+    d.Overlap = overlap;
+    Tokenizer tok;
+    tok.ComposeWordCharSet();
+    tok.Options.UpperCaseWords = true;
+    tok.Lemmas.On = true;  // the words upper-cased, their raw forms kept
+    tok.Lemmas.Lemma = [](const std::string& w) { return w == "ices" ? std::string("ice") : w; };
+    TextCursor cursor(std::string_view{text});
+    std::string word;
+    tok.GetNextWord(cursor, word);
+    d.Words = &tok;
+    d.PhraseText = cursor;
+    int idx;
+    if (split) {
+      const MatchLists::CachedWord r =
+          d.LookUpWord(d.InclusionList, word, d.Inclusion.HasWildcards, d.Inclusion.HasPhrases, d.Inclusion);
+      idx = d.TakeFound(d.InclusionList, word, r, d.Inclusion.HasPhrases, d.Inclusion);
+    } else {
+      idx = d.FindInclusion(word);
+    }
+    return Outcome{Found(d, idx), d.PhraseWordCount, d.OverlapList, d.MatchedWords.Lines()};
+  };
+  for (const Case& c : cases) {
+    for (bool overlap : {false, true}) {
+      const Outcome whole = lookUp(c.text, overlap, false);
+      const Outcome split = lookUp(c.text, overlap, true);
+      EXPECT_EQ(whole.entry, c.entry) << c.text;
+      EXPECT_EQ(split.entry, whole.entry) << c.text << " overlap " << overlap;
+      EXPECT_EQ(split.words, whole.words) << c.text << " overlap " << overlap;
+      EXPECT_EQ(split.overlaps, whole.overlaps) << c.text << " overlap " << overlap;
+      EXPECT_EQ(split.matched, whole.matched) << c.text << " overlap " << overlap;
+    }
+  }
 }
 
 TEST(FindWord, OverlapsNameTheFurtherEntries) {
