@@ -75,6 +75,25 @@ class PhaseUi : public lexi::SilentUiServices {
   }
 };
 
+// Where the count's time went: its phases, the driving thread's waits, the
+// merge thread's and the workers' busy time (as a share of the loop).
+void PrintProfile(const lexi::CountProfile& p) {
+  std::printf("  phases: set-up %.2f s, record loop %.2f s, after the loop %.2f s\n", p.setup, p.loop, p.after);
+  const double loop = p.loop > 0 ? p.loop : 1;
+  std::printf("  driving thread: reading %.2f s, waiting for a block %.2f s, for the merge thread %.2f s; "
+              "merge thread busy %.2f s (%.0f%%)\n",
+              p.readWait, p.blockWait, p.mergeWait, p.mergeBusy, 100 * p.mergeBusy / loop);
+  if (p.workerBusy.empty()) return;
+  double busy = 0, idle = 0;
+  for (size_t w = 0; w < p.workerBusy.size(); ++w) {
+    busy += p.workerBusy[w];
+    idle += p.workerIdle[w];
+  }
+  const double n = static_cast<double>(p.workerBusy.size());
+  std::printf("  workers: busy %.2f s each (%.0f%% of the loop), waiting for a block %.2f s each\n", busy / n,
+              100 * busy / n / loop, idle / n);
+}
+
 }  // namespace
 
 namespace word_count_bench {
@@ -191,6 +210,8 @@ int RunDataForm(int argc, char** argv) {
   bench::CorpusCount setup(a.file, std::move(table), a.textVariables, a.crossVariables, a.dict, a.disk, a.lemma,
                            a.program);
   setup.input.Threading.Threads = a.threads;
+  CountProfile profile;
+  setup.input.Threading.Profile = &profile;
   const AnalysisOptions& options = setup.options;
   const WordCountInput& input = setup.input;
 
@@ -226,6 +247,7 @@ int RunDataForm(int argc, char** argv) {
               state.CaseRecords ? static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0 : 0.0,
               state.CaseRecords ? static_cast<unsigned long long>(state.CaseRecords->RowCount()) : 0ULL, resident,
               peak - resident);
+  PrintProfile(profile);
   if (a.compareWc) {
     const fs::path dump = setup.temp.path() / "texts.txt";
     {

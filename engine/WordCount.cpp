@@ -94,6 +94,24 @@ struct TargetCount {
   int64_t lastCase = 0;  // slot 3
 };
 
+// Adds the wall time of its scope to a share of a benchmark's profile
+// (nothing when there is none).
+class ProfileLap {
+ public:
+  explicit ProfileLap(double* share) : share_(share) {
+    if (share_) start_ = std::chrono::steady_clock::now();
+  }
+  ~ProfileLap() {
+    if (share_) *share_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  ProfileLap(const ProfileLap&) = delete;
+  ProfileLap& operator=(const ProfileLap&) = delete;
+
+ private:
+  double* share_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 // A block of consecutive cases, counted by one worker.
 struct CaseBlock {
   std::vector<CaseJob> jobs;
@@ -128,8 +146,12 @@ struct CountWorker {
 class CountThreads {
  public:
   CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop,
-               const std::function<void(uint32_t)>& beforeCount)
-      : workers_(workers), stop_(stop), beforeCount_(beforeCount) {
+               const std::function<void(uint32_t)>& beforeCount, CountProfile* profile)
+      : workers_(workers), stop_(stop), beforeCount_(beforeCount), profile_(profile) {
+    if (profile_) {
+      profile_->workerBusy.assign(workers_.size(), 0);
+      profile_->workerIdle.assign(workers_.size(), 0);
+    }
     threads_.reserve(workers_.size());
     try {
       for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
@@ -148,16 +170,35 @@ class CountThreads {
     }
     work_.notify_one();
   }
-  // Waits at most timeout for block to be counted.
-  bool WaitDone(CaseBlock& block, std::chrono::milliseconds timeout) {
+  bool IsDone(const CaseBlock& block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return block.done;
+  }
+  // Waits at most timeout for ready() to hold; it is called with the
+  // blocks' done flags guarded, and again after each block counted and
+  // each Wake.
+  template <class Ready>
+  bool WaitFor(std::chrono::milliseconds timeout, Ready&& ready) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, timeout, [&] { return block.done; });
+    return done_.wait_for(lock, timeout, ready);
+  }
+  // Wakes WaitFor (something else it looks at changed).
+  void Wake() {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    done_.notify_all();
   }
 
  private:
   void Work(int w) {
     CaseCounter& counter = *workers_[static_cast<size_t>(w)]->counter;
     BlockSummer& summer = workers_[static_cast<size_t>(w)]->summer;
+    auto mark = std::chrono::steady_clock::now();
+    // The time since mark, added to a share of the profile.
+    auto lap = [&](std::vector<double>& share) {
+      const auto now = std::chrono::steady_clock::now();
+      share[static_cast<size_t>(w)] += std::chrono::duration<double>(now - mark).count();
+      mark = now;
+    };
     for (;;) {
       CaseBlock* block = nullptr;
       {
@@ -167,6 +208,7 @@ class CountThreads {
         block = queue_.front();
         queue_.pop_front();
       }
+      if (profile_) lap(profile_->workerIdle);
       size_t j = 0;
       block->sums.items.clear();
       try {
@@ -183,6 +225,7 @@ class CountThreads {
         block->failedAt = j;
       }
       summer.Done(block->sums);
+      if (profile_) lap(profile_->workerBusy);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         block->worker = w;
@@ -205,6 +248,7 @@ class CountThreads {
   std::vector<std::unique_ptr<CountWorker>>& workers_;
   std::atomic<bool>& stop_;
   const std::function<void(uint32_t)>& beforeCount_;
+  CountProfile* profile_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<CaseBlock*> queue_;
@@ -277,7 +321,9 @@ class CaseRowWriter {
 // merged). The tasks' exceptions stay with them.
 class TaskThread {
  public:
-  TaskThread() : thread_([this] { Work(); }) {}
+  // afterTask runs on the thread after each task, once Finished counts it.
+  explicit TaskThread(std::function<void()> afterTask = {})
+      : afterTask_(std::move(afterTask)), thread_([this] { Work(); }) {}
   ~TaskThread() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -322,6 +368,7 @@ class TaskThread {
         ++finished_;
       }
       done_.notify_all();
+      if (afterTask_) afterTask_();
     }
   }
 
@@ -330,14 +377,21 @@ class TaskThread {
   std::deque<std::function<void()>> tasks_;
   uint64_t finished_ = 0;
   bool closing_ = false;
+  std::function<void()> afterTask_;
   std::thread thread_;  // last: starts once the members above are ready
 };
 
 // Merged blocks the merge thread may be behind the driving thread before
-// the driving thread waits for it: enough to ride over its short waits for
-// a core, few enough that the blocks held add little to the peak memory
-// (each keeps the room of its cases' texts and lists).
+// the driving thread stops reading ahead (this, or one per worker if more):
+// enough to ride over its short waits for a core, few enough that the
+// blocks held add little to the peak memory (each keeps the room of its
+// cases' texts and lists).
 inline constexpr size_t kMergeQueueBlocks = 2;
+// Blocks read ahead per worker (being counted, waiting for a worker, or
+// counted and waiting for their turn in case order): a block slower than
+// the others in front of the window leaves the other workers enough to
+// count meanwhile.
+inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 
 // The cores this process may run on (taskset is honoured), at most
 // kMaxCountThreads.
@@ -402,6 +456,7 @@ class CountRun {
         preprocess_(input.Folders, ui_) {}
 
   WordCountResult Run() {
+    phaseStart_ = std::chrono::steady_clock::now();
     if (!LoadPreprocessing()) return result_;
     CheckDictionaryFiles();
     PrepareLemmatizer();
@@ -414,7 +469,21 @@ class CountRun {
     if (!stopped && result_.Error.empty()) RunRecordLoop();
     PassesAfterLoop();
     EndRun();
+    EndPhase(&CountProfile::after);
     return result_;
+  }
+
+  // Adds the time since the last phase ended to the benchmark's profile.
+  void EndPhase(double CountProfile::*share) {
+    const auto now = std::chrono::steady_clock::now();
+    if (input_.Threading.Profile)
+      input_.Threading.Profile->*share += std::chrono::duration<double>(now - phaseStart_).count();
+    phaseStart_ = now;
+  }
+
+  // A share of the benchmark's profile, if there is one.
+  double* Share(double CountProfile::*share) const {
+    return input_.Threading.Profile ? &(input_.Threading.Profile->*share) : nullptr;
   }
 
  private:
@@ -559,6 +628,7 @@ class CountRun {
     dict_.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
     state_.LemmaMonitor.BeginCounting();
 
+    EndPhase(&CountProfile::setup);
     atRecord_ = cursor.First();
     if (atRecord_ && run_.SampleOnly) atRecord_ = sampler_->Skip(cursor, run_.SkipSize);
     static const VariableInfoList noVariables;
@@ -584,6 +654,7 @@ class CountRun {
     // The cases counted here since the last whole block (a Stop or an
     // error ended the loop inside a block).
     MergePending();
+    EndPhase(&CountProfile::loop);
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
@@ -716,7 +787,8 @@ class CountRun {
   // worker.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
     const size_t blockSize = BlockSize();
-    const size_t ahead = 2 * workers.size();
+    const size_t ahead = kReadAheadBlocksPerWorker * workers.size();
+    const size_t mergeQueue = std::max(kMergeQueueBlocks, workers.size());
     // Blocks outlive the threads; merged blocks are used again, so their
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
@@ -729,18 +801,19 @@ class CountRun {
     };
     std::deque<Taking> taking;
     uint64_t takenBack = 0;
-    CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
+    CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount, input_.Threading.Profile);
     if (store_) writer_.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
     // The merge thread finds the new items in the keyword list: its hash
     // index is built here, so that the list is only read from now on.
     state_.KeywordFreqList.IndexOf(std::string_view());
     mergeFailed_ = false;
-    TaskThread merger;
+    TaskThread merger([&threads] { threads.Wake(); });
     // Takes back the blocks the merge thread is done with (waiting until at
     // most `pending` are left with it): their totals, then they are free
     // for reading again.
     auto takeBack = [&](size_t pending) {
       while (taking.size() > pending || (!taking.empty() && merger.Finished() > takenBack)) {
+        ProfileLap lap(Share(&CountProfile::mergeWait));
         while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
         Taking t = std::move(taking.front());
         taking.pop_front();
@@ -751,52 +824,39 @@ class CountRun {
     };
     try {
       for (;;) {
-        while (blocks.size() < ahead && atRecord_) {
-          std::unique_ptr<CaseBlock> block;
-          if (spare.empty()) {
-            block = std::make_unique<CaseBlock>();
-          } else {
-            block = std::move(spare.back());
-            spare.pop_back();
-            block->worker = -1;
-            block->done = false;
-            block->error = nullptr;
-            block->failedAt = 0;
-            block->readError = nullptr;
-          }
-          block->jobs.resize(blockSize);
-          size_t n = 0;
-          try {
-            while (n < blockSize && atRecord_) {
-              ReadJob(cursor, block->jobs[n]);
-              ++n;
-              NextRecord(cursor);
-            }
-          } catch (...) {
-            // Reading ends here; the error comes once the cases read before
-            // it are merged.
-            block->readError = std::current_exception();
-            atRecord_ = false;
-          }
-          block->jobs.resize(n);
-          threads.Submit(block.get());
-          blocks.push_back(std::move(block));
+        takeBack(taking.size());  // the blocks the merge thread is done with
+        if (!blocks.empty() && threads.IsDone(*blocks.front())) {
+          // The next block in case order: where its merge ends, and the
+          // merge thread takes it.
+          CaseBlock& block = *blocks.front();
+          const BlockEnd end = MergeBlockEnd(block);
+          taking.push_back(Taking{std::move(blocks.front()), {}});
+          blocks.pop_front();
+          BlockTaken* out = &taking.back().taken;
+          merger.Submit([this, out, block = &block, end] {
+            ProfileLap lap(Share(&CountProfile::mergeBusy));
+            *out = TakeBlock(*block, end);
+          });
+          if (end.stopped || end.error) break;
+          continue;
         }
-        if (blocks.empty()) break;
-        CaseBlock& block = *blocks.front();
-        bool stopped = false;
-        while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
-          pump_->Point([this] { ShowStatus(); });
-          if ((stopped = ui_.StopRequested())) break;
+        // Reading goes on whenever the window has room, so that the workers
+        // have blocks while this thread waits for the next one in order or
+        // for the merge thread.
+        if (atRecord_ && blocks.size() < ahead && taking.size() < mergeQueue) {
+          blocks.push_back(ReadBlock(cursor, blockSize, spare));
+          threads.Submit(blocks.back().get());
+          continue;
         }
-        if (stopped) break;
-        const BlockEnd end = MergeBlockEnd(block);
-        taking.push_back(Taking{std::move(blocks.front()), {}});
-        blocks.pop_front();
-        BlockTaken* out = &taking.back().taken;
-        merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
-        takeBack(kMergeQueueBlocks);
-        if (end.stopped || end.error) break;
+        if (blocks.empty() && !atRecord_) break;
+        // Nothing to do until a worker or the merge thread ends a block.
+        ProfileLap lap(Share(blocks.empty() || taking.size() >= mergeQueue ? &CountProfile::mergeWait
+                                                                           : &CountProfile::blockWait));
+        threads.WaitFor(std::chrono::milliseconds(50), [&] {
+          return (!blocks.empty() && blocks.front()->done) || merger.Finished() > takenBack;
+        });
+        pump_->Point([this] { ShowStatus(); });
+        if (ui_.StopRequested()) break;
       }
     } catch (...) {
       // A failure here outside the blocks' merge (memory, a thread): the
@@ -812,6 +872,41 @@ class CountRun {
     // the blocks it was given.
     stopWork_ = true;
     takeBack(0);
+  }
+
+  // The next block of cases read (into a spare block if there is one);
+  // reading ends at a failed read, whose error the block keeps.
+  std::unique_ptr<CaseBlock> ReadBlock(RecordCursor& cursor, size_t blockSize,
+                                       std::vector<std::unique_ptr<CaseBlock>>& spare) {
+    ProfileLap lap(Share(&CountProfile::readWait));
+    std::unique_ptr<CaseBlock> block;
+    if (spare.empty()) {
+      block = std::make_unique<CaseBlock>();
+    } else {
+      block = std::move(spare.back());
+      spare.pop_back();
+      block->worker = -1;
+      block->done = false;
+      block->error = nullptr;
+      block->failedAt = 0;
+      block->readError = nullptr;
+    }
+    block->jobs.resize(blockSize);
+    size_t n = 0;
+    try {
+      while (n < blockSize && atRecord_) {
+        ReadJob(cursor, block->jobs[n]);
+        ++n;
+        NextRecord(cursor);
+      }
+    } catch (...) {
+      // Reading ends here; the error comes once the cases read before it
+      // are merged.
+      block->readError = std::current_exception();
+      atRecord_ = false;
+    }
+    block->jobs.resize(n);
+    return block;
   }
 
   // The first part of a block's merge: where it ends (Stop, a failed
@@ -1250,6 +1345,7 @@ class CountRun {
 
   RunState& state_;
   UiServices& ui_;
+  std::chrono::steady_clock::time_point phaseStart_;  // of the benchmark's profile
   AnalysisOptions run_;  // the options as this run uses them
   const WordCountInput& input_;
   CompiledDictionary& dict_;

@@ -92,6 +92,20 @@ inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 // (BeforeRead, on the driving thread, as the record is reached, before its
 // texts are read; what it throws ends the count as an error of the data
 // file would, after the cases read before it).
+// Where a count's time went, for benchmarks (filled when CountThreading's
+// Profile points at one; seconds of wall time).
+struct CountProfile {
+  double setup = 0;      // from the start of the run to the record loop's first read
+  double loop = 0;       // the record loop, up to the last merged block
+  double after = 0;      // the passes after the loop and the end of the run
+  double readWait = 0;   // driving thread: reading the records and their texts
+  double blockWait = 0;  // driving thread: waiting for the next block to be counted
+  double mergeWait = 0;  // driving thread: waiting for the merge thread to take blocks
+  double mergeBusy = 0;  // merge thread: taking blocks
+  std::vector<double> workerBusy;  // per worker: counting blocks
+  std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
+};
+
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
@@ -100,6 +114,7 @@ struct CountThreading {
   std::function<void(uint32_t recordNumber)> BeforeCount;
   std::function<void(uint32_t recordNumber)> BeforeStore = {};
   std::function<void(uint32_t recordNumber)> BeforeRead = {};
+  CountProfile* Profile = nullptr;
 };
 
 // What the count reads besides the options.
