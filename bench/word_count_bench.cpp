@@ -73,6 +73,17 @@ class PhaseUi : public lexi::SilentUiServices {
   void SetStatusText(const std::string& text) override {
     if (text.rfind("Words processed", 0) != 0) phases.emplace_back(text, Clock::now());
   }
+  // How long each pass took, the first from start.
+  void Print(Clock::time_point start) const {
+    Clock::time_point last = start;
+    std::string name = "compile + record loop";
+    for (const auto& [text, at] : phases) {
+      std::printf("  %-28s %.2f s\n", name.c_str(), std::chrono::duration<double>(at - last).count());
+      name = text;
+      last = at;
+    }
+    std::printf("  %-28s %.2f s\n", (name + " .. end").c_str(), Seconds(last));
+  }
 };
 
 // Where the count's time went: its phases, the driving thread's waits, the
@@ -215,7 +226,7 @@ int RunDataForm(int argc, char** argv) {
   const AnalysisOptions& options = setup.options;
   const WordCountInput& input = setup.input;
 
-  SilentUiServices ui;
+  PhaseUi ui;
   RunState state(ui);
   state.Show = ShowMode::Included;
   const auto start = Clock::now();
@@ -248,6 +259,7 @@ int RunDataForm(int argc, char** argv) {
               state.CaseRecords ? static_cast<unsigned long long>(state.CaseRecords->RowCount()) : 0ULL, resident,
               peak - resident);
   PrintProfile(profile);
+  ui.Print(start);
   if (a.compareWc) {
     const fs::path dump = setup.temp.path() / "texts.txt";
     {
@@ -370,13 +382,6 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(state.CaseRecords->RowCount()),
               static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0, result.Error.empty() ? "" : ", error: ",
               result.Error.c_str());
-  Clock::time_point last = start;
-  std::string name = "compile + record loop";
-  for (const auto& [text, at] : ui.phases) {
-    std::printf("  %-28s %.2f s\n", name.c_str(), std::chrono::duration<double>(at - last).count());
-    name = text;
-    last = at;
-  }
-  std::printf("  %-28s %.2f s\n", (name + " .. end").c_str(), Seconds(last));
+  ui.Print(start);
   return 0;
 }

@@ -1,7 +1,5 @@
 #include "engine/WordCount.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +19,7 @@
 #include "engine/DictionaryFiles.h"
 #include "engine/EventPump.h"
 #include "engine/NumberFormat.h"
+#include "engine/ParallelSort.h"
 #include "engine/Preprocess.h"
 #include "engine/Sampling.h"
 #include "engine/Tokenizer.h"
@@ -393,16 +392,6 @@ inline constexpr size_t kMergeQueueBlocks = 2;
 // count meanwhile.
 inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 
-// The cores this process may run on (taskset is honoured), at most
-// kMaxCountThreads.
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  int n = 1;
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) n = CPU_COUNT(&set);
-  return std::clamp(n, 1, kMaxCountThreads);
-}
-
 // Records whose text could not be read (a memo pointer past the end of the
 // memo file, a read error): they are left out of the count like a case
 // without a weight, and listed once when the count ends.
@@ -628,7 +617,6 @@ class CountRun {
     dict_.MatchedWords.BeginCounting();  // many new raw forms: sorted once at the end
     state_.LemmaMonitor.BeginCounting();
 
-    EndPhase(&CountProfile::setup);
     atRecord_ = cursor.First();
     if (atRecord_ && run_.SampleOnly) atRecord_ = sampler_->Skip(cursor, run_.SkipSize);
     static const VariableInfoList noVariables;
@@ -640,6 +628,7 @@ class CountRun {
       // Making the workers may fail too (memory, threads): an error of the
       // run like those of the loop.
       if (threads > 1) workers = MakeWorkers(threads);
+      EndPhase(&CountProfile::setup);
       result_.Workers = std::max(1, static_cast<int>(workers.size()));
       if (workers.empty())
         CountOnThisThread(cursor, single);
@@ -682,16 +671,27 @@ class CountRun {
   }
 
   // The raw forms matched in the merged cases: a sorted set, so the order
-  // of adding does not matter. Several counters may have met a form: the
-  // forms are sorted and each distinct one is added once, into room made
-  // for all of them, whatever the number of counters.
+  // of adding does not matter. Several counters may have met a form: each
+  // distinct form is added once, in byte order, into room made for all of
+  // them, whatever the number of counters. Into an empty list they go
+  // without a look-up, already in the list's order.
   void AddMatchedWords() {
     auto& forms = matchedForms_;
-    std::sort(forms.begin(), forms.end());
+    // The cores are free once the loop ended.
+    ParallelSort(forms.begin(), forms.end(), std::less<>(), std::min(UsableCores(), kMaxCountThreads));
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
+    const bool fresh = list.Empty();
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
-    for (std::string& w : forms) list.Add(std::move(w));
+    for (std::string& w : forms) {
+      if (fresh) {
+        StringListItem item;
+        item.Text = std::move(w);
+        list.AppendNew(std::move(item));
+      } else {
+        list.Add(std::move(w));
+      }
+    }
     forms = {};
     list.EndCounting();
   }
@@ -1187,7 +1187,9 @@ class CountRun {
   }
 
   // Puts the gathered counts into WordFreqList and KeywordFreqList (both
-  // counting).
+  // counting), and leaves the merged items without their words. An item
+  // is new to a list when the list did not hold its word before the loop
+  // (the items' words are distinct): it is appended without a look-up.
   void FlushCounts() {
     FastStringList& words = state_.WordFreqList;
     FastStringList& keywords = state_.KeywordFreqList;
@@ -1196,11 +1198,18 @@ class CountRun {
     const size_t zeroRoom = run_.LeaveZero ? static_cast<size_t>(keywords.Count()) : 0;
     words.Reserve(static_cast<size_t>(words.Count()) + order_.size() + zeroRoom);
     if (state_.AllWordsAreKeywords) keywords.Reserve(static_cast<size_t>(keywords.Count()) + order_.size());
-    auto put = [](FastStringList& list, int index, const std::string& word, const TargetCount& t) {
+    const bool wordsFresh = words.Empty();
+    auto put = [](FastStringList& list, int index, std::string word, const TargetCount& t) {
       if (index < 0) {
-        list.AppendWithValue(word, t.lastCase, t.frequency);
-        index = list.Count() - 1;
-        list.SetValue(index, 2, t.cases);
+        // Counted in the loop: as AppendWithValue, with its cases.
+        StringListItem item;
+        item.Text = std::move(word);
+        ItemStats& stats = item.Stats.emplace();
+        stats.Slot(1) = t.frequency;
+        stats.Slot(2) = t.cases;
+        stats.Slot(3) = static_cast<double>(t.lastCase);
+        stats.Slot(4) = list.Count();
+        list.AppendNew(std::move(item));
       } else {
         // A keyword of the compile: as if counted there one by one.
         list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
@@ -1209,10 +1218,12 @@ class CountRun {
       }
     };
     for (const int ti : order_) {
-      const TargetEntry& t = targets_[ti];
+      TargetEntry& t = targets_[ti];
       const TargetCount& c = counts_[static_cast<size_t>(ti)];
-      put(words, words.IndexOf(t.word), t.word, c);
-      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t.word, c);
+      const bool keyword = t.keywordIndex >= 0 || state_.AllWordsAreKeywords;
+      const int inWords = wordsFresh ? -1 : words.IndexOf(t.word);
+      put(words, inWords, keyword ? t.word : std::move(t.word), c);
+      if (keyword) put(keywords, t.keywordIndex, std::move(t.word), c);
     }
     order_.clear();
   }

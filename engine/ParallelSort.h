@@ -1,0 +1,55 @@
+#pragma once
+// Sorting a large array on several cores, with exactly the result of one
+// std::sort under the same order: the parts are sorted side by side and
+// merged, and a strict total order (no two elements equivalent) leaves one
+// possible result. With equivalent elements, their order among themselves
+// may differ from std::sort's, as it may between library versions.
+#include <algorithm>
+#include <cstddef>
+#include <future>
+#include <iterator>
+#include <system_error>
+#include <vector>
+
+namespace lexi {
+
+// The cores this process may run on (taskset is honoured), at least 1.
+int UsableCores();
+
+// Below this many elements a sort stays on the calling thread: starting
+// threads would cost more than they save.
+inline constexpr size_t kParallelSortMinimum = 65536;
+
+// Sorts [first, last) by less in up to `parts` parts at once (the calling
+// thread sorts one), then merges them. A thread that cannot be started
+// leaves its part to the calling thread.
+template <class It, class Less>
+void ParallelSort(It first, It last, Less less, int parts) {
+  const auto n = static_cast<size_t>(std::distance(first, last));
+  if (parts < 2 || n < kParallelSortMinimum) {
+    std::sort(first, last, less);
+    return;
+  }
+  const auto p = static_cast<size_t>(parts);
+  std::vector<It> bounds;
+  bounds.reserve(p + 1);
+  for (size_t i = 0; i <= p; ++i) bounds.push_back(first + static_cast<std::ptrdiff_t>(n * i / p));
+  {
+    std::vector<std::future<void>> sorts;
+    for (size_t i = 1; i < p; ++i) {
+      auto part = [&, i] { std::sort(bounds[i], bounds[i + 1], less); };
+      try {
+        sorts.push_back(std::async(std::launch::async, part));
+      } catch (const std::system_error&) {
+        part();
+      }
+    }
+    std::sort(bounds[0], bounds[1], less);
+    for (std::future<void>& s : sorts) s.get();
+  }
+  for (size_t width = 1; width < p; width *= 2)
+    for (size_t i = 0; i + width < p; i += 2 * width)
+      std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, p)], less);
+}
+
+}  // namespace lexi

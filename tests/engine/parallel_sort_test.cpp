@@ -1,0 +1,47 @@
+#include "engine/ParallelSort.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace lexi {
+namespace parallel_sort_test {
+
+// Any number of parts gives std::sort's result: sizes below and above the
+// size that starts threads, parts that do not divide the size, one part.
+TEST(ParallelSort, GivesTheResultOfOneSort) {
+  struct Case {
+    size_t size;
+    int parts;
+  };
+  const Case cases[] = {{0, 4},     {1, 4},     {1000, 4},  {kParallelSortMinimum, 2}, {100003, 3},
+                        {100003, 8}, {70001, 5}, {70001, 1}, {70001, 16}};
+  for (const Case& c : cases) {
+    std::mt19937_64 rng(c.size + static_cast<size_t>(c.parts));
+    // Distinct keys (a strict total order): the pair (value, position).
+    std::vector<std::pair<uint32_t, size_t>> items;
+    for (size_t i = 0; i < c.size; ++i) items.emplace_back(static_cast<uint32_t>(rng() % 5000), i);
+    auto expected = items;
+    std::sort(expected.begin(), expected.end());
+    ParallelSort(items.begin(), items.end(), std::less<>(), c.parts);
+    EXPECT_EQ(items, expected) << c.size << " in " << c.parts;
+  }
+}
+
+// Texts with many repeats, with a comparison that reads them: the parts
+// are merged into one order.
+TEST(ParallelSort, SortsTextsWithRepeats) {
+  std::mt19937 rng(3);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 90000; ++i) texts.push_back(std::string(1 + rng() % 12, static_cast<char>('a' + rng() % 4)));
+  auto expected = texts;
+  std::sort(expected.begin(), expected.end());
+  ParallelSort(texts.begin(), texts.end(), [](const std::string& a, const std::string& b) { return a < b; }, 6);
+  EXPECT_EQ(texts, expected);
+}
+
+}  // namespace parallel_sort_test
+}  // namespace lexi
