@@ -20,6 +20,37 @@ int UsableCores();
 // threads would cost more than they save.
 inline constexpr size_t kParallelSortMinimum = 65536;
 
+// Merges the sorted runs [bounds[i], bounds[i + 1]) into one sorted range
+// (a stable merge: of equivalent elements, those of an earlier run come
+// first), neighbours two by two; the merges of one round run side by side
+// when the range is large.
+template <class It, class Less>
+void MergeSortedRuns(const std::vector<It>& bounds, Less less) {
+  if (bounds.size() < 3) return;
+  const size_t runs = bounds.size() - 1;
+  const bool large = static_cast<size_t>(std::distance(bounds.front(), bounds.back())) >= kParallelSortMinimum;
+  for (size_t width = 1; width < runs; width *= 2) {
+    auto merge = [&, width](size_t i) {
+      std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, runs)], less);
+    };
+    // The first merge of the round is the calling thread's.
+    std::vector<std::future<void>> merges;
+    for (size_t i = 2 * width; i + width < runs; i += 2 * width) {
+      if (!large) {
+        merge(i);
+        continue;
+      }
+      try {
+        merges.push_back(std::async(std::launch::async, merge, i));
+      } catch (const std::system_error&) {
+        merge(i);
+      }
+    }
+    merge(0);
+    for (std::future<void>& m : merges) m.get();
+  }
+}
+
 // Sorts [first, last) by less in up to `parts` parts at once (the calling
 // thread sorts one), then merges them. A thread that cannot be started
 // leaves its part to the calling thread.
@@ -47,9 +78,7 @@ void ParallelSort(It first, It last, Less less, int parts) {
     std::sort(bounds[0], bounds[1], less);
     for (std::future<void>& s : sorts) s.get();
   }
-  for (size_t width = 1; width < p; width *= 2)
-    for (size_t i = 0; i + width < p; i += 2 * width)
-      std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, p)], less);
+  MergeSortedRuns(bounds, less);
 }
 
 }  // namespace lexi

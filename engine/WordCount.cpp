@@ -391,6 +391,9 @@ inline constexpr size_t kMergeQueueBlocks = 2;
 // the others in front of the window leaves the other workers enough to
 // count meanwhile.
 inline constexpr size_t kReadAheadBlocksPerWorker = 4;
+// The raw forms matched in the merged cases are sorted in runs of about
+// this many during the loop; the runs are merged once it ends.
+inline constexpr size_t kMatchedFormRun = size_t{1} << 16;
 
 // Records whose text could not be read (a memo pointer past the end of the
 // memo file, a read error): they are left out of the count like a case
@@ -677,8 +680,10 @@ class CountRun {
   // without a look-up, already in the list's order.
   void AddMatchedWords() {
     auto& forms = matchedForms_;
-    // The cores are free once the loop ended.
-    ParallelSort(forms.begin(), forms.end(), std::less<>(), std::min(UsableCores(), kMaxCountThreads));
+    SortMatchedFormRun();
+    std::vector<decltype(forms.begin())> bounds;
+    for (const size_t end : formRuns_) bounds.push_back(forms.begin() + static_cast<std::ptrdiff_t>(end));
+    MergeSortedRuns(bounds, std::less<>());
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
     const bool fresh = list.Empty();
@@ -694,6 +699,16 @@ class CountRun {
     }
     forms = {};
     list.EndCounting();
+  }
+
+  // Sorts the forms since the last run into a run of their own.
+  void SortMatchedFormRun() {
+    auto& forms = matchedForms_;
+    const auto first = forms.begin() + static_cast<std::ptrdiff_t>(formRuns_.back());
+    if (first == forms.end()) return;
+    std::sort(first, forms.end());
+    forms.erase(std::unique(first, forms.end()), forms.end());
+    formRuns_.push_back(forms.size());
   }
 
   // The number of workers: the caller's, else the usable cores up to
@@ -1114,6 +1129,7 @@ class CountRun {
     }
     // Moved aside as they come; their list takes them after the loop.
     for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
+    if (matchedForms_.size() - formRuns_.back() >= kMatchedFormRun) SortMatchedFormRun();
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;
@@ -1399,7 +1415,12 @@ class CountRun {
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
   // The raw forms matched in the merged cases (several counters may report
   // the same form).
+  // They are sorted in runs as they come (this thread waits for the
+  // workers most of the loop), each run without repeats: run k is
+  // matchedForms_[formRuns_[k], formRuns_[k + 1]), the last one not
+  // sorted yet.
   std::vector<std::string, HugePageAllocator<std::string>> matchedForms_;
+  std::vector<size_t> formRuns_{0};
   BlockSums pending_;  // see AddPending
   BlockSummer pendingSummer_;
   int pendingWorker_ = 0;

@@ -43,5 +43,30 @@ TEST(ParallelSort, SortsTextsWithRepeats) {
   EXPECT_EQ(texts, expected);
 }
 
+// Sorted runs of any lengths (empty ones too) merge into one sorted
+// range; of equal keys, those of the earlier run come first.
+TEST(ParallelSort, MergesSortedRunsStably) {
+  const std::vector<std::vector<size_t>> runLengths = {
+      {}, {5}, {3, 0, 4}, {1, 1, 1, 1, 1}, {40000, 30000, 1, 25000}, {70000, 10, 0, 9000, 33}};
+  for (const auto& lengths : runLengths) {
+    std::mt19937 rng(static_cast<unsigned>(lengths.size()));
+    // (key, run): ordered by key only, so the run shows the stability.
+    std::vector<std::pair<int, size_t>> items;
+    std::vector<size_t> ends{0};
+    for (size_t r = 0; r < lengths.size(); ++r) {
+      const size_t from = items.size();
+      for (size_t k = 0; k < lengths[r]; ++k) items.emplace_back(static_cast<int>(rng() % 1000), r);
+      std::sort(items.begin() + static_cast<std::ptrdiff_t>(from), items.end());
+      ends.push_back(items.size());
+    }
+    auto expected = items;
+    std::stable_sort(expected.begin(), expected.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<decltype(items.begin())> bounds;
+    for (const size_t e : ends) bounds.push_back(items.begin() + static_cast<std::ptrdiff_t>(e));
+    MergeSortedRuns(bounds, [](const auto& a, const auto& b) { return a.first < b.first; });
+    EXPECT_EQ(items, expected) << ::testing::PrintToString(lengths);
+  }
+}
+
 }  // namespace parallel_sort_test
 }  // namespace lexi
