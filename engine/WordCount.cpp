@@ -1315,12 +1315,33 @@ class CountRun {
     }
     if (zero.Empty()) return;
     FastStringList& words = state_.WordFreqList;
-    // Room first: growing a large list item by item moves every item.
-    words.Reserve(static_cast<size_t>(words.Count()) + static_cast<size_t>(zero.Count()));
-    words.BeginCounting();
+    // Each keyword gets the records counting it with case -1 and weight 0
+    // would give, then 0 cases. The keywords are looked up in the sorted
+    // word list first (a binary search each, where counting would build a
+    // hash index of every word); those it lacks are then appended, each
+    // once, in order, and sorted in at once.
+    std::vector<int> missing;
     for (int i = 0; i < zero.Count(); ++i) {
-      const int w = words.AddCount(zero.Strings(i), -1, 0);
+      const int w = words.IndexOf(zero.Strings(i));
+      if (w < 0) {
+        missing.push_back(i);
+        continue;
+      }
+      words.AddCountAt(w, -1, 0);
       words.SetValue(w, 2, 0);
+    }
+    // Room first: growing a large list item by item moves every item.
+    words.Reserve(static_cast<size_t>(words.Count()) + missing.size());
+    std::unordered_set<std::string_view> added;
+    words.BeginCounting();
+    for (const int i : missing) {
+      if (!added.insert(zero.Strings(i)).second) continue;  // counted again: no change
+      StringListItem item;
+      item.Text = zero.Strings(i);
+      ItemStats& stats = item.Stats.emplace();
+      stats.Slot(3) = -1;
+      stats.Slot(4) = words.Count() + 1;
+      words.AppendNew(std::move(item));
     }
     words.EndCounting();
   }

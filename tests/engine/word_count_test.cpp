@@ -701,6 +701,52 @@ TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
 namespace lexi {
 namespace word_count_test {
 
+// The lines of a section of a count's dump.
+std::vector<std::string> DumpSection(const std::string& dump, const std::string& name) {
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inside = line == "[" + name + "]";
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// "Leave categories equal to zero": every keyword never counted stands
+// once in the word list, with weight 0, 0 cases and case -1, whether the
+// list held it already (a word whose weights add up to 0) or not (a
+// category never met); the list stays in order.
+TEST(WordCount, LeftZeroKeywordsStandOnceInTheWordList) {
+  Scenario sc{"zero", BasicRecords(), [](AnalysisOptions& o) {
+                o.ForceInclude = true;
+                o.MinStat = 0;
+                o.LeaveZero = true;
+                o.WeightVariable = "WEIGHT";
+              }};
+  // Weights that cancel: counted, with weight 0 in all.
+  sc.records.push_back({"zebra", "", "1", "NORTH", "2"});
+  sc.records.push_back({"zebra", "", "1", "NORTH", "-2"});
+  const Outcome out = RunScenario(sc, false);
+  const std::vector<std::string> zero = DumpSection(out.dump, "ZeroKeywords");
+  const std::vector<std::string> words = DumpSection(out.dump, "WordFreqList");
+  ASSERT_NE(std::find(zero.begin(), zero.end(), "ZEBRA"), zero.end()) << out.dump;
+  ASSERT_GE(zero.size(), 2u);
+  std::vector<std::string> texts;
+  for (const std::string& w : words) texts.push_back(w.substr(0, w.find('\t')));
+  EXPECT_TRUE(std::adjacent_find(texts.begin(), texts.end(), std::greater_equal<>()) == texts.end());
+  for (const std::string& k : zero) {
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), k), 1) << k;
+    const auto at = std::find(texts.begin(), texts.end(), k) - texts.begin();
+    if (at < static_cast<std::ptrdiff_t>(words.size()))
+      EXPECT_EQ(words[static_cast<size_t>(at)].rfind(k + "\t0\t0\t-1\t", 0), 0u) << words[static_cast<size_t>(at)];
+  }
+}
+
 TEST(WordCount, SortCaptionsFollowTheShowBox) {
   std::vector<std::string> items = {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending", "Norm"};
   UpdateWordSortCaptions(items, ShowMode::Included);
