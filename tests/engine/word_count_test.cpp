@@ -967,6 +967,32 @@ Scenario WithLateMatch(size_t recordNumber) {
 
 // Stop comes at a case boundary: four workers stopped at a case keep
 // exactly what one worker stopped there keeps, every record up to it.
+// A slow case in front holds no other worker up: while the first case is
+// being counted, the driving thread reads on and the other worker counts
+// cases well past the first blocks; the results are those of one worker.
+TEST(WordCountThreads, OtherWorkersGoOnWhileTheFirstCaseIsCounted) {
+  const Scenario sc{"read_ahead", ManyRecords(24), nullptr};
+  constexpr uint32_t kFurther = 7;  // beyond two blocks of one case per worker
+  std::mutex mutex;
+  std::condition_variable counted;
+  uint32_t furthest = 0;
+  bool reached = false;
+  CountThreading two{2, 1, nullptr, nullptr};
+  two.BeforeCount = [&](uint32_t recNo) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (recNo == 1) {
+      // Only a safety net against a hang: the other worker gets there at once.
+      reached = counted.wait_for(lock, std::chrono::seconds(30), [&] { return furthest >= kFurther; });
+      return;
+    }
+    furthest = std::max(furthest, recNo);
+    counted.notify_all();
+  };
+  const Outcome o = RunScenario(sc, false, false, two);
+  EXPECT_TRUE(reached) << "furthest case counted while the first was held: " << furthest;
+  EXPECT_EQ(o.dump, RunScenario(sc, false, false, CountThreading{1, 1, nullptr, nullptr}).dump);
+}
+
 TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
   Scenario sc = WithLateMatch(140);
   sc.stopAfterRecord = 137;
