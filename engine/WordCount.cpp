@@ -380,8 +380,10 @@ class TaskThread {
   std::thread thread_;  // last: starts once the members above are ready
 };
 
-// Merged blocks the merge thread may be behind the driving thread before
-// the driving thread stops reading ahead (this, or one per worker if more):
+// Counted blocks the merge thread may be behind the driving thread before
+// the driving thread waits for it to take the next one (this, or one per
+// worker if more; reading ahead goes on meanwhile, so at most this many
+// blocks are held besides those read ahead):
 // enough to ride over its short waits for a core, few enough that the
 // blocks held add little to the peak memory (each keeps the room of its
 // cases' texts and lists).
@@ -840,7 +842,8 @@ class CountRun {
     try {
       for (;;) {
         takeBack(taking.size());  // the blocks the merge thread is done with
-        if (!blocks.empty() && threads.IsDone(*blocks.front())) {
+        const bool frontDone = !blocks.empty() && threads.IsDone(*blocks.front());
+        if (frontDone && taking.size() < mergeQueue) {
           // The next block in case order: where its merge ends, and the
           // merge thread takes it.
           CaseBlock& block = *blocks.front();
@@ -857,18 +860,19 @@ class CountRun {
         }
         // Reading goes on whenever the window has room, so that the workers
         // have blocks while this thread waits for the next one in order or
-        // for the merge thread.
-        if (atRecord_ && blocks.size() < ahead && taking.size() < mergeQueue) {
+        // for the merge thread to take one more.
+        if (atRecord_ && blocks.size() < ahead) {
           blocks.push_back(ReadBlock(cursor, blockSize, spare));
           threads.Submit(blocks.back().get());
           continue;
         }
         if (blocks.empty() && !atRecord_) break;
-        // Nothing to do until a worker or the merge thread ends a block.
-        ProfileLap lap(Share(blocks.empty() || taking.size() >= mergeQueue ? &CountProfile::mergeWait
-                                                                           : &CountProfile::blockWait));
+        // Nothing to do until a worker ends the next block in order or, when
+        // that one is counted and the merge thread has its fill, until the
+        // merge thread ends a block.
+        ProfileLap lap(Share(frontDone ? &CountProfile::mergeWait : &CountProfile::blockWait));
         threads.WaitFor(std::chrono::milliseconds(50), [&] {
-          return (!blocks.empty() && blocks.front()->done) || merger.Finished() > takenBack;
+          return (!frontDone && blocks.front()->done) || merger.Finished() > takenBack;
         });
         pump_->Point([this] { ShowStatus(); });
         if (ui_.StopRequested()) break;

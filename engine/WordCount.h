@@ -76,22 +76,6 @@ inline constexpr size_t kCountBlockCases = 64;
 inline constexpr bool kCountOnAllCoresByDefault = true;
 inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
-// How the count spreads its work: by default over the cores the process
-// may use. Benchmarks and tests choose the workers and the block size, and
-// tests may look at each counted case as its merge is decided (AfterCase,
-// on the driving thread, with the record number; it may press Stop, or
-// throw to end the count after that case; one worker calls it once the
-// case's totals and records are in, several before them, and then also
-// for a few cases after one the store fails to take, which are never
-// merged), make the counting of a case fail (BeforeCount, on the thread
-// that counts the case, just before it counts it; what it throws ends the
-// count as an error of that case's counting would), make the storing of a
-// case's records fail (BeforeStore, on the thread that stores the case,
-// once the case is open in the store; what it throws ends the count as a
-// write error of the store would), or make the reading of a record fail
-// (BeforeRead, on the driving thread, as the record is reached, before its
-// texts are read; what it throws ends the count as an error of the data
-// file would, after the cases read before it).
 // Where a count's time went, for benchmarks (filled when CountThreading's
 // Profile points at one; seconds of wall time).
 struct CountProfile {
@@ -106,6 +90,24 @@ struct CountProfile {
   std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
 };
 
+// How the count spreads its work: by default over the cores the process
+// may use. Benchmarks and tests choose the workers and the block size, and
+// tests may look at each counted case as its merge is decided (AfterCase,
+// on the driving thread, with the record number; it may press Stop, or
+// throw to end the count after that case; one worker calls it once the
+// case's totals and records are in, several before them, and then also
+// for the cases after one the store fails to take, which are never merged:
+// the rest of its block and at most max(2, workers) - 1 blocks of
+// BlockSize cases after it, those the merge thread was given before the
+// failure came back), make the counting of a case fail (BeforeCount, on
+// the thread that counts the case, just before it counts it; what it
+// throws ends the count as an error of that case's counting would), make
+// the storing of a case's records fail (BeforeStore, on the thread that
+// stores the case, once the case is open in the store; what it throws ends
+// the count as a write error of the store would), or make the reading of a
+// record fail (BeforeRead, on the driving thread, as the record is
+// reached, before its texts are read; what it throws ends the count as an
+// error of the data file would, after the cases read before it).
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
