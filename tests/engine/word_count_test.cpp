@@ -965,8 +965,6 @@ Scenario WithLateMatch(size_t recordNumber) {
   return sc;
 }
 
-// Stop comes at a case boundary: four workers stopped at a case keep
-// exactly what one worker stopped there keeps, every record up to it.
 // A slow case in front holds no other worker up: while the first case is
 // being counted, the driving thread reads on and the other worker counts
 // cases well past the first blocks; the results are those of one worker.
@@ -993,6 +991,44 @@ TEST(WordCountThreads, OtherWorkersGoOnWhileTheFirstCaseIsCounted) {
   EXPECT_EQ(o.dump, RunScenario(sc, false, false, CountThreading{1, 1, nullptr, nullptr}).dump);
 }
 
+// A merge thread held on the first case neither stops the reading nor
+// takes more than its share: on two workers with blocks of one case, the
+// merge thread is given two blocks, and the workers go on counting the
+// eight read ahead after them; the results are those of one worker.
+TEST(WordCountThreads, ReadingGoesOnWhileTheMergeThreadIsBehind) {
+  const Scenario sc{"merge_behind", ManyRecords(24), nullptr};
+  constexpr uint32_t kGiven = 2, kFurther = kGiven + 8;
+  std::mutex mutex;
+  std::condition_variable counted;
+  uint32_t furthest = 0, decided = 0, decidedWhileHeld = 0;
+  bool reached = false;
+  CountThreading two{2, 1, nullptr, nullptr};
+  two.BeforeCount = [&](uint32_t recNo) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      furthest = std::max(furthest, recNo);
+    }
+    counted.notify_all();
+  };
+  two.AfterCase = [&](uint32_t recNo) {
+    std::lock_guard<std::mutex> lock(mutex);
+    decided = std::max(decided, recNo);
+  };
+  two.BeforeStore = [&](uint32_t recNo) {
+    if (recNo != 1) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    // Only a safety net against a hang: the workers get there at once.
+    reached = counted.wait_for(lock, std::chrono::seconds(30), [&] { return furthest >= kFurther; });
+    decidedWhileHeld = decided;
+  };
+  const Outcome o = RunScenario(sc, false, false, two);
+  EXPECT_TRUE(reached) << "furthest case counted while the merge was held: " << furthest;
+  EXPECT_LE(decidedWhileHeld, kGiven);
+  EXPECT_EQ(o.dump, RunScenario(sc, false, false, CountThreading{1, 1, nullptr, nullptr}).dump);
+}
+
+// Stop comes at a case boundary: four workers stopped at a case keep
+// exactly what one worker stopped there keeps, every record up to it.
 TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
   Scenario sc = WithLateMatch(140);
   sc.stopAfterRecord = 137;
