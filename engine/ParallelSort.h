@@ -22,31 +22,35 @@ inline constexpr size_t kParallelSortMinimum = 65536;
 
 // Merges the sorted runs [bounds[i], bounds[i + 1]) into one sorted range
 // (a stable merge: of equivalent elements, those of an earlier run come
-// first), neighbours two by two; the merges of one round run side by side
-// when the range is large.
+// first), neighbours two by two; when the range is large, the merges of
+// one round are shared among at most UsableCores() threads (the calling
+// thread one of them), however many runs there are.
 template <class It, class Less>
 void MergeSortedRuns(const std::vector<It>& bounds, Less less) {
   if (bounds.size() < 3) return;
   const size_t runs = bounds.size() - 1;
   const bool large = static_cast<size_t>(std::distance(bounds.front(), bounds.back())) >= kParallelSortMinimum;
+  const size_t cores = large ? static_cast<size_t>(std::max(1, UsableCores())) : 1;
   for (size_t width = 1; width < runs; width *= 2) {
-    auto merge = [&, width](size_t i) {
-      std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, runs)], less);
-    };
-    // The first merge of the round is the calling thread's.
-    std::vector<std::future<void>> merges;
-    for (size_t i = 2 * width; i + width < runs; i += 2 * width) {
-      if (!large) {
-        merge(i);
-        continue;
+    std::vector<size_t> starts;
+    for (size_t i = 0; i + width < runs; i += 2 * width) starts.push_back(i);
+    const size_t threads = std::min(cores, starts.size());
+    // Thread t merges the pairs t, t + threads, ... of the round.
+    auto mergeShare = [&, width, threads](size_t t) {
+      for (size_t k = t; k < starts.size(); k += threads) {
+        const size_t i = starts[k];
+        std::inplace_merge(bounds[i], bounds[i + width], bounds[std::min(i + 2 * width, runs)], less);
       }
+    };
+    std::vector<std::future<void>> merges;
+    for (size_t t = 1; t < threads; ++t) {
       try {
-        merges.push_back(std::async(std::launch::async, merge, i));
+        merges.push_back(std::async(std::launch::async, mergeShare, t));
       } catch (const std::system_error&) {
-        merge(i);
+        mergeShare(t);  // no thread to be had: this one merges the share
       }
     }
-    merge(0);
+    mergeShare(0);
     for (std::future<void>& m : merges) m.get();
   }
 }
