@@ -594,10 +594,10 @@ void StringList::AppendWithValue(std::string_view text, int64_t caseNo, double v
 
 void StringList::AppendNew(StringListItem item) {
   if (sorted_ && !counting_) throw ListError("Operation not allowed on sorted list");
+  // A valid hash index takes the item in, so that look-ups between
+  // additions do not rebuild it each time.
   std::string key = MakeKey(item.Text);
-  items_.push_back(std::move(item));
-  if (localeOrder_) keys_.push_back(std::move(key));
-  Changed();
+  AppendRaw(std::move(item), std::move(key));
 }
 
 void StringList::AddCountAt(int index, int64_t caseNo, double weight) {

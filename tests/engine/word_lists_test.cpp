@@ -361,6 +361,25 @@ TYPED_TEST(BothLists, AppendNewAddsUnlookedUpItems) {
   EXPECT_THROW(list.AppendNew(StringListItem{"b", std::nullopt, std::nullopt}), ListError);
 }
 
+// Look-ups between additions of new items, past the size where the hash
+// index takes over from a scan and past its growth: each finds the first
+// equal item, as a scan of the texts added does, repeats included.
+TYPED_TEST(BothLists, IndexOfBetweenAppendNewFindsTheFirstEqualItem) {
+  TypeParam list;
+  std::vector<std::string> added;
+  for (int i = 0; i < 60; ++i) {
+    // Every fifth item repeats an earlier text.
+    const std::string text = i % 5 == 4 ? "w" + std::to_string(i / 3) : "w" + std::to_string(i);
+    list.AppendNew(StringListItem{text, std::nullopt, std::nullopt});
+    added.push_back(text);
+    for (const std::string& probe : {text, "w" + std::to_string(i / 2), std::string("absent")}) {
+      const auto first = std::find(added.begin(), added.end(), probe);
+      const int expected = first == added.end() ? -1 : static_cast<int>(first - added.begin());
+      ASSERT_EQ(list.IndexOf(probe), expected) << probe << " after " << i;
+    }
+  }
+}
+
 // The hash index of an unsorted list answers like a scan from the front,
 // also after the list was changed in the middle.
 TYPED_TEST(BothLists, UnsortedIndexOfFindsTheFirstEqualItem) {
