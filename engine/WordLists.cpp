@@ -427,8 +427,13 @@ void StringList::BeginCounting() {
 
 void StringList::EndCounting() {
   if (!counting_) return;
+  // The list counts on until the added items are in place: a sort that
+  // fails (out of memory, a thread) leaves it as it was, still counting.
+  if (sorted_) PlaceCountedItems();
   counting_ = false;
-  if (!sorted_) return;
+}
+
+void StringList::PlaceCountedItems() {
   SortKey = 0;
   int n = Count();
   if (n < 2) return;

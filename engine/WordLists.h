@@ -226,6 +226,8 @@ class StringList {
   int PlaceNew(StringListItem&& item, bool useHash);
   void AppendRaw(StringListItem&& item, std::string key);
   void ApplyPermutation(const std::vector<int>& order);
+  // Sorts the items added while counting into place (a sorted list).
+  void PlaceCountedItems();
   void ValueSort(int slot, bool ascending, bool byEnding);
 
   // Large lists (the word list of a count) grow on huge pages: their first
