@@ -783,6 +783,10 @@ class CountRun {
   size_t BlockSize() const {
     return input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
   }
+  size_t MatchedFormRun() const {
+    const int run = input_.Threading.MatchedFormRun;
+    return run > 0 ? static_cast<size_t>(run) : kMatchedFormRun;
+  }
 
   // How much of a counted block is merged: cases [0, merged), and why the
   // merge ends there.
@@ -1133,7 +1137,7 @@ class CountRun {
     }
     // Moved aside as they come; their list takes them after the loop.
     for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
-    if (matchedForms_.size() - formRuns_.back() >= kMatchedFormRun) SortMatchedFormRun();
+    if (matchedForms_.size() - formRuns_.back() >= MatchedFormRun()) SortMatchedFormRun();
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;

@@ -117,6 +117,9 @@ struct CountThreading {
   std::function<void(uint32_t recordNumber)> BeforeStore = {};
   std::function<void(uint32_t recordNumber)> BeforeRead = {};
   CountProfile* Profile = nullptr;
+  // 0: the matched raw forms are sorted in runs of the usual size during
+  // the loop; tests choose tiny runs, so that many are merged when it ends.
+  int MatchedFormRun = 0;
 };
 
 // What the count reads besides the options.

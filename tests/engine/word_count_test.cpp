@@ -823,7 +823,11 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
         if (weighted) {
           EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
         }
-        const Outcome many = RunScenario(sc, disk, false, split);
+        // The matched forms in runs of one to three, merged once the loop
+        // ends, repeats across the runs included.
+        CountThreading inRuns = split;
+        inRuns.MatchedFormRun = split.BlockSize;
+        const Outcome many = RunScenario(sc, disk, false, inRuns);
         EXPECT_EQ(one.dump, many.dump) << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads
                                        << " workers, blocks of " << split.BlockSize;
         EXPECT_EQ(one.matched, many.matched) << sc.name << ", " << split.Threads << " workers";
