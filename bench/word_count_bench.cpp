@@ -73,7 +73,37 @@ class PhaseUi : public lexi::SilentUiServices {
   void SetStatusText(const std::string& text) override {
     if (text.rfind("Words processed", 0) != 0) phases.emplace_back(text, Clock::now());
   }
+  // How long each pass took, the first from start.
+  void Print(Clock::time_point start) const {
+    Clock::time_point last = start;
+    std::string name = "compile + record loop";
+    for (const auto& [text, at] : phases) {
+      std::printf("  %-28s %.2f s\n", name.c_str(), std::chrono::duration<double>(at - last).count());
+      name = text;
+      last = at;
+    }
+    std::printf("  %-28s %.2f s\n", (name + " .. end").c_str(), Seconds(last));
+  }
 };
+
+// Where the count's time went: its phases, the driving thread's waits, the
+// merge thread's and the workers' busy time (as a share of the loop).
+void PrintProfile(const lexi::CountProfile& p) {
+  std::printf("  phases: set-up %.2f s, record loop %.2f s, after the loop %.2f s\n", p.setup, p.loop, p.after);
+  const double loop = p.loop > 0 ? p.loop : 1;
+  std::printf("  driving thread: reading %.2f s, waiting for a block %.2f s, for the merge thread %.2f s; "
+              "merge thread busy %.2f s (%.0f%%)\n",
+              p.readWait, p.blockWait, p.mergeWait, p.mergeBusy, 100 * p.mergeBusy / loop);
+  if (p.workerBusy.empty()) return;
+  double busy = 0, idle = 0;
+  for (size_t w = 0; w < p.workerBusy.size(); ++w) {
+    busy += p.workerBusy[w];
+    idle += p.workerIdle[w];
+  }
+  const double n = static_cast<double>(p.workerBusy.size());
+  std::printf("  workers: busy %.2f s each (%.0f%% of the loop), waiting for a block %.2f s each\n", busy / n,
+              100 * busy / n / loop, idle / n);
+}
 
 }  // namespace
 
@@ -191,10 +221,12 @@ int RunDataForm(int argc, char** argv) {
   bench::CorpusCount setup(a.file, std::move(table), a.textVariables, a.crossVariables, a.dict, a.disk, a.lemma,
                            a.program);
   setup.input.Threading.Threads = a.threads;
+  CountProfile profile;
+  setup.input.Threading.Profile = &profile;
   const AnalysisOptions& options = setup.options;
   const WordCountInput& input = setup.input;
 
-  SilentUiServices ui;
+  PhaseUi ui;
   RunState state(ui);
   state.Show = ShowMode::Included;
   const auto start = Clock::now();
@@ -226,6 +258,8 @@ int RunDataForm(int argc, char** argv) {
               state.CaseRecords ? static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0 : 0.0,
               state.CaseRecords ? static_cast<unsigned long long>(state.CaseRecords->RowCount()) : 0ULL, resident,
               peak - resident);
+  PrintProfile(profile);
+  ui.Print(start);
   if (a.compareWc) {
     const fs::path dump = setup.temp.path() / "texts.txt";
     {
@@ -348,13 +382,6 @@ int main(int argc, char** argv) {
               static_cast<unsigned long long>(state.CaseRecords->RowCount()),
               static_cast<double>(state.CaseRecords->MemoryBytes()) / 1048576.0, result.Error.empty() ? "" : ", error: ",
               result.Error.c_str());
-  Clock::time_point last = start;
-  std::string name = "compile + record loop";
-  for (const auto& [text, at] : ui.phases) {
-    std::printf("  %-28s %.2f s\n", name.c_str(), std::chrono::duration<double>(at - last).count());
-    name = text;
-    last = at;
-  }
-  std::printf("  %-28s %.2f s\n", (name + " .. end").c_str(), Seconds(last));
+  ui.Print(start);
   return 0;
 }

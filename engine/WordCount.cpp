@@ -1,7 +1,5 @@
 #include "engine/WordCount.h"
 
-#include <sched.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -21,6 +19,7 @@
 #include "engine/DictionaryFiles.h"
 #include "engine/EventPump.h"
 #include "engine/NumberFormat.h"
+#include "engine/ParallelSort.h"
 #include "engine/Preprocess.h"
 #include "engine/Sampling.h"
 #include "engine/Tokenizer.h"
@@ -94,6 +93,24 @@ struct TargetCount {
   int64_t lastCase = 0;  // slot 3
 };
 
+// Adds the wall time of its scope to a share of a benchmark's profile
+// (nothing when there is none).
+class ProfileLap {
+ public:
+  explicit ProfileLap(double* share) : share_(share) {
+    if (share_) start_ = std::chrono::steady_clock::now();
+  }
+  ~ProfileLap() {
+    if (share_) *share_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+  }
+  ProfileLap(const ProfileLap&) = delete;
+  ProfileLap& operator=(const ProfileLap&) = delete;
+
+ private:
+  double* share_;
+  std::chrono::steady_clock::time_point start_;
+};
+
 // A block of consecutive cases, counted by one worker.
 struct CaseBlock {
   std::vector<CaseJob> jobs;
@@ -128,8 +145,12 @@ struct CountWorker {
 class CountThreads {
  public:
   CountThreads(std::vector<std::unique_ptr<CountWorker>>& workers, std::atomic<bool>& stop,
-               const std::function<void(uint32_t)>& beforeCount)
-      : workers_(workers), stop_(stop), beforeCount_(beforeCount) {
+               const std::function<void(uint32_t)>& beforeCount, CountProfile* profile)
+      : workers_(workers), stop_(stop), beforeCount_(beforeCount), profile_(profile) {
+    if (profile_) {
+      profile_->workerBusy.assign(workers_.size(), 0);
+      profile_->workerIdle.assign(workers_.size(), 0);
+    }
     threads_.reserve(workers_.size());
     try {
       for (size_t i = 0; i < workers_.size(); ++i) threads_.emplace_back([this, i] { Work(static_cast<int>(i)); });
@@ -148,16 +169,35 @@ class CountThreads {
     }
     work_.notify_one();
   }
-  // Waits at most timeout for block to be counted.
-  bool WaitDone(CaseBlock& block, std::chrono::milliseconds timeout) {
+  bool IsDone(const CaseBlock& block) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return block.done;
+  }
+  // Waits at most timeout for ready() to hold; it is called with the
+  // blocks' done flags guarded, and again after each block counted and
+  // each Wake.
+  template <class Ready>
+  bool WaitFor(std::chrono::milliseconds timeout, Ready&& ready) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, timeout, [&] { return block.done; });
+    return done_.wait_for(lock, timeout, ready);
+  }
+  // Wakes WaitFor (something else it looks at changed).
+  void Wake() {
+    { std::lock_guard<std::mutex> lock(mutex_); }
+    done_.notify_all();
   }
 
  private:
   void Work(int w) {
     CaseCounter& counter = *workers_[static_cast<size_t>(w)]->counter;
     BlockSummer& summer = workers_[static_cast<size_t>(w)]->summer;
+    auto mark = std::chrono::steady_clock::now();
+    // The time since mark, added to a share of the profile.
+    auto lap = [&](std::vector<double>& share) {
+      const auto now = std::chrono::steady_clock::now();
+      share[static_cast<size_t>(w)] += std::chrono::duration<double>(now - mark).count();
+      mark = now;
+    };
     for (;;) {
       CaseBlock* block = nullptr;
       {
@@ -167,6 +207,7 @@ class CountThreads {
         block = queue_.front();
         queue_.pop_front();
       }
+      if (profile_) lap(profile_->workerIdle);
       size_t j = 0;
       block->sums.items.clear();
       try {
@@ -183,6 +224,7 @@ class CountThreads {
         block->failedAt = j;
       }
       summer.Done(block->sums);
+      if (profile_) lap(profile_->workerBusy);
       {
         std::lock_guard<std::mutex> lock(mutex_);
         block->worker = w;
@@ -205,6 +247,7 @@ class CountThreads {
   std::vector<std::unique_ptr<CountWorker>>& workers_;
   std::atomic<bool>& stop_;
   const std::function<void(uint32_t)>& beforeCount_;
+  CountProfile* profile_;
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<CaseBlock*> queue_;
@@ -277,7 +320,9 @@ class CaseRowWriter {
 // merged). The tasks' exceptions stay with them.
 class TaskThread {
  public:
-  TaskThread() : thread_([this] { Work(); }) {}
+  // afterTask runs on the thread after each task, once Finished counts it.
+  explicit TaskThread(std::function<void()> afterTask = {})
+      : afterTask_(std::move(afterTask)), thread_([this] { Work(); }) {}
   ~TaskThread() {
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -322,6 +367,7 @@ class TaskThread {
         ++finished_;
       }
       done_.notify_all();
+      if (afterTask_) afterTask_();
     }
   }
 
@@ -330,24 +376,26 @@ class TaskThread {
   std::deque<std::function<void()>> tasks_;
   uint64_t finished_ = 0;
   bool closing_ = false;
+  std::function<void()> afterTask_;
   std::thread thread_;  // last: starts once the members above are ready
 };
 
-// Merged blocks the merge thread may be behind the driving thread before
-// the driving thread waits for it: enough to ride over its short waits for
-// a core, few enough that the blocks held add little to the peak memory
-// (each keeps the room of its cases' texts and lists).
+// Counted blocks the merge thread may be behind the driving thread before
+// the driving thread waits for it to take the next one (this, or one per
+// worker if more; reading ahead goes on meanwhile, so at most this many
+// blocks are held besides those read ahead):
+// enough to ride over its short waits for a core, few enough that the
+// blocks held add little to the peak memory (each keeps the room of its
+// cases' texts and lists).
 inline constexpr size_t kMergeQueueBlocks = 2;
-
-// The cores this process may run on (taskset is honoured), at most
-// kMaxCountThreads.
-int UsableCores() {
-  cpu_set_t set;
-  CPU_ZERO(&set);
-  int n = 1;
-  if (sched_getaffinity(0, sizeof(set), &set) == 0) n = CPU_COUNT(&set);
-  return std::clamp(n, 1, kMaxCountThreads);
-}
+// Blocks read ahead per worker (being counted, waiting for a worker, or
+// counted and waiting for their turn in case order): a block slower than
+// the others in front of the window leaves the other workers enough to
+// count meanwhile.
+inline constexpr size_t kReadAheadBlocksPerWorker = 4;
+// The raw forms matched in the merged cases are sorted in runs of about
+// this many during the loop; the runs are merged once it ends.
+inline constexpr size_t kMatchedFormRun = size_t{1} << 16;
 
 // Records whose text could not be read (a memo pointer past the end of the
 // memo file, a read error): they are left out of the count like a case
@@ -402,6 +450,7 @@ class CountRun {
         preprocess_(input.Folders, ui_) {}
 
   WordCountResult Run() {
+    phaseStart_ = std::chrono::steady_clock::now();
     if (!LoadPreprocessing()) return result_;
     CheckDictionaryFiles();
     PrepareLemmatizer();
@@ -414,7 +463,21 @@ class CountRun {
     if (!stopped && result_.Error.empty()) RunRecordLoop();
     PassesAfterLoop();
     EndRun();
+    EndPhase(&CountProfile::after);
     return result_;
+  }
+
+  // Adds the time since the last phase ended to the benchmark's profile.
+  void EndPhase(double CountProfile::*share) {
+    const auto now = std::chrono::steady_clock::now();
+    if (input_.Threading.Profile)
+      input_.Threading.Profile->*share += std::chrono::duration<double>(now - phaseStart_).count();
+    phaseStart_ = now;
+  }
+
+  // A share of the benchmark's profile, if there is one.
+  double* Share(double CountProfile::*share) const {
+    return input_.Threading.Profile ? &(input_.Threading.Profile->*share) : nullptr;
   }
 
  private:
@@ -570,6 +633,7 @@ class CountRun {
       // Making the workers may fail too (memory, threads): an error of the
       // run like those of the loop.
       if (threads > 1) workers = MakeWorkers(threads);
+      EndPhase(&CountProfile::setup);
       result_.Workers = std::max(1, static_cast<int>(workers.size()));
       if (workers.empty())
         CountOnThisThread(cursor, single);
@@ -584,6 +648,7 @@ class CountRun {
     // The cases counted here since the last whole block (a Stop or an
     // error ended the loop inside a block).
     MergePending();
+    EndPhase(&CountProfile::loop);
     // The counters' tables go before the lists grow.
     single.reset();
     workers.clear();
@@ -611,18 +676,41 @@ class CountRun {
   }
 
   // The raw forms matched in the merged cases: a sorted set, so the order
-  // of adding does not matter. Several counters may have met a form: the
-  // forms are sorted and each distinct one is added once, into room made
-  // for all of them, whatever the number of counters.
+  // of adding does not matter. Several counters may have met a form: each
+  // distinct form is added once, in byte order, into room made for all of
+  // them, whatever the number of counters. Into an empty list they go
+  // without a look-up, already in the list's order.
   void AddMatchedWords() {
     auto& forms = matchedForms_;
-    std::sort(forms.begin(), forms.end());
+    SortMatchedFormRun();
+    std::vector<decltype(forms.begin())> bounds;
+    for (const size_t end : formRuns_) bounds.push_back(forms.begin() + static_cast<std::ptrdiff_t>(end));
+    MergeSortedRuns(bounds, std::less<>());
     forms.erase(std::unique(forms.begin(), forms.end()), forms.end());
     FastStringList& list = dict_.MatchedWords;
+    const bool fresh = list.Empty();
     list.Reserve(static_cast<size_t>(list.Count()) + forms.size());
-    for (std::string& w : forms) list.Add(std::move(w));
+    for (std::string& w : forms) {
+      if (fresh) {
+        StringListItem item;
+        item.Text = std::move(w);
+        list.AppendNew(std::move(item));
+      } else {
+        list.Add(std::move(w));
+      }
+    }
     forms = {};
     list.EndCounting();
+  }
+
+  // Sorts the forms since the last run into a run of their own.
+  void SortMatchedFormRun() {
+    auto& forms = matchedForms_;
+    const auto first = forms.begin() + static_cast<std::ptrdiff_t>(formRuns_.back());
+    if (first == forms.end()) return;
+    std::sort(first, forms.end());
+    forms.erase(std::unique(first, forms.end()), forms.end());
+    formRuns_.push_back(forms.size());
   }
 
   // The number of workers: the caller's, else the usable cores up to
@@ -708,6 +796,10 @@ class CountRun {
   size_t BlockSize() const {
     return input_.Threading.BlockSize > 0 ? static_cast<size_t>(input_.Threading.BlockSize) : kCountBlockCases;
   }
+  size_t MatchedFormRun() const {
+    const int run = input_.Threading.MatchedFormRun;
+    return run > 0 ? static_cast<size_t>(run) : kMatchedFormRun;
+  }
 
   // How much of a counted block is merged: cases [0, merged), and why the
   // merge ends there.
@@ -729,7 +821,8 @@ class CountRun {
   // worker.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
     const size_t blockSize = BlockSize();
-    const size_t ahead = 2 * workers.size();
+    const size_t ahead = kReadAheadBlocksPerWorker * workers.size();
+    const size_t mergeQueue = std::max(kMergeQueueBlocks, workers.size());
     // Blocks outlive the threads; merged blocks are used again, so their
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
@@ -742,18 +835,19 @@ class CountRun {
     };
     std::deque<Taking> taking;
     uint64_t takenBack = 0;
-    CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount);
+    CountThreads threads(workers, stopWork_, input_.Threading.BeforeCount, input_.Threading.Profile);
     if (store_) writer_.emplace(*store_, workers.size(), input_.Threading.BeforeStore);
     // The merge thread finds the new items in the keyword list: its hash
     // index is built here, so that the list is only read from now on.
     state_.KeywordFreqList.IndexOf(std::string_view());
     mergeFailed_ = false;
-    TaskThread merger;
+    TaskThread merger([&threads] { threads.Wake(); });
     // Takes back the blocks the merge thread is done with (waiting until at
     // most `pending` are left with it): their totals, then they are free
     // for reading again.
     auto takeBack = [&](size_t pending) {
       while (taking.size() > pending || (!taking.empty() && merger.Finished() > takenBack)) {
+        ProfileLap lap(Share(&CountProfile::mergeWait));
         while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
         Taking t = std::move(taking.front());
         taking.pop_front();
@@ -764,52 +858,41 @@ class CountRun {
     };
     try {
       for (;;) {
-        while (blocks.size() < ahead && atRecord_) {
-          std::unique_ptr<CaseBlock> block;
-          if (spare.empty()) {
-            block = std::make_unique<CaseBlock>();
-          } else {
-            block = std::move(spare.back());
-            spare.pop_back();
-            block->worker = -1;
-            block->done = false;
-            block->error = nullptr;
-            block->failedAt = 0;
-            block->readError = nullptr;
-          }
-          block->jobs.resize(blockSize);
-          size_t n = 0;
-          try {
-            while (n < blockSize && atRecord_) {
-              ReadJob(cursor, block->jobs[n]);
-              ++n;
-              NextRecord(cursor);
-            }
-          } catch (...) {
-            // Reading ends here; the error comes once the cases read before
-            // it are merged.
-            block->readError = std::current_exception();
-            atRecord_ = false;
-          }
-          block->jobs.resize(n);
-          threads.Submit(block.get());
-          blocks.push_back(std::move(block));
+        takeBack(taking.size());  // the blocks the merge thread is done with
+        const bool frontDone = !blocks.empty() && threads.IsDone(*blocks.front());
+        if (frontDone && taking.size() < mergeQueue) {
+          // The next block in case order: where its merge ends, and the
+          // merge thread takes it.
+          CaseBlock& block = *blocks.front();
+          const BlockEnd end = MergeBlockEnd(block);
+          taking.push_back(Taking{std::move(blocks.front()), {}});
+          blocks.pop_front();
+          BlockTaken* out = &taking.back().taken;
+          merger.Submit([this, out, block = &block, end] {
+            ProfileLap lap(Share(&CountProfile::mergeBusy));
+            *out = TakeBlock(*block, end);
+          });
+          if (end.stopped || end.error) break;
+          continue;
         }
-        if (blocks.empty()) break;
-        CaseBlock& block = *blocks.front();
-        bool stopped = false;
-        while (!threads.WaitDone(block, std::chrono::milliseconds(50))) {
-          pump_->Point([this] { ShowStatus(); });
-          if ((stopped = ui_.StopRequested())) break;
+        // Reading goes on whenever the window has room, so that the workers
+        // have blocks while this thread waits for the next one in order or
+        // for the merge thread to take one more.
+        if (atRecord_ && blocks.size() < ahead) {
+          blocks.push_back(ReadBlock(cursor, blockSize, spare));
+          threads.Submit(blocks.back().get());
+          continue;
         }
-        if (stopped) break;
-        const BlockEnd end = MergeBlockEnd(block);
-        taking.push_back(Taking{std::move(blocks.front()), {}});
-        blocks.pop_front();
-        BlockTaken* out = &taking.back().taken;
-        merger.Submit([this, out, block = taking.back().block.get(), end] { *out = TakeBlock(*block, end); });
-        takeBack(kMergeQueueBlocks);
-        if (end.stopped || end.error) break;
+        if (blocks.empty() && !atRecord_) break;
+        // Nothing to do until a worker ends the next block in order or, when
+        // that one is counted and the merge thread has its fill, until the
+        // merge thread ends a block.
+        ProfileLap lap(Share(frontDone ? &CountProfile::mergeWait : &CountProfile::blockWait));
+        threads.WaitFor(std::chrono::milliseconds(50), [&] {
+          return (!frontDone && blocks.front()->done) || merger.Finished() > takenBack;
+        });
+        pump_->Point([this] { ShowStatus(); });
+        if (ui_.StopRequested()) break;
       }
     } catch (...) {
       // A failure here outside the blocks' merge (memory, a thread): the
@@ -825,6 +908,41 @@ class CountRun {
     // the blocks it was given.
     stopWork_ = true;
     takeBack(0);
+  }
+
+  // The next block of cases read (into a spare block if there is one);
+  // reading ends at a failed read, whose error the block keeps.
+  std::unique_ptr<CaseBlock> ReadBlock(RecordCursor& cursor, size_t blockSize,
+                                       std::vector<std::unique_ptr<CaseBlock>>& spare) {
+    ProfileLap lap(Share(&CountProfile::readWait));
+    std::unique_ptr<CaseBlock> block;
+    if (spare.empty()) {
+      block = std::make_unique<CaseBlock>();
+    } else {
+      block = std::move(spare.back());
+      spare.pop_back();
+      block->worker = -1;
+      block->done = false;
+      block->error = nullptr;
+      block->failedAt = 0;
+      block->readError = nullptr;
+    }
+    block->jobs.resize(blockSize);
+    size_t n = 0;
+    try {
+      while (n < blockSize && atRecord_) {
+        ReadJob(cursor, block->jobs[n]);
+        ++n;
+        NextRecord(cursor);
+      }
+    } catch (...) {
+      // Reading ends here; the error comes once the cases read before it
+      // are merged.
+      block->readError = std::current_exception();
+      atRecord_ = false;
+    }
+    block->jobs.resize(n);
+    return block;
   }
 
   // The first part of a block's merge: where it ends (Stop, a failed
@@ -1032,6 +1150,7 @@ class CountRun {
     }
     // Moved aside as they come; their list takes them after the loop.
     for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
+    if (matchedForms_.size() - formRuns_.back() >= MatchedFormRun()) SortMatchedFormRun();
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;
@@ -1105,7 +1224,9 @@ class CountRun {
   }
 
   // Puts the gathered counts into WordFreqList and KeywordFreqList (both
-  // counting).
+  // counting), and leaves the merged items without their words. An item
+  // is new to a list when the list did not hold its word before the loop
+  // (the items' words are distinct): it is appended without a look-up.
   void FlushCounts() {
     FastStringList& words = state_.WordFreqList;
     FastStringList& keywords = state_.KeywordFreqList;
@@ -1114,11 +1235,18 @@ class CountRun {
     const size_t zeroRoom = run_.LeaveZero ? static_cast<size_t>(keywords.Count()) : 0;
     words.Reserve(static_cast<size_t>(words.Count()) + order_.size() + zeroRoom);
     if (state_.AllWordsAreKeywords) keywords.Reserve(static_cast<size_t>(keywords.Count()) + order_.size());
-    auto put = [](FastStringList& list, int index, const std::string& word, const TargetCount& t) {
+    const bool wordsFresh = words.Empty();
+    auto put = [](FastStringList& list, int index, std::string word, const TargetCount& t) {
       if (index < 0) {
-        list.AppendWithValue(word, t.lastCase, t.frequency);
-        index = list.Count() - 1;
-        list.SetValue(index, 2, t.cases);
+        // Counted in the loop: as AppendWithValue, with its cases.
+        StringListItem item;
+        item.Text = std::move(word);
+        ItemStats& stats = item.Stats.emplace();
+        stats.Slot(1) = t.frequency;
+        stats.Slot(2) = t.cases;
+        stats.Slot(3) = static_cast<double>(t.lastCase);
+        stats.Slot(4) = list.Count();
+        list.AppendNew(std::move(item));
       } else {
         // A keyword of the compile: as if counted there one by one.
         list.SetValue(index, 1, list.GetValue(index, 1) + t.frequency);
@@ -1127,10 +1255,12 @@ class CountRun {
       }
     };
     for (const int ti : order_) {
-      const TargetEntry& t = targets_[ti];
+      TargetEntry& t = targets_[ti];
       const TargetCount& c = counts_[static_cast<size_t>(ti)];
-      put(words, words.IndexOf(t.word), t.word, c);
-      if (t.keywordIndex >= 0 || state_.AllWordsAreKeywords) put(keywords, t.keywordIndex, t.word, c);
+      const bool keyword = t.keywordIndex >= 0 || state_.AllWordsAreKeywords;
+      const int inWords = wordsFresh ? -1 : words.IndexOf(t.word);
+      put(words, inWords, keyword ? t.word : std::move(t.word), c);
+      if (keyword) put(keywords, t.keywordIndex, std::move(t.word), c);
     }
     order_.clear();
   }
@@ -1206,12 +1336,33 @@ class CountRun {
     }
     if (zero.Empty()) return;
     FastStringList& words = state_.WordFreqList;
-    // Room first: growing a large list item by item moves every item.
-    words.Reserve(static_cast<size_t>(words.Count()) + static_cast<size_t>(zero.Count()));
-    words.BeginCounting();
+    // Each keyword gets the records counting it with case -1 and weight 0
+    // would give, then 0 cases. The keywords are looked up in the sorted
+    // word list first (a binary search each, where counting would build a
+    // hash index of every word); those it lacks are then appended, each
+    // once, in order, and sorted in at once.
+    std::vector<int> missing;
     for (int i = 0; i < zero.Count(); ++i) {
-      const int w = words.AddCount(zero.Strings(i), -1, 0);
+      const int w = words.IndexOf(zero.Strings(i));
+      if (w < 0) {
+        missing.push_back(i);
+        continue;
+      }
+      words.AddCountAt(w, -1, 0);
       words.SetValue(w, 2, 0);
+    }
+    // Room first: growing a large list item by item moves every item.
+    words.Reserve(static_cast<size_t>(words.Count()) + missing.size());
+    std::unordered_set<std::string_view> added;
+    words.BeginCounting();
+    for (const int i : missing) {
+      if (!added.insert(zero.Strings(i)).second) continue;  // counted again: no change
+      StringListItem item;
+      item.Text = zero.Strings(i);
+      ItemStats& stats = item.Stats.emplace();
+      stats.Slot(3) = -1;
+      stats.Slot(4) = words.Count() + 1;
+      words.AppendNew(std::move(item));
     }
     words.EndCounting();
   }
@@ -1263,6 +1414,7 @@ class CountRun {
 
   RunState& state_;
   UiServices& ui_;
+  std::chrono::steady_clock::time_point phaseStart_;  // of the benchmark's profile
   AnalysisOptions run_;  // the options as this run uses them
   const WordCountInput& input_;
   CompiledDictionary& dict_;
@@ -1305,7 +1457,12 @@ class CountRun {
   std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
   // The raw forms matched in the merged cases (several counters may report
   // the same form).
+  // They are sorted in runs as they come (this thread waits for the
+  // workers most of the loop), each run without repeats: run k is
+  // matchedForms_[formRuns_[k], formRuns_[k + 1]), the last one not
+  // sorted yet.
   std::vector<std::string, HugePageAllocator<std::string>> matchedForms_;
+  std::vector<size_t> formRuns_{0};
   BlockSums pending_;  // see AddPending
   BlockSummer pendingSummer_;
   int pendingWorker_ = 0;

@@ -76,22 +76,38 @@ inline constexpr size_t kCountBlockCases = 64;
 inline constexpr bool kCountOnAllCoresByDefault = true;
 inline constexpr int kDefaultCountThreads = kMaxCountThreads;
 
+// Where a count's time went, for benchmarks (filled when CountThreading's
+// Profile points at one; seconds of wall time).
+struct CountProfile {
+  double setup = 0;      // from the start of the run to the record loop's first read
+  double loop = 0;       // the record loop, up to the last merged block
+  double after = 0;      // the passes after the loop and the end of the run
+  double readWait = 0;   // driving thread: reading the records and their texts
+  double blockWait = 0;  // driving thread: waiting for the next block to be counted
+  double mergeWait = 0;  // driving thread: waiting for the merge thread to take blocks
+  double mergeBusy = 0;  // merge thread: taking blocks
+  std::vector<double> workerBusy;  // per worker: counting blocks
+  std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
+};
+
 // How the count spreads its work: by default over the cores the process
 // may use. Benchmarks and tests choose the workers and the block size, and
 // tests may look at each counted case as its merge is decided (AfterCase,
 // on the driving thread, with the record number; it may press Stop, or
 // throw to end the count after that case; one worker calls it once the
 // case's totals and records are in, several before them, and then also
-// for a few cases after one the store fails to take, which are never
-// merged), make the counting of a case fail (BeforeCount, on the thread
-// that counts the case, just before it counts it; what it throws ends the
-// count as an error of that case's counting would), make the storing of a
-// case's records fail (BeforeStore, on the thread that stores the case,
-// once the case is open in the store; what it throws ends the count as a
-// write error of the store would), or make the reading of a record fail
-// (BeforeRead, on the driving thread, as the record is reached, before its
-// texts are read; what it throws ends the count as an error of the data
-// file would, after the cases read before it).
+// for the cases after one the store fails to take, which are never merged:
+// the rest of its block and at most max(2, workers) - 1 blocks of
+// BlockSize cases after it, those the merge thread was given before the
+// failure came back), make the counting of a case fail (BeforeCount, on
+// the thread that counts the case, just before it counts it; what it
+// throws ends the count as an error of that case's counting would), make
+// the storing of a case's records fail (BeforeStore, on the thread that
+// stores the case, once the case is open in the store; what it throws ends
+// the count as a write error of the store would), or make the reading of a
+// record fail (BeforeRead, on the driving thread, as the record is
+// reached, before its texts are read; what it throws ends the count as an
+// error of the data file would, after the cases read before it).
 struct CountThreading {
   int Threads = 0;    // 0: the usable cores, at most kDefaultCountThreads (one below
                       // kThreadedCountMinimumCases, or without kCountOnAllCoresByDefault)
@@ -100,6 +116,10 @@ struct CountThreading {
   std::function<void(uint32_t recordNumber)> BeforeCount;
   std::function<void(uint32_t recordNumber)> BeforeStore = {};
   std::function<void(uint32_t recordNumber)> BeforeRead = {};
+  CountProfile* Profile = nullptr;
+  // 0: the matched raw forms are sorted in runs of the usual size during
+  // the loop; tests choose tiny runs, so that many are merged when it ends.
+  int MatchedFormRun = 0;
 };
 
 // What the count reads besides the options.

@@ -8,11 +8,15 @@
 #include <memory>
 #include <utility>
 
+#include "engine/ParallelSort.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
 namespace wordlists_detail {
+
+// Threads that sort a large list at once, at most.
+constexpr int kMaxSortThreads = 8;
 
 // The one collator of the user-locale order: root rules, tertiary
 // strength, punctuation not ignored. Made once; only read afterwards, which
@@ -428,8 +432,13 @@ void StringList::BeginCounting() {
 
 void StringList::EndCounting() {
   if (!counting_) return;
+  // The list counts on until the added items are in place: a sort that
+  // fails (out of memory, a thread) leaves it as it was, still counting.
+  if (sorted_) PlaceCountedItems();
   counting_ = false;
-  if (!sorted_) return;
+}
+
+void StringList::PlaceCountedItems() {
   SortKey = 0;
   int n = Count();
   if (n < 2) return;
@@ -439,6 +448,11 @@ void StringList::EndCounting() {
   // order.
   const int start = std::min(countingStart_, n);
   if (start == n) return;  // nothing added: still in order
+  // Added in order, each greater than the item before it (no equal items):
+  // nothing moves. The check ends at the first item out of order.
+  bool inOrder = true;
+  for (int i = std::max(start, 1); i < n && inOrder; ++i) inOrder = KeyOf(i - 1).compare(KeyOf(i)) < 0;
+  if (inOrder) return;
   auto tieRank = [n, start](int i) { return i >= start ? n - 1 - i : n + i; };
   auto key = [this](int i) { return KeyOf(i); };
   auto less = [&](const wordlists_detail::SortEntry& a, const wordlists_detail::SortEntry& b) {
@@ -451,7 +465,9 @@ void StringList::EndCounting() {
   std::vector<wordlists_detail::SortEntry> entries;
   entries.reserve(static_cast<size_t>(n - start));
   for (int i = start; i < n; ++i) entries.push_back({0.0, wordlists_detail::KeyPrefix(KeyOf(i)), i});
-  std::sort(entries.begin(), entries.end(), less);
+  // A large list is sorted on several cores (less is a strict total order:
+  // the result is the same).
+  ParallelSort(entries.begin(), entries.end(), less, std::min(UsableCores(), wordlists_detail::kMaxSortThreads));
   if (start == 0) {
     ApplyPermutation(wordlists_detail::Order(entries));
     return;
@@ -584,6 +600,14 @@ void StringList::AppendWithValue(std::string_view text, int64_t caseNo, double v
   st.Slot(3) = static_cast<double>(caseNo);
   st.Slot(4) = Count();
   AddItem(std::move(item));
+}
+
+void StringList::AppendNew(StringListItem item) {
+  if (sorted_ && !counting_) throw ListError("Operation not allowed on sorted list");
+  // A valid hash index takes the item in, so that look-ups between
+  // additions do not rebuild it each time.
+  std::string key = MakeKey(item.Text);
+  AppendRaw(std::move(item), std::move(key));
 }
 
 void StringList::AddCountAt(int index, int64_t caseNo, double weight) {

@@ -175,6 +175,12 @@ class StringList {
   // Always adds a new item: slot 1 := value, slot 2 := 1, slot 3 := caseNo,
   // slot 4 := the item count before the addition.
   void AppendWithValue(std::string_view text, int64_t caseNo, double value);
+  // Appends an item whose text the caller knows is not in the list, to an
+  // unsorted or counting list, with its records as given. Nothing is looked
+  // up or hashed: the hash index is built again by the next look-up, so a
+  // caller adding many items at once saves a look-up and an index entry
+  // per item.
+  void AppendNew(StringListItem item);
   // slot 1 += weight; slot 2 += 1 when caseNo differs from slot 3 (0 is not
   // special here); slot 3 := caseNo. An item without ItemStats gets one.
   void AddCountAt(int index, int64_t caseNo, double weight);
@@ -223,6 +229,8 @@ class StringList {
   int PlaceNew(StringListItem&& item, bool useHash);
   void AppendRaw(StringListItem&& item, std::string key);
   void ApplyPermutation(const std::vector<int>& order);
+  // Sorts the items added while counting into place (a sorted list).
+  void PlaceCountedItems();
   void ValueSort(int slot, bool ascending, bool byEnding);
 
   // Large lists (the word list of a count) grow on huge pages: their first

@@ -701,6 +701,52 @@ TEST(WordCount, LemmasCountAlikeWithAndWithoutMonitor) {
 namespace lexi {
 namespace word_count_test {
 
+// The lines of a section of a count's dump.
+std::vector<std::string> DumpSection(const std::string& dump, const std::string& name) {
+  std::vector<std::string> lines;
+  std::istringstream in(dump);
+  std::string line;
+  bool inside = false;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line[0] == '[') {
+      inside = line == "[" + name + "]";
+      continue;
+    }
+    if (inside) lines.push_back(line);
+  }
+  return lines;
+}
+
+// "Leave categories equal to zero": every keyword never counted stands
+// once in the word list, with weight 0, 0 cases and case -1, whether the
+// list held it already (a word whose weights add up to 0) or not (a
+// category never met); the list stays in order.
+TEST(WordCount, LeftZeroKeywordsStandOnceInTheWordList) {
+  Scenario sc{"zero", BasicRecords(), [](AnalysisOptions& o) {
+                o.ForceInclude = true;
+                o.MinStat = 0;
+                o.LeaveZero = true;
+                o.WeightVariable = "WEIGHT";
+              }};
+  // Weights that cancel: counted, with weight 0 in all.
+  sc.records.push_back({"zebra", "", "1", "NORTH", "2"});
+  sc.records.push_back({"zebra", "", "1", "NORTH", "-2"});
+  const Outcome out = RunScenario(sc, false);
+  const std::vector<std::string> zero = DumpSection(out.dump, "ZeroKeywords");
+  const std::vector<std::string> words = DumpSection(out.dump, "WordFreqList");
+  ASSERT_NE(std::find(zero.begin(), zero.end(), "ZEBRA"), zero.end()) << out.dump;
+  ASSERT_GE(zero.size(), 2u);
+  std::vector<std::string> texts;
+  for (const std::string& w : words) texts.push_back(w.substr(0, w.find('\t')));
+  EXPECT_TRUE(std::adjacent_find(texts.begin(), texts.end(), std::greater_equal<>()) == texts.end());
+  for (const std::string& k : zero) {
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), k), 1) << k;
+    const auto at = std::find(texts.begin(), texts.end(), k) - texts.begin();
+    if (at < static_cast<std::ptrdiff_t>(words.size()))
+      EXPECT_EQ(words[static_cast<size_t>(at)].rfind(k + "\t0\t0\t-1\t", 0), 0u) << words[static_cast<size_t>(at)];
+  }
+}
+
 TEST(WordCount, SortCaptionsFollowTheShowBox) {
   std::vector<std::string> items = {"Word", "Frequency", "Case occurrence", "Dictionary Order", "Word ending", "Norm"};
   UpdateWordSortCaptions(items, ShowMode::Included);
@@ -777,7 +823,11 @@ TEST(WordCountThreads, SameResultsForEveryNumberOfWorkers) {
         if (weighted) {
           EXPECT_EQ(one.matched, (std::vector<std::string>{"FROST", "FROSTY", "ICE_AGE", "KITTEN"}));
         }
-        const Outcome many = RunScenario(sc, disk, false, split);
+        // The matched forms in runs of one to three, merged once the loop
+        // ends, repeats across the runs included.
+        CountThreading inRuns = split;
+        inRuns.MatchedFormRun = split.BlockSize;
+        const Outcome many = RunScenario(sc, disk, false, inRuns);
         EXPECT_EQ(one.dump, many.dump) << sc.name << (disk ? " on disk" : " in memory") << ", " << split.Threads
                                        << " workers, blocks of " << split.BlockSize;
         EXPECT_EQ(one.matched, many.matched) << sc.name << ", " << split.Threads << " workers";
@@ -917,6 +967,68 @@ Scenario WithLateMatch(size_t recordNumber) {
   Scenario sc = WeightedScenario();
   sc.records[recordNumber - 1].text1 += " frostbite";
   return sc;
+}
+
+// A slow case in front holds no other worker up: while the first case is
+// being counted, the driving thread reads on and the other worker counts
+// cases well past the first blocks; the results are those of one worker.
+TEST(WordCountThreads, OtherWorkersGoOnWhileTheFirstCaseIsCounted) {
+  const Scenario sc{"read_ahead", ManyRecords(24), nullptr};
+  constexpr uint32_t kFurther = 7;  // beyond two blocks of one case per worker
+  std::mutex mutex;
+  std::condition_variable counted;
+  uint32_t furthest = 0;
+  bool reached = false;
+  CountThreading two{2, 1, nullptr, nullptr};
+  two.BeforeCount = [&](uint32_t recNo) {
+    std::unique_lock<std::mutex> lock(mutex);
+    if (recNo == 1) {
+      // Only a safety net against a hang: the other worker gets there at once.
+      reached = counted.wait_for(lock, std::chrono::seconds(30), [&] { return furthest >= kFurther; });
+      return;
+    }
+    furthest = std::max(furthest, recNo);
+    counted.notify_all();
+  };
+  const Outcome o = RunScenario(sc, false, false, two);
+  EXPECT_TRUE(reached) << "furthest case counted while the first was held: " << furthest;
+  EXPECT_EQ(o.dump, RunScenario(sc, false, false, CountThreading{1, 1, nullptr, nullptr}).dump);
+}
+
+// A merge thread held on the first case neither stops the reading nor
+// takes more than its share: on two workers with blocks of one case, the
+// merge thread is given two blocks, and the workers go on counting the
+// eight read ahead after them; the results are those of one worker.
+TEST(WordCountThreads, ReadingGoesOnWhileTheMergeThreadIsBehind) {
+  const Scenario sc{"merge_behind", ManyRecords(24), nullptr};
+  constexpr uint32_t kGiven = 2, kFurther = kGiven + 8;
+  std::mutex mutex;
+  std::condition_variable counted;
+  uint32_t furthest = 0, decided = 0, decidedWhileHeld = 0;
+  bool reached = false;
+  CountThreading two{2, 1, nullptr, nullptr};
+  two.BeforeCount = [&](uint32_t recNo) {
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      furthest = std::max(furthest, recNo);
+    }
+    counted.notify_all();
+  };
+  two.AfterCase = [&](uint32_t recNo) {
+    std::lock_guard<std::mutex> lock(mutex);
+    decided = std::max(decided, recNo);
+  };
+  two.BeforeStore = [&](uint32_t recNo) {
+    if (recNo != 1) return;
+    std::unique_lock<std::mutex> lock(mutex);
+    // Only a safety net against a hang: the workers get there at once.
+    reached = counted.wait_for(lock, std::chrono::seconds(30), [&] { return furthest >= kFurther; });
+    decidedWhileHeld = decided;
+  };
+  const Outcome o = RunScenario(sc, false, false, two);
+  EXPECT_TRUE(reached) << "furthest case counted while the merge was held: " << furthest;
+  EXPECT_LE(decidedWhileHeld, kGiven);
+  EXPECT_EQ(o.dump, RunScenario(sc, false, false, CountThreading{1, 1, nullptr, nullptr}).dump);
 }
 
 // Stop comes at a case boundary: four workers stopped at a case keep

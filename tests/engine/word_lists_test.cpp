@@ -7,6 +7,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <type_traits>
 
 #include "tests/support/TestFolders.h"
 
@@ -256,6 +257,126 @@ TYPED_TEST(BothLists, CountingGivesTheListOfSortedInsertion) {
     ASSERT_EQ(fast.Lines(), slow.Lines());
     for (int i = 0; i < slow.Count(); ++i)
       for (int s = 1; s <= 4; ++s) ASSERT_EQ(fast.GetValue(i, s), slow.GetValue(i, s)) << i << " slot " << s;
+  }
+}
+
+// Counting ends without moving anything when the added items came in
+// order; an added item equal to one there before still goes in front of
+// it, and an item out of order anywhere still sorts the whole list. Each
+// case gives the list that adding one by one to a sorted list gives.
+TYPED_TEST(BothLists, CountingItemsAddedInOrderGivesTheListOfSortedInsertion) {
+  struct Case {
+    Texts before, added;
+  };
+  const Case cases[] = {
+      {{}, {"a", "b", "c"}},
+      {{"a", "b"}, {"c", "d"}},
+      {{"a", "c"}, {"c", "d"}},         // equal to an item there before
+      {{"b"}, {"a", "c"}},              // in order, but before the old item
+      {{}, {"a", "c", "b"}},            // out of order at the end
+      {{}, {"b", "b", "c"}},            // equal added items
+      {{"a_x", "b"}, {"b_y", "c"}},     // phrases
+  };
+  for (const Duplicates mode : {Duplicates::Ignore, Duplicates::Accept}) {
+    for (const Case& c : cases) {
+      TypeParam slow, fast;
+      for (auto* l : {&slow, &fast}) {
+        l->SetDuplicates(mode);
+        l->SetSorted(true);
+        for (const std::string& t : c.before) l->AppendWithValue(t, 1, 1);
+      }
+      fast.BeginCounting();
+      for (size_t k = 0; k < c.added.size(); ++k) {
+        const auto value = static_cast<double>(10 + k);
+        slow.AppendWithValue(c.added[k], 2, value);
+        fast.AppendWithValue(c.added[k], 2, value);
+      }
+      fast.EndCounting();
+      ASSERT_EQ(fast.Lines(), slow.Lines()) << ::testing::PrintToString(c.added);
+      for (int i = 0; i < slow.Count(); ++i) ASSERT_EQ(fast.GetValue(i, 1), slow.GetValue(i, 1)) << i;
+      // Found where they stand once counting ended.
+      for (int i = 0; i < fast.Count(); ++i) EXPECT_GE(fast.IndexOf(fast.Strings(i)), 0);
+    }
+  }
+}
+
+// A large count (sorted on several cores) gives the order of sorted
+// insertion: by the list's order, equal items with the later additions
+// first, then the items there before in their order. The expected order
+// is made here by a stable sort of (key, tie rank).
+TYPED_TEST(BothLists, CountingALargeListGivesTheOrderOfSortedInsertion) {
+  std::mt19937 rng(7);
+  const int before = 50, added = 70000;
+  auto word = [&] { return "w" + std::to_string(rng() % 30000); };
+  TypeParam list;
+  list.SetDuplicates(Duplicates::Accept);
+  list.SetSorted(true);
+  for (int k = 0; k < before; ++k) list.AppendWithValue(word(), 1, -1 - k);
+  struct Expected {
+    std::string key, text;
+    double value;
+    int rank;
+  };
+  std::vector<Expected> expected;
+  for (int i = 0; i < list.Count(); ++i)
+    expected.push_back({"", list.Strings(i), list.GetValue(i, 1), added + i});
+  list.BeginCounting();
+  for (int k = 0; k < added; ++k) {
+    const std::string w = word();
+    list.AppendWithValue(w, 2, k);
+    expected.push_back({"", w, static_cast<double>(k), added - 1 - k});
+  }
+  list.EndCounting();
+  const bool locale = std::is_same_v<TypeParam, TS_StringList>;
+  for (Expected& e : expected) e.key = locale ? UserLocaleKey(e.text) : e.text;
+  std::stable_sort(expected.begin(), expected.end(), [](const Expected& a, const Expected& b) {
+    return a.key != b.key ? a.key < b.key : a.rank < b.rank;
+  });
+  ASSERT_EQ(list.Count(), static_cast<int>(expected.size()));
+  for (int i = 0; i < list.Count(); ++i) {
+    ASSERT_EQ(list.Strings(i), expected[static_cast<size_t>(i)].text) << i;
+    ASSERT_EQ(list.GetValue(i, 1), expected[static_cast<size_t>(i)].value) << i;
+  }
+}
+
+// AppendNew adds an item with its records, found afterwards; a sorted
+// list that is not counting refuses it.
+TYPED_TEST(BothLists, AppendNewAddsUnlookedUpItems) {
+  TypeParam list;
+  list.SetSorted(true);
+  list.BeginCounting();
+  list.AppendWithValue("m", 1, 1);
+  EXPECT_EQ(list.IndexOf("m"), 0);  // the hash index is built
+  for (const std::string t : {"z", "a"}) {
+    StringListItem item;
+    item.Text = t;
+    item.Stats.emplace().Slot(2) = 5;
+    list.AppendNew(std::move(item));
+  }
+  EXPECT_EQ(list.IndexOf("a"), 2);
+  EXPECT_EQ(list.IndexOf("z"), 1);
+  list.EndCounting();
+  EXPECT_EQ(list.Lines(), (Texts{"a", "m", "z"}));
+  EXPECT_EQ(list.GetValue(0, 2), 5);
+  EXPECT_THROW(list.AppendNew(StringListItem{"b", std::nullopt, std::nullopt}), ListError);
+}
+
+// Look-ups between additions of new items, past the size where the hash
+// index takes over from a scan and past its growth: each finds the first
+// equal item, as a scan of the texts added does, repeats included.
+TYPED_TEST(BothLists, IndexOfBetweenAppendNewFindsTheFirstEqualItem) {
+  TypeParam list;
+  std::vector<std::string> added;
+  for (int i = 0; i < 60; ++i) {
+    // Every fifth item repeats an earlier text.
+    const std::string text = i % 5 == 4 ? "w" + std::to_string(i / 3) : "w" + std::to_string(i);
+    list.AppendNew(StringListItem{text, std::nullopt, std::nullopt});
+    added.push_back(text);
+    for (const std::string& probe : {text, "w" + std::to_string(i / 2), std::string("absent")}) {
+      const auto first = std::find(added.begin(), added.end(), probe);
+      const int expected = first == added.end() ? -1 : static_cast<int>(first - added.begin());
+      ASSERT_EQ(list.IndexOf(probe), expected) << probe << " after " << i;
+    }
   }
 }
 
