@@ -141,11 +141,11 @@ int main(int argc, char** argv) {
   const double r = median(reading), t = median(tests), w = median(walk);
   std::printf("%d memo cases, %.1f MB of text, %zu distinct words, %zu questions\n", n,
               static_cast<double>(bytes) / 1e6, distinct.size(), asked);
-  std::printf("reading the texts      %8.3f s\n", r);
-  std::printf("the walk's reading      %8.3f s\n", median(loading));
-  std::printf("word tests (distinct)  %8.3f s\n", t);
-  std::printf("checks of texts in memory %6.3f s\n", median(checks));
-  std::printf("all-cases walk         %8.3f s\n", w);
+  std::printf("reading the texts      %8.4f s\n", r);
+  std::printf("the walk's reading      %8.4f s\n", median(loading));
+  std::printf("word tests (distinct)  %8.4f s\n", t);
+  std::printf("checks of texts in memory %6.4f s\n", median(checks));
+  std::printf("all-cases walk         %8.4f s\n", w);
   std::printf("walk / (2 x reading + tests) = %.2f (at most 1)\n", w / (2 * r + t));
   return 0;
 }
