@@ -70,8 +70,8 @@ SpellScan::SpellScan(std::string_view text, bool wide)
   // A fixed-size copy for all but the shortest texts: two moves, not a call.
   if (n_ >= 16) std::memcpy(tail_.data(), text_ + tailBase_, 16);
   else std::copy(text_, text_ + n_, tail_.begin());
-  cur_ = Classify(0);
-  next_ = Classify(64);
+  // The first two blocks are classified by the first Next, where the wide
+  // test inlines (a call here hands its masks back through memory).
 }
 
 
@@ -221,6 +221,10 @@ template <size_t (*PositionsOf)(uint64_t, size_t, size_t*)>
   size_t* const ends = ends_.data();
   const size_t n = n_;
   size_t base = base_;
+  if (base == 0) {  // the first batch
+    cur_ = Classify(0);
+    next_ = Classify(64);
+  }
   Masks cur = cur_, next = next_;
   Tops tops = tops_;
   size_t k = 0, m = 0;
@@ -319,48 +323,58 @@ size_t SpellKnownTable::FirstMissPlain(const Batch& batch, size_t k, size_t coun
 
 namespace {
 
-// The keys of four words side by side: the first keep[j] bytes at at[j].
-LEXI_SPELL_WIDE inline __m512i FourKeys(const uint64_t* keep, const char* const* at) {
-  __m128i key[4];
-  for (size_t j = 0; j < 4; ++j) key[j] = _mm_maskz_loadu_epi8(static_cast<__mmask16>(keep[j]), at[j]);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(key[0]), key[1], 1)),
-                            _mm256_inserti128_si256(_mm256_castsi128_si256(key[2]), key[3], 1), 1);
+// The key of the word [start, end) of text: its first bytes, none (the
+// zero key) for a word over 16 bytes or when live is false. The masked
+// load reads only the word's own bytes, so no word needs a copy near the
+// text's end, and with no byte to read the positions may be anything.
+LEXI_SPELL_WIDE inline __m128i KeyAt(const char* text, size_t start, size_t end, bool live) {
+  const size_t length = end - start;
+  const auto keep = static_cast<__mmask16>(live && length <= SpellKnownTable::kMaxLength ? _bzhi_u32(0xFFFF, static_cast<unsigned>(length)) : 0);
+  return _mm_maskz_loadu_epi8(keep, text + start);
+}
+
+// The keys of the four words from k of a batch, side by side (live: the
+// batch's words from k on).
+LEXI_SPELL_WIDE inline __m512i FourKeys(const SpellScan& scan, size_t k, unsigned live) {
+  const size_t* starts = scan.Starts() + k;
+  const size_t* ends = scan.Ends() + k;
+  const char* text = scan.Data();
+  const __m128i key0 = KeyAt(text, starts[0], ends[0], live & 1), key1 = KeyAt(text, starts[1], ends[1], live & 2);
+  const __m128i key2 = KeyAt(text, starts[2], ends[2], live & 4), key3 = KeyAt(text, starts[3], ends[3], live & 8);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(key0), key1, 1)),
+                            _mm256_inserti128_si256(_mm256_castsi128_si256(key2), key3, 1), 1);
+}
+
+// 1 when the 64-byte bucket at `at` holds the key repeated in want. One bit
+// per 8-byte half of the bucket's keys; a key is there when both halves of
+// one of them match.
+LEXI_SPELL_WIDE inline unsigned HeldIn(long long at, __m512i want) {
+  const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(reinterpret_cast<const void*>(at)), want);
+  return (same & (same >> 1) & 0x55) != 0;
 }
 
 }  // namespace
 
-// As PreparePlain, eight words at a time: their lengths, the bytes of the
-// keys (a masked load reads only a word's own bytes, so no word needs a
-// copy near the text's end), the hashes; then the lookups, once every
-// bucket of the batch is on its way, which leave only the misses for
-// FirstMiss.
+// As PreparePlain, eight words at a time: their keys, hashes and buckets,
+// and the lookups at once, which leave only the misses for FirstMiss.
 LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t count, Batch& batch) const {
-  const __m512i one = _mm512_set1_epi64(1);
   const __m512i longest = _mm512_set1_epi64(kMaxLength);
   const __m512i los = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
   const __m512i his = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
   const __m512i factor = _mm512_set1_epi64(static_cast<long long>(kHashFactor));
   const __m512i bucketMask = _mm512_set1_epi64(static_cast<long long>(mask_));
   const __m128i shift = _mm_cvtsi64_si128(shift_);
-  const __m512i text = _mm512_set1_epi64(reinterpret_cast<long long>(scan.Data()));
   const __m512i table = _mm512_set1_epi64(reinterpret_cast<long long>(buckets_.data()));
-  alignas(64) const Bucket* bucketOf[SpellScan::kMaxWords];
   for (size_t k = 0; k < count; k += 8) {
     // The words past count read as empty ones at the text's start.
     const auto live = static_cast<__mmask8>(count - k >= 8 ? 0xFF : (1u << (count - k)) - 1);
     const __m512i starts = _mm512_maskz_loadu_epi64(live, scan.Starts() + k);
     const __m512i lengths = _mm512_sub_epi64(_mm512_maskz_loadu_epi64(live, scan.Ends() + k), starts);
-    // The bytes of a key: a word's first `length`, none for a longer word,
-    // whose zero key would match an empty slot: it is a miss already.
+    // A word over 16 bytes has the zero key, which would match an empty
+    // slot: it is a miss already.
     const __mmask8 keyed = _mm512_cmple_epu64_mask(lengths, longest);
-    batch.Misses[k / 8] = static_cast<uint8_t>(~keyed);
-    const __m512i keep = _mm512_maskz_sub_epi64(keyed, _mm512_sllv_epi64(one, lengths), one);
-    alignas(64) uint64_t keepOf[8];
-    alignas(64) const char* at[8];
-    _mm512_store_si512(keepOf, keep);
-    _mm512_store_si512(at, _mm512_add_epi64(text, starts));
-    const __m512i keys0 = FourKeys(keepOf, at);
-    const __m512i keys1 = FourKeys(keepOf + 4, at + 4);
+    const __m512i keys0 = FourKeys(scan, k, live);
+    const __m512i keys1 = FourKeys(scan, k + 4, live >> 4u);
     _mm512_storeu_si512(batch.Keys + k, keys0);
     _mm512_storeu_si512(batch.Keys + k + 4, keys1);
     const __m512i lo = _mm512_permutex2var_epi64(keys0, los, keys1);
@@ -368,18 +382,19 @@ LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t 
     const __m512i hashes = _mm512_mullo_epi64(_mm512_xor_si512(lo, _mm512_rol_epi64(hi, kHashTurn)), factor);
     _mm512_storeu_si512(batch.Hashes + k, hashes);
     const __m512i buckets = _mm512_add_epi64(table, _mm512_slli_epi64(_mm512_and_si512(_mm512_srl_epi64(hashes, shift), bucketMask), 6));
-    _mm512_store_si512(bucketOf + k, buckets);
-  }
-  // One bit per 8-byte half of the bucket's keys; a key is there when both
-  // halves of one of them match.
-  for (size_t k = 0; k < count; k += 8) {
-    unsigned missed = 0;
-    for (size_t j = 0; j < 8; ++j) {
-      const __m512i want = _mm512_broadcast_i32x4(_mm_load_si128(reinterpret_cast<const __m128i*>(batch.Keys + k + j)));
-      const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(bucketOf[k + j]), want);
-      missed |= static_cast<unsigned>((same & (same >> 1) & 0x55) == 0) << j;
-    }
-    batch.Misses[k / 8] |= static_cast<uint8_t>(missed);
+    // The lookups straight from the registers: the keys and addresses just
+    // stored would be read back before the stores are done.
+    const __m128i at01 = _mm512_castsi512_si128(buckets), at23 = _mm512_extracti64x2_epi64(buckets, 1);
+    const __m128i at45 = _mm512_extracti64x2_epi64(buckets, 2), at67 = _mm512_extracti64x2_epi64(buckets, 3);
+    const unsigned found = HeldIn(_mm_cvtsi128_si64(at01), _mm512_shuffle_i64x2(keys0, keys0, 0x00)) |
+                           HeldIn(_mm_extract_epi64(at01, 1), _mm512_shuffle_i64x2(keys0, keys0, 0x55)) << 1 |
+                           HeldIn(_mm_cvtsi128_si64(at23), _mm512_shuffle_i64x2(keys0, keys0, 0xAA)) << 2 |
+                           HeldIn(_mm_extract_epi64(at23, 1), _mm512_shuffle_i64x2(keys0, keys0, 0xFF)) << 3 |
+                           HeldIn(_mm_cvtsi128_si64(at45), _mm512_shuffle_i64x2(keys1, keys1, 0x00)) << 4 |
+                           HeldIn(_mm_extract_epi64(at45, 1), _mm512_shuffle_i64x2(keys1, keys1, 0x55)) << 5 |
+                           HeldIn(_mm_cvtsi128_si64(at67), _mm512_shuffle_i64x2(keys1, keys1, 0xAA)) << 6 |
+                           HeldIn(_mm_extract_epi64(at67, 1), _mm512_shuffle_i64x2(keys1, keys1, 0xFF)) << 7;
+    batch.Misses[k / 8] = static_cast<uint8_t>(~keyed | ~found);
   }
 }
 
