@@ -323,14 +323,16 @@ size_t SpellKnownTable::FirstMissPlain(const Batch& batch, size_t k, size_t coun
 
 namespace {
 
-// The key of the word [start, end) of text: its first bytes, none (the
-// zero key) for a word over 16 bytes or when live is false. The masked
+// The key of the word [*start, *end) of text: its first bytes, none (the
+// zero key) for a word over 16 bytes or when live is false (the positions
+// are then not read: they may be left from before or unset). The masked
 // load reads only the word's own bytes, so no word needs a copy near the
-// text's end, and with no byte to read the positions may be anything.
-LEXI_SPELL_WIDE inline __m128i KeyAt(const char* text, size_t start, size_t end, bool live) {
-  const size_t length = end - start;
-  const auto keep = static_cast<__mmask16>(live && length <= SpellKnownTable::kMaxLength ? _bzhi_u32(0xFFFF, static_cast<unsigned>(length)) : 0);
-  return _mm_maskz_loadu_epi8(keep, text + start);
+// text's end.
+LEXI_SPELL_WIDE inline __m128i KeyAt(const char* text, const size_t* start, const size_t* end, bool live) {
+  const size_t from = live ? *start : 0;
+  const size_t length = live ? *end - from : 0;
+  const unsigned keep = length <= SpellKnownTable::kMaxLength ? _bzhi_u32(0xFFFF, static_cast<unsigned>(length)) : 0;
+  return _mm_maskz_loadu_epi8(static_cast<__mmask16>(keep), text + from);
 }
 
 // The keys of the four words from k of a batch, side by side (live: the
@@ -339,8 +341,8 @@ LEXI_SPELL_WIDE inline __m512i FourKeys(const SpellScan& scan, size_t k, unsigne
   const size_t* starts = scan.Starts() + k;
   const size_t* ends = scan.Ends() + k;
   const char* text = scan.Data();
-  const __m128i key0 = KeyAt(text, starts[0], ends[0], live & 1), key1 = KeyAt(text, starts[1], ends[1], live & 2);
-  const __m128i key2 = KeyAt(text, starts[2], ends[2], live & 4), key3 = KeyAt(text, starts[3], ends[3], live & 8);
+  const __m128i key0 = KeyAt(text, starts, ends, live & 1), key1 = KeyAt(text, starts + 1, ends + 1, live & 2);
+  const __m128i key2 = KeyAt(text, starts + 2, ends + 2, live & 4), key3 = KeyAt(text, starts + 3, ends + 3, live & 8);
   return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(key0), key1, 1)),
                             _mm256_inserti128_si256(_mm256_castsi128_si256(key2), key3, 1), 1);
 }
@@ -366,7 +368,7 @@ LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t 
   const __m128i shift = _mm_cvtsi64_si128(shift_);
   const __m512i table = _mm512_set1_epi64(reinterpret_cast<long long>(buckets_.data()));
   for (size_t k = 0; k < count; k += 8) {
-    // The words past count read as empty ones at the text's start.
+    // The words past count (positions left from before) count as empty.
     const auto live = static_cast<__mmask8>(count - k >= 8 ? 0xFF : (1u << (count - k)) - 1);
     const __m512i starts = _mm512_maskz_loadu_epi64(live, scan.Starts() + k);
     const __m512i lengths = _mm512_sub_epi64(_mm512_maskz_loadu_epi64(live, scan.Ends() + k), starts);
@@ -381,7 +383,8 @@ LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t 
     const __m512i hi = _mm512_permutex2var_epi64(keys0, his, keys1);
     const __m512i hashes = _mm512_mullo_epi64(_mm512_xor_si512(lo, _mm512_rol_epi64(hi, kHashTurn)), factor);
     _mm512_storeu_si512(batch.Hashes + k, hashes);
-    const __m512i buckets = _mm512_add_epi64(table, _mm512_slli_epi64(_mm512_and_si512(_mm512_srl_epi64(hashes, shift), bucketMask), 6));
+    const __m512i bucketNo = _mm512_and_si512(_mm512_srl_epi64(hashes, shift), bucketMask);
+    const __m512i buckets = _mm512_add_epi64(table, _mm512_slli_epi64(bucketNo, 6));  // 64-byte buckets
     // The lookups straight from the registers: the keys and addresses just
     // stored would be read back before the stores are done.
     const __m128i at01 = _mm512_castsi512_si128(buckets), at23 = _mm512_extracti64x2_epi64(buckets, 1);

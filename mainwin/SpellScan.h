@@ -144,7 +144,7 @@ class SpellKnownTable {
     uint8_t Misses[SpellScan::kMaxWords / 8];
   };
   // Fills batch for the count words of scan's batch and starts reading
-  // their buckets.
+  // their buckets (the wide path reads them at once).
   void Prepare(const SpellScan& scan, size_t count, Batch& batch) const {
     if (wide_) PrepareWide(scan, count, batch);
     else PreparePlain(scan, count, batch);
@@ -166,6 +166,7 @@ class SpellKnownTable {
   struct alignas(64) Bucket {
     Key Keys[kBucketKeys];
   };
+  static_assert(sizeof(Bucket) == 64);  // the wide lookups address buckets so
 
   static bool Holds(const Bucket& bucket, Key k) {
 #if defined(__SSE2__)

@@ -439,6 +439,53 @@ TEST_P(SpellPath, KnownTableHoldsExactlyTheKeysEntered) {
   EXPECT_EQ(missed, want);
 }
 
+// The walk enters words between preparing a batch and asking for its
+// misses (a word seen for the first time and known, an "Add"), and the
+// table may grow meanwhile: a word entered after the batch was prepared is
+// no miss any more, one never entered and one over 16 bytes still are.
+TEST_P(SpellPath, WordsEnteredAfterTheBatchWasPreparedAreNoMisses) {
+  std::mt19937 rng(8);
+  std::string text;
+  Words inText;
+  for (int i = 0; i < 240; ++i) {
+    std::string w(1 + rng() % 20, ' ');
+    for (char& c : w) c = static_cast<char>('a' + rng() % 4);
+    inText.push_back(w);
+    text += w + (i % 9 ? " " : ", ");
+  }
+  for (const size_t later : {size_t{0}, size_t{40}, size_t{5000}}) {  // entered after: none, a few, enough to grow
+    SCOPED_TRACE(later);
+    SpellKnownTable table(Wide());
+    std::set<std::string> entered;
+    // Every third word before the batch, every other one of the rest after it.
+    for (size_t i = 0; i < inText.size(); i += 3) {
+      table.Insert(SpellKnownTable::KeyOfWord(inText[i]));
+      entered.insert(inText[i]);
+    }
+    Words missed, want;
+    SpellKnownTable::Batch batch;
+    for (SpellScan scan(text, Wide()); scan.More();) {
+      const size_t n = scan.Next();
+      table.Prepare(scan, n, batch);
+      for (size_t i = 1, added = 0; i < inText.size() && added < later; i += 2, ++added) {
+        table.Insert(SpellKnownTable::KeyOfWord(inText[i]));
+        entered.insert(inText[i]);
+      }
+      for (size_t extra = 0; later > inText.size() && extra < later; ++extra) {
+        table.Insert(SpellKnownTable::KeyOfWord("x" + std::to_string(extra)));
+      }
+      for (size_t k = 0; k < n; ++k) {
+        const std::string w = text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]);
+        if (w.size() > SpellKnownTable::kMaxLength || !entered.count(w)) want.push_back(w);
+      }
+      for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n))
+        missed.push_back(text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]));
+    }
+    EXPECT_GT(want.size(), 20u);
+    EXPECT_EQ(missed, want);
+  }
+}
+
 // A word over 16 bytes, or an empty one, has no key: entering it enters
 // nothing, and it is never found, whatever its first 16 bytes are.
 TEST(SpellKnownTable, WordsWithoutAKeyAreNeitherEnteredNorFound) {
