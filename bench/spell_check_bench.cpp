@@ -133,6 +133,7 @@ int main(int argc, char** argv) {
     ConfigureSpeller(walker, {program, {}, false, false}, ui, ok);
     SpellCheckRun check(walker, ui);
     DataFileSpellCases cases(dm, "TEXT", {});
+    asked = 0;  // the questions of the last walk only
     t0 = Clock::now();
     SpellCheckAllCases(check, cases, hooks);
     walk.push_back(Seconds(t0));

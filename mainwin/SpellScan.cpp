@@ -50,7 +50,8 @@ bool SpellWideVectors() {
 #if defined(LEXI_SPELL_WIDE)
   static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+                           __builtin_cpu_supports("bmi2");
   return wide;
 #else
   return false;

@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
@@ -130,6 +134,42 @@ TEST_P(SpellPath, WordCutAtBlockEdgesAndTextEnds) {
     }
     EXPECT_EQ(missed, longer);
   }
+}
+
+// A text that ends where readable memory ends: the scan and the known
+// table read nothing past the text's last byte (a read past it would
+// fault on the page that cannot be read).
+TEST_P(SpellPath, NothingIsReadPastTheTextsEnd) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const end = static_cast<char*>(map) + page;
+  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  std::vector<size_t> lengths;
+  for (size_t n = 1; n <= 20; ++n) lengths.push_back(n);
+  for (const size_t n : {63, 64, 65, 127, 128, 129}) lengths.push_back(n);
+  for (const size_t n : lengths) {
+    for (const char last : {'z', '\'', '.'}) {
+      std::string text;
+      for (size_t k = 0; k + 1 < n; ++k) text += (k % 7 == 6) ? ' ' : static_cast<char>('a' + k % 26);
+      text += last;
+      SCOPED_TRACE(testing::Message() << n << " bytes ending in " << last);
+      char* const start = end - n;
+      std::memcpy(start, text.data(), n);
+      const std::string_view guarded(start, n);
+      const std::vector<SpellWord> words = Cut(guarded);
+      EXPECT_EQ(words, SpellWords(text));
+      SpellKnownTable table(Wide());
+      for (const SpellWord& w : words) table.Insert(SpellKnownTable::KeyOfWord(guarded.substr(w.Start, w.Length)));
+      SpellKnownTable::Batch batch;
+      for (SpellScan scan(guarded, Wide()); scan.More();) {
+        const size_t count = scan.Next();
+        table.Prepare(scan, count, batch);
+        EXPECT_EQ(table.FirstMiss(batch, 0, count), count);  // every word is known, none over 16 bytes
+      }
+    }
+  }
+  munmap(map, 2 * page);
 }
 
 // The cut over long texts, where the scan works block by block: words
