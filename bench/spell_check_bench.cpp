@@ -2,7 +2,7 @@
 // hold no unknown word, against reading their texts and the word tests of
 // their distinct words.
 //
-//   spell_check_bench [--program FOLDER] [--cases N]
+//   spell_check_bench [--program FOLDER] [--cases N] [--runs R]
 //
 // The cases are made of words the English dictionary the build lays out
 // accepts (from /usr/share/dict/american-english), in a data file with a
@@ -10,7 +10,9 @@
 // reading the texts case by case (the walk's own reading), the word tests
 // of the distinct words (one each, as the walk caches them), the whole
 // walk, and the walk against 2 x reading + tests.
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +35,11 @@ int main(int argc, char** argv) {
   using lexi::bench::Seconds;
   fs::path program = fs::path(argv[0]).parent_path().parent_path() / "bin";
   int n = 100000;
+  int runs = 3;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "--program") && i + 1 < argc) program = argv[++i];
     if (!std::strcmp(argv[i], "--cases") && i + 1 < argc) n = std::atoi(argv[++i]);
+    if (!std::strcmp(argv[i], "--runs") && i + 1 < argc) runs = std::max(1, std::atoi(argv[++i]));
   }
   SilentUiServices ui;
   Speller spell;
@@ -82,9 +86,14 @@ int main(int argc, char** argv) {
     std::sort(v.begin(), v.end());
     return v[v.size() / 2];
   };
-  std::vector<double> reading, loading, tests, walk;
+  std::vector<SpellText> texts;
+  {
+    DataFileSpellCases cases(dm, "TEXT", {});
+    for (bool more = cases.First(); more; more = cases.Next()) texts.push_back(cases.Load());
+  }
+  std::vector<double> reading, loading, tests, checks, walk;
   size_t asked = 0, bytes = 0;
-  for (int run = 0; run < 3; ++run) {
+  for (int run = 0; run < runs; ++run) {
     auto t0 = Clock::now();
     bytes = 0;
     RecordCursor& cursor = dm.Table1Cursor();
@@ -107,15 +116,24 @@ int main(int argc, char** argv) {
       loading.push_back(Seconds(t0));
       if (read != bytes) std::fprintf(stderr, "read %zu of %zu bytes\n", read, bytes);
     }
-    Speller walker;
-    ConfigureSpeller(walker, {program, {}, false, false}, ui, ok);
-    SpellCheckRun check(walker, ui);
     SpellHooks hooks;
     hooks.Ask = [&](const SpellQuestion&) {
       ++asked;
       return SpellAnswer{SpellChoice::Ignore, {}};
     };
+    {
+      Speller checker;
+      ConfigureSpeller(checker, {program, {}, false, false}, ui, ok);
+      SpellCheckRun check(checker, ui);
+      t0 = Clock::now();
+      for (SpellText& text : texts) check.Check(text, hooks);
+      checks.push_back(Seconds(t0));
+    }
+    Speller walker;
+    ConfigureSpeller(walker, {program, {}, false, false}, ui, ok);
+    SpellCheckRun check(walker, ui);
     DataFileSpellCases cases(dm, "TEXT", {});
+    asked = 0;  // the questions of the last walk only
     t0 = Clock::now();
     SpellCheckAllCases(check, cases, hooks);
     walk.push_back(Seconds(t0));
@@ -124,10 +142,11 @@ int main(int argc, char** argv) {
   const double r = median(reading), t = median(tests), w = median(walk);
   std::printf("%d memo cases, %.1f MB of text, %zu distinct words, %zu questions\n", n,
               static_cast<double>(bytes) / 1e6, distinct.size(), asked);
-  std::printf("reading the texts      %8.3f s\n", r);
-  std::printf("the walk's reading      %8.3f s\n", median(loading));
-  std::printf("word tests (distinct)  %8.3f s\n", t);
-  std::printf("all-cases walk         %8.3f s\n", w);
+  std::printf("reading the texts      %8.4f s\n", r);
+  std::printf("the walk's reading      %8.4f s\n", median(loading));
+  std::printf("word tests (distinct)  %8.4f s\n", t);
+  std::printf("checks of texts in memory %6.4f s\n", median(checks));
+  std::printf("all-cases walk         %8.4f s\n", w);
   std::printf("walk / (2 x reading + tests) = %.2f (at most 1)\n", w / (2 * r + t));
   return 0;
 }

@@ -8,7 +8,7 @@
 #include <immintrin.h>
 // The functions that use the 64-byte instructions; they run only where
 // SpellWideVectors() says the processor has them.
-#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi2,popcnt")))
+#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi2,popcnt,bmi2")))
 #endif
 
 #include "analysis/VocabularyFinder.h"
@@ -50,7 +50,8 @@ bool SpellWideVectors() {
 #if defined(LEXI_SPELL_WIDE)
   static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt");
+                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+                           __builtin_cpu_supports("bmi2");
   return wide;
 #else
   return false;
@@ -70,8 +71,8 @@ SpellScan::SpellScan(std::string_view text, bool wide)
   // A fixed-size copy for all but the shortest texts: two moves, not a call.
   if (n_ >= 16) std::memcpy(tail_.data(), text_ + tailBase_, 16);
   else std::copy(text_, text_ + n_, tail_.begin());
-  cur_ = Classify(0);
-  next_ = Classify(64);
+  // The first two blocks are classified by the first Next, where the wide
+  // test inlines (a call here hands its masks back through memory).
 }
 
 
@@ -172,16 +173,16 @@ LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* 
   const __m512i packed = _mm512_maskz_compress_epi8(bits, _mm512_load_si512(kIota));
   const size_t count = static_cast<size_t>(_mm_popcnt_u64(bits));
   const __m512i at = _mm512_set1_epi64(static_cast<long long>(base));
-  // Eight positions widened at a time; most blocks hold no more.
+  // Eight positions widened at a time. Sixteen are written whatever the
+  // count (a block of text rarely holds more), so that the number of words
+  // in a block, which varies from block to block, costs no branch.
   const __m128i first16 = _mm512_castsi512_si128(packed);
   PutEight(out, first16, at);
-  if (count > 8) {
-    PutEight(out + 8, _mm_srli_si128(first16, 8), at);
-    if (count > 16) {
-      const __m128i next16 = _mm512_castsi512_si128(_mm512_shuffle_i32x4(packed, packed, 1));
-      PutEight(out + 16, next16, at);
-      PutEight(out + 24, _mm_srli_si128(next16, 8), at);
-    }
+  PutEight(out + 8, _mm_srli_si128(first16, 8), at);
+  if (count > 16) {
+    const __m128i next16 = _mm512_castsi512_si128(_mm512_shuffle_i32x4(packed, packed, 1));
+    PutEight(out + 16, next16, at);
+    PutEight(out + 24, _mm_srli_si128(next16, 8), at);
   }
   return count;
 }
@@ -191,43 +192,59 @@ LEXI_SPELL_WIDE inline size_t PositionsWide(uint64_t bits, size_t base, size_t* 
 }  // namespace
 #endif
 
-// The first and last bytes of the words in the current block.
-inline void SpellScan::Edges(uint64_t& firsts, uint64_t& lasts) {
-  const uint64_t l = cur_.Letters;
-  const uint64_t nextL = next_.Letters;
+// The first and last bytes of the words in the block cur, next being the
+// block after it; the tops carry bit 63 of the block before from one call
+// to the next.
+[[gnu::always_inline]] inline void SpellScan::Edges(const Masks& cur, const Masks& next, Tops& tops, uint64_t& firsts,
+                                                    uint64_t& lasts) {
+  const uint64_t l = cur.Letters;
+  const uint64_t nextL = next.Letters;
   // An apostrophe is part of a word when both its neighbours are letters,
   // looking across the block's ends.
-  const uint64_t word = l | (cur_.Apostrophes & ((l << 1) | prevLetterTop_) & ((l >> 1) | (nextL << 63)));
-  const uint64_t nextWordFirst = (nextL | (next_.Apostrophes & (l >> 63) & (nextL >> 1))) & 1;
-  firsts = word & ~((word << 1) | prevWordTop_);
+  const uint64_t word = l | (cur.Apostrophes & ((l << 1) | tops.Letter) & ((l >> 1) | (nextL << 63)));
+  const uint64_t nextWordFirst = (nextL | (next.Apostrophes & (l >> 63) & (nextL >> 1))) & 1;
+  firsts = word & ~((word << 1) | tops.Word);
   lasts = word & ~((word >> 1) | (nextWordFirst << 63));
-  prevLetterTop_ = l >> 63;
-  prevWordTop_ = word >> 63;
-}
-
-inline void SpellScan::Advance() {
-  base_ += 64;
-  cur_ = next_;
-  next_ = Classify(base_ + 64);
+  tops.Letter = l >> 63;
+  tops.Word = word >> 63;
 }
 
 // Many blocks at a time, so that the words of a whole short text come out
 // together and the caller's loop over them runs without a break. k counts
 // the starts, m the ends; k is m, or m + 1 while a word runs on. Inlined
-// into both callers, so that the wide one's positions inline too.
+// into both callers, so that the wide one's positions inline too. The
+// scan's state is held in locals through the loop: the positions it stores
+// have the type of some members, which would otherwise be read back after
+// every store.
 template <size_t (*PositionsOf)(uint64_t, size_t, size_t*)>
 [[gnu::always_inline]] inline size_t SpellScan::NextWith() {
-  size_t k = 0, m = 0;
-  if (open_) starts_[k++] = openStart_;
-  while (base_ < n_ && m + kBlockWords <= kMaxWords) {
-    uint64_t firsts, lasts;
-    Edges(firsts, lasts);
-    k += PositionsOf(firsts, base_, starts_.data() + k);
-    m += PositionsOf(lasts, base_ + 1, ends_.data() + m);
-    Advance();
+  size_t* const starts = starts_.data();
+  size_t* const ends = ends_.data();
+  const size_t n = n_;
+  size_t base = base_;
+  if (base == 0) {  // the first batch
+    cur_ = Classify(0);
+    next_ = Classify(64);
   }
+  Masks cur = cur_, next = next_;
+  Tops tops = tops_;
+  size_t k = 0, m = 0;
+  if (open_) starts[k++] = openStart_;
+  while (base < n && m + kBlockWords <= kMaxWords) {
+    uint64_t firsts, lasts;
+    Edges(cur, next, tops, firsts, lasts);
+    k += PositionsOf(firsts, base, starts + k);
+    m += PositionsOf(lasts, base + 1, ends + m);
+    base += 64;
+    cur = next;
+    next = Classify(base + 64);
+  }
+  base_ = base;
+  cur_ = cur;
+  next_ = next;
+  tops_ = tops;
   open_ = k > m;
-  openStart_ = open_ ? starts_[m] : 0;
+  openStart_ = open_ ? starts[m] : 0;
   return m;
 }
 
@@ -280,7 +297,7 @@ void SpellKnownTable::Insert(Key k) {
   }
 }
 
-void SpellKnownTable::Prepare(const SpellScan& scan, size_t count, Batch& batch) const {
+void SpellKnownTable::PreparePlain(const SpellScan& scan, size_t count, Batch& batch) const {
   const size_t* starts = scan.Starts();
   const size_t* ends = scan.Ends();
   for (size_t k = 0; k < count; ++k) {
@@ -295,28 +312,120 @@ void SpellKnownTable::Prepare(const SpellScan& scan, size_t count, Batch& batch)
 size_t SpellKnownTable::FirstMissPlain(const Batch& batch, size_t k, size_t count) const {
   for (; k < count; ++k) {
     const Key key = batch.Keys[k];
-    if (key.Lo == 0) break;
-    const Bucket& bucket = buckets_[BucketAt(batch.Hashes[k])];
-    if (!Holds(bucket, key) && (bucket.Keys[kBucketKeys - 1].Lo == 0 || !Contains(key))) break;
+    if (key.Lo == 0 || !Found(key, batch.Hashes[k])) break;
   }
   return k;
 }
 
 #if defined(LEXI_SPELL_WIDE)
-// As FirstMissPlain, comparing the key with a whole bucket in one step.
-LEXI_SPELL_WIDE size_t SpellKnownTable::FirstMissWide(const Batch& batch, size_t k, size_t count) const {
-  for (; k < count; ++k) {
-    const Key& key = batch.Keys[k];
-    if (key.Lo == 0) break;
-    const Bucket& bucket = buckets_[BucketAt(batch.Hashes[k])];
-    const __m512i want = _mm512_maskz_broadcast_i32x4(0xFFFF, _mm_load_si128(reinterpret_cast<const __m128i*>(&key)));
-    // One bit per 8-byte half; a key matches when both of its halves do.
-    const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(bucket.Keys), want);
-    if (!(same & (same >> 1) & 0x55) && (bucket.Keys[kBucketKeys - 1].Lo == 0 || !Contains(key))) break;
+// The vector headers' deliberate "undefined" upper lanes again.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+
+namespace {
+
+// The key of the word [*start, *end) of text: its first bytes, none (the
+// zero key) for a word over 16 bytes or when live is false (the positions
+// are then not read: they may be left from before or unset). The masked
+// load reads only the word's own bytes, so no word needs a copy near the
+// text's end.
+LEXI_SPELL_WIDE inline __m128i KeyAt(const char* text, const size_t* start, const size_t* end, bool live) {
+  const size_t from = live ? *start : 0;
+  const size_t length = live ? *end - from : 0;
+  const unsigned keep = length <= SpellKnownTable::kMaxLength ? _bzhi_u32(0xFFFF, static_cast<unsigned>(length)) : 0;
+  return _mm_maskz_loadu_epi8(static_cast<__mmask16>(keep), text + from);
+}
+
+// The keys of the four words from k of a batch, side by side (live: the
+// batch's words from k on).
+LEXI_SPELL_WIDE inline __m512i FourKeys(const SpellScan& scan, size_t k, unsigned live) {
+  const size_t* starts = scan.Starts() + k;
+  const size_t* ends = scan.Ends() + k;
+  const char* text = scan.Data();
+  const __m128i key0 = KeyAt(text, starts, ends, live & 1), key1 = KeyAt(text, starts + 1, ends + 1, live & 2);
+  const __m128i key2 = KeyAt(text, starts + 2, ends + 2, live & 4), key3 = KeyAt(text, starts + 3, ends + 3, live & 8);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(key0), key1, 1)),
+                            _mm256_inserti128_si256(_mm256_castsi128_si256(key2), key3, 1), 1);
+}
+
+// 1 when the 64-byte bucket at `at` holds the key repeated in want. One bit
+// per 8-byte half of the bucket's keys; a key is there when both halves of
+// one of them match.
+LEXI_SPELL_WIDE inline unsigned HeldIn(long long at, __m512i want) {
+  const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(reinterpret_cast<const void*>(at)), want);
+  return (same & (same >> 1) & 0x55) != 0;
+}
+
+}  // namespace
+
+// As PreparePlain, eight words at a time: their keys, hashes and buckets,
+// and the lookups at once, which leave only the misses for FirstMiss.
+LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t count, Batch& batch) const {
+  const __m512i longest = _mm512_set1_epi64(kMaxLength);
+  const __m512i los = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
+  const __m512i his = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+  const __m512i factor = _mm512_set1_epi64(static_cast<long long>(kHashFactor));
+  const __m512i bucketMask = _mm512_set1_epi64(static_cast<long long>(mask_));
+  const __m128i shift = _mm_cvtsi64_si128(shift_);
+  const __m512i table = _mm512_set1_epi64(reinterpret_cast<long long>(buckets_.data()));
+  for (size_t k = 0; k < count; k += 8) {
+    // The words past count (positions left from before) count as empty.
+    const auto live = static_cast<__mmask8>(count - k >= 8 ? 0xFF : (1u << (count - k)) - 1);
+    const __m512i starts = _mm512_maskz_loadu_epi64(live, scan.Starts() + k);
+    const __m512i lengths = _mm512_sub_epi64(_mm512_maskz_loadu_epi64(live, scan.Ends() + k), starts);
+    // A word over 16 bytes has the zero key, which would match an empty
+    // slot: it is a miss already.
+    const __mmask8 keyed = _mm512_cmple_epu64_mask(lengths, longest);
+    const __m512i keys0 = FourKeys(scan, k, live);
+    const __m512i keys1 = FourKeys(scan, k + 4, live >> 4u);
+    _mm512_storeu_si512(batch.Keys + k, keys0);
+    _mm512_storeu_si512(batch.Keys + k + 4, keys1);
+    const __m512i lo = _mm512_permutex2var_epi64(keys0, los, keys1);
+    const __m512i hi = _mm512_permutex2var_epi64(keys0, his, keys1);
+    const __m512i hashes = _mm512_mullo_epi64(_mm512_xor_si512(lo, _mm512_rol_epi64(hi, kHashTurn)), factor);
+    _mm512_storeu_si512(batch.Hashes + k, hashes);
+    const __m512i bucketNo = _mm512_and_si512(_mm512_srl_epi64(hashes, shift), bucketMask);
+    const __m512i buckets = _mm512_add_epi64(table, _mm512_slli_epi64(bucketNo, 6));  // 64-byte buckets
+    // The lookups straight from the registers: the keys and addresses just
+    // stored would be read back before the stores are done.
+    const __m128i at01 = _mm512_castsi512_si128(buckets), at23 = _mm512_extracti64x2_epi64(buckets, 1);
+    const __m128i at45 = _mm512_extracti64x2_epi64(buckets, 2), at67 = _mm512_extracti64x2_epi64(buckets, 3);
+    const unsigned found = HeldIn(_mm_cvtsi128_si64(at01), _mm512_shuffle_i64x2(keys0, keys0, 0x00)) |
+                           HeldIn(_mm_extract_epi64(at01, 1), _mm512_shuffle_i64x2(keys0, keys0, 0x55)) << 1 |
+                           HeldIn(_mm_cvtsi128_si64(at23), _mm512_shuffle_i64x2(keys0, keys0, 0xAA)) << 2 |
+                           HeldIn(_mm_extract_epi64(at23, 1), _mm512_shuffle_i64x2(keys0, keys0, 0xFF)) << 3 |
+                           HeldIn(_mm_cvtsi128_si64(at45), _mm512_shuffle_i64x2(keys1, keys1, 0x00)) << 4 |
+                           HeldIn(_mm_extract_epi64(at45, 1), _mm512_shuffle_i64x2(keys1, keys1, 0x55)) << 5 |
+                           HeldIn(_mm_cvtsi128_si64(at67), _mm512_shuffle_i64x2(keys1, keys1, 0xAA)) << 6 |
+                           HeldIn(_mm_extract_epi64(at67, 1), _mm512_shuffle_i64x2(keys1, keys1, 0xFF)) << 7;
+    batch.Misses[k / 8] = static_cast<uint8_t>(~keyed | ~found);
   }
-  return k;
+}
+
+#pragma GCC diagnostic pop
+
+// The next word from k on that the lookups of PrepareWide missed and that
+// is still missing (a word entered since then is found now).
+LEXI_SPELL_WIDE size_t SpellKnownTable::FirstMissWide(const Batch& batch, size_t k, size_t count) const {
+  while (k < count) {
+    const size_t byte = k / 8;
+    const unsigned misses = batch.Misses[byte] >> (k % 8);
+    if (misses == 0) {
+      k = (byte + 1) * 8;
+      continue;
+    }
+    k += static_cast<size_t>(std::countr_zero(misses));
+    if (k >= count) break;
+    const Key key = batch.Keys[k];
+    if (key.Lo == 0 || !Found(key, batch.Hashes[k])) return k;
+    ++k;
+  }
+  return count;
 }
 #else
+void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t count, Batch& batch) const {
+  PreparePlain(scan, count, batch);
+}
 size_t SpellKnownTable::FirstMissWide(const Batch& batch, size_t k, size_t count) const {
   return FirstMissPlain(batch, k, count);
 }

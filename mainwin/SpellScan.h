@@ -38,6 +38,8 @@ class SpellScan {
   explicit SpellScan(std::string_view text, bool wide = SpellWideVectors());
 
   bool More() const { return base_ < n_; }
+  // The text being cut (the positions Next hands are offsets into it).
+  const char* Data() const { return text_; }
   // The words ending in the next blocks: their first bytes in Starts() and
   // the ends (one past their last bytes) in Ends(); returns how many (0
   // when the blocks lie inside a long word or between words).
@@ -62,8 +64,11 @@ class SpellScan {
   };
   Masks Classify(size_t at) const;
   Masks Classify64(const unsigned char* p) const;
-  void Edges(uint64_t& firsts, uint64_t& lasts);
-  void Advance();
+  struct Tops {
+    uint64_t Letter = 0;  // bit 63 of the previous block's letters
+    uint64_t Word = 0;    // bit 63 of the previous block's word bytes
+  };
+  static void Edges(const Masks& cur, const Masks& next, Tops& tops, uint64_t& firsts, uint64_t& lasts);
   template <size_t (*PositionsOf)(uint64_t, size_t, size_t*)>
   size_t NextWith();
   size_t NextWide();
@@ -75,8 +80,7 @@ class SpellScan {
   bool wide_;         // and may take 64 bytes at once
   size_t base_ = 0;       // the block Next hands out
   Masks cur_, next_;      // that block and the one after it
-  uint64_t prevLetterTop_ = 0;  // bit 63 of the previous block's letters
-  uint64_t prevWordTop_ = 0;    // bit 63 of the previous block's word bytes
+  Tops tops_;
   bool open_ = false;     // a word runs into the block from before it
   size_t openStart_ = 0;
   size_t tailBase_ = 0;
@@ -133,10 +137,18 @@ class SpellKnownTable {
   struct Batch {
     Key Keys[SpellScan::kMaxWords];
     uint64_t Hashes[SpellScan::kMaxWords];
+    // The wide path looks the words up as it prepares them: bit k (of
+    // byte k / 8) is set when word k was not in the bucket it hashes to.
+    // A word found stays found (the table only gains words); one not found
+    // is looked up again by FirstMiss.
+    uint8_t Misses[SpellScan::kMaxWords / 8];
   };
   // Fills batch for the count words of scan's batch and starts reading
-  // their buckets.
-  void Prepare(const SpellScan& scan, size_t count, Batch& batch) const;
+  // their buckets (the wide path reads them at once).
+  void Prepare(const SpellScan& scan, size_t count, Batch& batch) const {
+    if (wide_) PrepareWide(scan, count, batch);
+    else PreparePlain(scan, count, batch);
+  }
   // The first of the words [k, count) of batch that is not a known
   // spelling of at most 16 bytes; count when they all are.
   size_t FirstMiss(const Batch& batch, size_t k, size_t count) const {
@@ -149,9 +161,12 @@ class SpellKnownTable {
   // Four keys to a cache line: a word is found with one line read and no
   // branch per key, almost always in the first bucket it hashes to.
   static constexpr size_t kBucketKeys = 4;
+  static constexpr uint64_t kHashFactor = 0x9E3779B97F4A7C15ULL;
+  static constexpr int kHashTurn = 29;
   struct alignas(64) Bucket {
     Key Keys[kBucketKeys];
   };
+  static_assert(sizeof(Bucket) == 64);  // the wide lookups address buckets so
 
   static bool Holds(const Bucket& bucket, Key k) {
 #if defined(__SSE2__)
@@ -170,12 +185,19 @@ class SpellKnownTable {
     return all;
 #endif
   }
-  static uint64_t Hash(Key k) { return (k.Lo ^ std::rotl(k.Hi, 29)) * 0x9E3779B97F4A7C15ULL; }
+  static uint64_t Hash(Key k) { return (k.Lo ^ std::rotl(k.Hi, kHashTurn)) * kHashFactor; }
   // The hash's top bits, so that a batch's hashes stay right when the
   // table grows.
   size_t BucketAt(uint64_t hash) const { return static_cast<size_t>(hash >> shift_) & mask_; }
   size_t BucketOf(Key k) const { return BucketAt(Hash(k)); }
   void Grow();
+  void PreparePlain(const SpellScan& scan, size_t count, Batch& batch) const;
+  void PrepareWide(const SpellScan& scan, size_t count, Batch& batch) const;
+  // Whether key is in the table, given its hash.
+  bool Found(Key key, uint64_t hash) const {
+    const Bucket& bucket = buckets_[BucketAt(hash)];
+    return Holds(bucket, key) || (bucket.Keys[kBucketKeys - 1].Lo != 0 && Contains(key));
+  }
   size_t FirstMissPlain(const Batch& batch, size_t k, size_t count) const;
   size_t FirstMissWide(const Batch& batch, size_t k, size_t count) const;
 

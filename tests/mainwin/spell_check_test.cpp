@@ -8,11 +8,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <optional>
 #include <random>
 #include <set>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "analysis/VocabularyFinder.h"
 #include "engine/DataModule.h"
@@ -130,6 +134,42 @@ TEST_P(SpellPath, WordCutAtBlockEdgesAndTextEnds) {
     }
     EXPECT_EQ(missed, longer);
   }
+}
+
+// A text that ends where readable memory ends: the scan and the known
+// table read nothing past the text's last byte (a read past it would
+// fault on the page that cannot be read).
+TEST_P(SpellPath, NothingIsReadPastTheTextsEnd) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const end = static_cast<char*>(map) + page;
+  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  std::vector<size_t> lengths;
+  for (size_t n = 1; n <= 20; ++n) lengths.push_back(n);
+  for (const size_t n : {63, 64, 65, 127, 128, 129}) lengths.push_back(n);
+  for (const size_t n : lengths) {
+    for (const char last : {'z', '\'', '.'}) {
+      std::string text;
+      for (size_t k = 0; k + 1 < n; ++k) text += (k % 7 == 6) ? ' ' : static_cast<char>('a' + k % 26);
+      text += last;
+      SCOPED_TRACE(testing::Message() << n << " bytes ending in " << last);
+      char* const start = end - n;
+      std::memcpy(start, text.data(), n);
+      const std::string_view guarded(start, n);
+      const std::vector<SpellWord> words = Cut(guarded);
+      EXPECT_EQ(words, SpellWords(text));
+      SpellKnownTable table(Wide());
+      for (const SpellWord& w : words) table.Insert(SpellKnownTable::KeyOfWord(guarded.substr(w.Start, w.Length)));
+      SpellKnownTable::Batch batch;
+      for (SpellScan scan(guarded, Wide()); scan.More();) {
+        const size_t count = scan.Next();
+        table.Prepare(scan, count, batch);
+        EXPECT_EQ(table.FirstMiss(batch, 0, count), count);  // every word is known, none over 16 bytes
+      }
+    }
+  }
+  munmap(map, 2 * page);
 }
 
 // The cut over long texts, where the scan works block by block: words
@@ -437,6 +477,53 @@ TEST_P(SpellPath, KnownTableHoldsExactlyTheKeysEntered) {
   }
   EXPECT_GT(want.size(), 100u);
   EXPECT_EQ(missed, want);
+}
+
+// The walk enters words between preparing a batch and asking for its
+// misses (a word seen for the first time and known, an "Add"), and the
+// table may grow meanwhile: a word entered after the batch was prepared is
+// no miss any more, one never entered and one over 16 bytes still are.
+TEST_P(SpellPath, WordsEnteredAfterTheBatchWasPreparedAreNoMisses) {
+  std::mt19937 rng(8);
+  std::string text;
+  Words inText;
+  for (int i = 0; i < 240; ++i) {
+    std::string w(1 + rng() % 20, ' ');
+    for (char& c : w) c = static_cast<char>('a' + rng() % 4);
+    inText.push_back(w);
+    text += w + (i % 9 ? " " : ", ");
+  }
+  for (const size_t later : {size_t{0}, size_t{40}, size_t{5000}}) {  // entered after: none, a few, enough to grow
+    SCOPED_TRACE(later);
+    SpellKnownTable table(Wide());
+    std::set<std::string> entered;
+    // Every third word before the batch, every other one of the rest after it.
+    for (size_t i = 0; i < inText.size(); i += 3) {
+      table.Insert(SpellKnownTable::KeyOfWord(inText[i]));
+      entered.insert(inText[i]);
+    }
+    Words missed, want;
+    SpellKnownTable::Batch batch;
+    for (SpellScan scan(text, Wide()); scan.More();) {
+      const size_t n = scan.Next();
+      table.Prepare(scan, n, batch);
+      for (size_t i = 1, added = 0; i < inText.size() && added < later; i += 2, ++added) {
+        table.Insert(SpellKnownTable::KeyOfWord(inText[i]));
+        entered.insert(inText[i]);
+      }
+      for (size_t extra = 0; later > inText.size() && extra < later; ++extra) {
+        table.Insert(SpellKnownTable::KeyOfWord("x" + std::to_string(extra)));
+      }
+      for (size_t k = 0; k < n; ++k) {
+        const std::string w = text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]);
+        if (w.size() > SpellKnownTable::kMaxLength || !entered.count(w)) want.push_back(w);
+      }
+      for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n))
+        missed.push_back(text.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k]));
+    }
+    EXPECT_GT(want.size(), 20u);
+    EXPECT_EQ(missed, want);
+  }
 }
 
 // A word over 16 bytes, or an empty one, has no key: entering it enters
