@@ -177,9 +177,8 @@ class StringList {
   void AppendWithValue(std::string_view text, int64_t caseNo, double value);
   // Appends an item whose text the caller knows is not in the list, to an
   // unsorted or counting list, with its records as given. Nothing is looked
-  // up or hashed: the hash index is built again by the next look-up, so a
-  // caller adding many items at once saves a look-up and an index entry
-  // per item.
+  // up, so a caller adding many items at once saves a look-up per item; a
+  // valid hash index takes the item in.
   void AppendNew(StringListItem item);
   // slot 1 += weight; slot 2 += 1 when caseNo differs from slot 3 (0 is not
   // special here); slot 3 := caseNo. An item without ItemStats gets one.
