@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/Cp1252.h"
+
 namespace lexi {
 
 namespace casecounter {
@@ -268,8 +270,15 @@ void CaseCounter::OrderRows(CaseJob& job) {
 void CaseCounter::CountText(CaseJob& job, int t) {
   std::vector<PendingToken>& batch = tables_->batch;
   textVarNo_ = t + 1;
-  text_ = std::move(job.texts[static_cast<size_t>(t)]);
-  if (tok_.Options.UpperCaseWords) text_ = tok_.NormalizeCase(text_);
+  // The job's buffer and this one change places, and the text is
+  // upper-cased where it stands: the buffers go round between the reader
+  // and the counters, keeping their room, and no case costs a new string.
+  std::string& text = job.texts[static_cast<size_t>(t)];
+  if (static_cast<size_t>(t) < job.richText.size() && job.richText[static_cast<size_t>(t)])
+    text_ = RichCaseText(text, *job.codeFilter);
+  else
+    text_ = std::move(text);
+  if (tok_.Options.UpperCaseWords) cp1252::ToUpperInPlace(text_);
   TextCursor cur(text_);
   int pendingSkip = 0;  // words of a matched phrase still to pass over
   while (!cur.Empty() && !Stopped()) {

@@ -17,6 +17,7 @@
 
 #include "engine/AnalysisOptions.h"
 #include "engine/CaseRecords.h"
+#include "engine/CaseText.h"
 #include "engine/CompiledDictionary.h"
 #include "engine/Tokenizer.h"
 #include "engine/WordLists.h"
@@ -57,6 +58,12 @@ struct CaseJob {
   double weight = 1;
   std::vector<CrossValue> cross;
   std::vector<std::string> texts;
+  // By text, nonzero: the reader left it in rich text (a blob field read
+  // while no preprocessing routine runs), and the counter makes it plain
+  // text with codeFilter, so that the parsing is done on the counter's
+  // thread.
+  std::vector<char> richText;
+  const CodeFilterOptions* codeFilter = nullptr;
   // Counted.
   bool complete = false;  // false: Stop came inside the case
   int64_t words = 0;

@@ -50,4 +50,16 @@ XValue MemoryCaseSource::FieldValue(int field) const {
   }
 }
 
+void MemoryCaseSource::FieldText(int field, std::string& out) const {
+  switch (fields_.at(static_cast<size_t>(field)).kind) {
+    case XFieldKind::Numeric:
+    case XFieldKind::Logical:
+    case XFieldKind::Date:
+      XbaseRecord::FieldText(field, out);
+      break;
+    default:
+      out.assign(rows_.at(row_).at(static_cast<size_t>(field)));
+  }
+}
+
 }  // namespace lexi

@@ -46,6 +46,7 @@ class MemoryCaseSource : public CaseSource, private XbaseRecord {
   int FieldWidth(int field) const override;
   int FieldDecimals(int) const override { return 0; }
   XValue FieldValue(int field) const override;
+  void FieldText(int field, std::string& out) const override;
   uint32_t RecNo() const override { return row_ + 1; }
   bool Deleted() const override { return false; }
 

@@ -63,30 +63,41 @@ std::string RichCaseText(std::string_view rtf, const CodeFilterOptions& filter) 
 
 std::string GetCaseText(const XbaseRecord& record, int field, const CodeFilterOptions& filter,
                         Preprocessor* preprocess) {
-  XValue v = record.FieldValue(field);
   std::string result;
+  GetCaseText(record, field, filter, preprocess, result);
+  return result;
+}
+
+void GetCaseText(const XbaseRecord& record, int field, const CodeFilterOptions& filter, Preprocessor* preprocess,
+                 std::string& out) {
   switch (record.FieldKind(field)) {
-    case XFieldKind::Blob:
-      result = RichCaseText(v.text, filter);
+    case XFieldKind::Blob: {
+      record.FieldText(field, out);
+      out = RichCaseText(out, filter);
       break;
+    }
     case XFieldKind::Memo:
-      result = std::move(v.text);
+      record.FieldText(field, out);
       break;
     case XFieldKind::Character:
-      result = std::move(v.text);
-      result.erase(result.find_last_not_of(' ') + 1);
+      record.FieldText(field, out);
+      out.erase(out.find_last_not_of(' ') + 1);
       break;
-    case XFieldKind::Numeric:
-      if (!v.IsNull()) result = FormatDecimal(v.number);
+    case XFieldKind::Numeric: {
+      const XValue v = record.FieldValue(field);
+      out = v.IsNull() ? std::string() : FormatDecimal(v.number);
       break;
-    case XFieldKind::Logical:
-      if (!v.IsNull()) result = v.logical ? "True" : "False";
+    }
+    case XFieldKind::Logical: {
+      const XValue v = record.FieldValue(field);
+      out = v.IsNull() ? "" : v.logical ? "True" : "False";
       break;
+    }
     case XFieldKind::Date:
-      break;  // not a text variable
+      out.clear();  // not a text variable
+      break;
   }
-  if (preprocess && preprocess->PreprocessInfo.Active) preprocess->PreprocessText(result);
-  return result;
+  if (preprocess && preprocess->PreprocessInfo.Active) preprocess->PreprocessText(out);
 }
 
 std::string GetCaseText(const XbaseRecord& record, std::string_view fieldName, const CodeFilterOptions& filter,

@@ -42,6 +42,11 @@ std::string RichCaseText(std::string_view rtf, const CodeFilterOptions& filter);
 // when a preprocessing routine is active, its output.
 std::string GetCaseText(const XbaseRecord& record, int field, const CodeFilterOptions& filter,
                         Preprocessor* preprocess);
+// The same into out, whose room is used again (the count keeps one buffer
+// per text of each case it reads ahead). On an error out holds nothing
+// useful.
+void GetCaseText(const XbaseRecord& record, int field, const CodeFilterOptions& filter, Preprocessor* preprocess,
+                 std::string& out);
 // The same by field name (regardless of letter case). A name the record
 // does not have is the caller's error: std::out_of_range.
 std::string GetCaseText(const XbaseRecord& record, std::string_view fieldName, const CodeFilterOptions& filter,

@@ -1073,9 +1073,20 @@ class CountRun {
     }
     if (!job.valid) return;
     job.texts.resize(fields_.Text.size());
+    job.richText.assign(fields_.Text.size(), 0);
+    job.codeFilter = &codeFilter_;
     try {
-      for (size_t t = 0; t < fields_.Text.size(); ++t)
-        job.texts[t] = GetCaseText(record, fields_.Text[t], codeFilter_, pre_);
+      for (size_t t = 0; t < fields_.Text.size(); ++t) {
+        // Into the job's own room. Rich text is made plain by the counter,
+        // unless a preprocessing routine (which stays here) needs it plain.
+        const int field = fields_.Text[t];
+        if (!pre_ && record.FieldKind(field) == XFieldKind::Blob) {
+          record.FieldText(field, job.texts[t]);
+          job.richText[t] = 1;
+        } else {
+          GetCaseText(record, field, codeFilter_, pre_, job.texts[t]);
+        }
+      }
     } catch (const DbfError& e) {
       job.damage = e.what();
       job.valid = false;

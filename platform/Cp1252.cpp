@@ -75,9 +75,13 @@ bool IsWholeWordChar(unsigned char c) {
 
 std::string ToUpper(std::string_view s) {
   std::string out(s);
-  const auto& t = tables();
-  for (char& ch : out) ch = static_cast<char>(t.upper[static_cast<unsigned char>(ch)]);
+  ToUpperInPlace(out);
   return out;
+}
+
+void ToUpperInPlace(std::string& s) {
+  const auto& t = tables();
+  for (char& ch : s) ch = static_cast<char>(t.upper[static_cast<unsigned char>(ch)]);
 }
 
 std::string ToLower(std::string_view s) {

@@ -17,6 +17,8 @@ unsigned char ToLower(unsigned char c);
 // highlights of the keyword-in-context view and of the hit list agree.
 bool IsWholeWordChar(unsigned char c);
 std::string ToUpper(std::string_view s);
+// Upper-cases s where it stands (one byte for one byte).
+void ToUpperInPlace(std::string& s);
 std::string ToLower(std::string_view s);
 
 // The Unicode code point of a byte. The five bytes the code page leaves

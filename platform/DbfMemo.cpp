@@ -165,7 +165,14 @@ void DbfMemo::ReadAt(uint64_t offset, size_t n, char* dst) const {
 }
 
 std::string DbfMemo::Read(uint32_t block) const {
-  if (block == 0) return {};
+  std::string out;
+  Read(block, out);
+  return out;
+}
+
+void DbfMemo::Read(uint32_t block, std::string& out) const {
+  out.clear();
+  if (block == 0) return;
   uint64_t offset = uint64_t(block) * blockSize_;
   forward_ = offset > lastMemo_;
   lastMemo_ = offset;
@@ -176,9 +183,9 @@ std::string DbfMemo::Read(uint32_t block) const {
     ReadAt(offset, 8, head);
     uint64_t len = Be32(head + 4);
     if (len > size_ - offset - 8) Fail("memo at block " + std::to_string(block) + " longer than the file");
-    std::string out(static_cast<size_t>(len), '\0');
+    out.resize(static_cast<size_t>(len));
     ReadAt(offset + 8, out.size(), out.data());
-    return out;
+    return;
   }
   if (format_ == DbfMemoFormat::Dbt4) {
     char head[8];
@@ -189,15 +196,14 @@ std::string DbfMemo::Read(uint32_t block) const {
         uint64_t len = Le32(head + 4);  // includes the 8 header bytes
         if (len < 8 || len - 8 > size_ - offset - 8)
           Fail("memo at block " + std::to_string(block) + " has a bad length");
-        std::string out(static_cast<size_t>(len - 8), '\0');
+        out.resize(static_cast<size_t>(len - 8));
         ReadAt(offset + 8, out.size(), out.data());
-        return out;
+        return;
       }
     }
     // A block without the dBASE IV mark holds text ended like dBASE III's.
   }
   // Text up to the first end-of-file byte 0x1A, or the end of the file.
-  std::string out;
   uint64_t pos = offset;
   while (pos < size_) {
     if (!(pos >= windowStart_ && pos < windowStart_ + windowLen_)) Fill(pos, 4096);
@@ -206,12 +212,11 @@ std::string DbfMemo::Read(uint32_t block) const {
     const void* end = std::memchr(from, 0x1A, avail);
     if (end) {
       out.append(from, static_cast<const char*>(end) - from);
-      return out;
+      return;
     }
     out.append(from, avail);
     pos += avail;
   }
-  return out;
 }
 
 uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {

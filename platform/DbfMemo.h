@@ -50,6 +50,9 @@ class DbfMemo {
   // A pointer outside the file or a block header that claims more bytes
   // than the file holds is a DbfError.
   std::string Read(uint32_t block) const;
+  // The same into out, whose room is used again (a reader of many memos
+  // keeps one buffer per text). On an error out holds nothing useful.
+  void Read(uint32_t block, std::string& out) const;
 
   // Writes `data` as a new memo after everything in the file and returns
   // its first block. `fptType` is the ".FPT" block type (1 = text,

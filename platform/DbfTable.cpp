@@ -613,23 +613,30 @@ DbfMemo& DbfTable::Memo() const {
   return *memo_;
 }
 
+uint32_t DbfTable::MemoBlock(int field) const {
+  std::string_view raw = RawField(field);
+  const DbfField& f = Field(field);
+  if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return 0;
+  uint32_t block = 0;
+  if (f.width == 4) {
+    block = Le32(raw.data());
+  } else {
+    std::string_view digits = Trim(raw);
+    if (!digits.empty()) {
+      auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
+      if (ec != std::errc() || ptr != digits.data() + digits.size())
+        throw DbfError("damaged dBASE file: " + path_.string() + " (bad memo pointer in record " +
+                       std::to_string(recno_) + ", field " + f.name + ")");
+    }
+  }
+  return block;
+}
+
 std::string DbfTable::GetString(int field) const {
   std::string_view raw = RawField(field);
   const DbfField& f = Field(field);
   if (f.IsMemoPointer()) {
-    if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit)) return {};
-    uint32_t block = 0;
-    if (f.width == 4) {
-      block = Le32(raw.data());
-    } else {
-      std::string_view digits = Trim(raw);
-      if (!digits.empty()) {
-        auto [ptr, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), block);
-        if (ec != std::errc() || ptr != digits.data() + digits.size())
-          throw DbfError("damaged dBASE file: " + path_.string() + " (bad memo pointer in record " +
-                         std::to_string(recno_) + ", field " + f.name + ")");
-      }
-    }
+    const uint32_t block = MemoBlock(field);
     if (block == 0) return {};
     return Memo().Read(block);
   }
@@ -678,6 +685,28 @@ XValue DbfTable::FieldValue(int field) const {
       return v ? XValue::Num(*v) : XValue{};
     }
   }
+}
+
+void DbfTable::FieldText(int field, std::string& out) const {
+  const DbfField& f = Field(field);
+  RequireRecord();
+  if (f.IsMemoPointer()) {
+    // Straight from the memo file into out: no string of its own.
+    const uint32_t block = MemoBlock(field);
+    if (block == 0)
+      out.clear();
+    else
+      Memo().Read(block, out);
+    return;
+  }
+  if (f.type == 'C') {
+    if (NullFlagSet(record_, nullFlagsOffset_, f.nullBit))
+      out.clear();
+    else
+      out.assign(RawField(field));
+    return;
+  }
+  XbaseRecord::FieldText(field, out);
 }
 
 // --- writing ---------------------------------------------------------------

@@ -120,6 +120,7 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   int FieldWidth(int field) const override;
   int FieldDecimals(int field) const override;
   XValue FieldValue(int field) const override;
+  void FieldText(int field, std::string& out) const override;
   uint32_t RecNo() const override { return recno_; }
   bool Deleted() const override;
 
@@ -168,6 +169,9 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   void RequireRecord() const;
   void PutField(int field, std::string_view bytes);
   DbfMemo& Memo() const;
+  // The memo block a memo field of the positioned record points to (0 for
+  // none); a pointer that is not a number is a DbfError.
+  uint32_t MemoBlock(int field) const;
   [[noreturn]] void FieldError(int field, const std::string& what) const;
   void TouchHeader();
 

@@ -48,6 +48,10 @@ class XbaseRecord {
   // The field's value in the current record. A blank numeric, date or
   // logical field is Null (never 0). Memo fields give their text.
   virtual XValue FieldValue(int field) const = 0;
+  // The bytes of FieldValue(field).text (a character field as stored, a
+  // memo's text) into out, whose room is used again: a reader of many
+  // records keeps one buffer per field instead of a new string each time.
+  virtual void FieldText(int field, std::string& out) const { out = FieldValue(field).text; }
   virtual uint32_t RecNo() const = 0;  // 1-based physical record number
   virtual bool Deleted() const = 0;
 };

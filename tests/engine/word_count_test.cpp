@@ -85,6 +85,8 @@ struct Scenario {
   std::function<void(const fs::path&)> damage = nullptr;
   // Stop is pressed once the case of this record has been counted.
   uint32_t stopAfterRecord = 0;
+  // The type of the text fields: 'M' memo, 'G' rich-text document.
+  char textType = 'M';
 };
 
 AnalysisOptions BaseOptions(const test::TestFolders& f) {
@@ -121,8 +123,8 @@ Outcome RunScenario(const Scenario& sc, bool onDisk, bool oneWordAtATime = false
   f.Write("excl.EXC", kExclusion);
   const fs::path dbf = f.root() / "DATA.DBF";
   {
-    auto table = DbfTable::Create(dbf, {{"TEXT", 'M', 10, 0},
-                                        {"TEXT2", 'M', 10, 0},
+    auto table = DbfTable::Create(dbf, {{"TEXT", sc.textType, 10, 0},
+                                        {"TEXT2", sc.textType, 10, 0},
                                         {"GROUP", 'N', 4, 0},
                                         {"REGION", 'C', 10, 0},
                                         {"WEIGHT", 'N', 6, 2}});
@@ -1219,6 +1221,65 @@ TEST(WordCountThreads, AFailedReadEndsTheCountAsOnOneWorker) {
       EXPECT_EQ(one.shown, four.shown) << failing;
       EXPECT_EQ(one.dump, four.dump) << failing << (disk ? " on disk" : " in memory");
       EXPECT_EQ(one.matched, four.matched) << failing;
+    }
+  }
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+// Rich-text documents are made plain by the worker that counts them: a
+// count of documents gives every result of a count of their plain texts,
+// with and without the coded-segment filter, on one worker and on several.
+// Each first text has its second word coded "A:x"; the second texts carry
+// no code.
+TEST(WordCountThreads, RichTextCountsAsItsPlainTextOnEveryNumberOfWorkers) {
+  struct Filter {
+    const char* name;
+    bool active, include;
+  };
+  const Scenario weighted = WeightedScenario();
+  for (const Filter& filter : {Filter{"no filter", false, true}, Filter{"only code A", true, true},
+                               Filter{"all but code A", true, false}}) {
+    SCOPED_TRACE(filter.name);
+    Scenario rich = weighted, plain = weighted;
+    rich.textType = 'G';
+    for (size_t i = 0; i < weighted.records.size(); ++i) {
+      const std::string& t = weighted.records[i].text1;
+      const size_t s1 = t.find(' '), s2 = t.find(' ', s1 + 1);
+      ASSERT_NE(s2, std::string::npos);
+      const std::string p0 = t.substr(0, s1 + 1), p1 = t.substr(s1 + 1, s2 - s1), p2 = t.substr(s2 + 1);
+      rich.records[i].text1 =
+          "{\\rtf1\\ansi " + p0 + "{\\*\\bkmkstart A:x}" + p1 + "{\\*\\bkmkend A:x}" + p2 + "\\par}";
+      plain.records[i].text1 = !filter.active    ? p0 + p1 + p2 + "\r\n"
+                               : filter.include ? "\r\n" + p1
+                                                : p0 + p2 + "\r\n";
+      const std::string& t2 = weighted.records[i].text2;
+      if (t2.empty()) continue;
+      rich.records[i].text2 = "{\\rtf1\\ansi " + t2 + "\\par}";
+      plain.records[i].text2 = filter.active && filter.include ? "" : t2 + "\r\n";
+    }
+    for (Scenario* sc : {&rich, &plain})
+      sc->setOptions = [set = weighted.setOptions, filter](AnalysisOptions& o) {
+        set(o);
+        o.CodeFilterActive = filter.active;
+        o.CodeFilterInclude = filter.include;
+        o.CodeFilterList = ",A,";
+      };
+    for (const CountThreading& split : {CountThreading{1, 2, nullptr, nullptr}, CountThreading{3, 2, nullptr, nullptr},
+                                        CountThreading{8, 1, nullptr, nullptr}}) {
+      // The plain texts on one worker, in blocks of the same size (the
+      // sums are added per block).
+      const Outcome expected = RunScenario(plain, false, false, CountThreading{1, split.BlockSize, nullptr, nullptr});
+      ASSERT_GT(expected.validCases, 0);
+      for (const bool disk : {false, true}) {
+        const Outcome got = RunScenario(rich, disk, false, split);
+        EXPECT_EQ(got.dump, expected.dump) << split.Threads << " workers" << (disk ? ", on disk" : "");
+        EXPECT_EQ(got.result.Workers, split.Threads);
+      }
     }
   }
 }
