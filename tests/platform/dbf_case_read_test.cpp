@@ -1,11 +1,14 @@
-// Reading memos into a buffer that is used again, as the word count reads
-// them: every text comes back whole whatever the buffer held before, in any
-// order of reading, for texts shorter and longer than the read window, and
-// a pointer outside the file is an error for each memo format.
+// Reading records as the word count reads each case. Memos go into a
+// buffer that is used again: every text comes back whole whatever the
+// buffer held before, in any order of reading, for texts shorter and longer
+// than the read window, and a pointer outside the file is an error for each
+// memo format. Numbers of cross and weight fields: the usual ones and the
+// tolerated forms.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -141,6 +144,38 @@ TEST(DbfMemoRead, FieldTextOfEveryKindOfField) {
   t->Go(1);
   EXPECT_THROW(t->FieldText(1, buffer), DbfError);
   EXPECT_THROW(t->FieldValue(1), DbfError);
+}
+
+// The text of a numeric field as stored, and the number read from it.
+TEST(DbfCaseRead, NumbersOfAField) {
+  struct Case {
+    const char* stored;
+    std::optional<double> number;
+  };
+  const Case cases[] = {
+      {"  12.50", 12.5},   {"-3", -3.0},     {"7", 7.0},           {".5", 0.5},        {"5.", 5.0},
+      {"-0.25", -0.25},    {"1,5", 1.5},     {"+2", 2.0},          {" +2.5 ", 2.5},    {"\t4", 4.0},
+      {"", std::nullopt},  {"   ", std::nullopt}, {"-", std::nullopt}, {"12-3", std::nullopt},
+      {"1.2.3", std::nullopt}, {"1,2,3", std::nullopt}, {"abc", std::nullopt}, {"1e3", 1000.0},
+      {"00042", 42.0},
+  };
+  test::TestFolders tf;
+  const fs::path path = tf.root() / "N.DBF";
+  {
+    auto t = DbfTable::Create(path, {{"RAW", 'C', 10, 0}});
+    for (const Case& c : cases) {
+      t->Append();
+      t->SetString(0, c.stored);
+      t->Post();
+    }
+    t->Close();
+  }
+  auto t = DbfTable::Open(path);
+  for (uint32_t r = 1; r <= t->RecordCount(); ++r) {
+    t->Go(r);
+    const Case& c = cases[r - 1];
+    EXPECT_EQ(t->GetNumber(0), c.number) << "\"" << c.stored << "\"";
+  }
 }
 
 }  // namespace
