@@ -270,9 +270,10 @@ void CaseCounter::OrderRows(CaseJob& job) {
 void CaseCounter::CountText(CaseJob& job, int t) {
   std::vector<PendingToken>& batch = tables_->batch;
   textVarNo_ = t + 1;
-  // The job's buffer and this one change places, and the text is
+  // A plain text's buffer and this one change places, and the text is
   // upper-cased where it stands: the buffers go round between the reader
   // and the counters, keeping their room, and no case costs a new string.
+  // A text the reader left in rich text is made plain here.
   std::string& text = job.texts[static_cast<size_t>(t)];
   if (static_cast<size_t>(t) < job.richText.size() && job.richText[static_cast<size_t>(t)])
     text_ = RichCaseText(text, *job.codeFilter);

@@ -164,6 +164,19 @@ void DbfMemo::ReadAt(uint64_t offset, size_t n, char* dst) const {
   }
 }
 
+void DbfMemo::AppendAt(uint64_t offset, size_t n, std::string& out) const {
+  if (offset > size_ || n > size_ - offset) Fail("block beyond the end of the file");
+  const auto inWindow = [&] { return offset >= windowStart_ && offset + n <= windowStart_ + windowLen_; };
+  if (n < kWindow && !inWindow()) Fill(offset, n);
+  if (inWindow()) {
+    out.append(window_.data() + (offset - windowStart_), n);
+    return;
+  }
+  const size_t at = out.size();
+  out.resize(at + n);
+  ReadAt(offset, n, out.data() + at);
+}
+
 std::string DbfMemo::Read(uint32_t block) const {
   std::string out;
   Read(block, out);
@@ -183,8 +196,7 @@ void DbfMemo::Read(uint32_t block, std::string& out) const {
     ReadAt(offset, 8, head);
     uint64_t len = Be32(head + 4);
     if (len > size_ - offset - 8) Fail("memo at block " + std::to_string(block) + " longer than the file");
-    out.resize(static_cast<size_t>(len));
-    ReadAt(offset + 8, out.size(), out.data());
+    AppendAt(offset + 8, static_cast<size_t>(len), out);
     return;
   }
   if (format_ == DbfMemoFormat::Dbt4) {
@@ -196,8 +208,7 @@ void DbfMemo::Read(uint32_t block, std::string& out) const {
         uint64_t len = Le32(head + 4);  // includes the 8 header bytes
         if (len < 8 || len - 8 > size_ - offset - 8)
           Fail("memo at block " + std::to_string(block) + " has a bad length");
-        out.resize(static_cast<size_t>(len - 8));
-        ReadAt(offset + 8, out.size(), out.data());
+        AppendAt(offset + 8, static_cast<size_t>(len - 8), out);
         return;
       }
     }

@@ -65,6 +65,9 @@ class DbfMemo {
  private:
   // Copies n bytes at `offset` into dst, through the read window.
   void ReadAt(uint64_t offset, size_t n, char* dst) const;
+  // Appends n bytes at `offset` to out: from the read window when they fit
+  // in it (one copy, no zero fill first).
+  void AppendAt(uint64_t offset, size_t n, std::string& out) const;
   // Reads the window from `offset`, at least `need` bytes when the file
   // has them.
   void Fill(uint64_t offset, size_t need) const;
