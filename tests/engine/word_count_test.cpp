@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <functional>
 #include <mutex>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <stdexcept>
@@ -1279,6 +1280,48 @@ TEST(WordCountThreads, RichTextCountsAsItsPlainTextOnEveryNumberOfWorkers) {
         const Outcome got = RunScenario(rich, disk, false, split);
         EXPECT_EQ(got.dump, expected.dump) << split.Threads << " workers" << (disk ? ", on disk" : "");
         EXPECT_EQ(got.result.Workers, split.Threads);
+      }
+    }
+  }
+}
+
+// Records whose memo pointer lies past the end of the memo file, in the
+// first and last cases, at the ends of blocks and side by side: on every
+// number of workers each is left out and listed in the one message, in case
+// order, and the other cases count as on one worker; memo and rich-text
+// fields alike.
+TEST(WordCountThreads, DamagedTextsAreLeftOutAlikeOnEveryNumberOfWorkers) {
+  // (Record 1 is left out for its missing group.)
+  const std::vector<uint32_t> damaged = {2, 3, 31, 64, 65, 150, 299, 300};
+  // The messages without the run's own temporary folder.
+  const auto messages = [](const Outcome& o) {
+    std::vector<std::string> shown;
+    for (const std::string& m : o.shown) shown.push_back(std::regex_replace(m, std::regex("/[^ ]*/DATA\\."), "DATA."));
+    return shown;
+  };
+  for (const char textType : {'M', 'G'}) {
+    SCOPED_TRACE(textType);
+    Scenario sc = WeightedScenario();
+    sc.textType = textType;
+    sc.damage = [&](const fs::path& dbf) {
+      for (const uint32_t r : damaged) DamageMemoPointer(dbf, r);
+    };
+    for (const CountThreading& split : {CountThreading{3, 2, nullptr, nullptr}, CountThreading{8, 1, nullptr, nullptr}}) {
+      const Outcome one = RunScenario(sc, false, false, CountThreading{1, split.BlockSize, nullptr, nullptr});
+      const Outcome many = RunScenario(sc, false, false, split);
+      EXPECT_EQ(many.dump, one.dump) << split.Threads << " workers";
+      EXPECT_EQ(messages(many), messages(one)) << split.Threads << " workers";
+      EXPECT_EQ(many.excludedCases - one.excludedCases, 0);
+      // Every damaged record is named, in order, and none of them counted.
+      std::string warning;
+      for (const std::string& m : many.shown)
+        if (m.rfind("warning: ", 0) == 0) warning = m;
+      size_t at = 0;
+      for (const uint32_t r : damaged) {
+        const size_t found = warning.find("\nRecord " + std::to_string(r) + ": ", at);
+        ASSERT_NE(found, std::string::npos) << r << " in " << warning;
+        at = found + 1;
+        EXPECT_EQ(many.dump.find("\n" + std::to_string(r) + "\t"), std::string::npos) << r;
       }
     }
   }
