@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "platform/Cp1252.h"
 
@@ -272,13 +273,14 @@ void CaseCounter::CountText(CaseJob& job, int t) {
   textVarNo_ = t + 1;
   // A plain text's buffer and this one change places, and the text is
   // upper-cased where it stands: the buffers go round between the reader
-  // and the counters, keeping their room, and no case costs a new string.
-  // A text the reader left in rich text is made plain here.
+  // and the counters, keeping their room (up to kKeptTextRoom), and no case
+  // costs a new string. A text the reader left in rich text is made plain
+  // here.
   std::string& text = job.texts[static_cast<size_t>(t)];
   if (static_cast<size_t>(t) < job.richText.size() && job.richText[static_cast<size_t>(t)])
     text_ = RichCaseText(text, *job.codeFilter);
   else
-    text_ = std::move(text);
+    std::swap(text_, text);
   if (tok_.Options.UpperCaseWords) cp1252::ToUpperInPlace(text_);
   TextCursor cur(text_);
   int pendingSkip = 0;  // words of a matched phrase still to pass over
@@ -314,7 +316,17 @@ void CaseCounter::CountText(CaseJob& job, int t) {
     }
     after.Restore(tok_);
   }
-  job.texts[static_cast<size_t>(t)].clear();
+  EmptyText(text_);
+  EmptyText(job.texts[static_cast<size_t>(t)]);
+}
+
+// A buffer keeps its room for the next text unless one huge text made it
+// larger than kKeptTextRoom: that room is given back.
+void CaseCounter::EmptyText(std::string& s) {
+  if (s.capacity() > kKeptTextRoom)
+    std::string().swap(s);
+  else
+    s.clear();
 }
 
 // Cuts a batch of words ahead, each with the reader's state after it, so

@@ -145,6 +145,12 @@ class CaseCounter : private KnownLemmas {
   // job.complete false when stop was set before the case ended.
   void Count(CaseJob& job);
 
+  // The most room a text buffer (the counter's own, or a job's text it
+  // gives back) keeps after its text is counted: a buffer made larger by
+  // a huge text is freed, so that one such case does not hold its room all
+  // run.
+  static constexpr size_t kKeptTextRoom = size_t{1} << 20;
+
  private:
   struct TokenEntry;
   struct ItemEntry;
@@ -154,6 +160,7 @@ class CaseCounter : private KnownLemmas {
     MatchLists::CachedWord exclusion, inclusion;
   };
   void CountText(CaseJob& job, int t);
+  static void EmptyText(std::string& s);
   void ReadBatch(TextCursor& cur);
   // ti: the token's entry when known (raw tokens), else -1.
   void CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti);

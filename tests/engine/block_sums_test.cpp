@@ -1,6 +1,8 @@
 // The sums a counter makes of a block of cases before the merge.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
 #include <vector>
 
 #include "engine/CaseCounter.h"
@@ -87,6 +89,50 @@ TEST(RowOrderKey, OrdersKeywordsAsTheStoreDoes) {
       EXPECT_EQ(ka < kb, CaseRecordStore::RowTextLess(layout, a, 1, 1, b, 1, 1)) << '"' << a << "\" \"" << b << '"';
     }
   EXPECT_GT(ordered, 0);
+}
+
+}  // namespace
+}  // namespace lexi
+
+namespace lexi {
+namespace {
+
+// A huge text's room is not kept by the counter: after a case whose text is
+// larger than kKeptTextRoom, neither that case's text buffer nor the next
+// case's holds such room, whether the text came plain or in rich text. The
+// words are counted all the same.
+TEST(CaseCounterRoom, AHugeTextsRoomIsGivenBack) {
+  const size_t hugeWords = 2 * CaseCounter::kKeptTextRoom / 6 + 1;
+  std::string huge;
+  for (size_t i = 0; i < hugeWords; ++i) huge += "word ";
+  for (const bool rich : {false, true}) {
+    SCOPED_TRACE(rich ? "rich text" : "plain text");
+    Tokenizer tok;
+    CompiledDictionary dict;
+    FastStringList keywords;
+    std::atomic<bool> stop{false};
+    const AnalysisOptions options;
+    CaseCounterSetup setup;
+    setup.run = &options;
+    CaseCounter counter(setup, tok, dict, keywords, stop);
+    const CodeFilterOptions filter;
+    const auto jobWith = [&](const std::string& text) {
+      CaseJob job;
+      job.valid = true;
+      job.texts = {rich ? "{\\rtf1\\ansi " + text + "\\par}" : text};
+      job.richText = {rich};
+      job.codeFilter = &filter;
+      return job;
+    };
+    CaseJob big = jobWith(huge), small = jobWith("two words");
+    ASSERT_GT(big.texts[0].capacity(), CaseCounter::kKeptTextRoom);
+    counter.Count(big);
+    counter.Count(small);
+    EXPECT_EQ(big.words, static_cast<int64_t>(hugeWords));
+    EXPECT_EQ(small.words, 2);
+    EXPECT_LE(big.texts[0].capacity(), CaseCounter::kKeptTextRoom);
+    EXPECT_LE(small.texts[0].capacity(), CaseCounter::kKeptTextRoom);
+  }
 }
 
 }  // namespace
