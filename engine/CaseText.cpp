@@ -94,7 +94,10 @@ void GetCaseText(const XbaseRecord& record, int field, const CodeFilterOptions& 
       break;
     }
     case XFieldKind::Date:
-      out.clear();  // not a text variable
+      // Not a text variable, but the record must be there all the same (an
+      // unpositioned record is an error for every kind of field).
+      record.FieldValue(field);
+      out.clear();
       break;
   }
   if (preprocess && preprocess->PreprocessInfo.Active) preprocess->PreprocessText(out);

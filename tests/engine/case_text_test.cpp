@@ -4,6 +4,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/CaseSource.h"
 #include "engine/Preprocess.h"
@@ -76,6 +77,29 @@ TEST(CaseText, FieldsOfADbaseTable) {
   EXPECT_EQ(GetCaseText(*table, "NOTES", keepC, nullptr), "memo line\r\nsecond");
   EXPECT_EQ(GetCaseText(*table, "DOC", CodeFilterOptions{}, nullptr), kCodedText);
   EXPECT_EQ(GetCaseText(*table, "DOC", keepC, nullptr), "\r\nGamma.");
+}
+
+// A table with no current record has no case text: every kind of field,
+// dates included (they are no text variable), fails the same way.
+TEST(CaseText, NoCurrentRecordIsAnErrorForEveryKindOfField) {
+  test::TestFolders t;
+  auto path = t.root() / "CASES.DBF";
+  const std::vector<DbfFieldSpec> fields = {{"ANSWER", 'C', 20, 0}, {"NOTES", 'M', 10, 0}, {"DOC", 'G', 10, 0},
+                                        {"SCORE", 'N', 6, 2},   {"OK", 'L', 1, 0},     {"WHEN", 'D', 8, 0}};
+  {
+    auto table = DbfTable::Create(path, fields);
+    table->Append();
+    table->SetString(0, "answer");
+    table->Post();
+    table->Close();
+  }
+  auto table = DbfTable::Open(path);
+  std::string out = "left over";
+  for (const DbfFieldSpec& f : fields) {
+    EXPECT_THROW(GetCaseText(*table, f.name, CodeFilterOptions{}, nullptr), DbfError) << f.name;
+    const int field = *table->FieldIndex(f.name);
+    EXPECT_THROW(GetCaseText(*table, field, CodeFilterOptions{}, nullptr, out), DbfError) << f.name;
+  }
 }
 
 TEST(CaseText, MergingSegmentSpans) {
