@@ -15,10 +15,12 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "engine/CaseText.h"
 #include "engine/NumberFormat.h"
 #include "engine/Sampling.h"
 #include "engine/UiHelpers.h"
 #include "platform/DbfTable.h"
+#include "platform/RtfReader.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
@@ -1263,6 +1265,28 @@ TEST(WordCountThreads, RichTextCountsAsItsPlainTextOnEveryNumberOfWorkers) {
       rich.records[i].text2 = "{\\rtf1\\ansi " + t2 + "\\par}";
       plain.records[i].text2 = filter.active && filter.include ? "" : t2 + "\r\n";
     }
+    // Damaged documents, read as well as they can be: unbalanced braces,
+    // a \binN longer than the rest, groups nested deeper than the reader
+    // goes; at the start, in the middle and at the end of the cases. Their
+    // plain texts are what the reading thread would make of them.
+    const std::string deepOpen(static_cast<size_t>(kRtfMaxDepth) + 20, '{');
+    const std::string deepClose(deepOpen.size(), '}');
+    const std::vector<std::pair<size_t, std::function<std::string(const std::string&)>>> damaged = {
+        {0, [](const std::string& t) { return "{\\rtf1\\ansi {\\*\\bkmkstart A:x}" + t + " {\\b open"; }},
+        {1, [](const std::string& t) { return "{\\rtf1 " + t + "}} {\\*\\bkmkend A:x}} tail words}"; }},
+        {150, [](const std::string& t) { return "{\\rtf1\\ansi " + t + " \\bin99999 hidden words}"; }},
+        {151,
+         [&](const std::string& t) {
+           return "{\\rtf1\\ansi {\\*\\bkmkstart A:x}" + deepOpen + t + deepClose + "{\\*\\bkmkend A:x} after}";
+         }},
+        {weighted.records.size() - 1,
+         [&](const std::string& t) { return "{\\rtf1 " + deepOpen + t + " \\bin7 ab"; }},
+    };
+    const CodeFilterOptions codes{filter.active, filter.include, ",A,"};
+    for (const auto& [i, make] : damaged) {
+      rich.records[i].text1 = make(weighted.records[i].text1);
+      plain.records[i].text1 = RichCaseText(rich.records[i].text1, codes);
+    }
     for (Scenario* sc : {&rich, &plain})
       sc->setOptions = [set = weighted.setOptions, filter](AnalysisOptions& o) {
         set(o);
@@ -1279,6 +1303,7 @@ TEST(WordCountThreads, RichTextCountsAsItsPlainTextOnEveryNumberOfWorkers) {
       for (const bool disk : {false, true}) {
         const Outcome got = RunScenario(rich, disk, false, split);
         EXPECT_EQ(got.dump, expected.dump) << split.Threads << " workers" << (disk ? ", on disk" : "");
+        EXPECT_EQ(got.shown, expected.shown) << split.Threads << " workers" << (disk ? ", on disk" : "");
         EXPECT_EQ(got.result.Workers, split.Threads);
       }
     }
