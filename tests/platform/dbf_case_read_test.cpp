@@ -7,12 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/DbfTable.h"
+#include "platform/IniFile.h"
 #include "tests/support/TestFolders.h"
 
 namespace lexi {
@@ -176,6 +178,69 @@ TEST(DbfCaseRead, NumbersOfAField) {
     const Case& c = cases[r - 1];
     EXPECT_EQ(t->GetNumber(0), c.number) << "\"" << c.stored << "\"";
   }
+}
+
+// A numeric field of width 6 with 2 decimals, its bytes written as they
+// stand: every plain text (digits, a minus, a point, blanks) and the usual
+// odd ones ("*****" of an overflow, "-0.00", blanks) reads as the full
+// tolerant parse reads the trimmed text, through GetNumber and FieldValue,
+// sign of zero included.
+TEST(DbfCaseRead, PlainNumbersReadAsTheFullParseReadsThem) {
+  std::vector<std::string> stored = {"*****", " -0.00", "  0.00", "      ", "  -.5", "  12.", "1.2.3", "  --1",
+                                     "     -", "     .", " 12-3", "-.", "999.99", "-99.99", "0012.5"};
+  const std::string alphabet = "0123456789-. ";
+  uint32_t x = 2463534242u;
+  for (int i = 0; i < 3000; ++i) {
+    x ^= x << 13;
+    x ^= x >> 17;
+    x ^= x << 5;
+    const size_t length = 1 + x % 6;
+    std::string text;
+    for (size_t k = 0; k < length; ++k) {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      // Digits twice as often as the rest.
+      text += alphabet[x % 2 ? x / 2 % 10 : 10 + x / 2 % 3];
+    }
+    stored.push_back(std::string(6 - text.size(), ' ') + text);  // right-aligned, as numbers are stored
+  }
+  test::TestFolders tf;
+  const fs::path path = tf.root() / "N.DBF";
+  {
+    auto t = DbfTable::Create(path, {{"SCORE", 'C', 6, 0}});
+    for (const std::string& text : stored) {
+      t->Append();
+      t->SetString(0, text);
+      t->Post();
+    }
+    t->Close();
+  }
+  // The field made numeric, N(6,2), in its descriptor.
+  std::string bytes = test::ReadBytes(path);
+  bytes[32 + 11] = 'N';
+  bytes[32 + 17] = 2;
+  tf.Write("N.DBF", bytes);
+  auto t = DbfTable::Open(path);
+  ASSERT_EQ(t->FieldKind(0), XFieldKind::Numeric);
+  size_t numbers = 0;
+  for (uint32_t r = 1; r <= t->RecordCount(); ++r) {
+    t->Go(r);
+    const std::string& text = stored[r - 1];
+    const size_t first = text.find_first_not_of(' ');
+    const std::optional<double> expected =
+        ParseDecimal(first == std::string::npos ? std::string_view() : std::string_view(text).substr(first));
+    const std::optional<double> got = t->GetNumber(0);
+    EXPECT_EQ(got, expected) << "\"" << text << "\"";
+    if (got && expected) EXPECT_EQ(std::signbit(*got), std::signbit(*expected)) << "\"" << text << "\"";
+    const XValue v = t->FieldValue(0);
+    EXPECT_EQ(v.IsNull(), !expected.has_value()) << "\"" << text << "\"";
+    if (expected && !v.IsNull()) EXPECT_EQ(v.number, *expected) << "\"" << text << "\"";
+    numbers += expected.has_value();
+  }
+  // The table holds numbers and texts that are none.
+  EXPECT_GT(numbers, stored.size() / 4);
+  EXPECT_LT(numbers, stored.size());
 }
 
 }  // namespace
