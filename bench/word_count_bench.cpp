@@ -103,6 +103,8 @@ void PrintProfile(const lexi::CountProfile& p) {
   const double n = static_cast<double>(p.workerBusy.size());
   std::printf("  workers: busy %.2f s each (%.0f%% of the loop), waiting for a block %.2f s each\n", busy / n,
               100 * busy / n / loop, idle / n);
+  std::printf("  window: at most %zu blocks held, %.1f MiB of text\n", p.heldBlocksPeak,
+              static_cast<double>(p.heldTextPeak) / 1048576.0);
 }
 
 }  // namespace
