@@ -491,6 +491,7 @@ void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossVal
   for (size_t v = 0; v < crossValues.size(); ++v) openCross_.push_back(values_[v].Intern(std::move(crossValues[v])));
   openRows_.clear();
   openRowsOrdered_ = false;
+  givenRows_ = {};
   std::fill(openSlots_.begin(), openSlots_.end(), -1);
 }
 
@@ -552,14 +553,22 @@ void CaseRecordStore::AddOrderedRows(std::span<const KeywordRow> rows) {
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::AddOrderedRows: no case is open");
   if (openRowsOrdered_ || !openRows_.empty())
     throw std::logic_error("CaseRecordStore::AddOrderedRows: the case already has rows");
+  uint32_t otherUnits = 0;
   for (const KeywordRow& r : rows) {
     if (r.textVar < 1 || r.textVar > layout_.textVarCount)
       throw std::invalid_argument("CaseRecordStore::AddOrderedRows: text variable out of range");
     if (r.keyword >= keywords_.size()) throw std::out_of_range("CaseRecordStore::AddOrderedRows: unknown keyword id");
+    otherUnits |= r.unit ^ 1u;
   }
-  openRows_.assign(rows.begin(), rows.end());
-  if (!crd::UnitHasNumber(layout_.unit))
+  if (otherUnits == 0 || crd::UnitHasNumber(layout_.unit)) {
+    // Kept as they are: EndCase stores them from the caller's rows.
+    givenRows_ = rows;
+  } else {
+    // A unit without numbers stores unit 1 whatever the caller gave.
+    openRows_.assign(rows.begin(), rows.end());
     for (KeywordRow& r : openRows_) r.unit = 1;
+    givenRows_ = openRows_;
+  }
   openRowsOrdered_ = true;
 }
 
@@ -576,14 +585,17 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::EndCase: no case is open");
   if (!textVarWordTotals.empty() && textVarWordTotals.size() != static_cast<size_t>(layout_.textVarCount))
     throw std::invalid_argument("CaseRecordStore::EndCase: wrong number of text-variable totals");
-  if (!openRowsOrdered_) SortCaseRows();
+  if (!openRowsOrdered_) {
+    SortCaseRows();
+    givenRows_ = openRows_;
+  }
   CaseEntry entry;
   entry.firstRow = rows_->Size();
-  entry.rowCount = static_cast<uint32_t>(openRows_.size());
+  entry.rowCount = static_cast<uint32_t>(givenRows_.size());
   entry.recNo = openRecNo_;
   entry.wordTotal = wordTotal;
-  rows_->Append(openRows_.data(), openRows_.size());
-  for (const KeywordRow& r : openRows_) {
+  rows_->Append(givenRows_.data(), givenRows_.size());
+  for (const KeywordRow& r : givenRows_) {
     keywordFreq_[r.keyword] += r.frequency;
     keywordRows_[r.keyword] += 1;
   }
@@ -602,12 +614,14 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
   caseOpen_ = false;
   openRowsOrdered_ = false;
   openRows_.clear();
+  givenRows_ = {};
 }
 
 void CaseRecordStore::AbandonCase() {
   caseOpen_ = false;
   openRowsOrdered_ = false;
   openRows_.clear();
+  givenRows_ = {};
 }
 
 void CaseRecordStore::Finish() {

@@ -309,7 +309,9 @@ class CaseRecordStore {
   // The open case's rows, counted and ordered elsewhere: distinct rows,
   // already in the stored order (RowTextLess), each with its order of first
   // appearance. The case then takes no AddCount, and EndCase keeps the
-  // rows as they came.
+  // rows as they came. The rows are not copied here: they must stay as
+  // they are until EndCase or AbandonCase, which stores them straight from
+  // the caller's array.
   void AddOrderedRows(std::span<const KeywordRow> rows);
   // Closes the case: its word total and, optionally, the word total of each
   // text variable (textVarCount values). Its rows are stored in the byte
@@ -428,6 +430,7 @@ class CaseRecordStore {
   std::vector<uint32_t> openCross_;
   std::vector<KeywordRow> openRows_;
   bool openRowsOrdered_ = false;          // the open case's rows came through AddOrderedRows
+  std::span<const KeywordRow> givenRows_;  // the rows EndCase stores (the caller's or openRows_)
   std::vector<int32_t> openSlots_;        // open-addressing index into openRows_
 };
 
