@@ -264,6 +264,40 @@ void KeywordCases::FreeBlock::operator()(std::byte* block) const {
   HugePageAllocator<std::byte>().deallocate(block, bytes);
 }
 
+KeywordCases::~KeywordCases() {
+  // The block made ahead is freed with its future, once it is made.
+  if (next_.valid()) next_.wait();
+}
+
+KeywordCases::Block KeywordCases::NewBlock() {
+  const size_t blockBytes = kBlockRows * RowBytes();
+  auto make = [blockBytes] { return Block(HugePageAllocator<std::byte>().allocate(blockBytes), FreeBlock{blockBytes}); };
+  Block block;
+  if (next_.valid()) {
+    try {
+      block = next_.get();
+    } catch (...) {
+      // A block that could not be made ahead is made here, where a
+      // failure is this thread's error.
+    }
+  }
+  if (!block) block = make();
+  if (blocks_.size() >= 2) {
+    try {
+      next_ = std::async(std::launch::async, [make] {
+        Block ahead = make();
+        // One write per small page: each page is given (and zeroed) now.
+        volatile std::byte* p = ahead.get();
+        for (size_t at = 0; at < ahead.get_deleter().bytes; at += 4096) p[at] = std::byte{0};
+        return ahead;
+      });
+    } catch (const std::system_error&) {
+      // No thread to spare: the next block is made when it is needed.
+    }
+  }
+  return block;
+}
+
 size_t KeywordCases::RowBytes() const {
   return form_ == Form::Wide ? sizeof(KeywordRow) : sizeof(crd::NarrowRow);
 }
@@ -306,13 +340,11 @@ void KeywordCases::CopyOut(size_t b, uint64_t offset, size_t n, KeywordRow* out)
 
 void KeywordCases::Append(const KeywordRow* rows, size_t count) {
   CheckFits(rows, count, "KeywordCases::Append");
-  const size_t blockBytes = kBlockRows * RowBytes();
   while (count > 0) {
     const uint64_t offset = size_ & (kBlockRows - 1);
     if (offset == 0 && (size_ >> kBlockShift) == blocks_.size()) {
       // Owned before the vector grows: a failed growth frees the block.
-      std::unique_ptr<std::byte[], FreeBlock> block(HugePageAllocator<std::byte>().allocate(blockBytes),
-                                                    FreeBlock{blockBytes});
+      Block block = NewBlock();
       blocks_.push_back(std::move(block));
     }
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
@@ -355,7 +387,8 @@ void KeywordCases::Truncate(uint64_t count) {
 }
 
 uint64_t KeywordCases::MemoryBytes() const {
-  return blocks_.size() * kBlockRows * RowBytes() + blocks_.capacity() * sizeof(blocks_[0]);
+  const uint64_t blocks = blocks_.size() + (next_.valid() ? 1 : 0);
+  return blocks * kBlockRows * RowBytes() + blocks_.capacity() * sizeof(blocks_[0]);
 }
 
 // ------------------------------------------------------------- WordTable

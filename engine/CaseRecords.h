@@ -43,6 +43,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -166,7 +167,11 @@ class RowStorage {
 
 // The memory back-end: rows in blocks of 524,288 (no reallocation peaks),
 // taken in huge pages where the system offers them and without writing them
-// first: the rows are copied in as they come. Rows are kept in one of two
+// first: the rows are copied in as they come. Once a storage grows past its
+// second block, the block after the one being filled is made on a thread of
+// its own, its pages touched there: the system's zeroing of fresh pages
+// then costs the appending thread nothing (one block ahead at most, 8 or
+// 12 MiB). Rows are kept in one of two
 // forms, fixed when the storage is made:
 //   Wide:   the whole KeywordRow, 24 bytes (12 MiB blocks);
 //   Narrow: frequency, keyword and order only, 16 bytes (8 MiB blocks), for
@@ -179,6 +184,9 @@ class KeywordCases : public RowStorage {
  public:
   enum class Form { Wide, Narrow };
   explicit KeywordCases(Form form = Form::Wide) : form_(form) {}
+  ~KeywordCases() override;
+  KeywordCases(const KeywordCases&) = delete;
+  KeywordCases& operator=(const KeywordCases&) = delete;
   Form GetForm() const { return form_; }
 
   void Append(const KeywordRow* rows, size_t count) override;
@@ -192,9 +200,15 @@ class KeywordCases : public RowStorage {
   static constexpr unsigned kBlockShift = 19;
   static constexpr uint64_t kBlockRows = uint64_t{1} << kBlockShift;
   struct FreeBlock {
-    size_t bytes = 0;
+    FreeBlock() : bytes(0) {}
+    explicit FreeBlock(size_t b) : bytes(b) {}
+    size_t bytes;
     void operator()(std::byte* block) const;
   };
+  using Block = std::unique_ptr<std::byte[], FreeBlock>;
+  // A fresh block: the one made ahead if there is one; from the third
+  // block on, the next one is started ahead.
+  Block NewBlock();
   size_t RowBytes() const;
   // Throws when a narrow storage is given a row it cannot keep.
   void CheckFits(const KeywordRow* rows, size_t count, const char* what) const;
@@ -203,8 +217,9 @@ class KeywordCases : public RowStorage {
   void CopyOut(size_t b, uint64_t offset, size_t n, KeywordRow* out) const;
 
   Form form_;
-  std::vector<std::unique_ptr<std::byte[], FreeBlock>> blocks_;
+  std::vector<Block> blocks_;
   uint64_t size_ = 0;
+  std::future<Block> next_;  // the block made ahead, if one is on its way
 };
 
 // The disk back-end: the word table, a private work file of raw rows

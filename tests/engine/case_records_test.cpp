@@ -691,6 +691,52 @@ TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
   EXPECT_EQ(memory.MemoryBytes() - narrow.MemoryBytes(), 2 * kBoundary * (24 - 16));
 }
 
+// A memory storage of several blocks, those from the third on made ahead
+// on a thread of their own, keeps every row in order, and counts the block
+// made ahead in its memory; cut back and grown again, it goes on the same.
+TEST(CaseRecordStoreBackends, BlocksMadeAheadKeepEveryRow) {
+  constexpr uint64_t kBlockRows = uint64_t{1} << 19;
+  for (const KeywordCases::Form form : {KeywordCases::Form::Narrow, KeywordCases::Form::Wide}) {
+    KeywordCases storage(form);
+    const size_t rowBytes = form == KeywordCases::Form::Narrow ? 16 : 24;
+    const auto rowAt = [](uint64_t i) {
+      KeywordRow r;
+      r.frequency = static_cast<double>(i) + 0.25;
+      r.keyword = static_cast<uint32_t>(i * 13);
+      r.order = static_cast<uint32_t>(i % 977 + 2);
+      return r;
+    };
+    std::vector<KeywordRow> piece;
+    uint64_t appended = 0;
+    const auto appendUpTo = [&](uint64_t end) {
+      while (appended < end) {
+        piece.clear();
+        for (uint64_t k = 0; k < 100003 && appended + k < end; ++k) piece.push_back(rowAt(appended + k));
+        storage.Append(piece.data(), piece.size());
+        appended += piece.size();
+      }
+    };
+    const auto checkAll = [&] {
+      std::vector<KeywordRow> out(kBlockRows);
+      for (uint64_t first = 0; first < appended; first += out.size()) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), appended - first));
+        storage.Read(first, n, out.data());
+        for (size_t k = 0; k < n; ++k) ASSERT_TRUE(SameRow(out[k], rowAt(first + k))) << "row " << first + k;
+      }
+    };
+    appendUpTo(4 * kBlockRows + 10);
+    ASSERT_EQ(storage.Size(), appended);
+    checkAll();
+    // Five blocks in use and the sixth made ahead.
+    EXPECT_GE(storage.MemoryBytes(), 6 * kBlockRows * rowBytes);
+    EXPECT_LT(storage.MemoryBytes(), 7 * kBlockRows * rowBytes);
+    storage.Truncate(kBlockRows + 5);
+    appended = kBlockRows + 5;
+    appendUpTo(3 * kBlockRows + 1);
+    checkAll();
+  }
+}
+
 // A narrow memory storage refuses a row it would have to change (another
 // text variable or unit) and keeps its rows as they were.
 TEST(CaseRecordStoreBackends, NarrowRowsRefuseRowsThatDoNotFit) {

@@ -1062,7 +1062,9 @@ TEST(WordCountThreads, WindowBoundedByTextBytesTakesAHugeTextAlone) {
     EXPECT_EQ(o.matched, one.matched) << "budget " << budget;
     EXPECT_GE(profile.heldTextPeak, huge.size()) << "budget " << budget;
     EXPECT_LT(profile.heldTextPeak, budget + largest) << "budget " << budget;
-    if (budget == 2 * smallest) EXPECT_LE(profile.heldBlocksPeak, 2u);
+    if (budget == 2 * smallest) {
+      EXPECT_LE(profile.heldBlocksPeak, 2u);
+    }
   }
 }
 
