@@ -403,8 +403,11 @@ inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 // with them, counted ones waiting for their turn in case order included:
 // a burst of counted blocks at the head, or a merge thread a little
 // behind, leaves room to read on for the workers. Each block held keeps
-// its cases' lists (a few times its texts).
-inline constexpr size_t kHeldBlocksPerWorker = 8;
+// its cases' lists (a few times its texts), and their room goes round the
+// workers' heaps: on the 1 GB benchmark corpus at 8 workers each block
+// held adds about 1 MiB to the peak (8 per worker: 1.47 x the text, 6:
+// 1.45 x, 5: 1.44 x).
+inline constexpr size_t kHeldBlocksPerWorker = 6;
 // Bytes of text held per worker in the blocks read ahead: a few huge texts
 // among small ones (or a corpus of huge texts) fill the window sooner, so
 // the texts held stay small beside the per-case store. At least one block
@@ -910,8 +913,12 @@ class CountRun {
     // for reading again.
     auto takeBack = [&](size_t pending) {
       while (taking.size() > pending || (!taking.empty() && merger.Finished() > takenBack)) {
-        ProfileLap lap(Share(&CountProfile::mergeWait));
-        while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
+        {
+          ProfileLap lap(Share(&CountProfile::mergeWait));
+          while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50)))
+            pump_->Point([this] { ShowStatus(); });
+        }
+        ProfileLap lap(Share(&CountProfile::takeBack));
         Taking t = std::move(taking.front());
         taking.pop_front();
         ++takenBack;

@@ -85,6 +85,7 @@ struct CountProfile {
   double readWait = 0;   // driving thread: reading the records and their texts
   double blockWait = 0;  // driving thread: waiting for the next block to be counted
   double mergeWait = 0;  // driving thread: waiting for the merge thread to take blocks
+  double takeBack = 0;   // driving thread: the totals of the blocks the merge thread took, their room given back
   double mergeBusy = 0;  // merge thread: taking blocks
   std::vector<double> workerBusy;  // per worker: counting blocks
   std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
