@@ -386,6 +386,15 @@ void KeywordCases::Truncate(uint64_t count) {
   blocks_.resize(static_cast<size_t>((count + kBlockRows - 1) >> kBlockShift));
 }
 
+void KeywordCases::Flush() {
+  if (!next_.valid()) return;
+  try {
+    next_.get();  // freed here
+  } catch (...) {
+    // Never made: nothing to give back.
+  }
+}
+
 uint64_t KeywordCases::MemoryBytes() const {
   const uint64_t blocks = blocks_.size() + (next_.valid() ? 1 : 0);
   return blocks * kBlockRows * RowBytes() + blocks_.capacity() * sizeof(blocks_[0]);

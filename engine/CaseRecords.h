@@ -194,6 +194,8 @@ class KeywordCases : public RowStorage {
   void Read(uint64_t first, size_t count, KeywordRow* out) const override;
   void Write(uint64_t first, const KeywordRow* rows, size_t count) override;
   void Truncate(uint64_t count) override;
+  // The rows are all in: the block made ahead, if any, is given back.
+  void Flush() override;
   uint64_t MemoryBytes() const override;
 
  private:

@@ -693,7 +693,8 @@ TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
 
 // A memory storage of several blocks, those from the third on made ahead
 // on a thread of their own, keeps every row in order, and counts the block
-// made ahead in its memory; cut back and grown again, it goes on the same.
+// made ahead in its memory until it is flushed; cut back and grown again,
+// it goes on the same.
 TEST(CaseRecordStoreBackends, BlocksMadeAheadKeepEveryRow) {
   constexpr uint64_t kBlockRows = uint64_t{1} << 19;
   for (const KeywordCases::Form form : {KeywordCases::Form::Narrow, KeywordCases::Form::Wide}) {
@@ -730,6 +731,9 @@ TEST(CaseRecordStoreBackends, BlocksMadeAheadKeepEveryRow) {
     // Five blocks in use and the sixth made ahead.
     EXPECT_GE(storage.MemoryBytes(), 6 * kBlockRows * rowBytes);
     EXPECT_LT(storage.MemoryBytes(), 7 * kBlockRows * rowBytes);
+    // Flushed, the storage gives the block made ahead back.
+    storage.Flush();
+    EXPECT_LT(storage.MemoryBytes(), 6 * kBlockRows * rowBytes);
     storage.Truncate(kBlockRows + 5);
     appended = kBlockRows + 5;
     appendUpTo(3 * kBlockRows + 1);
