@@ -1107,9 +1107,11 @@ class CountRun {
         if (job.valid) {
           ResolveNewItems(job, block.worker, first);
           first += job.newItems.size();
-          KeepMatchedForms(job);
         }
+        // From here on the case counts as merged, its totals kept, as on
+        // one worker, where the failures below come after its totals.
         inRecords = true;
+        KeepMatchedForms(job);
         if (writer_ && job.valid) writer_->Write(job, block.worker);
       }
     } catch (...) {
