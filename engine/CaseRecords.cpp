@@ -291,8 +291,9 @@ KeywordCases::Block KeywordCases::NewBlock() {
         for (size_t at = 0; at < ahead.get_deleter().bytes; at += 4096) p[at] = std::byte{0};
         return ahead;
       });
-    } catch (const std::system_error&) {
-      // No thread to spare: the next block is made when it is needed.
+    } catch (...) {
+      // No thread or no memory to spare: a block made ahead only saves
+      // time, so the next one is made when it is needed.
     }
   }
   return block;
