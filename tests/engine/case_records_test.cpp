@@ -542,6 +542,51 @@ bool SameRow(const KeywordRow& a, const KeywordRow& b) {
          a.textVar == b.textVar;
 }
 
+// Rows handed over at once with a unit number are stored as AddCount
+// stores them: with unit 1 where the unit has no numbers, with their
+// number where it has.
+TEST_P(CaseRecordStoreTest, OrderedRowsTakeTheUnitAsCountedRowsDo) {
+  constexpr uint32_t kUnit = 3;
+  struct Case {
+    Layout layout;
+    uint32_t storedUnit;
+  } cases[] = {{{1, 0, OccurrenceUnit::SameCase}, 1},
+               {{2, 0, OccurrenceUnit::SameDocument}, 1},
+               {{1, 0, OccurrenceUnit::None}, 1},
+               {{1, 0, OccurrenceUnit::SameSentence}, kUnit}};
+  for (const auto& [layout, storedUnit] : cases) {
+    const int textVar = layout.textVarCount;
+    auto counted = Make(layout);
+    counted->BeginCase(7, {});
+    counted->AddCount("a", textVar, kUnit, 1.5);
+    counted->AddCount("b", textVar, kUnit, 2);
+    counted->EndCase(10);
+    auto ordered = Make(layout);
+    ordered->BeginCase(7, {});
+    std::vector<KeywordRow> rows(2);
+    const double frequencies[] = {1.5, 2};
+    const char* keywords[] = {"a", "b"};
+    for (size_t k = 0; k < rows.size(); ++k) {
+      rows[k].frequency = frequencies[k];
+      rows[k].keyword = ordered->KeywordIdFor(keywords[k]);
+      rows[k].textVar = static_cast<uint16_t>(textVar);
+      rows[k].unit = kUnit;
+      rows[k].order = static_cast<uint32_t>(k + 2);
+    }
+    ordered->AddOrderedRows(rows);
+    ordered->EndCase(10);
+    const auto want = StoredRows(*counted, CaseRecordStore::CaseOrder::Reading);
+    const auto got = StoredRows(*ordered, CaseRecordStore::CaseOrder::Reading);
+    ASSERT_EQ(got.size(), rows.size()) << "unit " << static_cast<int>(layout.unit);
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_TRUE(SameRow(got[k].second, want[k].second)) << "unit " << static_cast<int>(layout.unit) << " row " << k;
+      EXPECT_EQ(got[k].second.unit, storedUnit) << "unit " << static_cast<int>(layout.unit);
+    }
+    EXPECT_EQ(Rows(*ordered), Rows(*counted)) << "unit " << static_cast<int>(layout.unit);
+  }
+}
+
 // The same count in memory and on disk gives the same rows, totals and
 // groups; the disk count is large enough to pass the write buffer. The
 // memory store keeps its rows narrow for one text variable and a unit
