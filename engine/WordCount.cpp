@@ -128,7 +128,24 @@ struct CaseBlock {
   BlockSums sums;
   // Bytes of its cases' texts, counted against the read-ahead window.
   size_t textBytes = 0;
+  // Bytes its cases' lists and texts hold while it is spare (measured
+  // only for a profile).
+  size_t spareRoom = 0;
 };
+
+// The bytes a spare block keeps for its next read: its cases' texts and
+// lists, and its sums.
+size_t SpareRoomOf(const CaseBlock& block) {
+  size_t bytes = block.sums.items.capacity() * sizeof(BlockItemSum);
+  for (const CaseJob& job : block.jobs) {
+    bytes += job.rows.capacity() * sizeof(CaseRowCount) + job.items.capacity() * sizeof(CaseItemCount) +
+             (job.texts.capacity() + job.newItems.capacity() + job.newMatched.capacity()) * sizeof(std::string) +
+             job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
+    for (const std::string& t : job.texts) bytes += t.capacity();
+    for (const std::string& w : job.newItems) bytes += w.capacity();
+  }
+  return bytes;
+}
 
 // A worker's own reader, dictionary look-up state and keyword list (a copy
 // of the run's), and its counter.
@@ -893,6 +910,7 @@ class CountRun {
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
     std::vector<std::unique_ptr<CaseBlock>> spare;
+    size_t spareRoom = 0;  // bytes the spare blocks hold, with a profile
     // Blocks given to the merge thread, in order, each with what it made
     // of it.
     struct Taking {
@@ -924,6 +942,11 @@ class CountRun {
         ++takenBack;
         window.Release(*t.block);
         GiveBackRoom(*t.block);
+        if (CountProfile* profile = input_.Threading.Profile) {
+          t.block->spareRoom = SpareRoomOf(*t.block);
+          spareRoom += t.block->spareRoom;
+          profile->spareRoomPeak = std::max(profile->spareRoomPeak, spareRoom);
+        }
         spare.push_back(std::move(t.block));
         MergeBlockTotals(*spare.back(), t.taken);
       }
@@ -952,6 +975,7 @@ class CountRun {
         // for the merge thread to take one more.
         const uint64_t counted = threads.Counted();
         if (atRecord_ && window.HasRoom(counted)) {
+          if (!spare.empty()) spareRoom -= spare.back()->spareRoom;
           blocks.push_back(ReadBlock(cursor, blockSize, spare));
           window.Hold(*blocks.back());
           threads.Submit(blocks.back().get());

@@ -91,6 +91,7 @@ struct CountProfile {
   std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
   size_t heldBlocksPeak = 0;       // most blocks held at once, read and not yet given back by the merge thread
   size_t heldTextPeak = 0;         // most bytes of text in those blocks at once
+  size_t spareRoomPeak = 0;        // most bytes held at once by the blocks given back, for their next read
 };
 
 // How the count spreads its work: by default over the cores the process
