@@ -264,6 +264,41 @@ void KeywordCases::FreeBlock::operator()(std::byte* block) const {
   HugePageAllocator<std::byte>().deallocate(block, bytes);
 }
 
+KeywordCases::~KeywordCases() {
+  // The block made ahead is freed with its future, once it is made.
+  if (next_.valid()) next_.wait();
+}
+
+KeywordCases::Block KeywordCases::NewBlock() {
+  const size_t blockBytes = kBlockRows * RowBytes();
+  auto make = [blockBytes] { return Block(HugePageAllocator<std::byte>().allocate(blockBytes), FreeBlock{blockBytes}); };
+  Block block;
+  if (next_.valid()) {
+    try {
+      block = next_.get();
+    } catch (...) {
+      // A block that could not be made ahead is made here, where a
+      // failure is this thread's error.
+    }
+  }
+  if (!block) block = make();
+  if (blocks_.size() >= 2) {
+    try {
+      next_ = std::async(std::launch::async, [make] {
+        Block ahead = make();
+        // One write per small page: each page is given (and zeroed) now.
+        volatile std::byte* p = ahead.get();
+        for (size_t at = 0; at < ahead.get_deleter().bytes; at += 4096) p[at] = std::byte{0};
+        return ahead;
+      });
+    } catch (...) {
+      // No thread or no memory to spare: a block made ahead only saves
+      // time, so the next one is made when it is needed.
+    }
+  }
+  return block;
+}
+
 size_t KeywordCases::RowBytes() const {
   return form_ == Form::Wide ? sizeof(KeywordRow) : sizeof(crd::NarrowRow);
 }
@@ -306,13 +341,11 @@ void KeywordCases::CopyOut(size_t b, uint64_t offset, size_t n, KeywordRow* out)
 
 void KeywordCases::Append(const KeywordRow* rows, size_t count) {
   CheckFits(rows, count, "KeywordCases::Append");
-  const size_t blockBytes = kBlockRows * RowBytes();
   while (count > 0) {
     const uint64_t offset = size_ & (kBlockRows - 1);
     if (offset == 0 && (size_ >> kBlockShift) == blocks_.size()) {
       // Owned before the vector grows: a failed growth frees the block.
-      std::unique_ptr<std::byte[], FreeBlock> block(HugePageAllocator<std::byte>().allocate(blockBytes),
-                                                    FreeBlock{blockBytes});
+      Block block = NewBlock();
       blocks_.push_back(std::move(block));
     }
     const size_t n = static_cast<size_t>(std::min<uint64_t>(count, kBlockRows - offset));
@@ -354,8 +387,18 @@ void KeywordCases::Truncate(uint64_t count) {
   blocks_.resize(static_cast<size_t>((count + kBlockRows - 1) >> kBlockShift));
 }
 
+void KeywordCases::Flush() {
+  if (!next_.valid()) return;
+  try {
+    next_.get();  // freed here
+  } catch (...) {
+    // Never made: nothing to give back.
+  }
+}
+
 uint64_t KeywordCases::MemoryBytes() const {
-  return blocks_.size() * kBlockRows * RowBytes() + blocks_.capacity() * sizeof(blocks_[0]);
+  const uint64_t blocks = blocks_.size() + (next_.valid() ? 1 : 0);
+  return blocks * kBlockRows * RowBytes() + blocks_.capacity() * sizeof(blocks_[0]);
 }
 
 // ------------------------------------------------------------- WordTable
@@ -491,6 +534,7 @@ void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossVal
   for (size_t v = 0; v < crossValues.size(); ++v) openCross_.push_back(values_[v].Intern(std::move(crossValues[v])));
   openRows_.clear();
   openRowsOrdered_ = false;
+  givenRows_ = {};
   std::fill(openSlots_.begin(), openSlots_.end(), -1);
 }
 
@@ -552,14 +596,22 @@ void CaseRecordStore::AddOrderedRows(std::span<const KeywordRow> rows) {
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::AddOrderedRows: no case is open");
   if (openRowsOrdered_ || !openRows_.empty())
     throw std::logic_error("CaseRecordStore::AddOrderedRows: the case already has rows");
+  uint32_t otherUnits = 0;
   for (const KeywordRow& r : rows) {
     if (r.textVar < 1 || r.textVar > layout_.textVarCount)
       throw std::invalid_argument("CaseRecordStore::AddOrderedRows: text variable out of range");
     if (r.keyword >= keywords_.size()) throw std::out_of_range("CaseRecordStore::AddOrderedRows: unknown keyword id");
+    otherUnits |= r.unit ^ 1u;
   }
-  openRows_.assign(rows.begin(), rows.end());
-  if (!crd::UnitHasNumber(layout_.unit))
+  if (otherUnits == 0 || crd::UnitHasNumber(layout_.unit)) {
+    // Kept as they are: EndCase stores them from the caller's rows.
+    givenRows_ = rows;
+  } else {
+    // A unit without numbers stores unit 1 whatever the caller gave.
+    openRows_.assign(rows.begin(), rows.end());
     for (KeywordRow& r : openRows_) r.unit = 1;
+    givenRows_ = openRows_;
+  }
   openRowsOrdered_ = true;
 }
 
@@ -576,14 +628,17 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::EndCase: no case is open");
   if (!textVarWordTotals.empty() && textVarWordTotals.size() != static_cast<size_t>(layout_.textVarCount))
     throw std::invalid_argument("CaseRecordStore::EndCase: wrong number of text-variable totals");
-  if (!openRowsOrdered_) SortCaseRows();
+  if (!openRowsOrdered_) {
+    SortCaseRows();
+    givenRows_ = openRows_;
+  }
   CaseEntry entry;
   entry.firstRow = rows_->Size();
-  entry.rowCount = static_cast<uint32_t>(openRows_.size());
+  entry.rowCount = static_cast<uint32_t>(givenRows_.size());
   entry.recNo = openRecNo_;
   entry.wordTotal = wordTotal;
-  rows_->Append(openRows_.data(), openRows_.size());
-  for (const KeywordRow& r : openRows_) {
+  rows_->Append(givenRows_.data(), givenRows_.size());
+  for (const KeywordRow& r : givenRows_) {
     keywordFreq_[r.keyword] += r.frequency;
     keywordRows_[r.keyword] += 1;
   }
@@ -602,12 +657,14 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
   caseOpen_ = false;
   openRowsOrdered_ = false;
   openRows_.clear();
+  givenRows_ = {};
 }
 
 void CaseRecordStore::AbandonCase() {
   caseOpen_ = false;
   openRowsOrdered_ = false;
   openRows_.clear();
+  givenRows_ = {};
 }
 
 void CaseRecordStore::Finish() {

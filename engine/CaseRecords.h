@@ -43,6 +43,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <future>
 #include <memory>
 #include <optional>
 #include <span>
@@ -166,7 +167,11 @@ class RowStorage {
 
 // The memory back-end: rows in blocks of 524,288 (no reallocation peaks),
 // taken in huge pages where the system offers them and without writing them
-// first: the rows are copied in as they come. Rows are kept in one of two
+// first: the rows are copied in as they come. Once a storage grows past its
+// second block, the block after the one being filled is made on a thread of
+// its own, its pages touched there: the system's zeroing of fresh pages
+// then costs the appending thread nothing (one block ahead at most, 8 or
+// 12 MiB). Rows are kept in one of two
 // forms, fixed when the storage is made:
 //   Wide:   the whole KeywordRow, 24 bytes (12 MiB blocks);
 //   Narrow: frequency, keyword and order only, 16 bytes (8 MiB blocks), for
@@ -179,6 +184,9 @@ class KeywordCases : public RowStorage {
  public:
   enum class Form { Wide, Narrow };
   explicit KeywordCases(Form form = Form::Wide) : form_(form) {}
+  ~KeywordCases() override;
+  KeywordCases(const KeywordCases&) = delete;
+  KeywordCases& operator=(const KeywordCases&) = delete;
   Form GetForm() const { return form_; }
 
   void Append(const KeywordRow* rows, size_t count) override;
@@ -186,15 +194,23 @@ class KeywordCases : public RowStorage {
   void Read(uint64_t first, size_t count, KeywordRow* out) const override;
   void Write(uint64_t first, const KeywordRow* rows, size_t count) override;
   void Truncate(uint64_t count) override;
+  // The rows are all in: the block made ahead, if any, is given back.
+  void Flush() override;
   uint64_t MemoryBytes() const override;
 
  private:
   static constexpr unsigned kBlockShift = 19;
   static constexpr uint64_t kBlockRows = uint64_t{1} << kBlockShift;
   struct FreeBlock {
-    size_t bytes = 0;
+    FreeBlock() : bytes(0) {}
+    explicit FreeBlock(size_t b) : bytes(b) {}
+    size_t bytes;
     void operator()(std::byte* block) const;
   };
+  using Block = std::unique_ptr<std::byte[], FreeBlock>;
+  // A fresh block: the one made ahead if there is one; from the third
+  // block on, the next one is started ahead.
+  Block NewBlock();
   size_t RowBytes() const;
   // Throws when a narrow storage is given a row it cannot keep.
   void CheckFits(const KeywordRow* rows, size_t count, const char* what) const;
@@ -203,8 +219,9 @@ class KeywordCases : public RowStorage {
   void CopyOut(size_t b, uint64_t offset, size_t n, KeywordRow* out) const;
 
   Form form_;
-  std::vector<std::unique_ptr<std::byte[], FreeBlock>> blocks_;
+  std::vector<Block> blocks_;
   uint64_t size_ = 0;
+  std::future<Block> next_;  // the block made ahead, if one is on its way
 };
 
 // The disk back-end: the word table, a private work file of raw rows
@@ -309,7 +326,9 @@ class CaseRecordStore {
   // The open case's rows, counted and ordered elsewhere: distinct rows,
   // already in the stored order (RowTextLess), each with its order of first
   // appearance. The case then takes no AddCount, and EndCase keeps the
-  // rows as they came.
+  // rows as they came. The rows are not copied here: they must stay as
+  // they are until EndCase or AbandonCase, which stores them straight from
+  // the caller's array.
   void AddOrderedRows(std::span<const KeywordRow> rows);
   // Closes the case: its word total and, optionally, the word total of each
   // text variable (textVarCount values). Its rows are stored in the byte
@@ -428,6 +447,7 @@ class CaseRecordStore {
   std::vector<uint32_t> openCross_;
   std::vector<KeywordRow> openRows_;
   bool openRowsOrdered_ = false;          // the open case's rows came through AddOrderedRows
+  std::span<const KeywordRow> givenRows_;  // the rows EndCase stores (the caller's or openRows_)
   std::vector<int32_t> openSlots_;        // open-addressing index into openRows_
 };
 

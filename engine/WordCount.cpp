@@ -126,7 +126,26 @@ struct CaseBlock {
   std::exception_ptr readError;
   // The sums of its cases, when all of them were counted.
   BlockSums sums;
+  // Bytes of its cases' texts, counted against the read-ahead window.
+  size_t textBytes = 0;
+  // Bytes its cases' lists and texts hold while it is spare (measured
+  // only for a profile).
+  size_t spareRoom = 0;
 };
+
+// The bytes a spare block keeps for its next read: its cases' texts and
+// lists, and its sums.
+size_t SpareRoomOf(const CaseBlock& block) {
+  size_t bytes = block.sums.items.capacity() * sizeof(BlockItemSum);
+  for (const CaseJob& job : block.jobs) {
+    bytes += job.rows.capacity() * sizeof(CaseRowCount) + job.items.capacity() * sizeof(CaseItemCount) +
+             (job.texts.capacity() + job.newItems.capacity() + job.newMatched.capacity()) * sizeof(std::string) +
+             job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
+    for (const std::string& t : job.texts) bytes += t.capacity();
+    for (const std::string& w : job.newItems) bytes += w.capacity();
+  }
+  return bytes;
+}
 
 // A worker's own reader, dictionary look-up state and keyword list (a copy
 // of the run's), and its counter.
@@ -173,13 +192,18 @@ class CountThreads {
     std::lock_guard<std::mutex> lock(mutex_);
     return block.done;
   }
-  // Waits at most timeout for ready() to hold; it is called with the
-  // blocks' done flags guarded, and again after each block counted and
-  // each Wake.
+  // The number of blocks counted so far.
+  uint64_t Counted() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return counted_;
+  }
+  // Waits at most timeout for ready(counted) to hold, counted being the
+  // blocks counted so far; it is called with the blocks' done flags
+  // guarded, and again after each block counted and each Wake.
   template <class Ready>
   bool WaitFor(std::chrono::milliseconds timeout, Ready&& ready) {
     std::unique_lock<std::mutex> lock(mutex_);
-    return done_.wait_for(lock, timeout, ready);
+    return done_.wait_for(lock, timeout, [&] { return ready(counted_); });
   }
   // Wakes WaitFor (something else it looks at changed).
   void Wake() {
@@ -229,6 +253,7 @@ class CountThreads {
         std::lock_guard<std::mutex> lock(mutex_);
         block->worker = w;
         block->done = true;
+        ++counted_;
       }
       done_.notify_all();
     }
@@ -251,6 +276,7 @@ class CountThreads {
   std::mutex mutex_;
   std::condition_variable work_, done_;
   std::deque<CaseBlock*> queue_;
+  uint64_t counted_ = 0;
   bool closing_ = false;
   std::vector<std::thread> threads_;
 };
@@ -381,18 +407,32 @@ class TaskThread {
 };
 
 // Counted blocks the merge thread may be behind the driving thread before
-// the driving thread waits for it to take the next one (this, or one per
-// worker if more; reading ahead goes on meanwhile, so at most this many
-// blocks are held besides those read ahead):
-// enough to ride over its short waits for a core, few enough that the
-// blocks held add little to the peak memory (each keeps the room of its
-// cases' texts and lists).
+// the driving thread keeps the next one back (this, or one per worker if
+// more; reading ahead goes on meanwhile within the window below):
+// enough to ride over its short waits for a core; few, so that a block
+// whose records fail ends the count soon after it.
 inline constexpr size_t kMergeQueueBlocks = 2;
-// Blocks read ahead per worker (being counted, waiting for a worker, or
-// counted and waiting for their turn in case order): a block slower than
-// the others in front of the window leaves the other workers enough to
-// count meanwhile.
+// Blocks read ahead per worker that are not counted yet (being counted or
+// waiting for a worker): a block slower than the others in front of the
+// window leaves the other workers enough to count meanwhile.
 inline constexpr size_t kReadAheadBlocksPerWorker = 4;
+// Blocks held per worker from their read until the merge thread is done
+// with them, counted ones waiting for their turn in case order included:
+// a burst of counted blocks at the head, or a merge thread a little
+// behind, leaves room to read on for the workers. Each block held keeps
+// its cases' lists (a few times its texts), and their room goes round the
+// workers' heaps: on the 1 GB benchmark corpus at 8 workers each block
+// held adds about 1 MiB to the peak (8 per worker: 1.47 x the text, 6:
+// 1.45 x, 5: 1.44 x).
+inline constexpr size_t kHeldBlocksPerWorker = 6;
+// Bytes of text held per worker in the blocks read ahead: a few huge texts
+// among small ones (or a corpus of huge texts) fill the window sooner, so
+// the texts held stay small beside the per-case store. At least one block
+// is always read.
+inline constexpr size_t kReadAheadTextBytesPerWorker = size_t{2} << 20;
+// A case of a spare block whose lists and texts hold more than this gives
+// their room back: a huge text leaves no huge lists behind in the spares.
+inline constexpr size_t kSpareCaseBytes = size_t{16} << 10;
 // The raw forms matched in the merged cases are sorted in runs of about
 // this many during the loop; the runs are merged once it ends.
 inline constexpr size_t kMatchedFormRun = size_t{1} << 16;
@@ -439,6 +479,49 @@ std::string StatusText(double totalWordsRead, uint32_t keyNo) {
   return "Words processed: " + FormatGeneral(std::round(totalWordsRead)) + "  Case #" + std::to_string(keyNo) + " ";
 }
 
+
+// The blocks read ahead and not yet given back by the merge thread: their
+// number, and the bytes of their texts. Reading goes on while fewer than
+// kReadAheadBlocksPerWorker per worker wait to be counted, fewer than
+// kHeldBlocksPerWorker per worker are held, and their texts take fewer
+// than the text budget (kReadAheadTextBytesPerWorker per worker unless a
+// test chooses it); an empty window always takes a block.
+class ReadAheadWindow {
+ public:
+  ReadAheadWindow(size_t workers, size_t textBudget)
+      : maxUncounted_(kReadAheadBlocksPerWorker * workers), maxHeld_(kHeldBlocksPerWorker * workers),
+        textBudget_(textBudget > 0 ? textBudget : kReadAheadTextBytesPerWorker * workers) {}
+  // counted: the blocks the workers counted so far.
+  bool HasRoom(uint64_t counted) const {
+    if (blocks_ == 0) return true;
+    return read_ - counted < maxUncounted_ && blocks_ < maxHeld_ && textBytes_ < textBudget_;
+  }
+  void Hold(CaseBlock& block) {
+    block.textBytes = 0;
+    for (const CaseJob& job : block.jobs)
+      for (const std::string& t : job.texts) block.textBytes += t.size();
+    ++read_;
+    ++blocks_;
+    textBytes_ += block.textBytes;
+    peakBlocks_ = std::max(peakBlocks_, blocks_);
+    peakTextBytes_ = std::max(peakTextBytes_, textBytes_);
+  }
+  void Release(const CaseBlock& block) {
+    --blocks_;
+    textBytes_ -= block.textBytes;
+  }
+  void Report(CountProfile* profile) const {
+    if (!profile) return;
+    profile->heldBlocksPeak = peakBlocks_;
+    profile->heldTextPeak = peakTextBytes_;
+  }
+
+ private:
+  size_t maxUncounted_, maxHeld_, textBudget_;
+  uint64_t read_ = 0;  // blocks read (all given to the workers)
+  size_t blocks_ = 0, textBytes_ = 0;
+  size_t peakBlocks_ = 0, peakTextBytes_ = 0;
+};
 
 // One analysis run, in the order of its steps: set-up and checks, the
 // record loop with its per-case work, the passes after the loop and the
@@ -821,12 +904,13 @@ class CountRun {
   // worker.
   void CountOnWorkers(RecordCursor& cursor, std::vector<std::unique_ptr<CountWorker>>& workers) {
     const size_t blockSize = BlockSize();
-    const size_t ahead = kReadAheadBlocksPerWorker * workers.size();
     const size_t mergeQueue = std::max(kMergeQueueBlocks, workers.size());
+    ReadAheadWindow window(workers.size(), input_.Threading.WindowTextBytes);
     // Blocks outlive the threads; merged blocks are used again, so their
     // cases keep the room of their lists.
     std::deque<std::unique_ptr<CaseBlock>> blocks;
     std::vector<std::unique_ptr<CaseBlock>> spare;
+    size_t spareRoom = 0;  // bytes the spare blocks hold, with a profile
     // Blocks given to the merge thread, in order, each with what it made
     // of it.
     struct Taking {
@@ -847,13 +931,24 @@ class CountRun {
     // for reading again.
     auto takeBack = [&](size_t pending) {
       while (taking.size() > pending || (!taking.empty() && merger.Finished() > takenBack)) {
-        ProfileLap lap(Share(&CountProfile::mergeWait));
-        while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50))) pump_->Point([this] { ShowStatus(); });
+        {
+          ProfileLap lap(Share(&CountProfile::mergeWait));
+          while (!merger.WaitDone(takenBack + 1, std::chrono::milliseconds(50)))
+            pump_->Point([this] { ShowStatus(); });
+        }
+        ProfileLap lap(Share(&CountProfile::takeBack));
         Taking t = std::move(taking.front());
         taking.pop_front();
         ++takenBack;
-        MergeBlockTotals(*t.block, t.taken);
+        window.Release(*t.block);
+        GiveBackRoom(*t.block);
+        if (CountProfile* profile = input_.Threading.Profile) {
+          t.block->spareRoom = SpareRoomOf(*t.block);
+          spareRoom += t.block->spareRoom;
+          profile->spareRoomPeak = std::max(profile->spareRoomPeak, spareRoom);
+        }
         spare.push_back(std::move(t.block));
+        MergeBlockTotals(*spare.back(), t.taken);
       }
     };
     try {
@@ -878,19 +973,20 @@ class CountRun {
         // Reading goes on whenever the window has room, so that the workers
         // have blocks while this thread waits for the next one in order or
         // for the merge thread to take one more.
-        if (atRecord_ && blocks.size() < ahead) {
+        const uint64_t counted = threads.Counted();
+        if (atRecord_ && window.HasRoom(counted)) {
+          if (!spare.empty()) spareRoom -= spare.back()->spareRoom;
           blocks.push_back(ReadBlock(cursor, blockSize, spare));
+          window.Hold(*blocks.back());
           threads.Submit(blocks.back().get());
           continue;
         }
         if (blocks.empty() && !atRecord_) break;
-        // Nothing to do until a worker ends the next block in order or, when
-        // that one is counted and the merge thread has its fill, until the
-        // merge thread ends a block.
+        // Nothing to do until a worker ends a block (the next in order, or
+        // one that makes room to read) or the merge thread ends one.
         ProfileLap lap(Share(frontDone ? &CountProfile::mergeWait : &CountProfile::blockWait));
-        threads.WaitFor(std::chrono::milliseconds(50), [&] {
-          return (!frontDone && blocks.front()->done) || merger.Finished() > takenBack;
-        });
+        threads.WaitFor(std::chrono::milliseconds(50),
+                        [&](uint64_t now) { return now > counted || merger.Finished() > takenBack; });
         pump_->Point([this] { ShowStatus(); });
         if (ui_.StopRequested()) break;
       }
@@ -908,6 +1004,28 @@ class CountRun {
     // the blocks it was given.
     stopWork_ = true;
     takeBack(0);
+    window.Report(input_.Threading.Profile);
+  }
+
+  // A spare block's cases give back the room they hold beyond
+  // kSpareCaseBytes (that of a huge text, its rows and new items), and
+  // every text: the next read gives each case texts of its own.
+  static void GiveBackRoom(CaseBlock& block) {
+    for (CaseJob& job : block.jobs) {
+      size_t bytes = job.rows.capacity() * sizeof(CaseRowCount) + job.items.capacity() * sizeof(CaseItemCount) +
+                     (job.newItems.capacity() + job.newMatched.capacity()) * sizeof(std::string) +
+                     job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
+      for (const std::string& w : job.newItems) bytes += w.capacity();
+      job.texts.clear();
+      if (bytes <= kSpareCaseBytes) continue;
+      job.rows = {};
+      job.items = {};
+      job.newItems = {};
+      job.newMatched = {};
+      job.firstRowWords = {};
+    }
+    if (block.sums.items.capacity() * sizeof(BlockItemSum) > kSpareCaseBytes * block.jobs.size())
+      block.sums.items = {};
   }
 
   // The next block of cases read (into a spare block if there is one);
@@ -1014,7 +1132,10 @@ class CountRun {
           ResolveNewItems(job, block.worker, first);
           first += job.newItems.size();
         }
+        // From here on the case counts as merged, its totals kept, as on
+        // one worker, where the failures below come after its totals.
         inRecords = true;
+        KeepMatchedForms(job);
         if (writer_ && job.valid) writer_->Write(job, block.worker);
       }
     } catch (...) {
@@ -1111,6 +1232,7 @@ class CountRun {
   void MergeCase(CaseJob& job, int worker) {
     MergeNewItems(job, worker);
     if (!MergeTotals(job)) return;
+    KeepMatchedForms(job);
     if (store_) writer_->Write(job, worker);
     AfterMerge(job);
   }
@@ -1159,9 +1281,6 @@ class CountRun {
       state_.ExcludedCases += 1;
       return false;
     }
-    // Moved aside as they come; their list takes them after the loop.
-    for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
-    if (matchedForms_.size() - formRuns_.back() >= MatchedFormRun()) SortMatchedFormRun();
     keyNo_ = job.keyNo;
     state_.ValidCaseCount += 1;
     state_.WordsProcessed += job.words;
@@ -1169,6 +1288,15 @@ class CountRun {
     state_.CategorizedCount += job.categorized;
     state_.ExcludedWordsCount += job.excludedWeight;
     return true;
+  }
+
+  // The raw forms a merged case matched first: moved aside as they come
+  // (on the merge thread with workers); their list takes them after the
+  // loop.
+  void KeepMatchedForms(CaseJob& job) {
+    if (!job.valid) return;
+    for (std::string& w : job.newMatched) matchedForms_.push_back(std::move(w));
+    if (matchedForms_.size() - formRuns_.back() >= MatchedFormRun()) SortMatchedFormRun();
   }
 
   void AfterMerge(const CaseJob& job) {
@@ -1464,12 +1592,12 @@ class CountRun {
   std::vector<std::vector<int>> itemsOf_;
   bool mergeFailed_ = false;  // the merge thread's: a block's merge ended the count
   std::optional<CaseRowWriter> writer_;  // the per-case store's, with one counter
-  std::vector<KeywordRow> storeRows_;
-  std::vector<uint64_t> newHashes_;  // of a merged case's new items  // a merged case's rows, as the store keeps them
+  std::vector<uint64_t> newHashes_;  // of a merged case's (or block's) new items
   // The raw forms matched in the merged cases (several counters may report
   // the same form).
-  // They are sorted in runs as they come (this thread waits for the
-  // workers most of the loop), each run without repeats: run k is
+  // They are sorted in runs as they come, with workers on the merge
+  // thread (the driving thread has the reading to do), each run without
+  // repeats: run k is
   // matchedForms_[formRuns_[k], formRuns_[k + 1]), the last one not
   // sorted yet.
   std::vector<std::string, HugePageAllocator<std::string>> matchedForms_;

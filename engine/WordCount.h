@@ -85,9 +85,13 @@ struct CountProfile {
   double readWait = 0;   // driving thread: reading the records and their texts
   double blockWait = 0;  // driving thread: waiting for the next block to be counted
   double mergeWait = 0;  // driving thread: waiting for the merge thread to take blocks
+  double takeBack = 0;   // driving thread: the totals of the blocks the merge thread took, their room given back
   double mergeBusy = 0;  // merge thread: taking blocks
   std::vector<double> workerBusy;  // per worker: counting blocks
   std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
+  size_t heldBlocksPeak = 0;       // most blocks held at once, read and not yet given back by the merge thread
+  size_t heldTextPeak = 0;         // most bytes of text in those blocks at once
+  size_t spareRoomPeak = 0;        // most bytes held at once by the blocks given back, for their next read
 };
 
 // How the count spreads its work: by default over the cores the process
@@ -120,6 +124,9 @@ struct CountThreading {
   // 0: the matched raw forms are sorted in runs of the usual size during
   // the loop; tests choose tiny runs, so that many are merged when it ends.
   int MatchedFormRun = 0;
+  // 0: the texts of the blocks read ahead take at most the usual bytes per
+  // worker; tests choose a small budget, so that a huge text fills it.
+  size_t WindowTextBytes = 0;
 };
 
 // What the count reads besides the options.

@@ -542,6 +542,51 @@ bool SameRow(const KeywordRow& a, const KeywordRow& b) {
          a.textVar == b.textVar;
 }
 
+// Rows handed over at once with a unit number are stored as AddCount
+// stores them: with unit 1 where the unit has no numbers, with their
+// number where it has.
+TEST_P(CaseRecordStoreTest, OrderedRowsTakeTheUnitAsCountedRowsDo) {
+  constexpr uint32_t kUnit = 3;
+  struct Case {
+    Layout layout;
+    uint32_t storedUnit;
+  } cases[] = {{{1, 0, OccurrenceUnit::SameCase}, 1},
+               {{2, 0, OccurrenceUnit::SameDocument}, 1},
+               {{1, 0, OccurrenceUnit::None}, 1},
+               {{1, 0, OccurrenceUnit::SameSentence}, kUnit}};
+  for (const auto& [layout, storedUnit] : cases) {
+    const int textVar = layout.textVarCount;
+    auto counted = Make(layout);
+    counted->BeginCase(7, {});
+    counted->AddCount("a", textVar, kUnit, 1.5);
+    counted->AddCount("b", textVar, kUnit, 2);
+    counted->EndCase(10);
+    auto ordered = Make(layout);
+    ordered->BeginCase(7, {});
+    std::vector<KeywordRow> rows(2);
+    const double frequencies[] = {1.5, 2};
+    const char* keywords[] = {"a", "b"};
+    for (size_t k = 0; k < rows.size(); ++k) {
+      rows[k].frequency = frequencies[k];
+      rows[k].keyword = ordered->KeywordIdFor(keywords[k]);
+      rows[k].textVar = static_cast<uint16_t>(textVar);
+      rows[k].unit = kUnit;
+      rows[k].order = static_cast<uint32_t>(k + 2);
+    }
+    ordered->AddOrderedRows(rows);
+    ordered->EndCase(10);
+    const auto want = StoredRows(*counted, CaseRecordStore::CaseOrder::Reading);
+    const auto got = StoredRows(*ordered, CaseRecordStore::CaseOrder::Reading);
+    ASSERT_EQ(got.size(), rows.size()) << "unit " << static_cast<int>(layout.unit);
+    ASSERT_EQ(want.size(), got.size());
+    for (size_t k = 0; k < got.size(); ++k) {
+      EXPECT_TRUE(SameRow(got[k].second, want[k].second)) << "unit " << static_cast<int>(layout.unit) << " row " << k;
+      EXPECT_EQ(got[k].second.unit, storedUnit) << "unit " << static_cast<int>(layout.unit);
+    }
+    EXPECT_EQ(Rows(*ordered), Rows(*counted)) << "unit " << static_cast<int>(layout.unit);
+  }
+}
+
 // The same count in memory and on disk gives the same rows, totals and
 // groups; the disk count is large enough to pass the write buffer. The
 // memory store keeps its rows narrow for one text variable and a unit
@@ -689,6 +734,56 @@ TEST(CaseRecordStoreBackends, RowsAcrossBlockBoundaries) {
   }
   // Two blocks each; a narrow row takes 16 bytes of a wide one's 24.
   EXPECT_EQ(memory.MemoryBytes() - narrow.MemoryBytes(), 2 * kBoundary * (24 - 16));
+}
+
+// A memory storage of several blocks, those from the third on made ahead
+// on a thread of their own, keeps every row in order, and counts the block
+// made ahead in its memory until it is flushed; cut back and grown again,
+// it goes on the same.
+TEST(CaseRecordStoreBackends, BlocksMadeAheadKeepEveryRow) {
+  constexpr uint64_t kBlockRows = uint64_t{1} << 19;
+  for (const KeywordCases::Form form : {KeywordCases::Form::Narrow, KeywordCases::Form::Wide}) {
+    KeywordCases storage(form);
+    const size_t rowBytes = form == KeywordCases::Form::Narrow ? 16 : 24;
+    const auto rowAt = [](uint64_t i) {
+      KeywordRow r;
+      r.frequency = static_cast<double>(i) + 0.25;
+      r.keyword = static_cast<uint32_t>(i * 13);
+      r.order = static_cast<uint32_t>(i % 977 + 2);
+      return r;
+    };
+    std::vector<KeywordRow> piece;
+    uint64_t appended = 0;
+    const auto appendUpTo = [&](uint64_t end) {
+      while (appended < end) {
+        piece.clear();
+        for (uint64_t k = 0; k < 100003 && appended + k < end; ++k) piece.push_back(rowAt(appended + k));
+        storage.Append(piece.data(), piece.size());
+        appended += piece.size();
+      }
+    };
+    const auto checkAll = [&] {
+      std::vector<KeywordRow> out(kBlockRows);
+      for (uint64_t first = 0; first < appended; first += out.size()) {
+        const size_t n = static_cast<size_t>(std::min<uint64_t>(out.size(), appended - first));
+        storage.Read(first, n, out.data());
+        for (size_t k = 0; k < n; ++k) ASSERT_TRUE(SameRow(out[k], rowAt(first + k))) << "row " << first + k;
+      }
+    };
+    appendUpTo(4 * kBlockRows + 10);
+    ASSERT_EQ(storage.Size(), appended);
+    checkAll();
+    // Five blocks in use and the sixth made ahead.
+    EXPECT_GE(storage.MemoryBytes(), 6 * kBlockRows * rowBytes);
+    EXPECT_LT(storage.MemoryBytes(), 7 * kBlockRows * rowBytes);
+    // Flushed, the storage gives the block made ahead back.
+    storage.Flush();
+    EXPECT_LT(storage.MemoryBytes(), 6 * kBlockRows * rowBytes);
+    storage.Truncate(kBlockRows + 5);
+    appended = kBlockRows + 5;
+    appendUpTo(3 * kBlockRows + 1);
+    checkAll();
+  }
 }
 
 // A narrow memory storage refuses a row it would have to change (another

@@ -1036,6 +1036,46 @@ TEST(WordCountThreads, ReadingGoesOnWhileTheMergeThreadIsBehind) {
   EXPECT_EQ(o.dump, RunScenario(sc, false, false, CountThreading{1, 1, nullptr, nullptr}).dump);
 }
 
+// The blocks read ahead hold a bounded number of bytes of text: a huge
+// text among small ones fills a small budget by itself. The texts held
+// pass a budget below the whole corpus by the block read last at most, a
+// budget of two small blocks holds at most two, the spare blocks never
+// keep the huge text's room for their next read, and every result is that
+// of one worker.
+TEST(WordCountThreads, WindowBoundedByTextBytesTakesAHugeTextAlone) {
+  std::vector<Rec> recs = ManyRecords(120);
+  std::string huge;
+  while (huge.size() < 200000) huge += "tiger snow frost cat kitten ";
+  recs[41].text1 = huge;
+  const Scenario sc{"huge_text", recs, nullptr};
+  constexpr int kBlock = 2;
+  size_t smallest = SIZE_MAX, largest = 0, corpus = 0;
+  for (size_t b = 0; b < recs.size(); b += kBlock) {
+    size_t bytes = 0;
+    for (size_t i = b; i < b + kBlock; ++i) bytes += recs[i].text1.size() + recs[i].text2.size();
+    smallest = std::min(smallest, bytes);
+    largest = std::max(largest, bytes);
+    corpus += bytes;
+  }
+  const Outcome one = RunScenario(sc, false, false, CountThreading{1, kBlock, nullptr, nullptr});
+  for (const size_t budget : {2 * smallest, size_t{4096}, size_t{1} << 20}) {
+    CountProfile profile;
+    CountThreading three{3, kBlock, nullptr, nullptr};
+    three.Profile = &profile;
+    three.WindowTextBytes = budget;
+    const Outcome o = RunScenario(sc, false, false, three);
+    EXPECT_EQ(o.dump, one.dump) << "budget " << budget;
+    EXPECT_EQ(o.matched, one.matched) << "budget " << budget;
+    if (budget < corpus) {
+      EXPECT_LT(profile.heldTextPeak, budget + largest) << "budget " << budget;
+    }
+    EXPECT_LT(profile.spareRoomPeak, huge.size()) << "budget " << budget;
+    if (budget == 2 * smallest) {
+      EXPECT_LE(profile.heldBlocksPeak, 2u);
+    }
+  }
+}
+
 // Stop comes at a case boundary: four workers stopped at a case keep
 // exactly what one worker stopped there keeps, every record up to it.
 TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
