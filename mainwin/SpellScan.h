@@ -50,6 +50,10 @@ class SpellScan {
   // A pointer from which 16 bytes may be read whose first bytes are the
   // text's from `at` on (near the end, a zero-padded copy of the tail).
   // Chosen without a branch: the choice flips at the end of every text.
+  // The address that Readable16 takes for at when at + 16 is past the
+  // text's end, less at (the vector path picks it for eight words at once).
+  uintptr_t TailLess() const { return reinterpret_cast<uintptr_t>(tail_.data()) - tailBase_; }
+  size_t Size() const { return n_; }
   const char* Readable16(size_t at) const {
     const auto inText = reinterpret_cast<uintptr_t>(text_) + at;
     const auto inTail = reinterpret_cast<uintptr_t>(tail_.data()) + at - tailBase_;
