@@ -526,6 +526,68 @@ TEST_P(SpellPath, WordsEnteredAfterTheBatchWasPreparedAreNoMisses) {
   }
 }
 
+// The keys are formed from each word's own bytes, whatever its length and
+// wherever it lies: words of every length from 1 to 17 as the last word of a
+// text that ends where readable memory ends (its key then comes from the
+// copy of the text's tail), after 0 to 16 other words, so that the batch
+// ends at every place of a group of eight. Every other word of at most 16
+// bytes is entered, with a one-byte-longer and a one-byte-shorter spelling
+// of each word entered as well, so that a key that kept a byte past the
+// word's end, or lost its last one, would be found wrongly or missed.
+TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
+  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  ASSERT_NE(map, MAP_FAILED);
+  char* const end = static_cast<char*>(map) + page;
+  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  std::mt19937 rng(17);
+  const auto randomWord = [&](size_t length) {
+    std::string w(length, ' ');
+    for (char& c : w) c = static_cast<char>('a' + rng() % 26);
+    return w;
+  };
+  for (size_t lastLength = 1; lastLength <= SpellKnownTable::kMaxLength + 1; ++lastLength) {
+    for (size_t before = 0; before <= 16; ++before) {
+      Words words;
+      for (size_t i = 0; i < before; ++i) words.push_back(randomWord(1 + rng() % 17));
+      words.push_back(randomWord(lastLength));
+      std::string text;
+      for (const std::string& w : words) text += (text.empty() ? "" : (rng() % 2 ? " " : ", ")) + w;
+      SCOPED_TRACE(testing::Message() << text);
+      char* const start = end - text.size();
+      std::memcpy(start, text.data(), text.size());
+      const std::string_view guarded(start, text.size());
+      SpellKnownTable table(Wide());
+      std::set<std::string> entered;
+      for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        for (const std::string& near : {w + "a", w.substr(0, w.size() - 1)}) {
+          if (near.empty() || near.size() > SpellKnownTable::kMaxLength) continue;
+          table.Insert(SpellKnownTable::KeyOfWord(near));
+          entered.insert(near);
+        }
+        if ((i + lastLength) % 2 && w.size() <= SpellKnownTable::kMaxLength) {
+          table.Insert(SpellKnownTable::KeyOfWord(w));
+          entered.insert(w);
+        }
+      }
+      Words want, missed;
+      for (const std::string& w : words)
+        if (!entered.count(w)) want.push_back(w);
+      SpellKnownTable::Batch batch;
+      for (SpellScan scan(guarded, Wide()); scan.More();) {
+        const size_t n = scan.Next();
+        ASSERT_EQ(n, words.size());
+        table.Prepare(scan, n, batch);
+        for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n))
+          missed.push_back(std::string(guarded.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k])));
+      }
+      EXPECT_EQ(missed, want);
+    }
+  }
+  munmap(map, 2 * page);
+}
+
 // A word over 16 bytes, or an empty one, has no key: entering it enters
 // nothing, and it is never found, whatever its first 16 bytes are.
 TEST(SpellKnownTable, WordsWithoutAKeyAreNeitherEnteredNorFound) {
