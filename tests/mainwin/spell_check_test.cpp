@@ -136,15 +136,29 @@ TEST_P(SpellPath, WordCutAtBlockEdgesAndTextEnds) {
   }
 }
 
+// A page of readable memory followed by one that cannot be read: a text
+// copied to end where the first one ends faults on any read past it.
+struct GuardedPage {
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  char* end = map != MAP_FAILED && mprotect(static_cast<char*>(map) + page, page, PROT_NONE) == 0
+                  ? static_cast<char*>(map) + page
+                  : nullptr;
+  GuardedPage() = default;
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  ~GuardedPage() {
+    if (map != MAP_FAILED) munmap(map, 2 * page);
+  }
+};
+
 // A text that ends where readable memory ends: the scan and the known
 // table read nothing past the text's last byte (a read past it would
 // fault on the page that cannot be read).
 TEST_P(SpellPath, NothingIsReadPastTheTextsEnd) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  char* const end = static_cast<char*>(map) + page;
-  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  const GuardedPage guard;
+  ASSERT_NE(guard.end, nullptr);
+  char* const end = guard.end;
   std::vector<size_t> lengths;
   for (size_t n = 1; n <= 20; ++n) lengths.push_back(n);
   for (const size_t n : {63, 64, 65, 127, 128, 129}) lengths.push_back(n);
@@ -169,7 +183,6 @@ TEST_P(SpellPath, NothingIsReadPastTheTextsEnd) {
       }
     }
   }
-  munmap(map, 2 * page);
 }
 
 // The cut over long texts, where the scan works block by block: words
@@ -535,11 +548,9 @@ TEST_P(SpellPath, WordsEnteredAfterTheBatchWasPreparedAreNoMisses) {
 // of each word entered as well, so that a key that kept a byte past the
 // word's end, or lost its last one, would be found wrongly or missed.
 TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  char* const end = static_cast<char*>(map) + page;
-  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  const GuardedPage guard;
+  ASSERT_NE(guard.end, nullptr);
+  char* const end = guard.end;
   std::mt19937 rng(17);
   const auto randomWord = [&](size_t length) {
     std::string w(length, ' ');
@@ -585,7 +596,6 @@ TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
       EXPECT_EQ(missed, want);
     }
   }
-  munmap(map, 2 * page);
 }
 
 // A word over 16 bytes, or an empty one, has no key: entering it enters
