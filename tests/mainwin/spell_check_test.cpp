@@ -544,9 +544,10 @@ TEST_P(SpellPath, WordsEnteredAfterTheBatchWasPreparedAreNoMisses) {
 // text that ends where readable memory ends (its key then comes from the
 // copy of the text's tail), after 0 to 16 other words, so that the batch
 // ends at every place of a group of eight. Every other word of at most 16
-// bytes is entered, with a one-byte-longer and a one-byte-shorter spelling
-// of each word entered as well, so that a key that kept a byte past the
-// word's end, or lost its last one, would be found wrongly or missed.
+// bytes is entered. Each word's spelling with the byte that follows it in
+// the text, and its spelling without its last byte, are entered as well, so
+// that a key that kept a byte past the word's end, or lost its last one,
+// would be found wrongly.
 TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
   const GuardedPage guard;
   ASSERT_NE(guard.end, nullptr);
@@ -563,7 +564,11 @@ TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
       for (size_t i = 0; i < before; ++i) words.push_back(randomWord(1 + rng() % 17));
       words.push_back(randomWord(lastLength));
       std::string text;
-      for (const std::string& w : words) text += (text.empty() ? "" : (rng() % 2 ? " " : ", ")) + w;
+      std::vector<size_t> wordEnds;
+      for (const std::string& w : words) {
+        text += (text.empty() ? "" : (rng() % 2 ? " " : ", ")) + w;
+        wordEnds.push_back(text.size());
+      }
       SCOPED_TRACE(testing::Message() << text);
       char* const start = end - text.size();
       std::memcpy(start, text.data(), text.size());
@@ -572,7 +577,8 @@ TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
       std::set<std::string> entered;
       for (size_t i = 0; i < words.size(); ++i) {
         const std::string& w = words[i];
-        for (const std::string& near : {w + "a", w.substr(0, w.size() - 1)}) {
+        const std::string longer = wordEnds[i] < text.size() ? w + text[wordEnds[i]] : std::string();
+        for (const std::string& near : {longer, w.substr(0, w.size() - 1)}) {
           if (near.empty() || near.size() > SpellKnownTable::kMaxLength) continue;
           table.Insert(SpellKnownTable::KeyOfWord(near));
           entered.insert(near);
