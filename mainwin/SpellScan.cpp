@@ -8,7 +8,7 @@
 #include <immintrin.h>
 // The functions that use the 64-byte instructions; they run only where
 // SpellWideVectors() says the processor has them.
-#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi2,popcnt,bmi2")))
+#define LEXI_SPELL_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,avx512dq,avx512vbmi,avx512vbmi2,popcnt,bmi2")))
 #endif
 
 #include "analysis/VocabularyFinder.h"
@@ -50,7 +50,7 @@ bool SpellWideVectors() {
 #if defined(LEXI_SPELL_WIDE)
   static const bool wide = __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
                            __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("avx512dq") &&
-                           __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
+                           __builtin_cpu_supports("avx512vbmi") && __builtin_cpu_supports("avx512vbmi2") && __builtin_cpu_supports("popcnt") &&
                            __builtin_cpu_supports("bmi2");
   return wide;
 #else
@@ -324,36 +324,31 @@ size_t SpellKnownTable::FirstMissPlain(const Batch& batch, size_t k, size_t coun
 
 namespace {
 
-// The key of the word [*start, *end) of text: its first bytes, none (the
-// zero key) for a word over 16 bytes or when live is false (the positions
-// are then not read: they may be left from before or unset). The masked
-// load reads only the word's own bytes, so no word needs a copy near the
-// text's end.
-LEXI_SPELL_WIDE inline __m128i KeyAt(const char* text, const size_t* start, const size_t* end, bool live) {
-  const size_t from = live ? *start : 0;
-  const size_t length = live ? *end - from : 0;
-  const unsigned keep = length <= SpellKnownTable::kMaxLength ? _bzhi_u32(0xFFFF, static_cast<unsigned>(length)) : 0;
-  return _mm_maskz_loadu_epi8(static_cast<__mmask16>(keep), text + from);
+// The 16 bytes at each of the four addresses from lane `from` (0 or 2, a
+// lane of two addresses) of at, side by side.
+LEXI_SPELL_WIDE inline __m512i FourLoads(__m512i at, int from) {
+  const __m128i a = from == 0 ? _mm512_castsi512_si128(at) : _mm512_extracti64x2_epi64(at, 2);
+  const __m128i b = from == 0 ? _mm512_extracti64x2_epi64(at, 1) : _mm512_extracti64x2_epi64(at, 3);
+  const auto load = [](long long p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); };
+  const __m256i low = _mm256_inserti128_si256(_mm256_castsi128_si256(load(_mm_cvtsi128_si64(a))), load(_mm_extract_epi64(a, 1)), 1);
+  const __m256i high = _mm256_inserti128_si256(_mm256_castsi128_si256(load(_mm_cvtsi128_si64(b))), load(_mm_extract_epi64(b, 1)), 1);
+  return _mm512_inserti64x4(_mm512_castsi256_si512(low), high, 1);
 }
 
-// The keys of the four words from k of a batch, side by side (live: the
-// batch's words from k on).
-LEXI_SPELL_WIDE inline __m512i FourKeys(const SpellScan& scan, size_t k, unsigned live) {
-  const size_t* starts = scan.Starts() + k;
-  const size_t* ends = scan.Ends() + k;
-  const char* text = scan.Data();
-  const __m128i key0 = KeyAt(text, starts, ends, live & 1), key1 = KeyAt(text, starts + 1, ends + 1, live & 2);
-  const __m128i key2 = KeyAt(text, starts + 2, ends + 2, live & 4), key3 = KeyAt(text, starts + 3, ends + 3, live & 8);
-  return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_inserti128_si256(_mm256_castsi128_si256(key0), key1, 1)),
-                            _mm256_inserti128_si256(_mm256_castsi128_si256(key2), key3, 1), 1);
+// The comparisons of the 64-byte bucket at `at` with the key repeated in
+// want: one bit per 8-byte half of the bucket's keys.
+LEXI_SPELL_WIDE inline __mmask16 Halves(long long at, __m512i want) {
+  return _mm512_cmpeq_epi64_mask(_mm512_load_si512(reinterpret_cast<const void*>(at)), want);
 }
 
-// 1 when the 64-byte bucket at `at` holds the key repeated in want. One bit
-// per 8-byte half of the bucket's keys; a key is there when both halves of
-// one of them match.
-LEXI_SPELL_WIDE inline unsigned HeldIn(long long at, __m512i want) {
-  const unsigned same = _mm512_cmpeq_epi64_mask(_mm512_load_si512(reinterpret_cast<const void*>(at)), want);
-  return (same & (same >> 1) & 0x55) != 0;
+// Bit j set when byte j of the comparisons of eight buckets (Halves side by
+// side) shows both halves of one key matching. Four bits per byte test
+// all eight words at once, with no branch or test per word.
+LEXI_SPELL_WIDE inline unsigned FoundIn(uint64_t halves) {
+  const uint64_t keys = halves & (halves >> 1) & 0x5555555555555555ULL;
+  // A byte's high bit is set when the byte is not 0 (no byte is over 0x55,
+  // so the sum carries into no other byte).
+  return static_cast<unsigned>(_pext_u64(keys + 0x7F7F7F7F7F7F7F7FULL, 0x8080808080808080ULL));
 }
 
 }  // namespace
@@ -364,10 +359,19 @@ LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t 
   const __m512i longest = _mm512_set1_epi64(kMaxLength);
   const __m512i los = _mm512_setr_epi64(0, 2, 4, 6, 8, 10, 12, 14);
   const __m512i his = _mm512_setr_epi64(1, 3, 5, 7, 9, 11, 13, 15);
+  // Byte b of 16-byte lane j: b, and the lowest byte of word j's length
+  // (of the first four words, and of the last four).
+  const __m512i place = _mm512_set4_epi32(0x0F0E0D0C, 0x0B0A0908, 0x07060504, 0x03020100);
+  const __m512i lanes0 = _mm512_set_epi64(0x1818181818181818, 0x1818181818181818, 0x1010101010101010, 0x1010101010101010,
+                                          0x0808080808080808, 0x0808080808080808, 0, 0);
+  const __m512i lanes1 = _mm512_add_epi8(lanes0, _mm512_set1_epi8(32));
   const __m512i factor = _mm512_set1_epi64(static_cast<long long>(kHashFactor));
   const __m512i bucketMask = _mm512_set1_epi64(static_cast<long long>(mask_));
   const __m128i shift = _mm_cvtsi64_si128(shift_);
   const __m512i table = _mm512_set1_epi64(reinterpret_cast<long long>(buckets_.data()));
+  const __m512i text = _mm512_set1_epi64(reinterpret_cast<long long>(scan.Data()));
+  const __m512i tail = _mm512_set1_epi64(static_cast<long long>(scan.TailLess()));
+  const __m512i lastFull = _mm512_set1_epi64(static_cast<long long>(scan.Size()) - 16);
   for (size_t k = 0; k < count; k += 8) {
     // The words past count (positions left from before) count as empty.
     const auto live = static_cast<__mmask8>(count - k >= 8 ? 0xFF : (1u << (count - k)) - 1);
@@ -375,13 +379,24 @@ LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t 
     const __m512i lengths = _mm512_sub_epi64(_mm512_maskz_loadu_epi64(live, scan.Ends() + k), starts);
     // A word over 16 bytes has the zero key, which would match an empty
     // slot: it is a miss already.
-    const __mmask8 keyed = _mm512_cmple_epu64_mask(lengths, longest);
-    const __m512i keys0 = FourKeys(scan, k, live);
-    const __m512i keys1 = FourKeys(scan, k + 4, live >> 4u);
-    _mm512_storeu_si512(batch.Keys + k, keys0);
-    _mm512_storeu_si512(batch.Keys + k + 4, keys1);
+    const __mmask8 keyed = _mm512_mask_cmple_epu64_mask(live, lengths, longest);
+    // Each word's 16 bytes are read where they lie, or from the copy of the
+    // text's tail for a word near its end (as Readable16 picks); a lane
+    // past count reads from the text's start, which is as readable.
+    const __mmask8 nearEnd = _mm512_cmpgt_epi64_mask(starts, lastFull);
+    const __m512i at = _mm512_add_epi64(_mm512_mask_blend_epi64(nearEnd, text, tail), starts);
+    // The bytes of each word, zeroed from its end on (all of them for a
+    // word without a key): its length in every byte of its 16-byte lane,
+    // against the bytes' places in the lane.
+    const __m512i kept = _mm512_maskz_mov_epi64(keyed, lengths);
+    const __m512i keys0 = _mm512_maskz_mov_epi8(_mm512_cmplt_epu8_mask(place, _mm512_permutexvar_epi8(lanes0, kept)),
+                                                FourLoads(at, 0));
+    const __m512i keys1 = _mm512_maskz_mov_epi8(_mm512_cmplt_epu8_mask(place, _mm512_permutexvar_epi8(lanes1, kept)),
+                                                FourLoads(at, 2));
     const __m512i lo = _mm512_permutex2var_epi64(keys0, los, keys1);
     const __m512i hi = _mm512_permutex2var_epi64(keys0, his, keys1);
+    _mm512_storeu_si512(batch.Keys + k, keys0);
+    _mm512_storeu_si512(batch.Keys + k + 4, keys1);
     const __m512i hashes = _mm512_mullo_epi64(_mm512_xor_si512(lo, _mm512_rol_epi64(hi, kHashTurn)), factor);
     _mm512_storeu_si512(batch.Hashes + k, hashes);
     const __m512i bucketNo = _mm512_and_si512(_mm512_srl_epi64(hashes, shift), bucketMask);
@@ -390,14 +405,16 @@ LEXI_SPELL_WIDE void SpellKnownTable::PrepareWide(const SpellScan& scan, size_t 
     // stored would be read back before the stores are done.
     const __m128i at01 = _mm512_castsi512_si128(buckets), at23 = _mm512_extracti64x2_epi64(buckets, 1);
     const __m128i at45 = _mm512_extracti64x2_epi64(buckets, 2), at67 = _mm512_extracti64x2_epi64(buckets, 3);
-    const unsigned found = HeldIn(_mm_cvtsi128_si64(at01), _mm512_shuffle_i64x2(keys0, keys0, 0x00)) |
-                           HeldIn(_mm_extract_epi64(at01, 1), _mm512_shuffle_i64x2(keys0, keys0, 0x55)) << 1 |
-                           HeldIn(_mm_cvtsi128_si64(at23), _mm512_shuffle_i64x2(keys0, keys0, 0xAA)) << 2 |
-                           HeldIn(_mm_extract_epi64(at23, 1), _mm512_shuffle_i64x2(keys0, keys0, 0xFF)) << 3 |
-                           HeldIn(_mm_cvtsi128_si64(at45), _mm512_shuffle_i64x2(keys1, keys1, 0x00)) << 4 |
-                           HeldIn(_mm_extract_epi64(at45, 1), _mm512_shuffle_i64x2(keys1, keys1, 0x55)) << 5 |
-                           HeldIn(_mm_cvtsi128_si64(at67), _mm512_shuffle_i64x2(keys1, keys1, 0xAA)) << 6 |
-                           HeldIn(_mm_extract_epi64(at67, 1), _mm512_shuffle_i64x2(keys1, keys1, 0xFF)) << 7;
+    const __mmask16 h01 = _mm512_kunpackb(Halves(_mm_extract_epi64(at01, 1), _mm512_shuffle_i64x2(keys0, keys0, 0x55)),
+                                          Halves(_mm_cvtsi128_si64(at01), _mm512_shuffle_i64x2(keys0, keys0, 0x00)));
+    const __mmask16 h23 = _mm512_kunpackb(Halves(_mm_extract_epi64(at23, 1), _mm512_shuffle_i64x2(keys0, keys0, 0xFF)),
+                                          Halves(_mm_cvtsi128_si64(at23), _mm512_shuffle_i64x2(keys0, keys0, 0xAA)));
+    const __mmask16 h45 = _mm512_kunpackb(Halves(_mm_extract_epi64(at45, 1), _mm512_shuffle_i64x2(keys1, keys1, 0x55)),
+                                          Halves(_mm_cvtsi128_si64(at45), _mm512_shuffle_i64x2(keys1, keys1, 0x00)));
+    const __mmask16 h67 = _mm512_kunpackb(Halves(_mm_extract_epi64(at67, 1), _mm512_shuffle_i64x2(keys1, keys1, 0xFF)),
+                                          Halves(_mm_cvtsi128_si64(at67), _mm512_shuffle_i64x2(keys1, keys1, 0xAA)));
+    const __mmask64 halves = _mm512_kunpackd(_mm512_kunpackw(h67, h45), _mm512_kunpackw(h23, h01));
+    const unsigned found = FoundIn(_cvtmask64_u64(halves));
     batch.Misses[k / 8] = static_cast<uint8_t>(~keyed | ~found);
   }
 }

@@ -19,7 +19,7 @@
 namespace lexi {
 
 // Whether the processor has the 64-byte vector instructions (AVX-512 with
-// byte compress) that the scan and the known table use when they can; the
+// byte compress and byte permute) that the scan and the known table use when they can; the
 // others take a plain path with the same results.
 bool SpellWideVectors();
 
@@ -47,6 +47,10 @@ class SpellScan {
   const size_t* Starts() const { return starts_.data(); }
   const size_t* Ends() const { return ends_.data(); }
 
+  // The address that Readable16 takes for at when at + 16 is past the
+  // text's end, less at (the vector path picks it for eight words at once).
+  uintptr_t TailLess() const { return reinterpret_cast<uintptr_t>(tail_.data()) - tailBase_; }
+  size_t Size() const { return n_; }
   // A pointer from which 16 bytes may be read whose first bytes are the
   // text's from `at` on (near the end, a zero-padded copy of the tail).
   // Chosen without a branch: the choice flips at the end of every text.

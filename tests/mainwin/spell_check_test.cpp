@@ -136,15 +136,29 @@ TEST_P(SpellPath, WordCutAtBlockEdgesAndTextEnds) {
   }
 }
 
+// A page of readable memory followed by one that cannot be read: a text
+// copied to end where the first one ends faults on any read past it.
+struct GuardedPage {
+  size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  void* map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  char* end = map != MAP_FAILED && mprotect(static_cast<char*>(map) + page, page, PROT_NONE) == 0
+                  ? static_cast<char*>(map) + page
+                  : nullptr;
+  GuardedPage() = default;
+  GuardedPage(const GuardedPage&) = delete;
+  GuardedPage& operator=(const GuardedPage&) = delete;
+  ~GuardedPage() {
+    if (map != MAP_FAILED) munmap(map, 2 * page);
+  }
+};
+
 // A text that ends where readable memory ends: the scan and the known
 // table read nothing past the text's last byte (a read past it would
 // fault on the page that cannot be read).
 TEST_P(SpellPath, NothingIsReadPastTheTextsEnd) {
-  const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  void* const map = mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  ASSERT_NE(map, MAP_FAILED);
-  char* const end = static_cast<char*>(map) + page;
-  ASSERT_EQ(mprotect(end, page, PROT_NONE), 0);
+  const GuardedPage guard;
+  ASSERT_NE(guard.end, nullptr);
+  char* const end = guard.end;
   std::vector<size_t> lengths;
   for (size_t n = 1; n <= 20; ++n) lengths.push_back(n);
   for (const size_t n : {63, 64, 65, 127, 128, 129}) lengths.push_back(n);
@@ -169,7 +183,6 @@ TEST_P(SpellPath, NothingIsReadPastTheTextsEnd) {
       }
     }
   }
-  munmap(map, 2 * page);
 }
 
 // The cut over long texts, where the scan works block by block: words
@@ -523,6 +536,71 @@ TEST_P(SpellPath, WordsEnteredAfterTheBatchWasPreparedAreNoMisses) {
     }
     EXPECT_GT(want.size(), 20u);
     EXPECT_EQ(missed, want);
+  }
+}
+
+// The keys are formed from each word's own bytes, whatever its length and
+// wherever it lies: words of every length from 1 to 17 as the last word of a
+// text that ends where readable memory ends (its key then comes from the
+// copy of the text's tail), after 0 to 16 other words, so that the batch
+// ends at every place of a group of eight. Every other word of at most 16
+// bytes is entered. Each word's spelling with the byte that follows it in
+// the text, and its spelling without its last byte, are entered as well, so
+// that a key that kept a byte past the word's end, or lost its last one,
+// would be found wrongly.
+TEST_P(SpellPath, KeysOfEveryLengthAtTheTextsEndAndEveryPlaceInAGroup) {
+  const GuardedPage guard;
+  ASSERT_NE(guard.end, nullptr);
+  char* const end = guard.end;
+  std::mt19937 rng(17);
+  const auto randomWord = [&](size_t length) {
+    std::string w(length, ' ');
+    for (char& c : w) c = static_cast<char>('a' + rng() % 26);
+    return w;
+  };
+  for (size_t lastLength = 1; lastLength <= SpellKnownTable::kMaxLength + 1; ++lastLength) {
+    for (size_t before = 0; before <= 16; ++before) {
+      Words words;
+      for (size_t i = 0; i < before; ++i) words.push_back(randomWord(1 + rng() % 17));
+      words.push_back(randomWord(lastLength));
+      std::string text;
+      std::vector<size_t> wordEnds;
+      for (const std::string& w : words) {
+        text += (text.empty() ? "" : (rng() % 2 ? " " : ", ")) + w;
+        wordEnds.push_back(text.size());
+      }
+      SCOPED_TRACE(testing::Message() << text);
+      char* const start = end - text.size();
+      std::memcpy(start, text.data(), text.size());
+      const std::string_view guarded(start, text.size());
+      SpellKnownTable table(Wide());
+      std::set<std::string> entered;
+      for (size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        const std::string longer = wordEnds[i] < text.size() ? w + text[wordEnds[i]] : std::string();
+        for (const std::string& near : {longer, w.substr(0, w.size() - 1)}) {
+          if (near.empty() || near.size() > SpellKnownTable::kMaxLength) continue;
+          table.Insert(SpellKnownTable::KeyOfWord(near));
+          entered.insert(near);
+        }
+        if ((i + lastLength) % 2 && w.size() <= SpellKnownTable::kMaxLength) {
+          table.Insert(SpellKnownTable::KeyOfWord(w));
+          entered.insert(w);
+        }
+      }
+      Words want, missed;
+      for (const std::string& w : words)
+        if (!entered.count(w)) want.push_back(w);
+      SpellKnownTable::Batch batch;
+      for (SpellScan scan(guarded, Wide()); scan.More();) {
+        const size_t n = scan.Next();
+        ASSERT_EQ(n, words.size());
+        table.Prepare(scan, n, batch);
+        for (size_t k = table.FirstMiss(batch, 0, n); k < n; k = table.FirstMiss(batch, k + 1, n))
+          missed.push_back(std::string(guarded.substr(scan.Starts()[k], scan.Ends()[k] - scan.Starts()[k])));
+      }
+      EXPECT_EQ(missed, want);
+    }
   }
 }
 
