@@ -133,16 +133,22 @@ struct CaseBlock {
   size_t spareRoom = 0;
 };
 
+// The bytes a case's lists hold (its rows, items and new items).
+size_t ListRoomOf(const CaseJob& job) {
+  size_t bytes = job.rows.capacity() * sizeof(CaseRowCount) + job.items.capacity() * sizeof(CaseItemCount) +
+                 (job.newItems.capacity() + job.newMatched.capacity()) * sizeof(std::string) +
+                 job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
+  for (const std::string& w : job.newItems) bytes += w.capacity();
+  return bytes;
+}
+
 // The bytes a spare block keeps for its next read: its cases' texts and
 // lists, and its sums.
 size_t SpareRoomOf(const CaseBlock& block) {
   size_t bytes = block.sums.items.capacity() * sizeof(BlockItemSum);
   for (const CaseJob& job : block.jobs) {
-    bytes += job.rows.capacity() * sizeof(CaseRowCount) + job.items.capacity() * sizeof(CaseItemCount) +
-             (job.texts.capacity() + job.newItems.capacity() + job.newMatched.capacity()) * sizeof(std::string) +
-             job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
+    bytes += ListRoomOf(job) + job.texts.capacity() * sizeof(std::string);
     for (const std::string& t : job.texts) bytes += t.capacity();
-    for (const std::string& w : job.newItems) bytes += w.capacity();
   }
   return bytes;
 }
@@ -1008,16 +1014,18 @@ class CountRun {
   }
 
   // A spare block's cases give back the room they hold beyond
-  // kSpareCaseBytes (that of a huge text, its rows and new items), and
-  // every text: the next read gives each case texts of its own.
+  // kSpareCaseBytes (that of a huge text, its rows and new items). Their
+  // texts are emptied: a text of usual size keeps its room for the next
+  // read into it, a huge one gives it back.
   static void GiveBackRoom(CaseBlock& block) {
     for (CaseJob& job : block.jobs) {
-      size_t bytes = job.rows.capacity() * sizeof(CaseRowCount) + job.items.capacity() * sizeof(CaseItemCount) +
-                     (job.newItems.capacity() + job.newMatched.capacity()) * sizeof(std::string) +
-                     job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
-      for (const std::string& w : job.newItems) bytes += w.capacity();
-      job.texts.clear();
-      if (bytes <= kSpareCaseBytes) continue;
+      for (std::string& text : job.texts) {
+        if (text.capacity() > kSpareCaseBytes)
+          std::string().swap(text);
+        else
+          text.clear();
+      }
+      if (ListRoomOf(job) <= kSpareCaseBytes) continue;
       job.rows = {};
       job.items = {};
       job.newItems = {};
