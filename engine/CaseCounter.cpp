@@ -4,8 +4,6 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/Cp1252.h"
-
 namespace lexi {
 
 namespace casecounter {
@@ -281,7 +279,7 @@ void CaseCounter::CountText(CaseJob& job, int t) {
     text_ = RichCaseText(text, *job.codeFilter);
   else
     std::swap(text_, text);
-  if (tok_.Options.UpperCaseWords) cp1252::ToUpperInPlace(text_);
+  tok_.NormalizeCaseInPlace(text_);
   TextCursor cur(text_);
   int pendingSkip = 0;  // words of a matched phrase still to pass over
   while (!cur.Empty() && !Stopped()) {

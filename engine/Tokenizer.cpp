@@ -287,6 +287,10 @@ std::string Tokenizer::NormalizeCase(std::string_view s) const {
   return Options.UpperCaseWords ? cp1252::ToUpper(s) : std::string(s);
 }
 
+void Tokenizer::NormalizeCaseInPlace(std::string& s) const {
+  if (Options.UpperCaseWords) cp1252::ToUpperInPlace(s);
+}
+
 unsigned char Tokenizer::NormalizeCaseChar(unsigned char c) const {
   return Options.UpperCaseWords ? cp1252::ToUpper(c) : c;
 }

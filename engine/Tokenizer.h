@@ -162,6 +162,8 @@ class Tokenizer {
   // ---- Case ----
   // s upper-cased by the code page's case map when UpperCaseWords, else s.
   std::string NormalizeCase(std::string_view s) const;
+  // The same where s stands (the count's text buffers are used again).
+  void NormalizeCaseInPlace(std::string& s) const;
   unsigned char NormalizeCaseChar(unsigned char c) const;
 
   // The last words of text, last word first, each preceded by one space

@@ -55,20 +55,8 @@ std::string_view Trim(std::string_view s) {
 }
 
 // A decimal number as N and F fields hold it ("+" and "," tolerated);
-// nothing when the text is not entirely a number. The usual field (digits,
-// a sign, a point) is read where it stands, without the tolerant parse's
-// copy: every case of a count reads its weight and cross values so.
-std::optional<double> ParseNumber(std::string_view s) {
-  s = Trim(s);
-  const bool plain = !s.empty() && std::all_of(s.begin(), s.end(), [](char c) {
-    return (c >= '0' && c <= '9') || c == '-' || c == '.';
-  });
-  if (!plain) return ParseDecimal(s);
-  double v = 0;
-  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
-  if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
-  return v;
-}
+// nothing when the text is not entirely a number.
+std::optional<double> ParseNumber(std::string_view s) { return ParseDecimal(Trim(s)); }
 
 // A D field's "YYYYMMDD"; nothing for blanks or an invalid date.
 std::optional<XDate> ParseYmd(std::string_view s) {

@@ -93,17 +93,25 @@ std::optional<int32_t> ParseProfileInteger(std::string_view text) {
 }
 
 std::optional<double> ParseDecimal(std::string_view text) {
-  std::string s(Trim(text));
+  std::string_view s = Trim(text);
   if (s.empty()) return std::nullopt;
-  if (s.find('.') == std::string::npos) {
+  // Read where it stands; only a lone "," separator needs a copy, read
+  // with a "." in its place (numbers are read by the million in a count).
+  std::string withPoint;
+  if (s.find('.') == std::string_view::npos) {
     size_t comma = s.find(',');
-    if (comma != std::string::npos && s.find(',', comma + 1) == std::string::npos) s[comma] = '.';
+    if (comma != std::string_view::npos && s.find(',', comma + 1) == std::string_view::npos) {
+      withPoint.assign(s);
+      withPoint[comma] = '.';
+      s = withPoint;
+    }
   }
   const char* b = s.data();
+  const char* e = s.data() + s.size();
   if (*b == '+') ++b;
   double v = 0;
-  auto [p, ec] = std::from_chars(b, s.data() + s.size(), v);
-  if (ec != std::errc() || p != s.data() + s.size()) return std::nullopt;
+  auto [p, ec] = std::from_chars(b, e, v);
+  if (ec != std::errc() || p != e) return std::nullopt;
   return v;
 }
 
