@@ -92,8 +92,8 @@ void PrintProfile(const lexi::CountProfile& p) {
   std::printf("  phases: set-up %.2f s, record loop %.2f s, after the loop %.2f s\n", p.setup, p.loop, p.after);
   const double loop = p.loop > 0 ? p.loop : 1;
   std::printf("  driving thread: reading %.2f s, waiting for a block %.2f s, for the merge thread %.2f s, "
-              "taking blocks back %.2f s; merge thread busy %.2f s (%.0f%%)\n",
-              p.readWait, p.blockWait, p.mergeWait, p.takeBack, p.mergeBusy, 100 * p.mergeBusy / loop);
+              "taking blocks back %.2f s; merge thread busy %.2f s (%.0f%%, CPU %.2f s)\n",
+              p.readWait, p.blockWait, p.mergeWait, p.takeBack, p.mergeBusy, 100 * p.mergeBusy / loop, p.mergeCpu);
   if (p.workerBusy.empty()) return;
   double busy = 0, idle = 0;
   for (size_t w = 0; w < p.workerBusy.size(); ++w) {
@@ -103,8 +103,8 @@ void PrintProfile(const lexi::CountProfile& p) {
   const double n = static_cast<double>(p.workerBusy.size());
   std::printf("  workers: busy %.2f s each (%.0f%% of the loop), waiting for a block %.2f s each\n", busy / n,
               100 * busy / n / loop, idle / n);
-  std::printf("  window: at most %zu blocks held, %.1f MiB of text\n", p.heldBlocksPeak,
-              static_cast<double>(p.heldTextPeak) / 1048576.0);
+  std::printf("  window: at most %zu blocks held, %.1f MiB of text; spare blocks at most %.1f MiB\n", p.heldBlocksPeak,
+              static_cast<double>(p.heldTextPeak) / 1048576.0, static_cast<double>(p.spareRoomPeak) / 1048576.0);
 }
 
 }  // namespace

@@ -74,9 +74,10 @@ std::string JulianToDtos(int32_t julian) {
   return buf;
 }
 
-// A key that is equal exactly for equal values (numbers by value).
-std::string ValueKey(const CrossValue& v) {
-  std::string key(1, static_cast<char>(v.kind));
+// A key that is equal exactly for equal values (numbers by value), made
+// into key.
+void ValueKey(const CrossValue& v, std::string& key) {
+  key.assign(1, static_cast<char>(v.kind));
   if (v.kind == CrossValue::Kind::Number) {
     double x = v.number == 0.0 ? 0.0 : v.number;  // -0 is 0
     uint64_t bits = std::bit_cast<uint64_t>(x);
@@ -84,7 +85,6 @@ std::string ValueKey(const CrossValue& v) {
   } else if (v.kind == CrossValue::Kind::Text) {
     key += v.text;
   }
-  return key;
 }
 
 uint64_t Mix(uint64_t x) {
@@ -479,14 +479,19 @@ uint64_t WordTable::MemoryBytes() const { return buffer_.capacity() * sizeof(Key
 
 // -------------------------------------------------------- CaseRecordStore
 
-uint32_t CaseRecordStore::ValueDictionary::Intern(CrossValue value) {
-  std::string key = crd::ValueKey(value);
+uint32_t CaseRecordStore::ValueDictionary::Intern(const CrossValue& value) {
+  crd::ValueKey(value, key);
   auto it = index.find(key);
   if (it != index.end()) return it->second;
   const auto id = static_cast<uint32_t>(values.size());
-  if (value.kind == CrossValue::Kind::Number && value.number == 0.0) value.number = 0.0;
-  values.push_back(std::move(value));
-  index.emplace(std::move(key), id);
+  values.push_back(value);
+  if (value.kind == CrossValue::Kind::Number && value.number == 0.0) values.back().number = 0.0;
+  try {
+    index.emplace(key, id);
+  } catch (...) {
+    values.pop_back();
+    throw;
+  }
   return id;
 }
 
@@ -523,7 +528,7 @@ std::optional<uint32_t> CaseRecordStore::KeywordId(std::string_view keyword) con
   return it->second;
 }
 
-void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossValues) {
+void CaseRecordStore::BeginCase(uint32_t recNo, const std::vector<CrossValue>& crossValues) {
   byKeywordBuilt_ = false;
   if (caseOpen_) throw std::logic_error("CaseRecordStore::BeginCase: a case is already open");
   if (crossValues.size() != static_cast<size_t>(layout_.crossVarCount))
@@ -531,7 +536,7 @@ void CaseRecordStore::BeginCase(uint32_t recNo, std::vector<CrossValue> crossVal
   caseOpen_ = true;
   openRecNo_ = recNo;
   openCross_.clear();
-  for (size_t v = 0; v < crossValues.size(); ++v) openCross_.push_back(values_[v].Intern(std::move(crossValues[v])));
+  for (size_t v = 0; v < crossValues.size(); ++v) openCross_.push_back(values_[v].Intern(crossValues[v]));
   openRows_.clear();
   openRowsOrdered_ = false;
   givenRows_ = {};

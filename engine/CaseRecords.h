@@ -307,8 +307,9 @@ class CaseRecordStore {
 
   // ---- Storing, case by case (the word count) ----
   // Opens a case: its record number and its cross values in crosstab order
-  // (exactly crossVarCount of them).
-  void BeginCase(uint32_t recNo, std::vector<CrossValue> crossValues);
+  // (exactly crossVarCount of them); they are copied only when new to the
+  // store, so the caller may keep its vector's room for the next case.
+  void BeginCase(uint32_t recNo, const std::vector<CrossValue>& crossValues);
   // Counts one keyword in the open case: the row (keyword, text variable,
   // unit) gets weight added to its frequency; a new row takes the next
   // order. The unit number is taken as 1 for the units that have none.
@@ -414,7 +415,8 @@ class CaseRecordStore {
   struct ValueDictionary {
     std::vector<CrossValue> values;
     std::unordered_map<std::string, uint32_t> index;
-    uint32_t Intern(CrossValue value);
+    std::string key;  // the key of the value being interned (its room kept)
+    uint32_t Intern(const CrossValue& value);
   };
   uint32_t InternKeyword(std::string_view keyword);
   void SortCaseRows();

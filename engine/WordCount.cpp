@@ -9,6 +9,7 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <time.h>
 #include <optional>
 #include <stdexcept>
 #include <system_error>
@@ -111,6 +112,29 @@ class ProfileLap {
   std::chrono::steady_clock::time_point start_;
 };
 
+// Adds the CPU time its thread spends in its scope to a share of a
+// benchmark's profile (nothing when there is none).
+class ProfileCpuLap {
+ public:
+  explicit ProfileCpuLap(double* share) : share_(share) {
+    if (share_) start_ = Now();
+  }
+  ~ProfileCpuLap() {
+    if (share_) *share_ += Now() - start_;
+  }
+  ProfileCpuLap(const ProfileCpuLap&) = delete;
+  ProfileCpuLap& operator=(const ProfileCpuLap&) = delete;
+
+ private:
+  static double Now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+  }
+  double* share_;
+  double start_ = 0;
+};
+
 // A block of consecutive cases, counted by one worker.
 struct CaseBlock {
   std::vector<CaseJob> jobs;
@@ -126,6 +150,10 @@ struct CaseBlock {
   std::exception_ptr readError;
   // The sums of its cases, when all of them were counted.
   BlockSums sums;
+  // The hashes of the new items of its counted cases, in order (made by
+  // the worker, while they are at hand); hashed: they are all there.
+  std::vector<uint64_t> newHashes;
+  bool hashed = false;
   // Bytes of its cases' texts, counted against the read-ahead window.
   size_t textBytes = 0;
   // Bytes its cases' lists and texts hold while it is spare (measured
@@ -254,6 +282,7 @@ class CountThreads {
         block->failedAt = j;
       }
       summer.Done(block->sums);
+      HashNewItems(*block, j);
       if (profile_) lap(profile_->workerBusy);
       {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -262,6 +291,20 @@ class CountThreads {
         ++counted_;
       }
       done_.notify_all();
+    }
+  }
+
+  // The hashes of the new items of the block's first `counted` cases (on
+  // failure the merge makes them itself).
+  static void HashNewItems(CaseBlock& block, size_t counted) {
+    block.hashed = false;
+    block.newHashes.clear();
+    try {
+      for (size_t c = 0; c < counted; ++c)
+        if (block.jobs[c].valid)
+          for (const std::string& w : block.jobs[c].newItems) block.newHashes.push_back(HashWord(w));
+      block.hashed = true;
+    } catch (const std::bad_alloc&) {
     }
   }
 
@@ -300,7 +343,7 @@ class CaseRowWriter {
   void Write(CaseJob& job, int counter) {
     std::vector<int32_t>& ids = storeIds_[static_cast<size_t>(counter)];
     try {
-      store_.BeginCase(job.recordNumber, std::move(job.cross));
+      store_.BeginCase(job.recordNumber, job.cross);
       if (beforeStore_) beforeStore_(job.recordNumber);
       // The items new to the store point at their words until their first
       // row, in the stored order, gives them their numbers.
@@ -310,7 +353,14 @@ class CaseRowWriter {
         ids[item] = kWordAt - static_cast<int32_t>(k);
       }
       rows_.resize(job.rows.size());
+      // The items' entries lie anywhere in a large table: each is fetched a
+      // few rows ahead.
+      constexpr size_t kAhead = 8;
       for (size_t r = 0; r < job.rows.size(); ++r) {
+        if (r + kAhead < job.rows.size()) {
+          const auto ahead = static_cast<size_t>(job.rows[r + kAhead].item);
+          if (ahead < ids.size()) __builtin_prefetch(&ids[ahead]);
+        }
         const CaseRowCount& row = job.rows[r];
         const auto item = static_cast<size_t>(row.item);
         if (item >= ids.size() || ids[item] == kNoId)
@@ -430,7 +480,7 @@ inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 // workers' heaps: on the 1 GB benchmark corpus at 8 workers each block
 // held adds about 1 MiB to the peak (8 per worker: 1.47 x the text, 6:
 // 1.45 x, 5: 1.44 x).
-inline constexpr size_t kHeldBlocksPerWorker = 6;
+inline constexpr size_t kHeldBlocksPerWorker = 10;
 // Bytes of text held per worker in the blocks read ahead: a few huge texts
 // among small ones (or a corpus of huge texts) fill the window sooner, so
 // the texts held stay small beside the per-case store. At least one block
@@ -438,7 +488,7 @@ inline constexpr size_t kHeldBlocksPerWorker = 6;
 inline constexpr size_t kReadAheadTextBytesPerWorker = size_t{2} << 20;
 // A case of a spare block whose lists and texts hold more than this gives
 // their room back: a huge text leaves no huge lists behind in the spares.
-inline constexpr size_t kSpareCaseBytes = size_t{16} << 10;
+inline constexpr size_t kSpareCaseBytes = size_t{4} << 10;
 // The raw forms matched in the merged cases are sorted in runs of about
 // this many during the loop; the runs are merged once it ends.
 inline constexpr size_t kMatchedFormRun = size_t{1} << 16;
@@ -971,6 +1021,7 @@ class CountRun {
           BlockTaken* out = &taking.back().taken;
           merger.Submit([this, out, block = &block, end] {
             ProfileLap lap(Share(&CountProfile::mergeBusy));
+            ProfileCpuLap cpu(Share(&CountProfile::mergeCpu));
             *out = TakeBlock(*block, end);
           });
           if (end.stopped || end.error) break;
@@ -1026,14 +1077,20 @@ class CountRun {
           text.clear();
       }
       if (ListRoomOf(job) <= kSpareCaseBytes) continue;
-      job.rows = {};
-      job.items = {};
-      job.newItems = {};
-      job.newMatched = {};
-      job.firstRowWords = {};
+      FreeRoom(job.rows);
+      FreeRoom(job.items);
+      FreeRoom(job.newItems);
+      FreeRoom(job.newMatched);
+      FreeRoom(job.firstRowWords);
     }
     if (block.sums.items.capacity() * sizeof(BlockItemSum) > kSpareCaseBytes * block.jobs.size())
-      block.sums.items = {};
+      FreeRoom(block.sums.items);
+  }
+
+  // Empties a list and gives back its room (assigning {} would keep it).
+  template <class List>
+  static void FreeRoom(List& list) {
+    List().swap(list);
   }
 
   // The next block of cases read (into a spare block if there is one);
@@ -1131,7 +1188,10 @@ class CountRun {
     size_t j = 0;
     bool inRecords = false;
     try {
-      HashBlockNewItems(block, end.merged);
+      if (block.hashed)
+        newHashes_.swap(block.newHashes);
+      else
+        HashBlockNewItems(block, end.merged);
       size_t first = 0;  // the case's first new item among the block's
       for (; j < end.merged; ++j) {
         CaseJob& job = block.jobs[j];
@@ -1316,15 +1376,17 @@ class CountRun {
   // the cases).
   void MergeSums(const BlockSums& sums, int worker) {
     const std::vector<int>& items = itemsOf_[static_cast<size_t>(worker)];
-    // The merged items lie anywhere in a large table: each is fetched a few
-    // items ahead.
-    constexpr size_t kAhead = 8;
+    // The merged items lie anywhere in a large table, and so do their
+    // entries in the worker's numbering: the entry is fetched further
+    // ahead than the counts it leads to.
+    constexpr size_t kItemAhead = 16, kAhead = 8;
     const std::vector<BlockItemSum>& in = sums.items;
     // Room first (growing geometrically): the sums enter all or none, so a
     // failed merge can be done again without adding any twice.
     if (order_.capacity() - order_.size() < in.size())
       order_.reserve(std::max(order_.size() + in.size(), 2 * order_.capacity()));
     for (size_t k = 0; k < in.size(); ++k) {
+      if (k + kItemAhead < in.size()) __builtin_prefetch(&items[static_cast<size_t>(in[k + kItemAhead].item)]);
       if (k + kAhead < in.size())
         __builtin_prefetch(&counts_[static_cast<size_t>(items[static_cast<size_t>(in[k + kAhead].item)])]);
       const BlockItemSum& c = in[k];

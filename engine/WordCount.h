@@ -87,6 +87,7 @@ struct CountProfile {
   double mergeWait = 0;  // driving thread: waiting for the merge thread to take blocks
   double takeBack = 0;   // driving thread: the totals of the blocks the merge thread took, their room given back
   double mergeBusy = 0;  // merge thread: taking blocks
+  double mergeCpu = 0;   // merge thread: its CPU time taking blocks (less than busy when it shares a core)
   std::vector<double> workerBusy;  // per worker: counting blocks
   std::vector<double> workerIdle;  // per worker: waiting for a block while the loop runs
   size_t heldBlocksPeak = 0;       // most blocks held at once, read and not yet given back by the merge thread

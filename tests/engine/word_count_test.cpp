@@ -1076,6 +1076,32 @@ TEST(WordCountThreads, WindowBoundedByTextBytesTakesAHugeTextAlone) {
   }
 }
 
+// A case of many distinct words leaves long lists in its block (its
+// items, rows and new items): once the block is merged they give their
+// room back rather than keep it for the block's next read, and every
+// result is that of one worker.
+TEST(WordCountThreads, SpareBlocksGiveBackTheRoomOfLongLists) {
+  constexpr int kWords = 20000;
+  std::vector<Rec> recs = ManyRecords(60);
+  std::string many;
+  for (int i = 0; i < kWords; ++i) {
+    std::string w = "q";
+    for (int n = i, k = 0; k < 4; ++k, n /= 26) w += static_cast<char>('a' + n % 26);
+    many += w + ' ';
+  }
+  recs[21].text1 = many;
+  const Scenario sc{"many_words", recs, nullptr};
+  const Outcome one = RunScenario(sc, false, false, CountThreading{1, 2, nullptr, nullptr});
+  CountProfile profile;
+  CountThreading three{3, 2, nullptr, nullptr};
+  three.Profile = &profile;
+  const Outcome o = RunScenario(sc, false, false, three);
+  EXPECT_EQ(o.dump, one.dump);
+  EXPECT_EQ(o.matched, one.matched);
+  // The case's new items alone fill a list of kWords strings.
+  EXPECT_LT(profile.spareRoomPeak, kWords * sizeof(std::string));
+}
+
 // Stop comes at a case boundary: four workers stopped at a case keep
 // exactly what one worker stopped there keeps, every record up to it.
 TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
