@@ -476,18 +476,19 @@ inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 // with them, counted ones waiting for their turn in case order included:
 // a burst of counted blocks at the head, or a merge thread a little
 // behind, leaves room to read on for the workers. Each block held keeps
-// its cases' lists (a few times its texts), and their room goes round the
-// workers' heaps: on the 1 GB benchmark corpus at 8 workers each block
-// held adds about 1 MiB to the peak (8 per worker: 1.47 x the text, 6:
-// 1.45 x, 5: 1.44 x).
+// its cases' lists and texts (at most kSpareCaseBytes a case once it is
+// spare): on the 1 GB benchmark corpus at 8 workers the peak is 1.44 x
+// the text with 10 per worker, 1.42 x with 6.
 inline constexpr size_t kHeldBlocksPerWorker = 10;
 // Bytes of text held per worker in the blocks read ahead: a few huge texts
 // among small ones (or a corpus of huge texts) fill the window sooner, so
 // the texts held stay small beside the per-case store. At least one block
 // is always read.
 inline constexpr size_t kReadAheadTextBytesPerWorker = size_t{2} << 20;
-// A case of a spare block whose lists and texts hold more than this gives
-// their room back: a huge text leaves no huge lists behind in the spares.
+// A case of a spare block whose lists hold more than this gives their
+// room back, and so does a text: a long text leaves no long lists behind
+// in the spares, and each block kept for its next read stays small (the
+// texts of the benchmark corpus are 1 KB long on average).
 inline constexpr size_t kSpareCaseBytes = size_t{4} << 10;
 // The raw forms matched in the merged cases are sorted in runs of about
 // this many during the loop; the runs are merged once it ends.
