@@ -135,6 +135,20 @@ class ProfileCpuLap {
   double start_ = 0;
 };
 
+// The room a block's cases keep for their next use. A case's lists grow
+// to the longest of the cases that used them: every kTrimEvery times a
+// block is counted, its cases whose lists hold more than kSpareCaseBytes
+// give their room back first (on the worker, where the lists grow again;
+// trimming every time costs the workers their regrowth on most cases).
+// The texts of a spare block give back more than kSpareCaseBytes, and
+// lists of more than kHugeCaseListBytes give it back at once: a long text
+// leaves no long lists behind in the spares. So each block kept stays
+// small (on the benchmark corpus, whose texts are 1 KB long on average,
+// about 0.6 MiB, against 1.8 MiB when the lists kept all their room).
+inline constexpr size_t kSpareCaseBytes = size_t{4} << 10;
+inline constexpr uint32_t kTrimEvery = 4;
+inline constexpr size_t kHugeCaseListBytes = size_t{64} << 10;
+
 // A block of consecutive cases, counted by one worker.
 struct CaseBlock {
   std::vector<CaseJob> jobs;
@@ -154,6 +168,8 @@ struct CaseBlock {
   // the worker, while they are at hand); hashed: they are all there.
   std::vector<uint64_t> newHashes;
   bool hashed = false;
+  // The times it was counted (its room is trimmed every kTrimEvery).
+  uint32_t uses = 0;
   // Bytes of its cases' texts, counted against the read-ahead window.
   size_t textBytes = 0;
   // Bytes its cases' lists and texts hold while it is spare (measured
@@ -168,6 +184,21 @@ size_t ListRoomOf(const CaseJob& job) {
                  job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
   for (const std::string& w : job.newItems) bytes += w.capacity();
   return bytes;
+}
+
+// Empties a list and gives back its room (assigning {} would keep it).
+template <class List>
+void FreeRoom(List& list) {
+  List().swap(list);
+}
+
+// A case's lists give back their room.
+void FreeListRoom(CaseJob& job) {
+  FreeRoom(job.rows);
+  FreeRoom(job.items);
+  FreeRoom(job.newItems);
+  FreeRoom(job.newMatched);
+  FreeRoom(job.firstRowWords);
 }
 
 // The bytes a spare block keeps for its next read: its cases' texts and
@@ -266,6 +297,7 @@ class CountThreads {
         queue_.pop_front();
       }
       if (profile_) lap(profile_->workerIdle);
+      TrimListRoom(*block);
       size_t j = 0;
       block->sums.items.clear();
       try {
@@ -292,6 +324,16 @@ class CountThreads {
       }
       done_.notify_all();
     }
+  }
+
+  // The cases about to be counted give back the room of lists longer than
+  // usual (left by the block's cases before), every kTrimEvery uses of the
+  // block: here, on the workers, and not as the block is given back on the
+  // driving thread, which frees only the room of huge ones.
+  static void TrimListRoom(CaseBlock& block) {
+    if (++block.uses % kTrimEvery != 0) return;
+    for (CaseJob& job : block.jobs)
+      if (ListRoomOf(job) > kSpareCaseBytes) FreeListRoom(job);
   }
 
   // The hashes of the new items of the block's first `counted` cases (on
@@ -476,20 +518,15 @@ inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 // with them, counted ones waiting for their turn in case order included:
 // a burst of counted blocks at the head, or a merge thread a little
 // behind, leaves room to read on for the workers. Each block held keeps
-// its cases' lists and texts (at most kSpareCaseBytes a case once it is
-// spare): on the 1 GB benchmark corpus at 8 workers the peak is 1.44 x
-// the text with 10 per worker, 1.42 x with 6.
+// its cases' lists and texts (see kSpareCaseBytes): on the 1 GB benchmark
+// corpus at 8 workers the peak is 1.45 x the text with 10 per worker (it
+// was 1.47 x with 6 while the lists kept all their room).
 inline constexpr size_t kHeldBlocksPerWorker = 10;
 // Bytes of text held per worker in the blocks read ahead: a few huge texts
 // among small ones (or a corpus of huge texts) fill the window sooner, so
 // the texts held stay small beside the per-case store. At least one block
 // is always read.
 inline constexpr size_t kReadAheadTextBytesPerWorker = size_t{2} << 20;
-// A case of a spare block whose lists hold more than this gives their
-// room back, and so does a text: a long text leaves no long lists behind
-// in the spares, and each block kept for its next read stays small (the
-// texts of the benchmark corpus are 1 KB long on average).
-inline constexpr size_t kSpareCaseBytes = size_t{4} << 10;
 // The raw forms matched in the merged cases are sorted in runs of about
 // this many during the loop; the runs are merged once it ends.
 inline constexpr size_t kMatchedFormRun = size_t{1} << 16;
@@ -1077,21 +1114,10 @@ class CountRun {
         else
           text.clear();
       }
-      if (ListRoomOf(job) <= kSpareCaseBytes) continue;
-      FreeRoom(job.rows);
-      FreeRoom(job.items);
-      FreeRoom(job.newItems);
-      FreeRoom(job.newMatched);
-      FreeRoom(job.firstRowWords);
+      if (ListRoomOf(job) > kHugeCaseListBytes) FreeListRoom(job);
     }
     if (block.sums.items.capacity() * sizeof(BlockItemSum) > kSpareCaseBytes * block.jobs.size())
       FreeRoom(block.sums.items);
-  }
-
-  // Empties a list and gives back its room (assigning {} would keep it).
-  template <class List>
-  static void FreeRoom(List& list) {
-    List().swap(list);
   }
 
   // The next block of cases read (into a spare block if there is one);
