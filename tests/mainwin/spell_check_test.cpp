@@ -722,6 +722,48 @@ TEST(SpellCheckAllCases, ChangeAllWithTheWordUnchangedRewritesNothing) {
   EXPECT_FALSE(text.Changed());
 }
 
+// The walk reads every case into one text: a case that follows a longer,
+// changed one holds only its own text, an empty memo holds nothing, and
+// only the changed case is posted.
+struct PostCountingCases : DataFileSpellCases {
+  using DataFileSpellCases::DataFileSpellCases;
+  std::optional<std::string> Post(const SpellText& text) override {
+    posted.push_back(text.Text());
+    return DataFileSpellCases::Post(text);
+  }
+  Words posted;
+};
+
+TEST(SpellCheckAllCases, EachCaseIsReadWholeIntoTheTextOfTheCaseBefore) {
+  const Words texts = {"a good quick brown fox and teh cat sat on teh mat", "", "hmoe", "cat teh"};
+  const struct {
+    char type;
+    int width;
+  } fields[] = {{'M', 10}, {'C', 60}};
+  for (const auto& field : fields) {
+    SCOPED_TRACE(field.type);
+    CaseFile f(texts, field.type, field.width);
+    Script script{{A(SpellChoice::Change, "the"), A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Ignore)},
+                  {},
+                  {}};
+    PostCountingCases cases(f.dm, "TEXT", {});
+    SpellCheckRun run(f.s.spell, f.s.ui);
+    EXPECT_EQ(SpellCheckAllCases(run, cases, script.Hooks()).End, SpellEnd::Finished);
+    EXPECT_FALSE(cases.Finish());
+    EXPECT_EQ(script.asked, (Words{"teh", "teh", "hmoe", "teh"}));
+    ASSERT_EQ(script.questions.size(), 4u);
+    EXPECT_EQ(script.questions[2].Sentence, "hmoe");
+    EXPECT_EQ(script.questions[3].Sentence, "cat teh");
+    EXPECT_EQ(cases.posted, (Words{"a good quick brown fox and the cat sat on teh mat"}));
+    // The empty case is left out: the read-back shows a blank character
+    // field as null.
+    Words back = f.ReadBack();
+    ASSERT_EQ(back.size(), 4u);
+    back.erase(back.begin() + 1);
+    EXPECT_EQ(back, (Words{"a good quick brown fox and the cat sat on teh mat", "hmoe", "cat teh"}));
+  }
+}
+
 TEST(SpellCheckRun, IgnoreWordsContainingNumbersSkipsLettersTouchingADigit) {
   const std::string text = "2nd mp3 a1b teh 4 x";
   const struct {
