@@ -187,8 +187,11 @@ class SpellCases {
   virtual ~SpellCases() = default;
   virtual bool First() = 0;
   virtual bool Next() = 0;
-  // Reads the current case's text into text, whose room the walk keeps
-  // from case to case.
+  // Replaces text entirely by the current case's text: afterwards it holds
+  // only this case's text, rich or plain as the field is, and is unchanged,
+  // whatever the case before left in it (fill it through text.Refill(), or
+  // assign a new SpellText). The walk keeps one text, and so its room, from
+  // case to case.
   virtual void Load(SpellText& text) = 0;
   // Writes a changed case; the message of a refusal, or nothing.
   virtual std::optional<std::string> Post(const SpellText& text) = 0;
