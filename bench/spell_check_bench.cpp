@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
   std::vector<SpellText> texts;
   {
     DataFileSpellCases cases(dm, "TEXT", {});
-    for (bool more = cases.First(); more; more = cases.Next()) texts.push_back(cases.Load());
+    for (bool more = cases.First(); more; more = cases.Next()) cases.Load(texts.emplace_back());
   }
   std::vector<double> reading, loading, tests, checks, walk;
   size_t asked = 0, bytes = 0;
@@ -112,7 +112,11 @@ int main(int argc, char** argv) {
       DataFileSpellCases cases(dm, "TEXT", {});
       t0 = Clock::now();
       size_t read = 0;
-      for (bool more = cases.First(); more; more = cases.Next()) read += cases.Load().Text().size();
+      SpellText text;  // as the walk reads: one text for all cases
+      for (bool more = cases.First(); more; more = cases.Next()) {
+        cases.Load(text);
+        read += text.Text().size();
+      }
       loading.push_back(Seconds(t0));
       if (read != bytes) std::fprintf(stderr, "read %zu of %zu bytes\n", read, bytes);
     }

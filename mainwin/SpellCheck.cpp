@@ -71,6 +71,13 @@ SpellText SpellText::Rich(std::string rtf) {
   return t;
 }
 
+std::string& SpellText::Refill() {
+  rtf_.clear();
+  rich_ = false;
+  changed_ = false;
+  return text_;
+}
+
 void SpellText::Replace(size_t start, size_t length, std::string_view replacement) {
   if (rich_) {
     // The patch reads the result back and throws when it would not give
@@ -295,13 +302,14 @@ SpellCasesResult SpellCheckAllCases(SpellCheckRun& run, SpellCases& cases, const
   SpellCasesResult result;
   UiServices& ui = run.Ui();
   ui.SetStopRequested(false);
+  SpellText text;
   for (bool more = cases.First(); more; more = cases.Next()) {
     ui.ProcessEvents();
     if (ui.StopRequested()) {
       result.End = SpellEnd::Cancelled;
       break;
     }
-    SpellText text = cases.Load();
+    cases.Load(text);
     const SpellEnd end = run.Check(text, hooks);
     // What was changed before a cancel or a refused change is kept.
     if (text.Changed()) {
@@ -325,6 +333,7 @@ DataFileSpellCases::DataFileSpellCases(TDM& dm, std::string field, std::filesyst
     : dm_(dm), field_(std::move(field)), writer_(std::make_unique<TextCaseWriter>(dm, std::move(indexFile))) {
   fieldIndex_ = dm_.FieldIndex(field_);
   rich_ = fieldIndex_ >= 0 && dm_.Table1().FieldClass(fieldIndex_) == DbfFieldClass::Blob;
+  memo_ = fieldIndex_ >= 0 && dm_.Table1().Field(fieldIndex_).IsMemoPointer();
 }
 
 DataFileSpellCases::~DataFileSpellCases() = default;
@@ -340,9 +349,13 @@ bool DataFileSpellCases::Next() {
   return false;
 }
 
-SpellText DataFileSpellCases::Load() {
-  std::string stored = dm_.Table1().GetString(fieldIndex_);
-  return rich_ ? SpellText::Rich(std::move(stored)) : SpellText::Plain(std::move(stored));
+void DataFileSpellCases::Load(SpellText& text) {
+  const DbfTable& table = dm_.Table1();
+  if (rich_) text = SpellText::Rich(table.GetString(fieldIndex_));
+  // A memo goes straight from the memo file into the room of the text
+  // before: no string of its own, allocated and freed, per case.
+  else if (memo_) table.FieldText(fieldIndex_, text.Refill());
+  else text.Refill() = table.GetString(fieldIndex_);
 }
 
 std::optional<std::string> DataFileSpellCases::Post(const SpellText& text) {

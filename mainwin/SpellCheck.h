@@ -71,6 +71,9 @@ class SpellText {
   // What goes back into the field: the RTF bytes of a rich text, else the text.
   const std::string& Stored() const { return rich_ ? rtf_ : text_; }
   bool Changed() const { return changed_; }
+  // Makes this an unchanged plain text and hands its text to be filled:
+  // its room is used again (a walk over many cases keeps one SpellText).
+  std::string& Refill();
   // Replaces [start, start + length) of the plain text by replacement.
   // Throws RtfPatchError when a rich text refuses the change (the text is
   // then as it was).
@@ -184,8 +187,12 @@ class SpellCases {
   virtual ~SpellCases() = default;
   virtual bool First() = 0;
   virtual bool Next() = 0;
-  // The current case's text.
-  virtual SpellText Load() = 0;
+  // Replaces text entirely by the current case's text: afterwards it holds
+  // only this case's text, rich or plain as the field is, and is unchanged,
+  // whatever the case before left in it (fill it through text.Refill(), or
+  // assign a new SpellText). The walk keeps one text, and so its room, from
+  // case to case.
+  virtual void Load(SpellText& text) = 0;
   // Writes a changed case; the message of a refusal, or nothing.
   virtual std::optional<std::string> Post(const SpellText& text) = 0;
 };
@@ -211,7 +218,7 @@ class DataFileSpellCases : public SpellCases {
   ~DataFileSpellCases() override;
   bool First() override;
   bool Next() override;  // false at the end, staying on the last case
-  SpellText Load() override;
+  void Load(SpellText& text) override;
   std::optional<std::string> Post(const SpellText& text) override;
   // Back to read mode; the message of a failure to reopen, or nothing.
   std::optional<std::string> Finish();
@@ -222,6 +229,7 @@ class DataFileSpellCases : public SpellCases {
   std::string field_;
   int fieldIndex_ = -1;
   bool rich_ = false;
+  bool memo_ = false;  // stored in the memo file (read without a copy)
   std::unique_ptr<TextCaseWriter> writer_;
   bool posted_ = false;
 };

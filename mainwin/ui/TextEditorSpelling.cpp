@@ -27,9 +27,9 @@ size_t EditorOffset(std::string_view text, size_t pos) {
 // not check anything to call finished.
 struct ReadCountingCases : DataFileSpellCases {
   using DataFileSpellCases::DataFileSpellCases;
-  SpellText Load() override {
+  void Load(SpellText& text) override {
     ++Read;
-    return DataFileSpellCases::Load();
+    DataFileSpellCases::Load(text);
   }
   size_t Read = 0;
 };

@@ -10,6 +10,7 @@
 #include <array>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <random>
@@ -638,9 +639,12 @@ struct CaseFile {
   TDM dm{s.ui};
   fs::path data;
 
-  CaseFile(const Words& texts, char type = 'M', int width = 10) {
+  // damage, when given, alters the written files before they are opened.
+  CaseFile(const Words& texts, char type = 'M', int width = 10,
+           const std::function<void(const fs::path&)>& damage = nullptr) {
     data = s.dirs.root() / "data/CASES.DBF";
     test::WriteTextCases(data, texts, type, width);
+    if (damage) damage(data);
     dm.OpenTable1(data);
   }
   SpellCasesResult Walk(Script& script) {
@@ -720,6 +724,90 @@ TEST(SpellCheckAllCases, ChangeAllWithTheWordUnchangedRewritesNothing) {
   SpellCheckRun again(f.s.spell, f.s.ui);
   EXPECT_EQ(again.Check(text, one.Hooks()), SpellEnd::Finished);
   EXPECT_FALSE(text.Changed());
+}
+
+// The walk reads every case into one text: a case that follows a longer,
+// changed one holds only its own text, an empty memo holds nothing, and
+// only the changed case is posted.
+struct PostCountingCases : DataFileSpellCases {
+  using DataFileSpellCases::DataFileSpellCases;
+  std::optional<std::string> Post(const SpellText& text) override {
+    posted.push_back(text.Text());
+    return DataFileSpellCases::Post(text);
+  }
+  Words posted;
+};
+
+// One run per field type: a failed check ends only that run.
+void ReadEachCaseWhole(char type, int width) {
+  SCOPED_TRACE(type);
+  const Words texts = {"a good quick brown fox and teh cat sat on teh mat", "", "hmoe", "cat teh"};
+  CaseFile f(texts, type, width);
+  Script script{{A(SpellChoice::Change, "the"), A(SpellChoice::Ignore), A(SpellChoice::Ignore), A(SpellChoice::Ignore)},
+                {},
+                {}};
+  PostCountingCases cases(f.dm, "TEXT", {});
+  SpellCheckRun run(f.s.spell, f.s.ui);
+  EXPECT_EQ(SpellCheckAllCases(run, cases, script.Hooks()).End, SpellEnd::Finished);
+  EXPECT_FALSE(cases.Finish());
+  EXPECT_EQ(script.asked, (Words{"teh", "teh", "hmoe", "teh"}));
+  ASSERT_EQ(script.questions.size(), 4u);
+  EXPECT_EQ(script.questions[2].Sentence, "hmoe");
+  EXPECT_EQ(script.questions[3].Sentence, "cat teh");
+  EXPECT_EQ(cases.posted, (Words{"a good quick brown fox and the cat sat on teh mat"}));
+  // The empty case is left out: the read-back shows a blank character
+  // field as null.
+  Words back = f.ReadBack();
+  ASSERT_EQ(back.size(), 4u);
+  back.erase(back.begin() + 1);
+  EXPECT_EQ(back, (Words{"a good quick brown fox and the cat sat on teh mat", "hmoe", "cat teh"}));
+}
+
+TEST(SpellCheckAllCases, EachCaseIsReadWholeIntoTheTextOfTheCaseBefore) {
+  ReadEachCaseWhole('M', 10);
+  ReadEachCaseWhole('C', 60);
+}
+
+// A memo pointer to a block of no bytes reads as an empty case, even after
+// a longer, changed one; a damaged pointer in a later case stops the walk
+// with the table's error, the earlier change staying posted.
+TEST(SpellCheckAllCases, AnEmptyMemoBlockReadsEmptyAndADamagedPointerStopsTheWalk) {
+  const auto damage = [](const fs::path& data) {
+    std::string dbf = ReadFileBytes(data);
+    const auto le16 = [&](size_t at) { return size_t(uint8_t(dbf[at])) | size_t(uint8_t(dbf[at + 1])) << 8; };
+    const auto pointerAt = [&](size_t recno) { return le16(8) + (recno - 1) * le16(10) + 1; };  // after the flag
+    // Case 2's memo block (big-endian block size at 6, length at 4 in a block) gets a length of 0.
+    fs::path fpt = data;
+    fpt.replace_extension(".FPT");
+    std::string memo = ReadFileBytes(fpt);
+    const size_t blockSize = size_t(uint8_t(memo[6])) << 8 | uint8_t(memo[7]);
+    const size_t block = std::stoul(dbf.substr(pointerAt(2), 10));
+    ASSERT_NE(block, 0u);
+    memo.replace(block * blockSize + 4, 4, std::string(4, '\0'));
+    WriteFileBytesAtomic(fpt, memo);
+    dbf.replace(pointerAt(3), 10, "   12x4   ");
+    WriteFileBytesAtomic(data, dbf);
+  };
+  CaseFile f({"teh cat sat on teh mat", "hmoe", "cat teh"}, 'M', 10, damage);
+  Script script{{A(SpellChoice::Change, "the"), A(SpellChoice::Ignore)}, {}, {}};
+  PostCountingCases cases(f.dm, "TEXT", {});
+  SpellCheckRun run(f.s.spell, f.s.ui);
+  std::string error;
+  try {
+    SpellCheckAllCases(run, cases, script.Hooks());
+    ADD_FAILURE() << "the walk ended without the error";
+  } catch (const DbfError& e) {
+    error = e.what();
+  }
+  EXPECT_NE(error.find("bad memo pointer in record 3, field TEXT"), std::string::npos) << error;
+  EXPECT_FALSE(cases.Finish());
+  EXPECT_EQ(script.asked, (Words{"teh", "teh"}));  // nothing of case 1 asked again in case 2
+  EXPECT_EQ(cases.posted, (Words{"the cat sat on teh mat"}));
+  auto t = DbfTable::Open(f.data);
+  t->Go(1);
+  EXPECT_EQ(t->GetString(0), "the cat sat on teh mat");
+  t->Go(2);
+  EXPECT_EQ(t->GetString(0), "");
 }
 
 TEST(SpellCheckRun, IgnoreWordsContainingNumbersSkipsLettersTouchingADigit) {
@@ -804,6 +892,20 @@ TEST(SpellText, RichChangeKeepsTheBookmarkAndEveryOtherByte) {
             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 The {\\b cat} sat on "
             "{\\*\\bkmkstart CODE:1}the{\\i }{\\*\\bkmkend CODE:1} mat.\\par}");
   EXPECT_NE(out.find("{\\i }"), std::string::npos) << out;  // the format group stays, emptied
+}
+
+// The text a walk keeps for the next case: a changed rich text becomes an
+// unchanged plain one.
+TEST(SpellText, RefillOfAChangedRichTextGivesAnUnchangedPlainText) {
+  SpellText text = SpellText::Rich(kRich);
+  text.Replace(text.Text().find("teh"), 3, "the");
+  ASSERT_TRUE(text.IsRich());
+  ASSERT_TRUE(text.Changed());
+  text.Refill() = "hmoe";
+  EXPECT_FALSE(text.IsRich());
+  EXPECT_FALSE(text.Changed());
+  EXPECT_EQ(text.Text(), "hmoe");
+  EXPECT_EQ(text.Stored(), "hmoe");
 }
 
 TEST(SpellText, ARefusedRichChangeFailsTheCheckAndKeepsTheEarlierChanges) {
