@@ -41,6 +41,18 @@ inline uint64_t HashWord(std::string_view w) {
   return mix(h);
 }
 
+// A hint to fetch the cache line at p, which may be any address. GCC 12
+// drops a __builtin_prefetch whose address is read from one table and
+// indexes another (the second stage of a look-up fetched ahead), so on
+// x86-64 the instruction is written out.
+inline void PrefetchHint(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
+}
+
 // Memory for the large look-up arrays of the count in huge pages where the
 // system offers them: their reads are random, and with small pages nearly
 // every one also misses the address translation cache.
@@ -116,7 +128,11 @@ class WordMap {
   // it names, an entry by position.
   void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
   void PrefetchEntry(uint64_t h) const {
-    if (const Entry* e = FirstCandidate(h)) __builtin_prefetch(e);
+    // No branch: an empty slot names a place past the entries, a harmless
+    // hint.
+    const uint32_t i = static_cast<uint32_t>(slots_[h & mask()]) - 1u;
+    PrefetchHint(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(entries_.data()) +
+                                               uintptr_t{i} * sizeof(Entry)));
   }
   void PrefetchAt(int i) const { __builtin_prefetch(&entries_[static_cast<size_t>(i)]); }
   // The entry named by the first slot of h, if any (maybe not w's).
