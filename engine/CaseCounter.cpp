@@ -44,11 +44,11 @@ using KeptWord = WordView;
 // lemmatization and case normalisation). A token that may start a phrase
 // of either list is looked up in full every time (the words after it
 // decide). Every worker keeps a table of these for the distinct words it
-// meets, so they are kept small.
+// meets, read at random once per token: an entry is kept to 32 bytes, so
+// that one never spans two cache lines (its hash is worked out again from
+// its word when the table grows; its weight is that of its inclusion entry).
 struct CaseCounter::TokenEntry {
   casecounter::KeptWord word;
-  uint64_t hash = 0;
-  double entryWeight = 1;
   int inclusion = -1;  // InclusionList index, -1 not found
   int item = -1;       // what is counted; -1 nothing (uncoded words not processed)
   // Its further categories: Tables::overlaps[overlaps], -1 none; for a
@@ -60,11 +60,11 @@ struct CaseCounter::TokenEntry {
   bool hasTerms = false;  // the entry stands for rule terms
 };
 
-// A counted item, numbered in the order this counter met it.
+// A counted item, numbered in the order this counter met it (kept small
+// as a token's entry is).
 struct CaseCounter::ItemEntry {
   casecounter::KeptWord word;
-  uint64_t hash = 0;
-  uint64_t caseSerial = 0;  // the last case that counted it
+  uint32_t caseSerial = 0;  // the last case that counted it
   uint32_t caseSlot = 0;    // its place in that case's items
   bool keyword = false;     // counted in KeywordFreqList and the per-case rows
   bool hasRow = false;      // a case of the run gave it a row
@@ -85,6 +85,7 @@ struct CaseCounter::Tables {
   WordMap<TokenEntry> tokens;
   WordMap<ItemEntry> items;
   std::vector<int> categoryItems;  // by InclusionList index
+  std::vector<double> entryWeights;  // by InclusionList index, of the entries the tokens found
   std::vector<std::vector<int>> overlaps;  // of the tokens with further categories
   std::vector<HeadLookUps> heads;          // of the tokens that may start a phrase
   std::vector<int> termsOf;                // by InclusionList index: its rule terms in terms, -1 not known yet
@@ -192,6 +193,7 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
                          const FastStringList& keywords, const std::atomic<bool>& stop, std::function<void()> tick)
     : setup_(setup), tok_(tok), dict_(dict), keywords_(keywords), stop_(stop), tick_(std::move(tick)),
       tables_(std::make_unique<Tables>()) {
+  static_assert(sizeof(void*) != 8 || (sizeof(TokenEntry) == 32 && sizeof(ItemEntry) == 32));
   dict_.Words = &tok_;
   dict_.MatchedSink = &matched_;
   // Without a lemma monitor (which counts every replacement as it is
@@ -416,7 +418,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   }
   if (te.inclusion >= 0) {
     job.categorized += 1;
-    entryWeight_ = te.entryWeight;
+    entryWeight_ = tables_->entryWeights[static_cast<size_t>(te.inclusion)];
     if (tok_.Lemmas.On && p.rawLength > 0 && arena.substr(p.rawOffset, p.rawLength) != word)
       matched_.Add(arena.substr(p.rawOffset, p.rawLength));
     if (te.hasTerms) AddTerms(te.inclusion);
@@ -506,7 +508,9 @@ void CaseCounter::Resolve(CaseJob& job, TokenEntry& te, std::string_view word) {
   if (setup_.catOn) {
     te.inclusion = dict_.FindInclusion(w);
     if (te.inclusion >= 0) {
-      te.entryWeight = dict_.InclusionList.GetValue(te.inclusion, 1);
+      std::vector<double>& weights = tables_->entryWeights;
+      if (weights.empty()) weights.assign(static_cast<size_t>(dict_.InclusionList.Count()), 1.0);
+      weights[static_cast<size_t>(te.inclusion)] = dict_.InclusionList.GetValue(te.inclusion, 1);
       if (setup_.run->Overlap && !dict_.OverlapList.empty()) {
         te.overlaps = static_cast<int>(tables_->overlaps.size());
         tables_->overlaps.push_back(dict_.OverlapList);

@@ -194,7 +194,7 @@ class CaseCounter : private KnownLemmas {
   double entryWeight_ = 1;
   int textVarNo_ = 1;
   int64_t wordNumber_ = 0;
-  uint64_t caseSerial_ = 0;
+  uint32_t caseSerial_ = 0;  // counts the cases (fewer than 2^32 records)
   std::vector<TermRow> termRows_;
   std::vector<int32_t> rowSlots_;  // open addressing over job.rows
   std::vector<size_t> usedSlots_;

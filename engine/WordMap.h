@@ -83,6 +83,30 @@ struct HugePageAllocator {
   bool operator==(const HugePageAllocator<U>&) const { return true; }
 };
 
+// Whether two words of the same length n have the same bytes: words are
+// mostly short, and for up to 16 bytes two overlapping loads from each end
+// do without a call to memcmp.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // An entry's word kept as a view of bytes held elsewhere (WordMap assigns
 // it the word it is given to add); small, for tables of many entries.
 struct WordView {
@@ -93,11 +117,15 @@ struct WordView {
     size = static_cast<uint32_t>(w.size());
   }
   std::string_view view() const { return {data, size}; }
-  friend bool operator==(const WordView& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const WordView& a, std::string_view b) {
+    return a.size == b.size() && SameBytes(a.data, b.data(), b.size());
+  }
 };
 
 // Entries found by their word through an open-addressing hash index; an
-// entry's position never changes.
+// entry's position never changes. An Entry has a `word` (assign, view,
+// ==) and may keep its `hash`; one that does not must be added with
+// HashWord of its word.
 template <class Entry>
 class WordMap {
  public:
@@ -118,7 +146,7 @@ class WordMap {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     entries_.emplace_back();
     entries_.back().word.assign(w);
-    entries_.back().hash = h;
+    if constexpr (requires { entries_.back().hash; }) entries_.back().hash = h;
     Place(h, entries_.size() - 1);
     return static_cast<int>(entries_.size() - 1);
   }
@@ -151,7 +179,15 @@ class WordMap {
   }
   void Grow() {
     slots_.assign(slots_.size() * 2, 0);
-    for (size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, i);
+    for (size_t i = 0; i < entries_.size(); ++i) Place(HashOf(entries_[i]), i);
+  }
+  // An entry's hash: kept with it, or (entries kept small) worked out again
+  // from its word, which is then the hash Add was given.
+  static uint64_t HashOf(const Entry& e) {
+    if constexpr (requires { e.hash; })
+      return e.hash;
+    else
+      return HashWord(e.word.view());
   }
   // Entries move when the array grows: a reference to one is good until
   // the next Add.
