@@ -6,6 +6,7 @@
 // them.
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -15,8 +16,33 @@
 
 namespace lexi {
 
+// The last n bytes of a word (0 < n < 8) as a number, as memcpy into a
+// zeroed 8-byte number would give them, read without a copy byte by byte
+// (whose stores the following load of the number would wait for).
+// afterFull: 8 bytes before p + n belong to the word.
+inline uint64_t TailBytes(const char* p, size_t n, bool afterFull) {
+  if constexpr (std::endian::native != std::endian::little) {
+    uint64_t k = 0;
+    std::memcpy(&k, p, n);
+    return k;
+  }
+  if (afterFull) {
+    uint64_t x;
+    std::memcpy(&x, p + n - 8, 8);
+    return x >> (8 * (8 - n));
+  }
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return uint64_t{lo} | (uint64_t{hi} << (8 * (n - 4)));
+  }
+  const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
 // A fast hash of a word's bytes (8 at a time).
-inline uint64_t HashWord(std::string_view w) {
+[[gnu::always_inline]] inline uint64_t HashWord(std::string_view w) {
   uint64_t h = 0x9E3779B97F4A7C15ULL ^ (w.size() * 0xC2B2AE3D27D4EB4FULL);
   const char* p = w.data();
   size_t n = w.size();
@@ -34,8 +60,7 @@ inline uint64_t HashWord(std::string_view w) {
     n -= 8;
   }
   if (n > 0) {
-    uint64_t k = 0;
-    std::memcpy(&k, p, n);
+    const uint64_t k = TailBytes(p, n, w.size() >= 8);
     h = (h ^ mix(k ^ (uint64_t{n} << 56))) * 0x9FB21C651E98DF25ULL;
   }
   return mix(h);

@@ -3,6 +3,7 @@
 // without their hash kept.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
@@ -26,6 +27,52 @@ TEST(WordMapBytes, SameBytesAgreesWithMemcmpAtEveryLengthAndPlace) {
       c[i] = static_cast<char>(c[i] ^ 0x80);
       EXPECT_FALSE(SameBytes(a.data(), c.data(), n)) << "length " << n << " place " << i;
     }
+  }
+}
+
+// The hash as first written, with the last bytes copied into a zeroed
+// number: the reading of the tail without that copy must give the same.
+uint64_t HashByCopy(std::string_view w) {
+  uint64_t h = 0x9E3779B97F4A7C15ULL ^ (w.size() * 0xC2B2AE3D27D4EB4FULL);
+  auto mix = [](uint64_t x) {
+    x ^= x >> 32;
+    x *= 0xD6E8FEB86659FD93ULL;
+    x ^= x >> 32;
+    return x;
+  };
+  size_t i = 0;
+  for (; i + 8 <= w.size(); i += 8) {
+    uint64_t k;
+    std::memcpy(&k, w.data() + i, 8);
+    h = (h ^ mix(k)) * 0x9FB21C651E98DF25ULL;
+  }
+  const size_t n = w.size() - i;
+  if (n > 0) {
+    uint64_t k = 0;
+    std::memcpy(&k, w.data() + i, n);
+    h = (h ^ mix(k ^ (uint64_t{n} << 56))) * 0x9FB21C651E98DF25ULL;
+  }
+  return mix(h);
+}
+
+TEST(WordMapBytes, HashReadsTheLastBytesAsACopyWould) {
+  for (size_t n = 0; n <= 40; ++n) {
+    // Bytes with the high bit set too, and a word placed at every
+    // alignment inside a larger buffer.
+    std::string buffer(n + 16, '\0');
+    for (size_t i = 0; i < buffer.size(); ++i) buffer[i] = static_cast<char>(0x41 + i * 37);
+    for (size_t at = 0; at < 8; ++at) {
+      const std::string_view w(buffer.data() + at, n);
+      EXPECT_EQ(HashWord(w), HashByCopy(w)) << "length " << n << " at " << at;
+    }
+  }
+  for (size_t n = 1; n < 8; ++n) {
+    const char bytes[16] = {'\x01', '\x82', '\x03', '\xF4', '\x05', '\x06', '\x97', '\x08',
+                            '\x09', '\x1A', '\xAB', '\x0C', '\x0D', '\xEE', '\x0F', '\x10'};
+    uint64_t expected = 0;
+    std::memcpy(&expected, bytes + 8, n);
+    EXPECT_EQ(TailBytes(bytes + 8, n, true), expected) << n;
+    EXPECT_EQ(TailBytes(bytes + 8, n, false), expected) << n;
   }
 }
 
