@@ -306,6 +306,11 @@ void CaseCounter::CountText(CaseJob& job, int t) {
         if (e) {
           if (e->item >= 0) tables_->items.PrefetchAt(e->item);
           __builtin_prefetch(e->word.data);
+          // A raw token's lemma, read first thing (by the entry's place).
+          if (rawTokens_) {
+            const auto at = static_cast<size_t>(e - &tables_->tokens[0]);
+            if (at < tables_->lemmas.size()) __builtin_prefetch(&tables_->lemmas[at]);
+          }
         }
       }
       // A raw token is found (or kept, with its lemma) before anything
