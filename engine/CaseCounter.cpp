@@ -44,11 +44,11 @@ using KeptWord = WordView;
 // lemmatization and case normalisation). A token that may start a phrase
 // of either list is looked up in full every time (the words after it
 // decide). Every worker keeps a table of these for the distinct words it
-// meets, so they are kept small.
+// meets, read at random once per token: an entry is kept to 32 bytes, so
+// that one never spans two cache lines (its hash is worked out again from
+// its word when the table grows; its weight is that of its inclusion entry).
 struct CaseCounter::TokenEntry {
   casecounter::KeptWord word;
-  uint64_t hash = 0;
-  double entryWeight = 1;
   int inclusion = -1;  // InclusionList index, -1 not found
   int item = -1;       // what is counted; -1 nothing (uncoded words not processed)
   // Its further categories: Tables::overlaps[overlaps], -1 none; for a
@@ -60,11 +60,11 @@ struct CaseCounter::TokenEntry {
   bool hasTerms = false;  // the entry stands for rule terms
 };
 
-// A counted item, numbered in the order this counter met it.
+// A counted item, numbered in the order this counter met it (kept small
+// as a token's entry is).
 struct CaseCounter::ItemEntry {
   casecounter::KeptWord word;
-  uint64_t hash = 0;
-  uint64_t caseSerial = 0;  // the last case that counted it
+  uint32_t caseSerial = 0;  // the last case that counted it
   uint32_t caseSlot = 0;    // its place in that case's items
   bool keyword = false;     // counted in KeywordFreqList and the per-case rows
   bool hasRow = false;      // a case of the run gave it a row
@@ -85,6 +85,8 @@ struct CaseCounter::Tables {
   WordMap<TokenEntry> tokens;
   WordMap<ItemEntry> items;
   std::vector<int> categoryItems;  // by InclusionList index
+  std::vector<double> entryWeights;  // by InclusionList index, of the entries the tokens found
+  std::vector<uint64_t> rowKeys;     // by item: RowOrderKey of its word, for the items with rows
   std::vector<std::vector<int>> overlaps;  // of the tokens with further categories
   std::vector<HeadLookUps> heads;          // of the tokens that may start a phrase
   std::vector<int> termsOf;                // by InclusionList index: its rule terms in terms, -1 not known yet
@@ -100,7 +102,7 @@ struct CaseCounter::Tables {
 namespace casecounter {
 
 // How many words apart the stages of fetching the look-ups are.
-inline constexpr size_t kPrefetchStep = 4;
+inline constexpr size_t kPrefetchStep = 8;
 
 // What the tokenizer knows after a word (restored after a batch).
 struct ReaderState {
@@ -192,6 +194,7 @@ CaseCounter::CaseCounter(const CaseCounterSetup& setup, Tokenizer& tok, Compiled
                          const FastStringList& keywords, const std::atomic<bool>& stop, std::function<void()> tick)
     : setup_(setup), tok_(tok), dict_(dict), keywords_(keywords), stop_(stop), tick_(std::move(tick)),
       tables_(std::make_unique<Tables>()) {
+  static_assert(sizeof(void*) != 8 || (sizeof(TokenEntry) == 32 && sizeof(ItemEntry) == 32));
   dict_.Words = &tok_;
   dict_.MatchedSink = &matched_;
   // Without a lemma monitor (which counts every replacement as it is
@@ -242,27 +245,34 @@ void CaseCounter::Count(CaseJob& job) {
 }
 
 // The case's rows in the order the store keeps them, sorted here so that
-// the thread merging the cases only copies them.
+// the thread merging the cases only copies them. The rows are sorted by
+// place, each with the first bytes of its keyword as a number that orders
+// as the store's comparison does (kept per keyword from its first row):
+// most comparisons end there.
 void CaseCounter::OrderRows(CaseJob& job) {
-  for (size_t r = 0; r < job.rows.size(); ++r) job.rows[r].order = static_cast<uint32_t>(r + 2);
-  if (job.rows.size() < 2) return;
+  std::vector<CaseRowCount>& rows = job.rows;
+  for (size_t r = 0; r < rows.size(); ++r) rows[r].order = static_cast<uint32_t>(r + 2);
+  if (rows.size() < 2) return;
   const CaseRecordStore::Layout layout{setup_.textVarCount, 0, setup_.unit};
-  WordMap<ItemEntry>& items = tables_->items;
-  // Each row with the first bytes of its keyword as a number that orders
-  // as the store's comparison does: most comparisons end there.
+  const WordMap<ItemEntry>& items = tables_->items;
+  const std::vector<uint64_t>& rowKeys = tables_->rowKeys;
   std::vector<KeyedRow>& keyed = keyedRows_;
   keyed.clear();
-  for (const CaseRowCount& row : job.rows) keyed.push_back(KeyedRow{RowOrderKey(items[row.item].word.view()), row});
+  for (size_t r = 0; r < rows.size(); ++r)
+    keyed.push_back(KeyedRow{rowKeys[static_cast<size_t>(rows[r].item)], static_cast<uint32_t>(r)});
   std::sort(keyed.begin(), keyed.end(), [&](const KeyedRow& ka, const KeyedRow& kb) {
     if (ka.key != kb.key) return ka.key < kb.key;
-    const CaseRowCount& a = ka.row;
-    const CaseRowCount& b = kb.row;
+    const CaseRowCount& a = rows[ka.row];
+    const CaseRowCount& b = rows[kb.row];
     const bool same = a.item == b.item;
     return CaseRecordStore::RowTextLess(layout, same ? std::string_view() : items[a.item].word.view(), a.textVar,
                                         a.unit, same ? std::string_view() : items[b.item].word.view(), b.textVar,
                                         b.unit);
   });
-  for (size_t r = 0; r < keyed.size(); ++r) job.rows[r] = keyed[r].row;
+  std::vector<CaseRowCount>& ordered = orderedRows_;
+  ordered.clear();
+  for (const KeyedRow& k : keyed) ordered.push_back(rows[k.row]);
+  std::copy(ordered.begin(), ordered.end(), rows.begin());
 }
 
 // One text variable, read in batches of words.
@@ -296,6 +306,11 @@ void CaseCounter::CountText(CaseJob& job, int t) {
         if (e) {
           if (e->item >= 0) tables_->items.PrefetchAt(e->item);
           __builtin_prefetch(e->word.data);
+          // A raw token's lemma, read first thing (by the entry's place).
+          if (rawTokens_) {
+            const auto at = static_cast<size_t>(e - &tables_->tokens[0]);
+            if (at < tables_->lemmas.size()) __builtin_prefetch(&tables_->lemmas[at]);
+          }
         }
       }
       // A raw token is found (or kept, with its lemma) before anything
@@ -328,52 +343,65 @@ void CaseCounter::EmptyText(std::string& s) {
 }
 
 // Cuts a batch of words ahead, each with the reader's state after it, so
-// the look-ups of the next words can be fetched early.
+// the look-ups of the next words can be fetched early. Unless the reader
+// lemmatizes them, the words stay where they stand in the text (no copy):
+// see BatchBytes.
 void CaseCounter::ReadBatch(TextCursor& cur) {
   std::vector<PendingToken>& batch = tables_->batch;
-  const bool lemmasOn = tok_.Lemmas.On && !rawTokens_;
   batch.clear();
   arena_.clear();
-  // Raw tokens: the words are taken without lemmatization.
-  struct HoldLemmas {
-    Tokenizer& tok;
-    bool on;
-    HoldLemmas(Tokenizer& t, bool hold) : tok(t), on(t.Lemmas.On) {
-      if (hold) tok.Lemmas.On = false;
-    }
-    ~HoldLemmas() { tok.Lemmas.On = on; }
-  } hold(tok_, rawTokens_);
+  wordsInText_ = !(tok_.Lemmas.On && !rawTokens_);
+  const std::string_view bytes = BatchBytes();
+  std::string_view last;
+  bool took = false;
   while (batch.size() < setup_.batchSize && !cur.Empty()) {
-    tok_.GetNextWord(cur, word_);
-    if (word_.empty()) continue;
-    PendingToken p;
-    p.offset = static_cast<uint32_t>(arena_.size());
-    p.length = static_cast<uint32_t>(word_.size());
-    arena_ += word_;
-    if (rawTokens_) {
-      p.rawOffset = p.offset;
-      p.rawLength = p.length;
-    } else if (lemmasOn) {
+    std::string_view word;
+    if (wordsInText_) {
+      last = word = tok_.TakeWordInPlace(cur);
+      took = true;
+    } else {
+      tok_.GetNextWord(cur, word_);
+      word = word_;
+    }
+    if (word.empty()) continue;
+    PendingToken& p = batch.emplace_back();
+    if (wordsInText_) {
+      p.offset = static_cast<uint32_t>(word.data() - bytes.data());
+      p.length = static_cast<uint32_t>(word.size());
+      // Raw tokens are lemmatized by the counter, not the reader.
+      if (rawTokens_) {
+        p.rawOffset = p.offset;
+        p.rawLength = p.length;
+      }
+    } else {
+      p.offset = static_cast<uint32_t>(arena_.size());
+      p.length = static_cast<uint32_t>(word_.size());
+      arena_ += word_;
       p.rawOffset = static_cast<uint32_t>(arena_.size());
       p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
       arena_ += tok_.LastRawWord;
     }
-    p.hash = HashWord(word_);
+    p.hash = HashWord(word);
     p.end = cur.Position();
     p.paragraph = tok_.ParagraphNumber;
     p.sentence = tok_.SentenceNumber;
     p.section = tok_.SectionNumber;
     p.insideBrackets = tok_.InsideBrackets;
     p.insideBraces = tok_.InsideBraces;
-    batch.push_back(p);
   }
+  // The reader's last word, as if each word had been taken with GetNextWord.
+  if (took) tok_.LastRawWord.assign(last);
 }
+
+// The bytes the batch's words stand in: the text being counted, or the
+// arena of the words the reader lemmatized.
+std::string_view CaseCounter::BatchBytes() const { return wordsInText_ ? std::string_view(text_) : std::string_view(arena_); }
 
 // One token: the counters, then its exclusion, category and overlaps.
 void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti) {
   // The token's bytes stay in the batch's arena until the batch is done.
-  const std::string_view arena(arena_);
-  std::string_view word = arena.substr(p.offset, p.length);
+  const std::string_view arena = BatchBytes();
+  std::string_view word(arena.data() + p.offset, p.length);
   tok_.ParagraphNumber = p.paragraph;
   tok_.SentenceNumber = p.sentence;
   tok_.SectionNumber = p.section;
@@ -416,7 +444,7 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   }
   if (te.inclusion >= 0) {
     job.categorized += 1;
-    entryWeight_ = te.entryWeight;
+    entryWeight_ = tables_->entryWeights[static_cast<size_t>(te.inclusion)];
     if (tok_.Lemmas.On && p.rawLength > 0 && arena.substr(p.rawOffset, p.rawLength) != word)
       matched_.Add(arena.substr(p.rawOffset, p.rawLength));
     if (te.hasTerms) AddTerms(te.inclusion);
@@ -434,7 +462,7 @@ void CaseCounter::CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntr
   tok_.InsideBrackets = p.insideBrackets;
   tok_.InsideBraces = p.insideBraces;
   if (tok_.Lemmas.On)
-    tok_.LastRawWord.assign(arena_, p.rawOffset, p.rawLength);
+    tok_.LastRawWord.assign(BatchBytes().substr(p.rawOffset, p.rawLength));
   else
     tok_.LastRawWord = word_;
   const HeadLookUps& head = tables_->heads[static_cast<size_t>(te.overlaps)];
@@ -506,7 +534,9 @@ void CaseCounter::Resolve(CaseJob& job, TokenEntry& te, std::string_view word) {
   if (setup_.catOn) {
     te.inclusion = dict_.FindInclusion(w);
     if (te.inclusion >= 0) {
-      te.entryWeight = dict_.InclusionList.GetValue(te.inclusion, 1);
+      std::vector<double>& weights = tables_->entryWeights;
+      if (weights.empty()) weights.assign(static_cast<size_t>(dict_.InclusionList.Count()), 1.0);
+      weights[static_cast<size_t>(te.inclusion)] = dict_.InclusionList.GetValue(te.inclusion, 1);
       if (setup_.run->Overlap && !dict_.OverlapList.empty()) {
         te.overlaps = static_cast<int>(tables_->overlaps.size());
         tables_->overlaps.push_back(dict_.OverlapList);
@@ -543,7 +573,7 @@ std::string_view CaseCounter::WordOf(int token) const {
 // A raw token read ahead: its entry, added with its lemma at its first
 // reading.
 int CaseCounter::RawToken(const PendingToken& p) {
-  const std::string_view raw = std::string_view(arena_).substr(p.offset, p.length);
+  const std::string_view raw(BatchBytes().data() + p.offset, p.length);
   WordMap<TokenEntry>& tokens = tables_->tokens;
   int ti = tokens.Find(raw, p.hash);
   if (ti < 0) {
@@ -657,6 +687,9 @@ void CaseCounter::CountItem(CaseJob& job, int item) {
   usedSlots_.push_back(s);
   job.rows.push_back(CaseRowCount{item, textVarNo_, unit, weight});
   if (!e.hasRow) {
+    std::vector<uint64_t>& keys = tables_->rowKeys;
+    if (keys.size() <= static_cast<size_t>(item)) keys.resize(std::max(static_cast<size_t>(item) + 1, 2 * keys.size()));
+    keys[static_cast<size_t>(item)] = RowOrderKey(e.word.view());
     e.hasRow = true;
     job.firstRowWords.emplace_back(item, std::string(e.word.view()));
   }

@@ -162,6 +162,7 @@ class CaseCounter : private KnownLemmas {
   void CountText(CaseJob& job, int t);
   static void EmptyText(std::string& s);
   void ReadBatch(TextCursor& cur);
+  std::string_view BatchBytes() const;
   // ti: the token's entry when known (raw tokens), else -1.
   void CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti);
   void CountPhraseHead(CaseJob& job, const PendingToken& p, TokenEntry& te, std::string_view word, int& pendingSkip);
@@ -189,12 +190,13 @@ class CaseCounter : private KnownLemmas {
   std::function<void()> tick_;
   int tokenTick_ = 0;
   bool rawTokens_ = false;  // tokens are kept by their raw word (see the constructor)
+  bool wordsInText_ = true;  // the batch's words stand in text_, not in arena_
 
   // Per case.
   double entryWeight_ = 1;
   int textVarNo_ = 1;
   int64_t wordNumber_ = 0;
-  uint64_t caseSerial_ = 0;
+  uint32_t caseSerial_ = 0;  // counts the cases (fewer than 2^32 records)
   std::vector<TermRow> termRows_;
   std::vector<int32_t> rowSlots_;  // open addressing over job.rows
   std::vector<size_t> usedSlots_;
@@ -211,9 +213,10 @@ class CaseCounter : private KnownLemmas {
   std::vector<int> candidates_;
   struct KeyedRow {
     uint64_t key;
-    CaseRowCount row;
+    uint32_t row;  // its place in the case's rows
   };
   std::vector<KeyedRow> keyedRows_;
+  std::vector<CaseRowCount> orderedRows_;
 };
 
 }  // namespace lexi

@@ -105,7 +105,13 @@ void Tokenizer::StartCase() {
 // GetNextWord
 
 void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
-  word.clear();
+  word.assign(TakeWordInPlace(text));
+  LastRawWord = word;
+  if (Lemmas.On && !word.empty()) Lemmatize(word);
+}
+
+std::string_view Tokenizer::TakeWordInPlace(TextCursor& text) {
+  std::string_view word;
   const std::string_view t = text.Whole();
   const size_t n = t.size();
   const auto& wordChar = WordCharSet.Has;
@@ -117,8 +123,7 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
     size_t open = t.find('[', i);
     if (open == std::string_view::npos) {
       text.SetPosition(n);
-      LastRawWord.clear();
-      return;
+      return word;
     }
     InsideBrackets = true;
     i = open + 1;
@@ -175,7 +180,7 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
     if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
       const size_t start = i;
       while (i < n && wordChar[static_cast<unsigned char>(t[i])]) ++i;
-      word.assign(t.data() + start, i - start);
+      word = t.substr(start, i - start);
       text.SetPosition(i);
       break;
     }
@@ -197,8 +202,7 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
     break;
   }
 
-  LastRawWord = word;
-  if (Lemmas.On && !word.empty()) Lemmatize(word);
+  return word;
 }
 
 void Tokenizer::Lemmatize(std::string& word) {

@@ -143,6 +143,10 @@ class Tokenizer {
   // the word empty with text left has moved the cursor or changed the
   // bracket state, so a loop until the text is empty ends.
   void GetNextWord(TextCursor& text, std::string& word);
+  // The same cutting, the word left where it stands in text (a view of its
+  // bytes), without lemmatization and without setting LastRawWord: for a
+  // reader that reads many words ahead and sets LastRawWord itself.
+  std::string_view TakeWordInPlace(TextCursor& text);
   // The same cutting rules without counters and without lemmatization (the
   // words after a phrase's first word). Changes InsideBrackets and
   // InsideBraces like GetNextWord.

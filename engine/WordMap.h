@@ -6,6 +6,7 @@
 // them.
 #include <sys/mman.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -15,8 +16,33 @@
 
 namespace lexi {
 
+// The last n bytes of a word (0 < n < 8) as a number, as memcpy into a
+// zeroed 8-byte number would give them, read without a copy byte by byte
+// (whose stores the following load of the number would wait for).
+// afterFull: 8 bytes before p + n belong to the word.
+inline uint64_t TailBytes(const char* p, size_t n, bool afterFull) {
+  if constexpr (std::endian::native != std::endian::little) {
+    uint64_t k = 0;
+    std::memcpy(&k, p, n);
+    return k;
+  }
+  if (afterFull) {
+    uint64_t x;
+    std::memcpy(&x, p + n - 8, 8);
+    return x >> (8 * (8 - n));
+  }
+  if (n >= 4) {
+    uint32_t lo, hi;
+    std::memcpy(&lo, p, 4);
+    std::memcpy(&hi, p + n - 4, 4);
+    return uint64_t{lo} | (uint64_t{hi} << (8 * (n - 4)));
+  }
+  const auto byte = [&](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])} << (8 * i); };
+  return byte(0) | byte(n / 2) | byte(n - 1);
+}
+
 // A fast hash of a word's bytes (8 at a time).
-inline uint64_t HashWord(std::string_view w) {
+[[gnu::always_inline]] inline uint64_t HashWord(std::string_view w) {
   uint64_t h = 0x9E3779B97F4A7C15ULL ^ (w.size() * 0xC2B2AE3D27D4EB4FULL);
   const char* p = w.data();
   size_t n = w.size();
@@ -34,11 +60,22 @@ inline uint64_t HashWord(std::string_view w) {
     n -= 8;
   }
   if (n > 0) {
-    uint64_t k = 0;
-    std::memcpy(&k, p, n);
+    const uint64_t k = TailBytes(p, n, w.size() >= 8);
     h = (h ^ mix(k ^ (uint64_t{n} << 56))) * 0x9FB21C651E98DF25ULL;
   }
   return mix(h);
+}
+
+// A hint to fetch the cache line at p, which may be any address. GCC 12
+// drops a __builtin_prefetch whose address is read from one table and
+// indexes another (the second stage of a look-up fetched ahead), so on
+// x86-64 the instruction is written out.
+inline void PrefetchHint(const void* p) {
+#if defined(__x86_64__)
+  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+#else
+  __builtin_prefetch(p);
+#endif
 }
 
 // Memory for the large look-up arrays of the count in huge pages where the
@@ -71,6 +108,30 @@ struct HugePageAllocator {
   bool operator==(const HugePageAllocator<U>&) const { return true; }
 };
 
+// Whether two words of the same length n have the same bytes: words are
+// mostly short, and for up to 16 bytes two overlapping loads from each end
+// do without a call to memcmp.
+inline bool SameBytes(const char* a, const char* b, size_t n) {
+  auto load8 = [](const char* p) {
+    uint64_t x;
+    std::memcpy(&x, p, 8);
+    return x;
+  };
+  auto load4 = [](const char* p) {
+    uint32_t x;
+    std::memcpy(&x, p, 4);
+    return x;
+  };
+  if (n >= 8) {
+    if (n > 16) return std::memcmp(a, b, n) == 0;
+    return ((load8(a) ^ load8(b)) | (load8(a + n - 8) ^ load8(b + n - 8))) == 0;
+  }
+  if (n >= 4) return ((load4(a) ^ load4(b)) | (load4(a + n - 4) ^ load4(b + n - 4))) == 0;
+  for (size_t i = 0; i < n; ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // An entry's word kept as a view of bytes held elsewhere (WordMap assigns
 // it the word it is given to add); small, for tables of many entries.
 struct WordView {
@@ -81,11 +142,15 @@ struct WordView {
     size = static_cast<uint32_t>(w.size());
   }
   std::string_view view() const { return {data, size}; }
-  friend bool operator==(const WordView& a, std::string_view b) { return a.view() == b; }
+  friend bool operator==(const WordView& a, std::string_view b) {
+    return a.size == b.size() && SameBytes(a.data, b.data(), b.size());
+  }
 };
 
 // Entries found by their word through an open-addressing hash index; an
-// entry's position never changes.
+// entry's position never changes. An Entry has a `word` (assign, view,
+// ==) and may keep its `hash`; one that does not must be added with
+// HashWord of its word.
 template <class Entry>
 class WordMap {
  public:
@@ -106,7 +171,7 @@ class WordMap {
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     entries_.emplace_back();
     entries_.back().word.assign(w);
-    entries_.back().hash = h;
+    if constexpr (requires { entries_.back().hash; }) entries_.back().hash = h;
     Place(h, entries_.size() - 1);
     return static_cast<int>(entries_.size() - 1);
   }
@@ -116,7 +181,11 @@ class WordMap {
   // it names, an entry by position.
   void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
   void PrefetchEntry(uint64_t h) const {
-    if (const Entry* e = FirstCandidate(h)) __builtin_prefetch(e);
+    // No branch: an empty slot names a place past the entries, a harmless
+    // hint.
+    const uint32_t i = static_cast<uint32_t>(slots_[h & mask()]) - 1u;
+    PrefetchHint(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(entries_.data()) +
+                                               uintptr_t{i} * sizeof(Entry)));
   }
   void PrefetchAt(int i) const { __builtin_prefetch(&entries_[static_cast<size_t>(i)]); }
   // The entry named by the first slot of h, if any (maybe not w's).
@@ -135,7 +204,15 @@ class WordMap {
   }
   void Grow() {
     slots_.assign(slots_.size() * 2, 0);
-    for (size_t i = 0; i < entries_.size(); ++i) Place(entries_[i].hash, i);
+    for (size_t i = 0; i < entries_.size(); ++i) Place(HashOf(entries_[i]), i);
+  }
+  // An entry's hash: kept with it, or (entries kept small) worked out again
+  // from its word, which is then the hash Add was given.
+  static uint64_t HashOf(const Entry& e) {
+    if constexpr (requires { e.hash; })
+      return e.hash;
+    else
+      return HashWord(e.word.view());
   }
   // Entries move when the array grows: a reference to one is good until
   // the next Add.
