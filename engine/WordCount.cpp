@@ -140,14 +140,16 @@ class ProfileCpuLap {
 // block is counted, its cases whose lists hold more than kSpareCaseBytes
 // give their room back first (on the worker, where the lists grow again;
 // trimming every time costs the workers their regrowth on most cases).
-// The texts of a spare block give back more than kSpareCaseBytes, and
-// lists of more than kHugeCaseListBytes give it back at once: a long text
-// leaves no long lists behind in the spares. So each block kept stays
-// small (on the benchmark corpus, whose texts are 1 KB long on average,
-// about 0.6 MiB, against 1.8 MiB when the lists kept all their room).
+// The texts of a spare block give back more than kKeptTextBytes (a text
+// of usual length keeps its room for the next read), and lists of more
+// than kHugeCaseListBytes give it back at once: a long text leaves no
+// long lists behind in the spares. So each block kept stays small (on the
+// benchmark corpus, whose texts are 1 KB long on average, about 0.6 MiB,
+// against 1.8 MiB when the lists kept all their room).
 inline constexpr size_t kSpareCaseBytes = size_t{4} << 10;
 inline constexpr uint32_t kTrimEvery = 4;
 inline constexpr size_t kHugeCaseListBytes = size_t{64} << 10;
+inline constexpr size_t kKeptTextBytes = size_t{16} << 10;
 
 // A block of consecutive cases, counted by one worker.
 struct CaseBlock {
@@ -204,7 +206,7 @@ void FreeListRoom(CaseJob& job) {
 // The bytes a spare block keeps for its next read: its cases' texts and
 // lists, and its sums.
 size_t SpareRoomOf(const CaseBlock& block) {
-  size_t bytes = block.sums.items.capacity() * sizeof(BlockItemSum);
+  size_t bytes = block.sums.items.capacity() * sizeof(BlockItemSum) + block.newHashes.capacity() * sizeof(uint64_t);
   for (const CaseJob& job : block.jobs) {
     bytes += ListRoomOf(job) + job.texts.capacity() * sizeof(std::string);
     for (const std::string& t : job.texts) bytes += t.capacity();
@@ -518,7 +520,7 @@ inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 // with them, counted ones waiting for their turn in case order included:
 // a burst of counted blocks at the head, or a merge thread a little
 // behind, leaves room to read on for the workers. Each block held keeps
-// its cases' lists and texts (see kSpareCaseBytes): on the 1 GB benchmark
+// its cases' lists and texts (see kSpareCaseBytes, kKeptTextBytes): on the 1 GB benchmark
 // corpus at 8 workers the peak is 1.45 x the text with 10 per worker (it
 // was 1.47 x with 6 while the lists kept all their room).
 inline constexpr size_t kHeldBlocksPerWorker = 10;
@@ -1102,22 +1104,23 @@ class CountRun {
     window.Report(input_.Threading.Profile);
   }
 
-  // A spare block's cases give back the room they hold beyond
-  // kSpareCaseBytes (that of a huge text, its rows and new items). Their
-  // texts are emptied: a text of usual size keeps its room for the next
-  // read into it, a huge one gives it back.
+  // A spare block's cases give back the room of a long text and of huge
+  // lists (its rows and new items). Their texts are emptied: a text of
+  // usual size keeps its room for the next read into it, a long one gives
+  // it back.
   static void GiveBackRoom(CaseBlock& block) {
     for (CaseJob& job : block.jobs) {
       for (std::string& text : job.texts) {
-        if (text.capacity() > kSpareCaseBytes)
+        if (text.capacity() > kKeptTextBytes)
           std::string().swap(text);
         else
           text.clear();
       }
       if (ListRoomOf(job) > kHugeCaseListBytes) FreeListRoom(job);
     }
-    if (block.sums.items.capacity() * sizeof(BlockItemSum) > kSpareCaseBytes * block.jobs.size())
-      FreeRoom(block.sums.items);
+    const size_t listsRoom = kSpareCaseBytes * block.jobs.size();
+    if (block.sums.items.capacity() * sizeof(BlockItemSum) > listsRoom) FreeRoom(block.sums.items);
+    if (block.newHashes.capacity() * sizeof(uint64_t) > listsRoom) FreeRoom(block.newHashes);
   }
 
   // The next block of cases read (into a spare block if there is one);
@@ -1215,9 +1218,12 @@ class CountRun {
     size_t j = 0;
     bool inRecords = false;
     try {
-      if (block.hashed)
+      if (block.hashed) {
+        // The block keeps the merge thread's last buffer for its room
+        // only: its hashes are not those of its cases.
         newHashes_.swap(block.newHashes);
-      else
+        block.hashed = false;
+      } else
         HashBlockNewItems(block, end.merged);
       size_t first = 0;  // the case's first new item among the block's
       for (; j < end.merged; ++j) {

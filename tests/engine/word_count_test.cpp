@@ -1102,6 +1102,28 @@ TEST(WordCountThreads, SpareBlocksGiveBackTheRoomOfLongLists) {
   EXPECT_LT(profile.spareRoomPeak, kWords * sizeof(std::string));
 }
 
+// Cases of some hundred distinct words, spread over a run long enough
+// for each block to be used many times: the workers trim the lists such
+// cases leave in a block before its next count, and every result is that
+// of one worker.
+TEST(WordCountThreads, WorkersTrimTheListsOfReusedBlocks) {
+  std::vector<Rec> recs = ManyRecords(400);
+  for (size_t r = 0; r < recs.size(); r += 7) {
+    std::string text;
+    for (int i = 0; i < 300; ++i) {
+      std::string w = "z";
+      for (int n = i + static_cast<int>(r), k = 0; k < 4; ++k, n /= 26) w += static_cast<char>('a' + n % 26);
+      text += w + ' ';
+    }
+    recs[r].text1 = text;
+  }
+  const Scenario sc{"reused_blocks", recs, nullptr};
+  const Outcome one = RunScenario(sc, false, false, CountThreading{1, 2, nullptr, nullptr});
+  const Outcome three = RunScenario(sc, false, false, CountThreading{3, 2, nullptr, nullptr});
+  EXPECT_EQ(three.dump, one.dump);
+  EXPECT_EQ(three.matched, one.matched);
+}
+
 // Stop comes at a case boundary: four workers stopped at a case keep
 // exactly what one worker stopped there keeps, every record up to it.
 TEST(WordCountThreads, StopAtACaseKeepsTheSameCasesOnFourWorkers) {
