@@ -1,6 +1,7 @@
 #include "engine/CaseCounter.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 
@@ -44,9 +45,10 @@ using KeptWord = WordView;
 // lemmatization and case normalisation). A token that may start a phrase
 // of either list is looked up in full every time (the words after it
 // decide). Every worker keeps a table of these for the distinct words it
-// meets, read at random once per token: an entry is kept to 32 bytes, so
-// that one never spans two cache lines (its hash is worked out again from
-// its word when the table grows; its weight is that of its inclusion entry).
+// meets, read at random once per token: an entry is kept to 32 bytes, and
+// the table's array starts on a cache line, so that one never spans two
+// (its hash is worked out again from its word when the table grows; its
+// weight is that of its inclusion entry).
 struct CaseCounter::TokenEntry {
   casecounter::KeptWord word;
   int inclusion = -1;  // InclusionList index, -1 not found
@@ -70,8 +72,8 @@ struct CaseCounter::ItemEntry {
   bool hasRow = false;      // a case of the run gave it a row
 };
 
-// A word read ahead: where it stands in the batch's arena, and the reader's
-// state after it.
+// A word read ahead: where it stands in the batch's bytes (see BatchBytes),
+// and the reader's state after it.
 struct CaseCounter::PendingToken {
   uint32_t offset = 0, length = 0;
   uint32_t rawOffset = 0, rawLength = 0;  // the word before lemmatization
@@ -345,12 +347,13 @@ void CaseCounter::EmptyText(std::string& s) {
 // Cuts a batch of words ahead, each with the reader's state after it, so
 // the look-ups of the next words can be fetched early. Unless the reader
 // lemmatizes them, the words stay where they stand in the text (no copy):
-// see BatchBytes.
+// see BatchBytes. A word's place is kept in 32 bits, so a text longer than
+// that has its words copied to the batch's arena instead.
 void CaseCounter::ReadBatch(TextCursor& cur) {
   std::vector<PendingToken>& batch = tables_->batch;
   batch.clear();
   arena_.clear();
-  wordsInText_ = !(tok_.Lemmas.On && !rawTokens_);
+  wordsInText_ = !(tok_.Lemmas.On && !rawTokens_) && text_.size() <= UINT32_MAX;
   const std::string_view bytes = BatchBytes();
   std::string_view last;
   bool took = false;
@@ -359,6 +362,11 @@ void CaseCounter::ReadBatch(TextCursor& cur) {
     if (wordsInText_) {
       last = word = tok_.TakeWordInPlace(cur);
       took = true;
+    } else if (rawTokens_) {
+      // Raw tokens are lemmatized by the counter, not the reader.
+      word_.assign(tok_.TakeWordInPlace(cur));
+      tok_.LastRawWord = word_;
+      word = word_;
     } else {
       tok_.GetNextWord(cur, word_);
       word = word_;
@@ -377,9 +385,14 @@ void CaseCounter::ReadBatch(TextCursor& cur) {
       p.offset = static_cast<uint32_t>(arena_.size());
       p.length = static_cast<uint32_t>(word_.size());
       arena_ += word_;
-      p.rawOffset = static_cast<uint32_t>(arena_.size());
-      p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
-      arena_ += tok_.LastRawWord;
+      if (rawTokens_) {
+        p.rawOffset = p.offset;
+        p.rawLength = p.length;
+      } else if (tok_.Lemmas.On) {
+        p.rawOffset = static_cast<uint32_t>(arena_.size());
+        p.rawLength = static_cast<uint32_t>(tok_.LastRawWord.size());
+        arena_ += tok_.LastRawWord;
+      }
     }
     p.hash = HashWord(word);
     p.end = cur.Position();

@@ -7,6 +7,7 @@
 #include <sys/mman.h>
 
 #include <bit>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -66,13 +67,14 @@ inline uint64_t TailBytes(const char* p, size_t n, bool afterFull) {
   return mix(h);
 }
 
-// A hint to fetch the cache line at p, which may be any address. GCC 12
-// drops a __builtin_prefetch whose address is read from one table and
+// A hint to fetch the cache line at p (the instruction never faults). GCC
+// 12 drops a __builtin_prefetch whose address is read from one table and
 // indexes another (the second stage of a look-up fetched ahead), so on
-// x86-64 the instruction is written out.
+// x86-64 the instruction is written out, given the address in a register
+// (nothing is read through p).
 inline void PrefetchHint(const void* p) {
 #if defined(__x86_64__)
-  asm volatile("prefetcht0 %0" : : "m"(*static_cast<const char*>(p)));
+  asm volatile("prefetcht0 (%0)" : : "r"(p));
 #else
   __builtin_prefetch(p);
 #endif
@@ -80,7 +82,8 @@ inline void PrefetchHint(const void* p) {
 
 // Memory for the large look-up arrays of the count in huge pages where the
 // system offers them: their reads are random, and with small pages nearly
-// every one also misses the address translation cache.
+// every one also misses the address translation cache. Every array starts
+// on a cache line (kLine), so an entry of 32 bytes never spans two.
 template <class T>
 struct HugePageAllocator {
   using value_type = T;
@@ -88,9 +91,10 @@ struct HugePageAllocator {
   template <class U>
   HugePageAllocator(const HugePageAllocator<U>&) {}
   static constexpr size_t kHuge = size_t{2} << 20;
+  static constexpr std::align_val_t kLine{64};
   T* allocate(size_t n) {
     const size_t bytes = n * sizeof(T);
-    if (bytes < kHuge) return static_cast<T*>(::operator new(bytes));
+    if (bytes < kHuge) return static_cast<T*>(::operator new(bytes, kLine));
     const size_t size = (bytes + kHuge - 1) / kHuge * kHuge;
     void* p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (p == MAP_FAILED) throw std::bad_alloc();
@@ -100,7 +104,7 @@ struct HugePageAllocator {
   void deallocate(T* p, size_t n) {
     const size_t bytes = n * sizeof(T);
     if (bytes < kHuge)
-      ::operator delete(p);
+      ::operator delete(p, kLine);
     else
       munmap(p, (bytes + kHuge - 1) / kHuge * kHuge);
   }
@@ -168,6 +172,9 @@ class WordMap {
   }
   // Adds an entry for w (not there yet); returns its position.
   int Add(std::string_view w, uint64_t h) {
+    // An entry without its hash is placed again by HashWord when the index
+    // grows: any other hash would lose it.
+    if constexpr (!requires { entries_.back().hash; }) assert(h == HashWord(w));
     if ((entries_.size() + 1) * 2 > slots_.size()) Grow();
     entries_.emplace_back();
     entries_.back().word.assign(w);
@@ -181,9 +188,10 @@ class WordMap {
   // it names, an entry by position.
   void PrefetchSlot(uint64_t h) const { __builtin_prefetch(&slots_[h & mask()]); }
   void PrefetchEntry(uint64_t h) const {
-    // No branch: an empty slot names a place past the entries, a harmless
-    // hint.
-    const uint32_t i = static_cast<uint32_t>(slots_[h & mask()]) - 1u;
+    // No branch: an empty slot (0) gives the first entry, a wasted but
+    // harmless hint within the array.
+    const uint32_t named = static_cast<uint32_t>(slots_[h & mask()]);
+    const uint32_t i = named - (named != 0);
     PrefetchHint(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(entries_.data()) +
                                                uintptr_t{i} * sizeof(Entry)));
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,55 @@ TEST(WordMapBytes, HashReadsTheLastBytesAsACopyWould) {
   }
 }
 
+// Each word at the very end of its own allocation (both operands of a
+// comparison too), so that a read of any byte after a word is caught by
+// the address checker.
+TEST(WordMapBytes, NothingIsReadPastTheEndOfAWord) {
+  for (size_t n = 0; n <= 40; ++n) {
+    std::unique_ptr<char[]> a(new char[n]);
+    std::unique_ptr<char[]> b(new char[n]);
+    for (size_t i = 0; i < n; ++i) a[i] = b[i] = static_cast<char>(0x41 + i * 37);
+    const std::string_view w(a.get(), n);
+    EXPECT_EQ(HashWord(w), HashByCopy(std::string(w))) << n;
+    EXPECT_TRUE(SameBytes(a.get(), b.get(), n)) << n;
+    EXPECT_TRUE(SameBytes(b.get(), a.get(), n)) << n;
+    if (n > 0) {
+      b[n - 1] = static_cast<char>(b[n - 1] ^ 0x80);
+      EXPECT_FALSE(SameBytes(a.get(), b.get(), n)) << n;
+      EXPECT_FALSE(SameBytes(b.get(), a.get(), n)) << n;
+    }
+  }
+  for (size_t n = 1; n < 8; ++n) {
+    // The tail of a longer word (8 bytes before its end are the word's)
+    // and a short word on its own.
+    std::unique_ptr<char[]> longer(new char[8 + n]);
+    std::unique_ptr<char[]> alone(new char[n]);
+    for (size_t i = 0; i < 8 + n; ++i) longer[i] = static_cast<char>(0x81 + i * 13);
+    for (size_t i = 0; i < n; ++i) alone[i] = longer[8 + i];
+    uint64_t expected = 0;
+    std::memcpy(&expected, alone.get(), n);
+    EXPECT_EQ(TailBytes(longer.get() + 8, n, true), expected) << n;
+    EXPECT_EQ(TailBytes(alone.get(), n, false), expected) << n;
+  }
+}
+
+// The arrays of the look-up tables start on a cache line, small or large,
+// so that an entry of 32 bytes never spans two lines.
+TEST(WordMapBytes, TableArraysStartOnACacheLine) {
+  struct Entry32 {
+    char bytes[32];
+  };
+  HugePageAllocator<Entry32> alloc;
+  for (size_t n : {size_t{1}, size_t{3}, size_t{100}, size_t{1000}, size_t{65536}, size_t{70000}}) {
+    std::vector<Entry32*> held;
+    for (int k = 0; k < 8; ++k) {
+      held.push_back(alloc.allocate(n));
+      EXPECT_EQ(reinterpret_cast<uintptr_t>(held.back()) % 64, 0u) << n << " entries";
+    }
+    for (Entry32* p : held) alloc.deallocate(p, n);
+  }
+}
+
 struct SmallEntry {  // no hash: worked out again when the map grows
   WordView word;
   int value = 0;
@@ -114,6 +164,17 @@ void FillAndFindAll() {
 TEST(WordMapGrowth, EveryWordIsFoundAfterTheIndexGrows) {
   FillAndFindAll<SmallEntry>();
   FillAndFindAll<HashedEntry>();
+}
+
+// An entry that keeps no hash must be added with its word's HashWord (it
+// is placed again by it when the index grows); one that keeps its hash may
+// be added with any.
+TEST(WordMapGrowth, AnEntryWithoutItsHashIsAddedOnlyWithItsWordsHash) {
+  WordMap<SmallEntry> small;
+  EXPECT_DEBUG_DEATH(small.Add("word", HashWord("word") ^ 1), "HashWord");
+  WordMap<HashedEntry> hashed;
+  const int at = hashed.Add("word", 12345);
+  EXPECT_EQ(hashed.Find("word", 12345), at);
 }
 
 }  // namespace
