@@ -408,7 +408,9 @@ void CaseCounter::ReadBatch(TextCursor& cur) {
 
 // The bytes the batch's words stand in: the text being counted, or the
 // arena of the words the reader lemmatized.
-std::string_view CaseCounter::BatchBytes() const { return wordsInText_ ? std::string_view(text_) : std::string_view(arena_); }
+std::string_view CaseCounter::BatchBytes() const {
+  return wordsInText_ ? std::string_view(text_) : std::string_view(arena_);
+}
 
 // One token: the counters, then its exclusion, category and overlaps.
 void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pendingSkip, int ti) {

@@ -520,9 +520,10 @@ inline constexpr size_t kReadAheadBlocksPerWorker = 4;
 // with them, counted ones waiting for their turn in case order included:
 // a burst of counted blocks at the head, or a merge thread a little
 // behind, leaves room to read on for the workers. Each block held keeps
-// its cases' lists and texts (see kSpareCaseBytes, kKeptTextBytes): on the 1 GB benchmark
-// corpus at 8 workers the peak is 1.45 x the text with 10 per worker (it
-// was 1.47 x with 6 while the lists kept all their room).
+// its cases' lists and texts (see kSpareCaseBytes, kKeptTextBytes): on
+// the 1 GB benchmark corpus at 8 workers the peak is 1.45 x the text with
+// 10 per worker (it was 1.47 x with 6 while the lists kept all their
+// room).
 inline constexpr size_t kHeldBlocksPerWorker = 10;
 // Bytes of text held per worker in the blocks read ahead: a few huge texts
 // among small ones (or a corpus of huge texts) fill the window sooner, so

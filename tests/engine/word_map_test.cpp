@@ -141,7 +141,8 @@ void FillAndFindAll() {
   // Enough words to grow the index from 1024 slots several times; the
   // words differ only in their last bytes, or are prefixes of each other.
   std::deque<std::string> words;
-  for (int i = 0; i < 20000; ++i) words.push_back("W" + std::to_string(i) + std::string(static_cast<size_t>(i % 19), 'Q'));
+  for (int i = 0; i < 20000; ++i)
+    words.push_back("W" + std::to_string(i) + std::string(static_cast<size_t>(i % 19), 'Q'));
   WordMap<Entry> map;
   for (size_t i = 0; i < words.size(); ++i) {
     const std::string& w = words[i];
@@ -158,7 +159,8 @@ void FillAndFindAll() {
     EXPECT_EQ(map[at].word.view(), w);
     EXPECT_EQ(map[at].value, static_cast<int>(i) * 3);
   }
-  for (const char* absent : {"", "W", "W1QQ", "W20000", "w1Q"}) EXPECT_EQ(map.Find(absent, HashWord(absent)), -1) << absent;
+  for (const char* absent : {"", "W", "W1QQ", "W20000", "w1Q"})
+    EXPECT_EQ(map.Find(absent, HashWord(absent)), -1) << absent;
 }
 
 TEST(WordMapGrowth, EveryWordIsFoundAfterTheIndexGrows) {
