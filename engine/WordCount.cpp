@@ -94,46 +94,36 @@ struct TargetCount {
   int64_t lastCase = 0;  // slot 3
 };
 
-// Adds the wall time of its scope to a share of a benchmark's profile
-// (nothing when there is none).
-class ProfileLap {
- public:
-  explicit ProfileLap(double* share) : share_(share) {
-    if (share_) start_ = std::chrono::steady_clock::now();
-  }
-  ~ProfileLap() {
-    if (share_) *share_ += std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-  }
-  ProfileLap(const ProfileLap&) = delete;
-  ProfileLap& operator=(const ProfileLap&) = delete;
+// Seconds on the wall clock, and of the calling thread's CPU time.
+double WallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+double ThreadCpuSeconds() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
+}
 
- private:
-  double* share_;
-  std::chrono::steady_clock::time_point start_;
-};
-
-// Adds the CPU time its thread spends in its scope to a share of a
+// Adds the time of its scope, by the clock Now, to a share of a
 // benchmark's profile (nothing when there is none).
-class ProfileCpuLap {
+template <double (*Now)()>
+class ProfileLapBy {
  public:
-  explicit ProfileCpuLap(double* share) : share_(share) {
+  explicit ProfileLapBy(double* share) : share_(share) {
     if (share_) start_ = Now();
   }
-  ~ProfileCpuLap() {
+  ~ProfileLapBy() {
     if (share_) *share_ += Now() - start_;
   }
-  ProfileCpuLap(const ProfileCpuLap&) = delete;
-  ProfileCpuLap& operator=(const ProfileCpuLap&) = delete;
+  ProfileLapBy(const ProfileLapBy&) = delete;
+  ProfileLapBy& operator=(const ProfileLapBy&) = delete;
 
  private:
-  static double Now() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return static_cast<double>(ts.tv_sec) + 1e-9 * static_cast<double>(ts.tv_nsec);
-  }
   double* share_;
   double start_ = 0;
 };
+using ProfileLap = ProfileLapBy<WallSeconds>;
+using ProfileCpuLap = ProfileLapBy<ThreadCpuSeconds>;
 
 // The room a block's cases keep for their next use. A case's lists grow
 // to the longest of the cases that used them: every kTrimEvery times a
@@ -186,6 +176,15 @@ size_t ListRoomOf(const CaseJob& job) {
                  job.firstRowWords.capacity() * sizeof(job.firstRowWords[0]);
   for (const std::string& w : job.newItems) bytes += w.capacity();
   return bytes;
+}
+
+// The hashes of the new items of the first `cases` valid cases of jobs,
+// in order, into hashes.
+void HashNewItemsOf(const std::vector<CaseJob>& jobs, size_t cases, std::vector<uint64_t>& hashes) {
+  hashes.clear();
+  for (size_t j = 0; j < cases; ++j)
+    if (jobs[j].valid)
+      for (const std::string& w : jobs[j].newItems) hashes.push_back(HashWord(w));
 }
 
 // Empties a list and gives back its room (assigning {} would keep it).
@@ -342,11 +341,8 @@ class CountThreads {
   // failure the merge makes them itself).
   static void HashNewItems(CaseBlock& block, size_t counted) {
     block.hashed = false;
-    block.newHashes.clear();
     try {
-      for (size_t c = 0; c < counted; ++c)
-        if (block.jobs[c].valid)
-          for (const std::string& w : block.jobs[c].newItems) block.newHashes.push_back(HashWord(w));
+      HashNewItemsOf(block.jobs, counted, block.newHashes);
       block.hashed = true;
     } catch (const std::bad_alloc&) {
     }
@@ -1350,12 +1346,7 @@ class CountRun {
 
   // The hashes of the new items of a block's first `cases` cases, in
   // order, so that their look-ups are fetched ahead across the cases.
-  void HashBlockNewItems(const CaseBlock& block, size_t cases) {
-    newHashes_.clear();
-    for (size_t j = 0; j < cases; ++j)
-      if (block.jobs[j].valid)
-        for (const std::string& w : block.jobs[j].newItems) newHashes_.push_back(HashWord(w));
-  }
+  void HashBlockNewItems(const CaseBlock& block, size_t cases) { HashNewItemsOf(block.jobs, cases, newHashes_); }
 
   // Finds or adds the case's new items, whose hashes are newHashes_[first,
   // ...). Their look-ups lie anywhere in a large table: the slots and then
