@@ -118,8 +118,8 @@ TEST(OptionKeys, FixedDefaultsHoldAndCurrentDefaultsKeepTheOption) {
   EXPECT_EQ(o.MinStat, 5);        // "MinFreq2"
   EXPECT_EQ(o.MinStat2, 1);       // "Minimum frequency" 0, held to the box's range
   EXPECT_EQ(o.FreqDecimals, 1);
-  EXPECT_EQ(o.MinFreqPhrase, 3);
-  EXPECT_EQ(o.MinWords, 3);
+  EXPECT_EQ(o.MinFreqPhrase, 2);  // the phrase finder's boxes start at 2
+  EXPECT_EQ(o.MinWords, 2);
   EXPECT_EQ(o.MinFreq, 3);
   EXPECT_EQ(o.SortPhraseBy, 1);
   EXPECT_EQ(o.ValidChar2, "_-'");
