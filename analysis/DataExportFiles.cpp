@@ -179,9 +179,12 @@ bool HasRecords(const DataExportInput& in, UiServices& ui) {
   return false;
 }
 
-// A name typed without an extension gets ext.
-fs::path WithDefaultExtension(fs::path p, std::string_view ext) {
-  if (!p.has_extension()) p.replace_extension(ext);
+// The name written for a format whose extension is ext: a typed name keeps
+// its extension when it is ext in any letter case, and gets ext otherwise
+// (without one, or with another format's), so that the file's extension
+// always tells its format.
+fs::path WithFormatExtension(fs::path p, std::string_view ext) {
+  if (Upper(p.extension().string()) != ext) p.replace_extension(ext);
   return p;
 }
 
@@ -195,9 +198,9 @@ bool ExportToNewFile(const DataExportInput& in, const ExportChoice& choice, cons
   const ExportTarget target = static_cast<ExportTarget>(std::clamp(entry, 1, 5));
   fs::path file;
   switch (target) {
-    case ExportTarget::HostFile: file = WithDefaultExtension(chosen, ".DBF"); break;
-    case ExportTarget::Tab: file = WithDefaultExtension(chosen, ".TAB"); break;
-    case ExportTarget::Csv: file = WithDefaultExtension(chosen, ".CSV"); break;
+    case ExportTarget::HostFile: file = WithFormatExtension(chosen, ".DBF"); break;
+    case ExportTarget::Tab: file = WithFormatExtension(chosen, ".TAB"); break;
+    case ExportTarget::Csv: file = WithFormatExtension(chosen, ".CSV"); break;
     case ExportTarget::Html: {
       const std::string ext = Upper(chosen.extension().string());
       file = ext == ".HTML" || ext == ".HTM" ? chosen : fs::path(chosen).replace_extension(".HTML");

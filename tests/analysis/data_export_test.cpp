@@ -261,6 +261,32 @@ TEST(DataExport, HtmlAndWorksheetThroughTheGridWriters) {
   EXPECT_TRUE(fs::exists(f.dirs.root() / "out/page2.HTML"));
 }
 
+TEST(DataExport, TheChosenEntryGivesTheFileItsExtension) {
+  // A typed extension of another format never names the file: the chosen
+  // entry's format is written under its own extension; a typed extension
+  // of the chosen format stays as typed.
+  struct Case {
+    const char* typed;
+    int entry;
+    const char* written;
+  };
+  const Case cases[] = {
+      {"m1.csv", 1, "m1.DBF"}, {"m2.dbf", 1, "m2.dbf"}, {"m3.txt", 2, "m3.TAB"},
+      {"m4.dbf", 3, "m4.CSV"}, {"m5.Csv", 3, "m5.Csv"}, {"m6.tab", 5, "m6.XLSX"},
+  };
+  Fixture f;
+  for (const Case& c : cases) {
+    ExportNew(f, Choice(kExportFrequency, true), c.typed, c.entry);
+    std::set<std::string> names;
+    for (const auto& e : fs::directory_iterator(f.dirs.root() / "out")) names.insert(e.path().filename().string());
+    EXPECT_TRUE(names.count(c.written)) << c.typed << " " << testing::PrintToString(names);
+    if (std::string(c.typed) != c.written) EXPECT_FALSE(names.count(c.typed)) << c.typed;
+  }
+  // The dBASE file under its new name is a data file with its descriptions.
+  EXPECT_EQ(test::DbfReadback(f.dirs.root() / "out/m1.DBF").substr(0, 11), "version 03\n");
+  EXPECT_TRUE(fs::exists(f.dirs.root() / "out/m1.STR"));
+}
+
 TEST(DataExport, WorksheetLimitsFallBackToATabDelimitedFile) {
   struct Case {
     size_t cols, rows;
@@ -325,7 +351,7 @@ TEST(DataExport, RefusedNewFilesWriteNothing) {
   Fixture f;
   const auto before = FolderBytes(f.dirs.root() / "data");
   // The data file itself or its ".STR", in any letter case.
-  for (auto [name, entry] : {std::pair{"survey.dbf", 1}, {"SURVEY", 1}, {"Survey.str", 2}}) {
+  for (auto [name, entry] : {std::pair{"survey.dbf", 1}, {"SURVEY", 1}, {"Survey.str", 1}}) {
     f.ui.shown.clear();
     EXPECT_FALSE(ExportToNewFile(f.Input(), Choice(0, true), f.dirs.root() / "data" / name, entry, f.ui));
     EXPECT_TRUE(f.ui.Saw("cannot replace the data file")) << name;
