@@ -82,11 +82,12 @@ struct Converter {
   std::vector<std::string> arguments;  // the file goes last
 };
 
-// Both converters write UTF-8 text to their standard output.
+// Every converter writes UTF-8 text to its standard output.
 std::optional<Converter> ConverterFor(const fs::path& file) {
   const std::string ext = cp1252::ToUpper(file.extension().string());
   if (ext == ".DOC") return Converter{"catdoc", {"-w", "-d", "utf-8"}};
   if (ext == ".WPD") return Converter{"wpd2text", {}};
+  if (ext == ".WRI") return Converter{"wps2text", {}};
   return std::nullopt;
 }
 

@@ -2,16 +2,15 @@
 // The text of a document file to classify, read without a window: PDF
 // through poppler's text of each page, rich text through our RTF reader,
 // plain text, and word-processor files through Debian's converters
-// ("catdoc" for ".DOC", "wpd2text" for ".WPD"), which run without a shell,
-// with a time-out, their output going to a file of the private temp folder.
-// HTML is handed back as UTF-8 markup: its text is taken by the window
-// side's text document.
+// ("catdoc" for ".DOC", "wpd2text" for ".WPD", "wps2text" for Windows
+// Write's ".WRI"), which run without a shell, with a time-out, their output
+// going to a file of the private temp folder. HTML is handed back as UTF-8
+// markup: its text is taken by the window side's text document.
 //
 // A document is read whole or not at all: a file, or an extracted text,
 // larger than kMaxDocumentBytes is refused, so one huge file cannot exhaust
-// memory. A file that no reader here understands (".WRI", unknown
-// extensions) is refused too, rather than its bytes being classified as if
-// they were text.
+// memory. A file that no reader here understands (an unknown extension) is
+// refused too, rather than its bytes being classified as if they were text.
 #include <chrono>
 #include <cstdint>
 #include <filesystem>

@@ -209,7 +209,7 @@ TEST_F(Converters, FailuresLeaveNothingLoaded) {
   } cases[] = {
       {"a.doc", "failed (exit status 1)"},
       {"b.wpd", "did not finish in time"},
-      {"c.wri", "no converter reads files of this kind"},
+      {"c.wps", "no converter reads files of this kind"},
       {"d.docx", "no converter reads files of this kind"},
   };
   for (const Case& c : cases) {
@@ -241,6 +241,29 @@ TEST_F(Converters, FailuresLeaveNothingLoaded) {
   const DocumentText stopped = ReadDocumentText(t.Write("f.wpd", "bytes"), settings);
   EXPECT_FALSE(stopped.Loaded);
   EXPECT_NE(stopped.Error.find("stopped"), std::string::npos) << stopped.Error;
+}
+
+// A Windows Write file (made by tools/make_write.py) read by Debian's
+// converter gives its paragraphs; a damaged one is not loaded and says why.
+TEST(DocumentText, WriteFilesThroughTheConverter) {
+  test::TestFolders t;
+  ConverterSettings settings;
+  settings.SearchPath = "/usr/bin:/bin";
+  settings.TempFolder = t.folders.tempFolder;
+  const DocumentText d = ReadDocumentText(test::Fixture("classify/two_paragraphs.wri"), settings);
+  ASSERT_TRUE(d.Loaded) << d.Error;
+  EXPECT_EQ(d.Text, "First paragraph of the Write file.\nCaf\xE9 on the second one, with a euro sign \x80.\n");
+  EXPECT_FALSE(d.TimesFont);
+
+  const std::string whole = test::ReadBytes(test::Fixture("classify/two_paragraphs.wri"));
+  for (const fs::path& file : {t.Write("cut.WRI", whole.substr(0, 200)), t.Write("garbage.wri", "not a document")}) {
+    const DocumentText bad = ReadDocumentText(file, settings);
+    EXPECT_FALSE(bad.Loaded) << file;
+    EXPECT_TRUE(bad.Text.empty());
+    EXPECT_EQ(bad.Error, "The document " + file.filename().string() +
+                             " cannot be read: the converter wps2text failed (exit status 1).");
+  }
+  EXPECT_TRUE(fs::is_empty(t.folders.tempFolder));
 }
 
 // A text file above the limit (sparse: no disk used) is not read.

@@ -155,17 +155,23 @@ TEST_F(ApplyPage, AListOfDocuments) {
   const fs::path broken = fixture.Folders.Write("docs/broken.pdf", "%PDF-1.4 nothing else");
   const fs::path old = fixture.Folders.Write("docs/old.wri", "binary cat cat cat");
   const fs::path doc = fixture.Folders.Write("docs/report.doc", "binary");
+  const fs::path letter = fixture.Folders.root() / "docs/letter.wri";
+  fs::copy_file(test::Fixture("classify/two_paragraphs.wri"), letter);
   std::ofstream(bin / "catdoc") << "#!/bin/sh\necho ice age and snow\n";
   fs::permissions(bin / "catdoc", fs::perms::owner_all);
+  fs::create_symlink("/usr/bin/wps2text", bin / "wps2text");
   page.ClassifyWhat->setCurrentIndex(1);
-  page.SetFiles({snow, page1, broken, old, doc, fixture.Folders.root() / "docs/missing.txt"});
+  page.SetFiles({snow, page1, broken, old, doc, letter, fixture.Folders.root() / "docs/missing.txt"});
   page.ClassifyBtn->click();
   const auto grid = Grid();
-  ASSERT_EQ(grid.size(), 7u);
+  ASSERT_EQ(grid.size(), 8u);
   EXPECT_EQ(grid[0][0], "Document");
+  const std::string letterLabel =
+      LabelOfText("First paragraph of the Write file.\r\nCaf\xE9 on the second one, with a euro sign \x80.\r\n");
+  ASSERT_FALSE(letterLabel.empty());
   const std::vector<std::pair<std::string, std::string>> expected = {
-      {"snow.txt", "Two"}, {"animals.htm", "One"}, {"broken.pdf", ""},
-      {"old.wri", ""},     {"report.doc", "Two"},  {"missing.txt", ""}};
+      {"snow.txt", "Two"}, {"animals.htm", "One"},      {"broken.pdf", ""},  {"old.wri", ""},
+      {"report.doc", "Two"}, {"letter.wri", letterLabel}, {"missing.txt", ""}};
   for (size_t i = 0; i < expected.size(); ++i) {
     EXPECT_EQ(grid[i + 1][0], expected[i].first);
     EXPECT_EQ(grid[i + 1][1], expected[i].second) << expected[i].first;
@@ -173,7 +179,7 @@ TEST_F(ApplyPage, AListOfDocuments) {
   }
   EXPECT_TRUE(page.RichMemo->toPlainText().isEmpty());
   EXPECT_TRUE(Shown(page.ListofFiles));
-  EXPECT_EQ(page.Files().size(), 6u);
+  EXPECT_EQ(page.Files().size(), 7u);
 }
 
 TEST_F(ApplyPage, TheCurrentDatabase) {
