@@ -24,6 +24,8 @@ struct CondChar {
 struct AffixRule {
   std::string strip, add;
   std::vector<CondChar> cond;
+  // The continuation classes: the flags the affixed word takes in turn.
+  std::vector<std::string> cont;
 };
 
 struct AffixClass {
@@ -37,6 +39,10 @@ struct ReaderState {
   std::string fileName;
   DictionaryEncoding encoding = DictionaryEncoding::Latin1;
   FlagType flagType = FlagType::Char;
+  // The alias table (AF): once declared, flags are given by the number of
+  // their entry (from 1).
+  std::vector<std::vector<std::string>> aliases;
+  size_t aliasesDeclared = 0;
   std::unordered_map<std::string, AffixClass> classes;
   std::string onlyInCompound, needAffix, forbidden;
 };
@@ -107,6 +113,17 @@ std::vector<std::string> SplitFlags(const ReaderState& st, std::string_view flag
   return out;
 }
 
+// The flags of a ".dic" line or of a rule's continuation classes: the
+// entry of the alias table numbered by the text once a table is declared.
+std::vector<std::string> ReadFlags(const ReaderState& st, std::string_view text, size_t line) {
+  if (st.aliasesDeclared == 0) return SplitFlags(st, text, line);
+  size_t n = 0;
+  const auto r = std::from_chars(text.data(), text.data() + text.size(), n);
+  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || n < 1 || n > st.aliases.size())
+    Fail(st, line, "flag alias " + std::string(text) + " is not in the AF table");
+  return st.aliases[n - 1];
+}
+
 std::vector<CondChar> ParseCondition(const ReaderState& st, std::string_view cond, size_t line) {
   std::vector<CondChar> out;
   if (cond == ".") return out;
@@ -173,7 +190,11 @@ void ReadAffixRule(ReaderState& st, const std::vector<std::string_view>& f, size
   AffixRule rule;
   std::string_view add = f[3];
   const size_t slash = add.find('/');
-  if (slash != std::string_view::npos) add = add.substr(0, slash);  // continuation classes are not expanded
+  if (slash != std::string_view::npos) {
+    if (slash + 1 == add.size()) Fail(st, line, "no flags after \"/\"");
+    rule.cont = ReadFlags(st, add.substr(slash + 1), line);
+    add = add.substr(0, slash);
+  }
   const auto strip = ToCp(st, f[2] == "0" ? std::string_view{} : f[2]);
   const auto addCp = ToCp(st, add == "0" ? std::string_view{} : add);
   const auto cond = ToCp(st, f[4]);
@@ -182,7 +203,26 @@ void ReadAffixRule(ReaderState& st, const std::vector<std::string_view>& f, size
     --c.declared;
     return;
   }
-  c.rules.push_back({*strip, *addCp, ParseCondition(st, *cond, line)});
+  rule.strip = *strip;
+  rule.add = *addCp;
+  rule.cond = ParseCondition(st, *cond, line);
+  c.rules.push_back(std::move(rule));
+}
+
+// "AF n" declares the alias table, and each of the n lines after it is
+// "AF flags".
+void ReadAlias(ReaderState& st, const std::vector<std::string_view>& f, size_t line) {
+  if (f.size() < 2) Fail(st, line, "AF line without flags");
+  if (st.aliasesDeclared == 0) {
+    size_t n = 0;
+    const auto r = std::from_chars(f[1].data(), f[1].data() + f[1].size(), n);
+    if (r.ec != std::errc() || r.ptr != f[1].data() + f[1].size() || n < 1 || n > 1000000)
+      Fail(st, line, "bad AF entry count");
+    st.aliasesDeclared = n;
+    return;
+  }
+  if (st.aliases.size() == st.aliasesDeclared) Fail(st, line, "the AF table has more entries than declared");
+  st.aliases.push_back(SplitFlags(st, f[1], line));
 }
 
 void ReadAff(ReaderState& st, const std::filesystem::path& aff) {
@@ -198,9 +238,9 @@ void ReadAff(ReaderState& st, const std::filesystem::path& aff) {
       st.encoding = DictionaryEncodingOf(f.size() > 1 ? f[1] : std::string_view{});
       if (st.encoding == DictionaryEncoding::Other) Fail(st, line, "encoding " + std::string(f.size() > 1 ? f[1] : "") + " not supported");
     } else if (f[0] == "AF") {
-      // Flags given by number through an alias table: not read, so that no
-      // stem is listed bare of the forms its flags make.
-      Fail(st, line, "alias flags not supported");
+      ReadAlias(st, f, line);
+    } else if (st.aliases.size() < st.aliasesDeclared) {
+      Fail(st, line, "the AF table has fewer entries than declared");
     } else if (f[0] == "FLAG" && f.size() > 1) {
       st.flagType = f[1] == "long" ? FlagType::Long : f[1] == "num" ? FlagType::Num : f[1] == "UTF-8" ? FlagType::Utf8 : FlagType::Char;
     } else if (f[0] == "ONLYINCOMPOUND" && f.size() > 1) st.onlyInCompound = f[1];
@@ -221,36 +261,81 @@ void ReadAff(ReaderState& st, const std::filesystem::path& aff) {
     }
   }
   if (open) Fail(st, lines.size(), "class " + openName + " has fewer rules than declared");
+  if (st.aliases.size() < st.aliasesDeclared) Fail(st, lines.size(), "the AF table has fewer entries than declared");
 }
 
 bool Has(const std::vector<std::string>& flags, const std::string& f) {
   return !f.empty() && std::find(flags.begin(), flags.end(), f) != flags.end();
 }
 
+// The affix classes named by flags, prefixes or suffixes.
+std::vector<const AffixClass*> ClassesOf(const ReaderState& st, const std::vector<std::string>& flags, bool prefix) {
+  std::vector<const AffixClass*> out;
+  for (const std::string& f : flags) {
+    const auto it = st.classes.find(f);
+    if (it != st.classes.end() && it->second.prefix == prefix) out.push_back(&it->second);
+  }
+  return out;
+}
+
+// An affixed form is a word unless its continuation classes say that it
+// needs a further affix.
+void Emit(const ReaderState& st, const std::string& word, const std::vector<std::string>& cont,
+          std::vector<std::string>& out) {
+  if (!Has(cont, st.needAffix)) out.push_back(word);
+}
+
+// A suffixed form that prefixes may join: crossing, and the prefixes its
+// rules' continuation classes name.
+struct Suffixed {
+  std::string word;
+  bool cross = false;
+  std::vector<std::string> cont;
+};
+
+// The stem, its affixed forms and the forms of their continuation classes:
+// a second suffix on a suffix, prefixes on suffixed forms (crossing
+// classes, or named by a suffix), suffixes on a prefixed form named by the
+// prefix.
 void ExpandStem(const ReaderState& st, const std::string& stem, const std::vector<std::string>& flags,
                 std::vector<std::string>& out) {
   if (Has(flags, st.forbidden)) return;
   if (!Has(flags, st.onlyInCompound) && !Has(flags, st.needAffix)) out.push_back(stem);
-  std::vector<std::pair<std::string, const AffixClass*>> suffixed;
-  for (const std::string& f : flags) {
-    const auto it = st.classes.find(f);
-    if (it == st.classes.end() || it->second.prefix) continue;
-    for (const AffixRule& r : it->second.rules)
-      if (auto w = Apply(r, false, stem)) {
-        out.push_back(*w);
-        if (it->second.cross) suffixed.emplace_back(*w, &it->second);
-      }
-  }
-  for (const std::string& f : flags) {
-    const auto it = st.classes.find(f);
-    if (it == st.classes.end() || !it->second.prefix) continue;
-    for (const AffixRule& r : it->second.rules) {
-      if (auto w = Apply(r, true, stem)) out.push_back(*w);
-      if (!it->second.cross) continue;
-      for (const auto& [sw, cls] : suffixed)
-        if (auto w = Apply(r, true, sw)) out.push_back(*w);
+  std::vector<Suffixed> suffixed;
+  for (const AffixClass* c : ClassesOf(st, flags, false)) {
+    for (const AffixRule& r : c->rules) {
+      const auto w = Apply(r, false, stem);
+      if (!w) continue;
+      Emit(st, *w, r.cont, out);
+      suffixed.push_back({*w, c->cross, r.cont});
+      for (const AffixClass* c2 : ClassesOf(st, r.cont, false))
+        for (const AffixRule& r2 : c2->rules)
+          if (auto w2 = Apply(r2, false, *w)) {
+            Emit(st, *w2, r2.cont, out);
+            std::vector<std::string> cont = r.cont;
+            cont.insert(cont.end(), r2.cont.begin(), r2.cont.end());
+            suffixed.push_back({*w2, c->cross && c2->cross, std::move(cont)});
+          }
     }
   }
+  for (const AffixClass* c : ClassesOf(st, flags, true)) {
+    for (const AffixRule& r : c->rules) {
+      if (auto w = Apply(r, true, stem)) {
+        Emit(st, *w, r.cont, out);
+        for (const AffixClass* c2 : ClassesOf(st, r.cont, false))
+          for (const AffixRule& r2 : c2->rules)
+            if (auto w2 = Apply(r2, false, *w)) Emit(st, *w2, r2.cont, out);
+      }
+      if (!c->cross) continue;
+      for (const Suffixed& sw : suffixed)
+        if (sw.cross)
+          if (auto w = Apply(r, true, sw.word)) out.push_back(*w);
+    }
+  }
+  for (const Suffixed& sw : suffixed)
+    for (const AffixClass* c : ClassesOf(st, sw.cont, true))
+      for (const AffixRule& r : c->rules)
+        if (auto w = Apply(r, true, sw.word)) Emit(st, *w, r.cont, out);
 }
 
 }  // namespace
@@ -338,7 +423,7 @@ AffixWordList AffixWordList::Build(const std::filesystem::path& aff, const std::
     if (slash != std::string_view::npos) {
       const auto after = Fields(l.substr(slash + 1));
       if (after.empty()) Fail(st, i + 1, "no flags after \"/\"");
-      flags = SplitFlags(st, after[0], i + 1);
+      flags = ReadFlags(st, after[0], i + 1);
     }
     const auto stem = ToCp(st, word);
     if (!stem) continue;

@@ -1,11 +1,14 @@
 #pragma once
 // The word list of a hunspell dictionary: its stems and every form its
 // ".aff" prefix and suffix rules make (conditions, strip and add strings,
-// cross products of a prefix and a suffix), in cp1252, lower case, sorted
-// and each once, so that the words beginning with a prefix are one binary
-// search. Compound rules are not expanded and stems allowed only inside
-// compounds (ONLYINCOMPOUND), stems that need an affix (NEEDAFFIX) and
-// forbidden words are not listed; words cp1252 cannot hold are left out.
+// cross products of a prefix and a suffix, flags given through an alias
+// table (AF), continuation classes: a second suffix, prefixes a suffix
+// names, suffixes a prefix names), in cp1252, lower case, sorted and each
+// once, so that the words beginning with a prefix are one binary search.
+// Compound rules are not expanded and stems allowed only inside compounds
+// (ONLYINCOMPOUND), stems and affixed forms that need an affix (NEEDAFFIX)
+// and forbidden words are not listed; words cp1252 cannot hold are left
+// out.
 //
 // The reader is bounded like every reader of outside files: a malformed
 // rule or line throws AffixFileError naming the file and the line.

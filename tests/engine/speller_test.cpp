@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/AffixWordList.h"
 #include "engine/Speller.h"
 #include "platform/Cp1252.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -95,8 +96,10 @@ TEST_F(SpellerTest, CutRuleLineIsReportedAndListsNothing) {
       {"aff", "SFX D 0 d e", "SFX D 0", "Cut.aff, line 20: affix rule needs 5 fields"},
       {"dic", "computer/S", "computer/", "Cut.dic, line 3: no flags after \"/\""},
       {"dic", "computer/S", "computer/\tpo:noun", "Cut.dic, line 3: no flags after \"/\""},
-      // Flags through an alias table would leave the stems bare.
-      {"aff", "TRY esianrtolcdugmphbyfvkwz", "AF 0", "Cut.aff, line 2: alias flags not supported"},
+      // An alias table without entries, and one cut short.
+      {"aff", "TRY esianrtolcdugmphbyfvkwz", "AF 0", "Cut.aff, line 2: bad AF entry count"},
+      {"aff", "TRY esianrtolcdugmphbyfvkwz", "AF 2\nAF S",
+       "Cut.aff, line 4: the AF table has fewer entries than declared"},
   };
   for (const auto& c : cases) {
     EditedCopy copy("Cut", c.file, c.from, c.to);
@@ -112,6 +115,55 @@ TEST_F(SpellerTest, CutRuleLineIsReportedAndListsNothing) {
     // Its spelling test still runs through hunspell.
     EXPECT_TRUE(speller.IsKnown("compulsive")) << c.to;
   }
+}
+
+// Small dictionaries of each kind of flags (plain, through the alias
+// table, with continuation classes): the words listed are those expected,
+// and hunspell (Debian's python3-hunspell, on the same files) accepts each
+// of them and gives its root as its stem.
+TEST(AffixWordList, PlainAliasAndContinuationFlags) {
+  using Forms = std::vector<std::pair<std::string, std::string>>;  // word, root
+  const struct {
+    const char* name;
+    Forms forms;
+  } cases[] = {
+      {"Plain",
+       {{"lamp", "lamp"}, {"paint", "paint"}, {"paints", "paint"}, {"repaint", "paint"}, {"tidies", "tidy"},
+        {"tidy", "tidy"}, {"untidies", "tidy"}, {"untidy", "tidy"}}},
+      {"Aliases",
+       {{"lock", "lock"}, {"locked", "lock"}, {"locks", "lock"}, {"unlock", "lock"}, {"unlocked", "lock"},
+        {"unlocks", "lock"}, {"unwind", "wind"}, {"walk", "walk"}, {"walked", "walk"}, {"walks", "walk"},
+        {"wind", "wind"}}},
+      // "able" takes "un" and "s"; "en" needs the "s" after it.
+      {"Continuation",
+       {{"drink", "drink"}, {"drinkable", "drink"}, {"drinkables", "drink"}, {"drinks", "drink"},
+        {"undrinkable", "drink"}, {"undrinkables", "drink"}, {"wood", "wood"}, {"woodens", "wood"}}},
+  };
+  for (const auto& c : cases) {
+    const fs::path aff = test::Fixture(std::string("speller/affix/") + c.name + ".aff");
+    const fs::path dic = test::Fixture(std::string("speller/affix/") + c.name + ".dic");
+    const AffixWordList list = AffixWordList::Build(aff, dic);
+    Words expected, args{aff.string(), dic.string()};
+    std::string accepted;
+    for (const auto& [word, root] : c.forms) {
+      expected.push_back(word);
+      accepted += word + "\t1\t" + root + "\n";
+    }
+    EXPECT_EQ(list.Words(), expected) << c.name;
+    args.insert(args.end(), list.Words().begin(), list.Words().end());
+    EXPECT_EQ(test::RunFixtureScript("speller/affix/check.py", args), accepted) << c.name;
+  }
+}
+
+// A dictionary other than the English one, its flags through an alias
+// table, gives its forms as prefix words.
+TEST_F(SpellerTest, ADictionaryWithAnAliasTableListsItsForms) {
+  for (const char* ext : {".aff", ".dic"})
+    fs::copy_file(test::Fixture(std::string("speller/affix/Aliases") + ext), Proof() / (std::string("Aliases") + ext));
+  ASSERT_TRUE(Configure({"Aliases.dic"}));
+  EXPECT_EQ(Prefix("un"), (Words{"UNLOCK", "UNLOCKED", "UNLOCKS", "UNWIND"}));
+  EXPECT_EQ(Prefix("walk"), (Words{"WALK", "WALKED", "WALKS"}));
+  EXPECT_TRUE(ui.shown.empty()) << ui.shown.front();
 }
 
 // Text crosses to the dictionary's own encoding, named by SET (a tab after
