@@ -67,9 +67,13 @@ struct CompileHooks {
 // One row of the list of overlaps: an entry found more than once and one
 // of its categories, both as the compile keys them (case-folded unless the
 // analysis is case sensitive), the category's levels separated by "/".
+// ItemPath is the full path of the dictionary line the entry came from
+// ("\A\B\dog (2)", as the tree item's own texts), which names the item
+// whatever the category shown (the tree as shown, a shortened category).
 struct OverlapRow {
   std::string Item;
   std::string Category;
+  std::string ItemPath;
   bool operator==(const OverlapRow&) const = default;
 };
 
@@ -290,9 +294,10 @@ class CompiledDictionary {
   // The steps of CompileDictionaries.
   void LoadExclusionList(const AnalysisOptions& options, const CompileHooks& hooks, CompileResult& result);
   void ClearCompiledLists(FastStringList& KeywordFreqList);
-  void AddCategoryNamesAsEntries(const std::vector<const DictionaryItem*>& lines, int levels, bool collapse,
+  void AddCategoryNamesAsEntries(const std::vector<DictionaryItem>& tree,
+                                 const std::vector<const DictionaryItem*>& lines, int levels, bool collapse,
                                  FastStringList& KeywordFreqList);
-  void CheckOverlaps(UiServices& ui, CompileResult& result);
+  void CheckOverlaps(const std::vector<DictionaryItem>& tree, UiServices& ui, CompileResult& result);
   void IndexRuleTerms(const std::vector<DictionaryItem>& tree);
   void RemoveTrueDuplicates();
   bool upperCase_ = true;

@@ -17,6 +17,29 @@ namespace dictcompile {
 
 bool IsEntryText(std::string_view text) { return text.find(" (") != std::string_view::npos; }
 
+// While compiling, an InclusionList item's slot 2 holds 1 + the position of
+// the dictionary line it came from in the compiled tree (0: none), so that
+// the list of overlaps can name that line.
+constexpr int kSourceLineSlot = 2;
+
+void SetSourceLine(FastStringList& list, int item, size_t line) {
+  list.SetValue(item, kSourceLineSlot, static_cast<double>(line) + 1);
+}
+
+// The full path ("\A\B\C") of every line of the flattened tree.
+std::vector<std::string> LinePaths(const std::vector<DictionaryItem>& tree) {
+  std::vector<std::string> paths;
+  paths.reserve(tree.size());
+  std::vector<std::string> levels;  // the path up to each level
+  for (const DictionaryItem& item : tree) {
+    const size_t level = static_cast<size_t>(std::max(0, std::min(item.Level, static_cast<int>(levels.size()))));
+    levels.resize(level + 1);
+    levels[level] = (level ? levels[level - 1] : std::string()) + '\\' + item.Text;
+    paths.push_back(levels[level]);
+  }
+  return paths;
+}
+
 std::string CutBeforeWeight(std::string_view text) {
   const size_t open = text.find(" (");
   return std::string(open == std::string_view::npos ? text : text.substr(0, open));
@@ -154,7 +177,8 @@ void CompiledDictionary::ClearCompiledLists(FastStringList& KeywordFreqList) {
   OverlapList.clear();
 }
 
-void CompiledDictionary::AddCategoryNamesAsEntries(const std::vector<const DictionaryItem*>& lines, int levels,
+void CompiledDictionary::AddCategoryNamesAsEntries(const std::vector<DictionaryItem>& tree,
+                                                   const std::vector<const DictionaryItem*>& lines, int levels,
                                                    bool collapse, FastStringList& KeywordFreqList) {
   using namespace dictcompile;
   std::vector<std::string> fields;
@@ -171,23 +195,29 @@ void CompiledDictionary::AddCategoryNamesAsEntries(const std::vector<const Dicti
     const std::string key = CategoryKey(category);
     const int at = InclusionList.Add(name);
     InclusionList.SetValue(at, 1, 1.0);
+    SetSourceLine(InclusionList, at, static_cast<size_t>(line - tree.data()));
     InclusionList.SetItemText(at, key);
     AddKeyword(KeywordFreqList, key);
   }
 }
 
-void CompiledDictionary::CheckOverlaps(UiServices& ui, CompileResult& result) {
+void CompiledDictionary::CheckOverlaps(const std::vector<DictionaryItem>& tree, UiServices& ui,
+                                       CompileResult& result) {
   int groups = 0;
   std::vector<OverlapRow> listed;
+  std::vector<std::string> paths;  // made once, when there is an overlap
   for (int i = 0; i < InclusionList.Count();) {
     int j = i + 1;
     while (j < InclusionList.Count() && InclusionList.Strings(j) == InclusionList.Strings(i)) ++j;
     if (j - i > 1) {
       ++groups;
+      if (paths.empty()) paths = dictcompile::LinePaths(tree);
       for (int k = i; k < j; ++k) {
         std::string category = InclusionList.GetItemText(k);
         std::replace(category.begin(), category.end(), '\\', '/');
-        listed.push_back({InclusionList.Strings(k), std::move(category)});
+        const auto line = static_cast<size_t>(InclusionList.GetValue(k, dictcompile::kSourceLineSlot));
+        listed.push_back({InclusionList.Strings(k), std::move(category),
+                          line >= 1 && line <= paths.size() ? paths[line - 1] : std::string()});
       }
     }
     i = j;
@@ -302,7 +332,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   status("Creating linked list");
 
   // 6. One entry of the dictionary under its category.
-  auto addEntry = [&](const std::string& itemText, const std::string& categoryText) {
+  auto addEntry = [&](const std::string& itemText, const std::string& categoryText, size_t line) {
     double weight = 1;
     const size_t open = itemText.find(" (");
     if (open != std::string::npos) {
@@ -326,6 +356,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
     }
     const int i = InclusionList.Add(std::move(text));
     InclusionList.SetValue(i, 1, weight);
+    dictcompile::SetSourceLine(InclusionList, i, line);
     InclusionList.SetItemText(i, key);
     AddKeyword(KeywordFreqList, key);
   };
@@ -384,7 +415,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
         while (anc > 0 && !displayed[anc]) --anc;
         category = collapse ? fullPath(anc) : text[anc];
       }
-      addEntry(item.Text, category);
+      addEntry(item.Text, category, k);
     }
   } else if (substitution) {
     // 8. Lines up to the chosen level.
@@ -420,14 +451,14 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
           while (i > 1 && IsEntryText(fields[i - 1])) --i;
         category = CutBeforeWeight(collapse ? JoinPath(fields, i) : fields[i - 1]);
       }
-      addEntry(line.Text, category);
+      addEntry(line.Text, category, static_cast<size_t>(lines[k] - tree.data()));
     }
 
     // Second pass: a word equal to a category name counts in that category.
     if (!excludeCName && levels > 1) {
       status("Copying inclusion list");
       status("Adding category names");
-      AddCategoryNamesAsEntries(lines, levels, collapse, KeywordFreqList);
+      AddCategoryNamesAsEntries(tree, lines, levels, collapse, KeywordFreqList);
     }
   }
 
@@ -435,7 +466,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   InclusionList.SetSorted(true);
 
   // 10. Overlaps.
-  if (!Overlap) CheckOverlaps(ui, result);
+  if (!Overlap) CheckOverlaps(tree, ui, result);
 
   // 11. Rules: the term index.
   if (!RuleList.empty()) {

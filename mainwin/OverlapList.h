@@ -16,11 +16,10 @@ class MainSession;
 
 inline constexpr const char* kCannotResolveItemPath = "Cannot resolve item path!";
 
-// The first item of the tree whose text begins with the row's entry + " ("
-// and whose full path holds "\" + the row's category ("/" read as "\") +
-// "\". The texts are folded as the compile folds them (upper case unless
-// caseSensitive), since the row holds the compile's folded texts.
-CategoryItem* FindOverlapItem(const CategoryTree& tree, const OverlapRow& row, bool caseSensitive);
+// The item of the tree that the row's dictionary line is: the first whose
+// full path is the row's ItemPath, byte for byte. Nothing when the tree no
+// longer has it (the row is stale).
+CategoryItem* FindOverlapItem(const CategoryTree& tree, const OverlapRow& row);
 
 // "Delete" is offered while a row is selected and the dictionary is not
 // locked against changes.

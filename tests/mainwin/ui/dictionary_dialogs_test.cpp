@@ -328,7 +328,7 @@ TEST(OverlapDialog, DeleteStaysOffWhileTheDictionaryIsLocked) {
   bool locked = true;
   int deletes = 0;
   TOverlapDlg d({[&](const OverlapRow&) { return ++deletes, true; }, [&] { return locked; }});
-  d.SetRows({{"DOG", "A"}, {"DOG", "B"}});
+  d.SetRows({{"DOG", "A", "\\A\\dog (1)"}, {"DOG", "B", "\\B\\dog (1)"}});
   d.Grid->selectRow(1);
   EXPECT_FALSE(d.DeleteBtn->isEnabled());
   d.DeleteBtnClick();
