@@ -278,6 +278,10 @@ void DictionariesPage::Attach(MainSession& session, OptionsBinder& binder, Optio
   });
   connect(model_, &CategoryTreeModel::Reset, this, [this] {
     ExpandAsTree();
+    // A reset view has no current item: it takes the tree's selected one
+    // (the first after a load), so that the item commands act on it.
+    if (session_ && session_->Tree.Selected())
+      ListBox->setCurrentIndex(model_->IndexOf(session_->Tree.Selected()));
     if (DictNotebook->currentIndex() == kCategorizationPage) DictNotebookPageChanged(kCategorizationPage);
   });
   connect(ListBox->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& current) {

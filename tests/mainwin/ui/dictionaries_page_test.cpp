@@ -176,6 +176,40 @@ TEST(DictionariesPage, UndoRestoresTheDictionaryOfTheOpening) {
   EXPECT_EQ(d.EListBox->count(), 2);
 }
 
+// After every load of the dictionary (the first activation, "Browse",
+// undo) its first item is the current one and "E&dit" acts on it.
+TEST(DictionariesPage, AfterEachLoadTheFirstItemIsCurrentAndEditEnabled) {
+  Launch l;
+  DictionariesPage& d = l.Page();
+  MainSession& s = l.Session();
+  const auto firstIsCurrent = [&](const char* when, const std::string& first) {
+    SCOPED_TRACE(when);
+    ASSERT_GT(s.Tree.Count(), 0u);
+    const QModelIndex current = d.ListBox->currentIndex();
+    ASSERT_TRUE(current.isValid());
+    EXPECT_EQ(d.TreeModel()->ItemOf(current), s.Tree.First());
+    EXPECT_EQ(s.Tree.Selected(), s.Tree.First());
+    EXPECT_EQ(s.Tree.First()->Text(), first);
+    EXPECT_TRUE(d.EditDictBtn->isEnabled());
+  };
+  d.DictNotebook->setCurrentIndex(kCategorizationPage);
+  firstIsCurrent("start", "ANIMALS");
+
+  l.dirs.Write("data/FOOD.CAT", "FOOD\r\n\tBREAD (1)\r\n");
+  d.ListBox->setCurrentIndex(QModelIndex());
+  l.ui.Queue(fs::path(l.Path("data/FOOD.CAT")));
+  d.OpenInclusionL->click();
+  firstIsCurrent("browse", "FOOD");
+
+  s.Tree.AddChild(s.Tree.Top(0), "MILK (1)");
+  ASSERT_TRUE(d.Commands().SaveTreeAndSetLevelLimit());
+  d.ListBox->setCurrentIndex(QModelIndex());
+  l.ui.Queue(true);
+  d.SpeedButton2->click();
+  ASSERT_EQ(s.Tree.Count(), 2u);
+  firstIsCurrent("undo", "FOOD");
+}
+
 TEST(DictionariesPage, NewDictionaryWithoutTheKeywordsEmptiesEverything) {
   Launch l;
   DictionariesPage& d = l.Page();
