@@ -1,5 +1,7 @@
 #include "mainwin/DictionaryCommands.h"
 
+#include <unistd.h>
+
 #include <optional>
 #include <system_error>
 
@@ -316,17 +318,33 @@ void DictionaryCommands::ChangeLExit(const std::string& text) {
 
 // ---- The dictionary-building program ----
 
-bool DictionaryCommands::AdvancedAvailable() const {
-  auto found = FindPathNoCase(s_.Settings.ProgramFolder, kLexicalDatabase);
-  return found && dictcommands_impl::IsFile(*found);
-}
-
-void DictionaryCommands::Advanced1Click() {
+std::optional<fs::path> DictionaryCommands::DictionaryBuilder() const {
   const fs::path& folder = s_.Settings.ProgramFolder;
   auto program = FindPathNoCase(folder, kDictionaryBuilder);
   if (!program || !dictcommands_impl::IsFile(*program))
     program = FindPathNoCase(folder, std::string(kDictionaryBuilder) + ".exe");
-  if (!program || !dictcommands_impl::IsFile(*program)) {
+  if (!program || !dictcommands_impl::IsFile(*program)) return std::nullopt;
+  return program;
+}
+
+std::string DictionaryCommands::AdvancedUnavailableReason() const {
+  const std::string folder = cp1252::FromUtf8(s_.Settings.ProgramFolder.string());
+  const std::optional<fs::path> program = DictionaryBuilder();
+  if (!program)
+    return "The dictionary-building program " + std::string(kDictionaryBuilder) + " is not installed in the folder " +
+           folder + ".";
+  if (::access(program->c_str(), X_OK) != 0)
+    return "The dictionary-building program " + cp1252::FromUtf8(program->string()) + " is not executable.";
+  auto database = FindPathNoCase(s_.Settings.ProgramFolder, kLexicalDatabase);
+  if (!database || !dictcommands_impl::IsFile(*database))
+    return "The lexical database " + std::string(kLexicalDatabase) + " is not in the folder " + folder + ".";
+  return {};
+}
+
+void DictionaryCommands::Advanced1Click() {
+  const fs::path& folder = s_.Settings.ProgramFolder;
+  const std::optional<fs::path> program = DictionaryBuilder();
+  if (!program) {
     ShowErrorBox(s_.Ui, "The dictionary-building program " + std::string(kDictionaryBuilder) +
                             " was not found in the folder " + cp1252::FromUtf8(folder.string()) + ".");
     return;

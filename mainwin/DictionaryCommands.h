@@ -76,8 +76,11 @@ class DictionaryCommands {
   // after an error ending with `failureNote` (on a line of its own); a
   // failed read-back is reported on its own and the save stands.
   bool SaveTreeAndSetLevelLimit(std::string_view failureNote = {});
-  // "&Advanced..." is offered: the lexical database exists.
-  bool AdvancedAvailable() const;
+  // Why "&Advanced..." cannot run (the dictionary-building program is
+  // missing or not executable, or the lexical database is missing); empty
+  // when it can.
+  std::string AdvancedUnavailableReason() const;
+  bool AdvancedAvailable() const { return AdvancedUnavailableReason().empty(); }
   // Runs the dictionary-building program on the dictionary and reloads the
   // tree when it ran. A program that is missing or cannot start is
   // reported and nothing is reloaded.
@@ -91,6 +94,8 @@ class DictionaryCommands {
 
  private:
   bool ViewerShows(int page) const;
+  // The dictionary-building program's file in the program folder.
+  std::optional<std::filesystem::path> DictionaryBuilder() const;
   void Call(const std::function<void()>& f) const {
     if (f) f();
   }

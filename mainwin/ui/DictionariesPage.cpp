@@ -144,6 +144,7 @@ void DictionariesPage::Build() {
   Basic1 = LaterAction(SuggestMenu, "&Basic...", "Basic1");  // the suggested-words dialog comes later
   Advanced1 = SuggestMenu->addAction("&Advanced...");
   Advanced1->setObjectName("Advanced1");
+  SuggestMenu->setToolTipsVisible(true);  // a disabled "&Advanced..." says why
   for (QPushButton* b : {RemoveBtn, AddBtn, DescribeBtn, EditDictBtn, SuggestBtn, SortBtn, XmlBtn, MergeBtn, PrintBtn})
     buttons->addWidget(b);
   buttons->addStretch(1);
@@ -448,7 +449,9 @@ void DictionariesPage::DescribeBtnClick() {
 }
 
 void DictionariesPage::SuggestBtnClick() {
-  Advanced1->setEnabled(commands_->AdvancedAvailable());
+  const QString unavailable = ToQString(commands_->AdvancedUnavailableReason());
+  Advanced1->setEnabled(unavailable.isEmpty());
+  Advanced1->setToolTip(unavailable);
   SuggestMenu->popup(SuggestBtn->mapToGlobal(QPoint(SuggestBtn->width(), 0)));
   ListBox->viewport()->update();
 }

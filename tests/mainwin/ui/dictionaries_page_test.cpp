@@ -429,10 +429,25 @@ TEST(DictionariesPage, TheDictionaryBuildingProgramRunsOnTheDictionary) {
   EXPECT_EQ(s.Tree.Top(1)->Text(), "BUILT");
   EXPECT_EQ(l.form->findChild<CategoryTreeModel*>()->rowCount(), 2);
 
-  // "&Advanced..." is offered when the lexical database exists.
-  EXPECT_FALSE(d.Commands().AdvancedAvailable());
+  // "&Advanced..." is offered when the program can start and the lexical
+  // database exists; otherwise it is disabled and its tip says why.
+  const auto offered = [&](const char* why) {
+    d.SuggestBtnClick();
+    d.SuggestMenu->hide();
+    EXPECT_EQ(d.Advanced1->isEnabled(), why == nullptr) << (why ? why : "");
+    EXPECT_EQ(d.Commands().AdvancedAvailable(), why == nullptr);
+    if (why)
+      EXPECT_TRUE(d.Advanced1->toolTip().contains(why)) << d.Advanced1->toolTip().toStdString();
+    else
+      EXPECT_FALSE(d.Advanced1->toolTip().contains("is not")) << d.Advanced1->toolTip().toStdString();
+  };
+  offered("The lexical database proof/diru16.wwd is not in the folder");
   l.dirs.Write("program/PROOF/DIRU16.WWD", "x");
-  EXPECT_TRUE(d.Commands().AdvancedAvailable());
+  offered(nullptr);
+  fs::permissions(program / "glossmill", fs::perms::owner_read | fs::perms::owner_write);
+  offered("glossmill is not executable.");
+  fs::remove(program / "glossmill");
+  offered("The dictionary-building program Glossmill is not installed in the folder");
 }
 
 }  // namespace dictionaries_page_test
