@@ -486,12 +486,16 @@ void TDragDictDlg::LoadWhatChange(int index) {
     case DictionaryFile:
       LoadDictionarySource();
       break;
+    case BestKeywords:
+      if (const QTableView* features = host_.BestKeywordsGrid ? host_.BestKeywordsGrid() : nullptr)
+        LoadGrid(*features);
+      else
+        ui_.ShowInformation(kNoBestKeywords);
+      break;
     case SavedGrid:
       LoadSavedGrid();
       break;
     default:
-      // "Best keywords": this system has no window of characteristic
-      // keywords, so the grid stays as it is.
       break;
   }
 }

@@ -38,6 +38,7 @@ class TDragDictDlg : public QDialog {
   static constexpr int kHelpTopic = 450;
   // The sources of `LoadWhat`, by index.
   enum Source { AllWords, IncludedWords, LeftoverWords, Phrases, DictionaryFile, BestKeywords, SavedGrid };
+  static constexpr const char* kNoBestKeywords = "Open the classification dialog to see its best keywords.";
 
   // What the editor reads of the main window and asks of it. Hooks left
   // empty leave their commands disabled.
@@ -50,6 +51,9 @@ class TDragDictDlg : public QDialog {
     std::function<void(int)> SetShow;
     std::function<const QTableView*()> WordGrid;
     std::function<const QTableView*()> PhraseGrid;
+    // The feature grid of the classification dialog while it is open (its
+    // keywords with their best class and statistics), else nothing.
+    std::function<const QTableView*()> BestKeywordsGrid;
     // `TForm1.FindPhrasesBtnClick` (the "Phrases" source).
     std::function<void()> FindPhrases;
     // The key-word-in-context dialog on the main window's page 4 with the

@@ -504,6 +504,8 @@ class TForm1 : public QMainWindow {
   // the pass is stopped and the ending follows once it has returned.
   std::function<void()> endingAfterCrosstab_;
   bool cancelAfterCrosstab_ = false;
+  // The classification dialog's feature grid while that dialog is open.
+  const QTableView* classificationFeatureGrid_ = nullptr;
   // A heat map is being prepared (events are pumped meanwhile): no second
   // one starts inside it.
   bool heatMapPreparing_ = false;

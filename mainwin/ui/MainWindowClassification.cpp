@@ -4,6 +4,7 @@
 #include <exception>
 
 #include "classify/ui/ClassificationDialog.h"
+#include "classify/ui/SelectFeaturesPage.h"
 #include "engine/ui/WaitCursor.h"
 #include "mainwin/CategorizationModel.h"
 #include "mainwin/ui/DragDictDialog.h"
@@ -75,6 +76,7 @@ void TForm1::ClassificationBtnClick() {
     struct EditorBack {
       TForm1* form;
       ~EditorBack() {
+        form->classificationFeatureGrid_ = nullptr;
         if (form->DragDictDlg && form->DragDictDlg->parentWidget() != form) {
           form->DragDictDlg->hide();
           form->DragDictDlg->setParent(form, form->DragDictDlg->windowFlags());
@@ -86,6 +88,8 @@ void TForm1::ClassificationBtnClick() {
         DragDictDlg->setParent(&dialog, DragDictDlg->windowFlags());
       OpenDragEditorOn(grid);
     });
+    // "Best keywords" of the editor loads the dialog's feature grid.
+    classificationFeatureGrid_ = dialog.FeaturesPage->LGrid;
     if (opened) dialog.exec();
     uncheckStemming = dialog.UncheckStemmingActive();
   } catch (const std::exception& e) {

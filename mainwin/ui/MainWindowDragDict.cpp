@@ -26,6 +26,7 @@ void TForm1::WireDragDict() {
   };
   host.WordGrid = [this]() -> const QTableView* { return FreqPage->WordGrid; };
   host.PhraseGrid = [this]() -> const QTableView* { return FeaturePage->PhraseGrid; };
+  host.BestKeywordsGrid = [this]() -> const QTableView* { return classificationFeatureGrid_; };
   host.FindPhrases = [this] { FindPhrasesBtnClick(); };
   host.KeywordInContext = [this](const std::string& word) { DragEditorKeywordInContext(word); };
   host.AddWords = DragEditorAddWordsCommand();

@@ -158,6 +158,46 @@ TEST(ClassificationButton, TheFeatureGridOpensTheDictionaryEditor) {
   EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
 }
 
+// "Best keywords" of the dictionary editor is the classification dialog's
+// feature grid while that dialog is open; otherwise it says so and the
+// editor's grid stays.
+TEST(ClassificationButton, BestKeywordsAreTheFeatureGridOfTheOpenDialog) {
+  Launch l;
+  TForm1& form = *l.form;
+  TDragDictDlg& editor = *form.DragDictDlg;
+  editor.show();
+  editor.Grid()->SetRows(DragDictGridModel::Rows{{"Word"}, {"OTHER"}});
+  const auto chooseBest = [&] {
+    l.ui.shown.clear();
+    editor.LoadWhat->setCurrentIndex(TDragDictDlg::BestKeywords);
+    emit editor.LoadWhat->activated(TDragDictDlg::BestKeywords);
+  };
+  const auto firstWord = [&] { return editor.WGrid->model()->index(0, 0).data().toString().toStdString(); };
+  const std::vector<std::string> notOpen{std::string("info: ") + TDragDictDlg::kNoBestKeywords};
+  chooseBest();
+  EXPECT_EQ(l.ui.shown, notOpen);
+  EXPECT_EQ(firstWord(), "OTHER");
+  EXPECT_TRUE(OpenDialog(form, [&](TClassificationDlg& d) {
+    const QAbstractItemModel& features = *d.FeaturesPage->LGrid->model();
+    ASSERT_GT(features.rowCount(), 1);
+    chooseBest();
+    EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
+    // The feature rows, less those naming a category of the tree.
+    const QAbstractItemModel& rows = *editor.WGrid->model();
+    ASSERT_GT(rows.rowCount(), 0);
+    EXPECT_EQ(rows.index(0, 0).data(), features.index(0, 0).data());
+    QStringList featureWords;
+    for (int r = 0; r < features.rowCount(); ++r) featureWords << features.index(r, 0).data().toString();
+    for (int r = 0; r < rows.rowCount(); ++r)
+      EXPECT_TRUE(featureWords.contains(rows.index(r, 0).data().toString())) << r;
+    EXPECT_FALSE(featureWords.contains("OTHER"));
+  }));
+  editor.Grid()->SetRows(DragDictGridModel::Rows{{"Word"}, {"OTHER"}});
+  chooseBest();
+  EXPECT_EQ(l.ui.shown, notOpen);
+  EXPECT_EQ(firstWord(), "OTHER");
+}
+
 TEST(ClassificationButton, ScreenshotsOfBothPagesOnTheSampleData) {
   test::TestFolders dirs;
   test::ScriptedUiServices ui;
