@@ -190,6 +190,8 @@ void TForm1::BuildPages() {
   binder_->PercentFormatChanged = [this] { wordModel_->Refill(); };
   binder_->LemmaListChanged = [this] { session_->ClearLemmaMonitor(); };
   binder_->ShowChanged = [this] { ShowChange(); };
+  binder_->ShowSet = [this] { UpdateWordSortBoxCaptions(); };
+  UpdateWordSortBoxCaptions();  // the binder showed the options before the hook was set
 
   norms_ = std::make_unique<NormCommands>(s);
   wordModel_ = new FrequencyTableModel(s.State, this);

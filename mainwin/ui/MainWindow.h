@@ -485,6 +485,12 @@ class TForm1 : public QMainWindow {
   // error shown, nothing changed) when the file cannot be used.
   bool AddToExclusionListBox(const std::vector<std::string>& words);
   void ShowWordGridRows();  // the table's rows changed in place
+  // The sort box's first and fifth items name words or keywords by the
+  // `Show` box (`UpdateWordSortCaptions`).
+  void UpdateWordSortBoxCaptions();
+  // A refilled table takes again the order of the last header click, else
+  // the table order that the sort box shows.
+  void KeepWordGridOrder();
   // The word grid no longer matches the dictionary: its font in italics and
   // "Recount" enabled.
   void ShowWordGridOutdated();

@@ -134,15 +134,31 @@ void TForm1::ShowWordGridRows() {
 
 void TForm1::ShowChange() {
   MainSession& s = *session_;
-  // A table shown before is refilled for the new choice.
-  if (s.State.WordGrid.RowCount() > 0) FillWordGrid(s.State);
+  // A table shown before is refilled for the new choice, in the order shown.
+  if (s.State.WordGrid.RowCount() > 0) {
+    FillWordGrid(s.State);
+    KeepWordGridOrder();
+  }
+  UpdateWordSortBoxCaptions();
+}
+
+void TForm1::UpdateWordSortBoxCaptions() {
   QComboBox* box = FreqPage->SortWordList;
   std::vector<std::string> items;
   for (int i = 0; i < box->count(); ++i) items.push_back(FromQString(box->itemText(i)));
-  UpdateWordSortCaptions(items, s.State.Show);
+  UpdateWordSortCaptions(items, session_->State.Show);
   const QSignalBlocker block(box);
   for (int i = 0; i < box->count() && static_cast<size_t>(i) < items.size(); ++i)
     box->setItemText(i, ToQString(items[static_cast<size_t>(i)]));
+}
+
+void TForm1::KeepWordGridOrder() {
+  RunState& st = session_->State;
+  // The word list's own orders (dictionary order, endings) survive a refill.
+  const int column = wordHeaderColumn_ >= 0 ? wordHeaderColumn_ : WordSortColumn(FreqPage->SortWordList->currentIndex());
+  if (column < 0 || column >= st.WordGrid.ColumnCount()) return;
+  SortWordGrid(st, column, wordHeaderColumn_ >= 0 ? wordHeaderAscending_ : column == 0);
+  ShowWordGridRows();
 }
 
 void TForm1::SortWordList2Click(int item) {

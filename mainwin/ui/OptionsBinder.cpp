@@ -317,6 +317,7 @@ void OptionsBinder::BindFrequenciesPage(FrequenciesPage* f) {
     f->Show->setCurrentIndex(ListIndexOrFirst(options_.Show, f->Show->count()));
     options_.Show = f->Show->currentIndex();
     state_.Show = static_cast<ShowMode>(options_.Show);
+    if (ShowSet) ShowSet();
   });
   connect(f->Show, &QComboBox::currentIndexChanged, this, [this](int index) {
     options_.Show = index;

@@ -72,8 +72,10 @@ class OptionsBinder : public QObject {
   std::function<void()> LemmaListChanged;
   // The percentage format changed (the grids show it anew).
   std::function<void()> PercentFormatChanged;
-  // The `Show` box changed.
+  // The `Show` box changed by the user, or set from the options (without
+  // its signals).
   std::function<void()> ShowChanged;
+  std::function<void()> ShowSet;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

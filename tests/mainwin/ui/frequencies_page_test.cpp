@@ -151,6 +151,36 @@ TEST(FrequenciesPage, WordMenuItemsFollowTheShowBoxAndTheLocks) {
   EXPECT_EQ(p.SortWordList->count(), 5);
 }
 
+TEST(FrequenciesPage, SortBoxFollowsTheShowBoxFromTheStartAndTheGridKeepsItsOrder) {
+  Launch l;
+  auto form = Start(l);
+  FrequenciesPage& p = *form->FreqPage;
+  ASSERT_EQ(p.Show->currentIndex(), 1);  // "Included"
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Keyword");
+  EXPECT_EQ(p.SortWordList->itemText(4).toStdString(), "Keyword ending");
+
+  // "Frequency" chosen, then another display: the refilled table keeps it.
+  p.SortWordList->setCurrentIndex(1);
+  emit p.SortWordList->activated(1);
+  const Texts byFrequency = {"CAT", "BIRD", "DOG", "FISH"};
+  ASSERT_EQ(Column(*p.WordGrid), byFrequency);
+  for (int show : {0, 1}) {
+    p.Show->setCurrentIndex(show);
+    EXPECT_EQ(p.SortWordList->currentIndex(), 1) << show;
+    EXPECT_EQ(Column(*p.WordGrid), byFrequency) << show;
+  }
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Keyword");
+  // A header's order (words descending) is kept the same way.
+  form->WordGridClickSort(0);
+  form->WordGridClickSort(0);
+  const Texts descending = {"FISH", "DOG", "CAT", "BIRD"};
+  ASSERT_EQ(Column(*p.WordGrid), descending);
+  p.Show->setCurrentIndex(0);
+  EXPECT_EQ(Column(*p.WordGrid), descending);
+  EXPECT_TRUE(Grey(p.SortWordList));
+  EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Word");
+}
+
 TEST(FrequenciesPage, HeaderSortsOfBothGridsUseTheFixedCollation) {
   // In bytes "\xC9CLAIR" comes after "ZEBRA"; in the collation before it.
   Launch l({{"\xe9" "clair zebra", 1}, {"apple zebra", 2}});
