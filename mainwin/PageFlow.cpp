@@ -7,6 +7,19 @@
 
 namespace lexi {
 
+int PageHelpTopic(int page, int featurePage) {
+  switch (page) {
+    case kDictionariesPage: return 2;
+    case kOptionsPage: return 3;
+    case kFrequenciesPage: return 7;
+    case kCrosstabPage: return 8;
+    case kKwicPage: return 9;
+    case kFeatureExtractionPage:
+      return featurePage == 0 ? kPhraseFinderHelpTopic : featurePage == 1 ? kVocabularyFinderHelpTopic : 0;
+    default: return 0;
+  }
+}
+
 namespace pageflow_impl {
 
 // Disables the notebook for the scope of a count or another window's work;

@@ -29,6 +29,18 @@ enum NotebookPage : int {
 
 inline constexpr std::string_view kCrosstabDisabledText = "Crosstabulation disabled";
 
+// Help topics of the main window that F1 opens: the bottom panel's, the
+// "Edit" button's (the text editor's own), and the two pages of "Feature
+// Extraction".
+inline constexpr int kBottomPanelHelpTopic = 1;
+inline constexpr int kTextEditorHelpTopic = 35;
+inline constexpr int kPhraseFinderHelpTopic = 440;
+inline constexpr int kVocabularyFinderHelpTopic = 580;
+// The help topic of a notebook page; on "Feature Extraction" that of its
+// inner page (0 "Phrase Finder", 1 "Vocabulary Finder"). 0: the page has
+// none.
+int PageHelpTopic(int page, int featurePage);
+
 class PageFlow {
  public:
   // What the flow asks of the window. Hooks left empty do nothing.

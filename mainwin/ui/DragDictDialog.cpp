@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
-#include <QShortcut>
 #include <QStandardItemModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -20,6 +19,7 @@
 #include "analysis/ui/ViewGridSource.h"
 #include "engine/DictionaryFiles.h"
 #include "engine/Tokenizer.h"
+#include "engine/ui/HelpKey.h"
 #include "engine/ui/WaitCursor.h"
 #include "mainwin/CategoryTreeEdit.h"
 #include "mainwin/MainSession.h"
@@ -215,8 +215,7 @@ void TDragDictDlg::BuildWindow() {
       host_.WordDefinition(cells.empty() ? std::string() : cells.front());
     });
   });
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
+  AddHelpKey(this, ui_, kHelpTopic);
 }
 
 // ---- Placement ----

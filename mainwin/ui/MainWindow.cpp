@@ -21,6 +21,7 @@
 #include "analysis/ui/KwicDialog.h"
 #include "engine/Preprocess.h"
 #include "engine/UiHelpers.h"
+#include "engine/ui/HelpKey.h"
 #include "engine/ui/WaitCursor.h"
 #include "mainwin/ui/CaseFilterDialog.h"
 #include "mainwin/ui/CrosstabTableModel.h"
@@ -172,6 +173,7 @@ void TForm1::BuildWindow() {
   connect(BitBtn3, &QPushButton::clicked, this, &TForm1::CancelBtnClick);
   connect(BitBtn4, &QPushButton::clicked, this, &TForm1::BitBtn4Click);
   connect(FilterButton, &QPushButton::clicked, this, &TForm1::FilterButtonClick);
+  AddHelpKey(this, ui_, [this] { return HelpTopicOfFocus(); });
 }
 
 void TForm1::BuildPages() {
@@ -492,6 +494,15 @@ void TForm1::CancelNow() {
 }
 
 void TForm1::BitBtn4Click() { ui_.ShowHelpTopic(Notebook->currentIndex() + 5); }
+
+int TForm1::HelpTopicOfFocus() const {
+  const QWidget* focus = QApplication::focusWidget();
+  if (focus == EditBtn) return kTextEditorHelpTopic;
+  if (focus == FilterButton) return TOpFilter::kHelpTopic;
+  const QWidget* bottom = findChild<QWidget*>("BottomPanel");
+  if (focus && bottom && bottom->isAncestorOf(focus)) return kBottomPanelHelpTopic;
+  return PageHelpTopic(Notebook->currentIndex(), FeaturePage->Notebook2->currentIndex());
+}
 
 void TForm1::closeEvent(QCloseEvent* event) {
   // Nothing the case filter reads goes while it runs.

@@ -383,6 +383,8 @@ class TForm1 : public QMainWindow {
   void BitBtn2Click();   // Close
   void CancelBtnClick();  // Cancel
   void BitBtn4Click();   // Help: the shown page's topic
+  // F1's topic: that of the focused bottom button or panel, else the page's.
+  int HelpTopicOfFocus() const;
   void RecountClick();    // Recount on the shown page
   void StopButtonClick(); // Stop: the running operation ends
   void FilterButtonClick();  // the case filter dialog, then the filter applied

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "engine/ui/HelpKey.h"
 #include "mainwin/ui/OutlineView.h"
 #include "mainwin/ui/QtText.h"
 
@@ -28,6 +29,7 @@ TSuggestDlg::TSuggestDlg(UiServices& ui, Hooks hooks, QWidget* parent)
   setMinimumSize(260, 260);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   setModal(false);
+  AddHelpKey(this, ui_, kSuggestHelpTopic);
   auto* layout = new QVBoxLayout(this);
   Pages = new QTabWidget(this);
   Pages->setObjectName("Pages");

@@ -18,8 +18,10 @@
 #include "engine/CaseText.h"
 #include "engine/TokenizerSetup.h"
 #include "engine/UiHelpers.h"
+#include "engine/ui/HelpKey.h"
 #include "engine/ui/PlatformPalette.h"
 #include "mainwin/MainSession.h"
+#include "mainwin/PageFlow.h"
 #include "mainwin/TextCaseWriter.h"
 #include "mainwin/ui/ColorDialog.h"
 #include "mainwin/ui/QtText.h"
@@ -63,7 +65,7 @@ TFieldEditor::Remembered& TFieldEditor::Memory() {
 TFieldEditor::TFieldEditor(Host host, QWidget* parent) : QDialog(parent), host_(std::move(host)), s_(*host_.Session) {
   setObjectName("FieldEditor");
   setWindowTitle("Text Editor");
-  setProperty("helpTopic", 35);
+  AddHelpKey(this, s_.Ui, kTextEditorHelpTopic);
   resize(800, 600);
   BuildControls();
   WireCommands();

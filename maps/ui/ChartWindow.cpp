@@ -6,10 +6,10 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QShortcut>
 #include <QToolButton>
 #include <exception>
 
+#include "engine/ui/HelpKey.h"
 #include "engine/ui/PictureSaving.h"
 #include "engine/ui/Printing.h"
 #include "engine/ui/QtText.h"
@@ -62,8 +62,7 @@ TGraphDlg::TGraphDlg(ChartModel chart, UiServices& ui, const TFileDialog& saveCh
   CloseBtn = Button(this, "Close", "CloseBtn");
   PrintBtn = Button(this, "Print chart", "PrintBtn");
   // F1 opens the window's help page.
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
+  AddHelpKey(this, ui_, kHelpTopic);
 
   PopupMenu1 = new QMenu(this);
   PopupMenu1->setObjectName("PopupMenu1");

@@ -8,11 +8,11 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QShortcut>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include "engine/ui/HelpKey.h"
 #include "engine/ui/PlatformPalette.h"
 #include "engine/ui/QtText.h"
 #include "maps/ui/ChartRenderer.h"
@@ -73,8 +73,7 @@ TOpChartDlg::TOpChartDlg(UiServices& ui, std::filesystem::path settingsFile,
   auto* column = new QVBoxLayout(this);
   column->addWidget(PageControl1, 1);
   column->addLayout(buttons);
-  auto* help = new QShortcut(QKeySequence::HelpContents, this);
-  connect(help, &QShortcut::activated, this, [this] { ui_.ShowHelpTopic(kHelpTopic); });
+  AddHelpKey(this, ui_, kHelpTopic);
   chooseColor = [this](PlatformColor current) -> std::optional<PlatformColor> {
     const QColor c = QColorDialog::getColor(ToQColor(current), this);
     if (!c.isValid()) return std::nullopt;

@@ -237,5 +237,43 @@ TEST(MainWindow, HelpOpensThePagesTopic) {
         << topic;
 }
 
+// F1 opens the topic of the page shown (on "Feature Extraction", of its
+// inner page), or of the focused bottom button or panel.
+TEST(MainWindow, F1OpensTheTopicOfThePageOrOfTheBottomPanel) {
+  Launch l;
+  auto form = Start(l, {l.data.string(), "TEXT"});
+  form->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const auto f1 = [&](QWidget* focus) {
+    focus->setFocus();
+    l.ui.shown.clear();
+    QTest::keyClick(focus, Qt::Key_F1);
+    return l.ui.shown;
+  };
+  struct Page {
+    int page, inner, topic;
+  };
+  for (const Page& p : {Page{kDictionariesPage, 0, 2}, {kOptionsPage, 0, 3}, {kFrequenciesPage, 0, 7},
+                        {kCrosstabPage, 0, 8}, {kKwicPage, 0, 9}, {kFeatureExtractionPage, 0, 440},
+                        {kFeatureExtractionPage, 1, 580}}) {
+    form->Notebook->setCurrentIndex(p.page);
+    form->FeaturePage->Notebook2->setCurrentIndex(p.inner);
+    EXPECT_EQ(f1(form->Notebook->tabBar()), std::vector<std::string>{"help: " + std::to_string(p.topic)})
+        << p.page << " " << p.inner;
+  }
+  // Pages without a topic open nothing.
+  form->Notebook->setCurrentIndex(kInfoPage);
+  EXPECT_TRUE(f1(form->Notebook->tabBar()).empty());
+  form->Notebook->setCurrentIndex(kFrequenciesPage);
+  for (const auto& [button, topic] : {std::pair{form->BitBtn2, 1}, {form->BitBtn4, 1}, {form->EditBtn, 35},
+                                      {form->FilterButton, 32}})
+    EXPECT_EQ(f1(button), std::vector<std::string>{"help: " + std::to_string(topic)}) << topic;
+  // Each of these topics is shipped.
+  for (int topic : {1, 2, 7, 8, 9, 32, 35, 440, 580})
+    EXPECT_TRUE(fs::is_regular_file(fs::path(LEXI_PROGRAM_DIR) / "Help" / (std::to_string(topic) + ".html")))
+        << topic;
+  QTest::mouseClick(form->BitBtn3, Qt::LeftButton);
+}
+
 }  // namespace main_window_test
 }  // namespace lexi

@@ -3,6 +3,7 @@
 // synonym file as the program's own; and the dictionary-not-found notice.
 #include <QApplication>
 #include <QListWidget>
+#include <QWindow>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -279,6 +280,20 @@ TEST(SuggestDialog, SpellingDictionariesAreListed) {
   const QListWidget* list = l.form->OptPage->DictionaryList;
   ASSERT_EQ(list->count(), 1);
   EXPECT_EQ(list->item(0)->text().toStdString(), "American.dic");
+}
+
+TEST(SuggestDialog, F1OpensItsHelpPage) {
+  Launch l;
+  TSuggestDlg& d = l.Dlg();
+  d.show();
+  // The dialog is the active window (a transient one counts as active
+  // with its parent, so the wait is for the application's own choice).
+  d.windowHandle()->requestActivate();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &d; }));
+  l.ui.shown.clear();
+  QTest::keyClick(d.Pages, Qt::Key_F1);
+  EXPECT_EQ(l.ui.shown, Lines{"help: 48"});
+  d.close();
 }
 
 TEST(DictNotFound, TextsAndTheLinkToTheHelpPage) {

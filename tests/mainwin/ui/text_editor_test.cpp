@@ -179,6 +179,10 @@ TEST(TextEditor, ControlsCaseDisplayAndFieldList) {
     EXPECT_EQ(e.windowTitle(), "  REGION: South  ");
     EXPECT_EQ(e.DataGrid->item(3, 1)->text(), "2.5");
     test::SaveShot(e, "text_editor.png");
+    // F1 opens the editor's help page.
+    l.ui.shown.clear();
+    QTest::keyClick(e.Fmemo, Qt::Key_F1);
+    EXPECT_EQ(l.ui.shown, Texts{"help: 35"});
   });
   EXPECT_TRUE(form->Session().Options.ShowRecord);
   Launch two;
