@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "platform/FileSystemCalls.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -33,7 +34,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::
   std::filesystem::path folder = target_.parent_path();
   if (folder.empty()) folder = ".";
   std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+  fd_ = FileCalls().MakeTemp(pattern.data(), O_CLOEXEC);
   if (fd_ < 0) throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(errno));
   work_ = pattern;
   buffer_.reserve(atomicfile_impl::kBufferSize);
@@ -44,24 +45,17 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Abandon() noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) FileCalls().Close(fd_);
   fd_ = -1;
-  if (!work_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(work_, ec);
-  }
+  if (!work_.empty()) FileCalls().Unlink(work_.c_str());
 }
 
 void AtomicFileWriter::Flush() {
   size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t n = FileCalls().Write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      Abandon();
-      throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
-    }
+    if (n <= 0) Fail(n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);
   }
   buffer_.clear();
@@ -83,22 +77,27 @@ void AtomicFileWriter::Write(std::string_view bytes) {
 const std::filesystem::path& AtomicFileWriter::ReleaseWorkPath() {
   if (fd_ >= 0) {
     Flush();
-    ::close(fd_);
+    FileCalls().Close(fd_);
     fd_ = -1;
   }
+  released_ = true;
   return work_;
 }
 
+void AtomicFileWriter::Fail(int err) {
+  Abandon();
+  throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
+}
+
 void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
-  if (fd_ >= 0) {
-    Flush();
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) {
-      Abandon();
-      throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(errno));
-    }
+  FileSystemCalls& sys = FileCalls();
+  if (fd_ < 0 && released_) {
+    // A library wrote the work file by name: open it again to flush it.
+    fd_ = sys.Open(work_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno);
   }
+  if (fd_ < 0) throw FileError("Cannot write file " + target_.string());
+  Flush();
   // A file shared with other programs keeps its permissions; a new one
   // gets the usual ones of the process, not the work file's 0600.
   struct stat st {};
@@ -106,13 +105,16 @@ void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
   mode_t mode = ::stat(modeOf.c_str(), &st) == 0 && S_ISREG(st.st_mode)
                     ? (st.st_mode & 07777)
                     : (0666 & ~atomicfile_impl::CurrentUmask());
-  ::chmod(work_.c_str(), mode);
-  if (::rename(work_.c_str(), target_.c_str()) != 0) {
-    const int err = errno;
-    Abandon();
-    throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
-  }
+  if (sys.Fchmod(fd_, mode) != 0) Fail(errno);
+  // The bytes reach the disk before the name does, so a crash after the
+  // rename never shows an empty or partial file under the target's name.
+  if (sys.Fsync(fd_) != 0) Fail(errno);
+  if (sys.Rename(work_.c_str(), target_.c_str()) != 0) Fail(errno);
   committed_ = true;
+  sys.Close(fd_);
+  fd_ = -1;
+  const std::filesystem::path folder = target_.parent_path();
+  sys.SyncFolder(folder.empty() ? "." : folder.c_str());
 }
 
 }  // namespace lexi

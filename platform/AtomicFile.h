@@ -39,11 +39,14 @@ class AtomicFileWriter {
  private:
   void Flush();
   void Abandon() noexcept;
+  // Removes the work file and throws the FileError for errno value err.
+  [[noreturn]] void Fail(int err);
 
   std::filesystem::path target_;
   std::filesystem::path work_;
   int fd_ = -1;
   bool committed_ = false;
+  bool released_ = false;  // ReleaseWorkPath gave the work file to a library
   std::string buffer_;
 };
 

@@ -14,10 +14,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/DbfBytes.h"
+#include "platform/FileSystemCalls.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
+#include "platform/TextFile.h"
 #include "platform/XbaseExpr.h"
 
 namespace lexi {
@@ -232,54 +235,41 @@ Header ReadHeader(int fd, uint64_t size, const fs::path& path) {
 struct Fd {
   int fd = -1;
   ~Fd() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) FileCalls().Close(fd);
   }
 };
 
-// A new file beside `target`, removed again unless Commit() renamed it over
-// the target.
+// A new file beside `target`, renamed over it by Commit() only when
+// complete; dropped without Commit, it is removed. The atomic writer's
+// errors become the table layer's.
 class FileBeside {
  public:
-  explicit FileBeside(const fs::path& target) : target_(target) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) throw DbfError("cannot create a file in " + target.parent_path().string() + ": " + std::strerror(errno));
-    temp_ = pattern;
+  explicit FileBeside(const fs::path& target) : out_(Make(target)) {}
+  void Write(std::string_view bytes) {
+    try {
+      out_->Write(bytes);
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
   }
-  ~FileBeside() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
-  }
-  int fd() const { return fd_; }
-  void Write(uint64_t offset, std::string_view bytes) {
-    if (!WriteFull(fd_, offset, bytes.data(), bytes.size()))
-      throw DbfError("cannot write " + temp_.string() + ": " + std::strerror(errno));
-  }
-  // Flushes the new file and renames it over the target.
-  void Commit(mode_t mode) {
-    ::fchmod(fd_, mode);
-    if (::fsync(fd_) != 0) throw DbfError("cannot write " + temp_.string() + ": " + std::strerror(errno));
-    ::close(fd_);
-    fd_ = -1;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0)
-      throw DbfError("cannot replace " + target_.string() + ": " + std::strerror(errno));
-    committed_ = true;
-    Fd dir;
-    dir.fd = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir.fd >= 0) ::fsync(dir.fd);
+  void Commit() {
+    try {
+      out_->Commit();
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
   }
 
  private:
-  fs::path target_, temp_;
-  int fd_ = -1;
-  bool committed_ = false;
+  static std::unique_ptr<AtomicFileWriter> Make(const fs::path& target) {
+    try {
+      return std::make_unique<AtomicFileWriter>(target);
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
+  }
+  std::unique_ptr<AtomicFileWriter> out_;
 };
-
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
-}
 
 void PutDate(char* header) {
   std::time_t now = std::time(nullptr);
@@ -345,12 +335,12 @@ void DbfTable::Load(const fs::path& path, Mode mode) {
   mode_ = mode;
   // O_NONBLOCK: a FIFO or a device given as the data file is refused below
   // instead of waiting in open for a writer.
-  fd_ = ::open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  fd_ = FileCalls().Open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     if (errno == ENOENT) throw DbfError("file not found: " + path.string());
     throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
   }
-  if (mode == Mode::Write && ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+  if (mode == Mode::Write && FileCalls().Flock(fd_, LOCK_EX | LOCK_NB) != 0)
     throw DbfError(path.string() + " is in use by another program");
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
@@ -415,21 +405,21 @@ std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vect
 
   // A table that another writer holds is not replaced under it.
   Fd old;
-  old.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (old.fd >= 0 && ::flock(old.fd, LOCK_EX | LOCK_NB) != 0)
+  old.fd = FileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old.fd >= 0 && FileCalls().Flock(old.fd, LOCK_EX | LOCK_NB) != 0)
     throw DbfError(path.string() + " is in use by another program");
 
   FileBeside table(path);
-  table.Write(0, bytes);
+  table.Write(bytes);
   std::optional<FileBeside> memo;
   if (hasMemo) {
     memo.emplace(MemoPathFor(path, ".FPT"));
-    memo->Write(0, DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
+    memo->Write(DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
   }
   // The table first: a crash before the memo is renamed leaves an empty
   // table beside the old memo file, which no record points into.
-  table.Commit(NewFileMode());
-  if (memo) memo->Commit(NewFileMode());
+  table.Commit();
+  if (memo) memo->Commit();
   return Open(path, Mode::Write);
 }
 
@@ -442,14 +432,21 @@ DbfTable::~DbfTable() {
 
 void DbfTable::Close() {
   if (fd_ < 0) return;
-  if (dirty_) Post();
-  if (mode_ == Mode::Write) {
-    ::fdatasync(fd_);
-    if (memo_) memo_->Sync();
+  // The file is closed whatever fails; the first failure is thrown.
+  std::string failure;
+  try {
+    if (dirty_) Post();
+    if (mode_ == Mode::Write) {
+      if (FileCalls().Fdatasync(fd_) != 0) throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+      if (memo_) memo_->Sync();
+    }
+  } catch (const DbfError& e) {
+    failure = e.what();
   }
-  ::close(fd_);
+  FileCalls().Close(fd_);
   fd_ = -1;
   memo_.reset();
+  if (!failure.empty()) throw DbfError(failure);
 }
 
 std::optional<DbfMemoFormat> DbfTable::MemoFormat() const { return memoFormat_; }
@@ -1004,12 +1001,12 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
                   const std::function<void(int percent)>& progress) {
   if (specs.empty()) return;
   Fd in;
-  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  in.fd = FileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   if (in.fd < 0) {
     if (errno == ENOENT) throw DbfError("file not found: " + path.string());
     throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
   }
-  if (::flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
+  if (FileCalls().Flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
   struct stat st {};
   if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
   Header h = ReadHeader(in.fd, static_cast<uint64_t>(st.st_size), path);
@@ -1068,8 +1065,7 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
   for (const auto& f : added) fill += BlankBytes(f);
 
   FileBeside out(path);
-  out.Write(0, header);
-  uint64_t outPos = header.size();
+  out.Write(header);
   const uint32_t R = h.recordLength;
   const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
   std::string inBuf, outBuf;
@@ -1085,17 +1081,22 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
       outBuf.append(inBuf, size_t(i) * R, R);
       outBuf += fill;
     }
-    out.Write(outPos, outBuf);
-    outPos += outBuf.size();
+    out.Write(outBuf);
     done += n;
     int percent = static_cast<int>(uint64_t(done) * 100 / h.count);
     if (progress && percent != lastPercent) progress(percent);
     lastPercent = percent;
   }
-  out.Write(outPos, "\x1A");
+  out.Write("\x1A");
   // The memo file exists before the table that points into it.
   if (newMemo) DbfMemo::Create(*newMemo, *newMemoFormat);
-  out.Commit(st.st_mode & 07777);
+  try {
+    out.Commit();
+  } catch (const DbfError&) {
+    // The table stays without memo fields: the new memo file goes again.
+    if (newMemo) FileCalls().Unlink(newMemo->c_str());
+    throw;
+  }
 }
 
 }  // namespace lexi
