@@ -263,19 +263,22 @@ uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
   uint64_t next = block + blocks;
   if (next > 0xFFFFFFFFu) throw DbfError("memo file full: " + path_.string());
   uint64_t offset = block * blockSize_;
+  const auto writeFailed = [&] {
+    return DbfError("cannot write memo file " + path_.string() + ": " + std::strerror(errno));
+  };
   if (offset > size_) {
     // Pad a file that does not end on a block boundary.
     std::string pad(static_cast<size_t>(offset - size_), '\0');
-    if (!WriteFull(fd_, size_, pad.data(), pad.size())) Fail("write error");
+    if (!WriteFull(fd_, size_, pad.data(), pad.size())) throw writeFailed();
   }
   if (!WriteFull(fd_, offset, head.data(), head.size()) ||
       !WriteFull(fd_, offset + head.size(), data.data(), data.size()) ||
       !WriteFull(fd_, offset + head.size() + data.size(), tail.data(), tail.size()))
-    Fail("write error");
+    throw writeFailed();
   char nh[4];
   if (format_ == DbfMemoFormat::Fpt) PutBe32(nh, static_cast<uint32_t>(next));
   else PutLe32(nh, static_cast<uint32_t>(next));
-  if (!WriteFull(fd_, 0, nh, 4)) Fail("write error");
+  if (!WriteFull(fd_, 0, nh, 4)) throw writeFailed();
   size_ = std::max<uint64_t>(size_, offset + blocks * blockSize_);
   windowLen_ = 0;
   return static_cast<uint32_t>(block);

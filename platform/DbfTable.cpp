@@ -436,7 +436,9 @@ void DbfTable::Close() {
   std::string failure;
   try {
     if (dirty_) Post();
-    if (mode_ == Mode::Write) {
+    // A handle that wrote nothing has nothing to flush (a writer that only
+    // held the lock while the file was made anew beside it).
+    if (mode_ == Mode::Write && headerTouched_) {
       if (FileCalls().Fdatasync(fd_) != 0) throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
       if (memo_) memo_->Sync();
     }
@@ -942,7 +944,7 @@ void DbfTable::TouchHeader() {
   if (headerTouched_) return;
   char d[4] = {};
   PutDate(d);
-  if (!WriteFull(fd_, 1, d + 1, 3)) throw DbfError("cannot write " + path_.string());
+  if (!WriteFull(fd_, 1, d + 1, 3)) throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
   headerTouched_ = true;
 }
 
@@ -997,21 +999,19 @@ void DbfTable::Recall() {
 
 // --- adding fields -----------------------------------------------------------
 
-void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
-                  const std::function<void(int percent)>& progress) {
-  if (specs.empty()) return;
-  Fd in;
-  in.fd = FileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in.fd < 0) {
-    if (errno == ENOENT) throw DbfError("file not found: " + path.string());
-    throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
-  }
-  if (FileCalls().Flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
-  Header h = ReadHeader(in.fd, static_cast<uint64_t>(st.st_size), path);
-  bool vfp = IsVfp(h.version);
+namespace {
 
+// The new shape of a table that gets fields: its header, the bytes of the
+// added fields in a record, and the memo file a new memo field needs.
+struct AddedFields {
+  std::string header;
+  std::string fill;
+  std::optional<DbfMemoFormat> newMemoFormat;  // a memo file to make
+  const char* memoExt = ".FPT";
+};
+
+AddedFields PlanAddedFields(const Header& h, const fs::path& path, const std::vector<DbfFieldSpec>& specs) {
+  bool vfp = IsVfp(h.version);
   std::vector<std::string> seen;
   for (const auto& f : h.fields) seen.push_back(Upper(f.name));
   std::vector<DbfField> added;
@@ -1033,9 +1033,9 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
   if (headerLength > 65535) throw DbfError("too many fields for " + path.string());
 
   // A memo field added to a table without a memo file brings one.
-  std::string header = h.bytes.substr(0, h.terminator);
-  std::optional<fs::path> newMemo;
-  std::optional<DbfMemoFormat> newMemoFormat;
+  AddedFields out;
+  std::string& header = out.header;
+  header = h.bytes.substr(0, h.terminator);
   if (addsMemo) {
     MemoKind kind = MemoKindOf(h.version);
     if (!kind.format) throw DbfError("cannot add memo fields to " + path.string() + ": its memo format is not supported");
@@ -1046,8 +1046,8 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
     if (vfp) header[28] = static_cast<char>(header[28] | 0x02);
     fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (!FindPathNoCase(dir, path.stem().string() + kind.ext)) {
-      newMemo = MemoPathFor(path, kind.ext);
-      newMemoFormat = kind.format;
+      out.newMemoFormat = kind.format;
+      out.memoExt = kind.ext;
     }
   }
   PutLe16(header.data() + 8, static_cast<uint32_t>(headerLength));
@@ -1060,12 +1060,15 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
                                : std::string(kBacklink, '\0');
     header += backlink;
   }
+  for (const auto& f : added) out.fill += BlankBytes(f);
+  return out;
+}
 
-  std::string fill;
-  for (const auto& f : added) fill += BlankBytes(f);
-
-  FileBeside out(path);
-  out.Write(header);
+// The records of the table (read from in) with the added fields' bytes,
+// after the new header, ended by the end-of-file byte; a megabyte a write.
+void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const AddedFields& plan, FileBeside& out,
+                         const std::function<void(int percent)>& progress) {
+  out.Write(plan.header);
   const uint32_t R = h.recordLength;
   const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
   std::string inBuf, outBuf;
@@ -1073,13 +1076,13 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
   for (uint32_t done = 0; done < h.count;) {
     uint32_t n = std::min(chunk, h.count - done);
     inBuf.resize(size_t(n) * R);
-    if (!ReadFull(in.fd, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
+    if (!ReadFull(in, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
       throw DbfError("cannot read " + path.string());
     outBuf.clear();
-    outBuf.reserve(size_t(n) * (R + fill.size()));
+    outBuf.reserve(size_t(n) * (R + plan.fill.size()));
     for (uint32_t i = 0; i < n; ++i) {
       outBuf.append(inBuf, size_t(i) * R, R);
-      outBuf += fill;
+      outBuf += plan.fill;
     }
     out.Write(outBuf);
     done += n;
@@ -1088,15 +1091,65 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
     lastPercent = percent;
   }
   out.Write("\x1A");
+}
+
+// The table's header, read from in (opened by the caller) after checking
+// that it is a regular file.
+Header ReadHeaderOf(int in, const fs::path& path) {
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
+  return ReadHeader(in, static_cast<uint64_t>(st.st_size), path);
+}
+
+int OpenForCopy(const fs::path& path) {
+  int fd = FileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) throw DbfError("file not found: " + path.string());
+    throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
+  }
+  return fd;
+}
+
+}  // namespace
+
+void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
+                  const std::function<void(int percent)>& progress) {
+  if (specs.empty()) return;
+  Fd in;
+  in.fd = OpenForCopy(path);
+  if (FileCalls().Flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
+  Header h = ReadHeaderOf(in.fd, path);
+  const AddedFields plan = PlanAddedFields(h, path, specs);
+  FileBeside out(path);
+  CopyWithAddedFields(in.fd, h, path, plan, out, progress);
   // The memo file exists before the table that points into it.
-  if (newMemo) DbfMemo::Create(*newMemo, *newMemoFormat);
+  const fs::path newMemo = MemoPathFor(path, plan.memoExt);
+  if (plan.newMemoFormat) DbfMemo::Create(newMemo, *plan.newMemoFormat);
   try {
     out.Commit();
   } catch (const DbfError&) {
     // The table stays without memo fields: the new memo file goes again.
-    if (newMemo) FileCalls().Unlink(newMemo->c_str());
+    if (plan.newMemoFormat) FileCalls().Unlink(newMemo.c_str());
     throw;
   }
+}
+
+std::optional<fs::path> DbfWriteWithAddedFields(const fs::path& path, const fs::path& out,
+                                                const std::vector<DbfFieldSpec>& specs,
+                                                const std::function<void(int percent)>& progress) {
+  Fd in;
+  in.fd = OpenForCopy(path);
+  Header h = ReadHeaderOf(in.fd, path);
+  const AddedFields plan = PlanAddedFields(h, path, specs);
+  FileBeside work(out);
+  CopyWithAddedFields(in.fd, h, path, plan, work, progress);
+  std::optional<fs::path> memo;
+  if (plan.newMemoFormat) {
+    memo = MemoPathFor(out, plan.memoExt);
+    DbfMemo::Create(*memo, *plan.newMemoFormat);
+  }
+  work.Commit();
+  return memo;
 }
 
 }  // namespace lexi

@@ -96,6 +96,8 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   // writes do not maintain it.
   bool HasStructuralIndex() const { return (tableFlags_ & 0x01) != 0; }
   std::optional<DbfMemoFormat> MemoFormat() const;
+  // The memo file as found beside the table (empty when it has none).
+  const std::filesystem::path& MemoPath() const { return memoPath_; }
   uint32_t RecordCount() const override { return count_; }
   // The table as the record orders see it: positioned on a record, or as
   // the list of its fields.
@@ -216,5 +218,14 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
 // failure (unknown version, lying header, duplicate name, record too long).
 void DbfAddFields(const std::filesystem::path& path, const std::vector<DbfFieldSpec>& fields,
                   const std::function<void(int percent)>& progress = {});
+
+// The same table with the fields added, written as the new file `out` (in
+// another folder) instead of over the table; the caller holds the table's
+// lock. A memo field added to a table without a memo file makes an empty
+// one beside `out`, named like the table's: its path is returned.
+std::optional<std::filesystem::path> DbfWriteWithAddedFields(const std::filesystem::path& path,
+                                                             const std::filesystem::path& out,
+                                                             const std::vector<DbfFieldSpec>& fields,
+                                                             const std::function<void(int percent)>& progress = {});
 
 }  // namespace lexi

@@ -251,6 +251,22 @@ TEST(MainSession, EditsMadeOutsideBetweenTwoCountsSurvive) {
   EXPECT_EQ(s.State.WordGrid.Cell(s.State, 0, 0), "WORDS");
 }
 
+// A change of many records that a killed run left half made is taken back
+// when the data file is opened.
+TEST(MainSession, AHalfMadeChangeOfTheDataFileIsTakenBackAtStart) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  const std::string table = test::ReadBytes(data);
+  const fs::path work = data.parent_path() / ".SURVEY.DBF.new-Ab12Cd";
+  dirs.Write("data/.SURVEY.DBF.new-Ab12Cd/SURVEY.DBF", "half made");
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_EQ(test::ReadBytes(data), table);
+}
+
 // A program folder that cannot be written (a system-wide install): nothing
 // is written there at start and no message is shown. Close that cannot
 // write the report asks, and Cancel closes without one; an options file
