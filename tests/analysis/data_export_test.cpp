@@ -547,9 +547,7 @@ TEST(DataExport, AnAppendKilledAtAnyMomentLeavesTheWholeOldOrNewSet) {
       [&](const fs::path& file, int killAtPump) {
         test::ScriptedUiServices ui;
         int pumps = 0;
-        ui.onProcessEvents = [&] {
-          if (++pumps == killAtPump) test::KillThisProcess();
-        };
+        test::KillAtPump(ui, killAtPump, pumps);
         TDM dm{ui};
         dm.OpenTable1(file);
         DataExportInput in;

@@ -315,9 +315,7 @@ TEST(WordReplacement, APassKilledAtAnyMomentLeavesTheWholeOldOrNewSet) {
         test::ScriptedUiServices ui;
         ui.fakeClockStep = std::chrono::milliseconds(30);
         int pumps = 0;
-        ui.onProcessEvents = [&] {
-          if (++pumps == killAtPump) test::KillThisProcess();
-        };
+        test::KillAtPump(ui, killAtPump, pumps);
         TDM dm{ui};
         dm.OpenTable1(file);
         const ReplacementOutcome out = ApplyReplacements(dm, {{"TEXT"}, file, {}}, {{"teh", "the"}}, ui);

@@ -297,9 +297,7 @@ TEST(ApplyExportKilled, LeavesTheWholeOldOrNewSet) {
         test::ScriptedUiServices ui;
         ui.fakeClockStep = std::chrono::milliseconds(30);
         int pumps = 0;
-        ui.onProcessEvents = [&] {
-          if (++pumps == killAtPump) test::KillThisProcess();
-        };
+        test::KillAtPump(ui, killAtPump, pumps);
         TDM dm{ui};
         dm.OpenTable1(file);
         VariableInfoList variables;

@@ -13,30 +13,43 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(WorkFileSet, ARenameThatFailsLeavesTheWholeEarlierSet) {
-  const std::vector<std::string> names = {"CROSS.DAT", "DATA.MAP", "DATA.CLU", "LEXITUNE.CL3"};
-  for (size_t failing = 0; failing <= names.size(); ++failing) {
-    SCOPED_TRACE(failing);
-    test::TestFolders dirs;
-    const fs::path temp = dirs.folders.tempFolder;
-    // The run before wrote three of the files (no step file yet).
-    for (size_t i = 0; i + 1 < names.size(); ++i) dirs.Write("temp/" + names[i], "old " + names[i]);
-    const auto before = test::FilesOf(temp);
-    std::vector<std::unique_ptr<AtomicFileWriter>> writers;
-    std::vector<AtomicFileWriter*> set;
-    for (const std::string& name : names) {
+const std::vector<std::string> kNames = {"CROSS.DAT", "DATA.MAP", "DATA.CLU", "LEXITUNE.CL3"};
+
+// The files of a new run, written and not yet in place.
+struct NewRun {
+  std::vector<std::unique_ptr<AtomicFileWriter>> writers;
+  std::vector<AtomicFileWriter*> set;
+  explicit NewRun(const fs::path& temp) {
+    for (const std::string& name : kNames) {
       writers.push_back(std::make_unique<AtomicFileWriter>(temp / name));
       writers.back()->Write("new " + name);
       set.push_back(writers.back().get());
     }
+  }
+};
+
+// The run before wrote three of the files (no step file yet).
+void WriteEarlierRun(const test::TestFolders& dirs) {
+  for (size_t i = 0; i + 1 < kNames.size(); ++i) dirs.Write("temp/" + kNames[i], "old " + kNames[i]);
+}
+
+TEST(WorkFileSet, ARenameThatFailsLeavesTheWholeEarlierSet) {
+  const std::vector<std::string>& names = kNames;
+  for (size_t failing = 0; failing <= names.size(); ++failing) {
+    SCOPED_TRACE(failing);
+    test::TestFolders dirs;
+    const fs::path temp = dirs.folders.tempFolder;
+    WriteEarlierRun(dirs);
+    const auto before = test::FilesOf(temp);
+    NewRun run(temp);
     if (failing < names.size()) {
       // Its work file gone, the file's rename fails.
-      fs::remove(writers[failing]->ReleaseWorkPath());
-      EXPECT_THROW(CommitWorkFileSet(set), FileError);
-      writers.clear();
+      fs::remove(run.writers[failing]->ReleaseWorkPath());
+      EXPECT_THROW(CommitWorkFileSet(run.set), FileError);
+      run.writers.clear();
       EXPECT_EQ(test::FilesOf(temp), before);
     } else {
-      CommitWorkFileSet(set);
+      CommitWorkFileSet(run.set);
       const auto after = test::FilesOf(temp);
       ASSERT_EQ(after.size(), names.size());
       for (const std::string& name : names) EXPECT_EQ(after.at(name), "new " + name);
@@ -49,27 +62,20 @@ TEST(WorkFileSet, ARenameThatFailsLeavesTheWholeEarlierSet) {
 TEST(WorkFileSet, EveryFailingCallLeavesTheEarlierSet) {
   test::TestFolders dirs;
   const fs::path temp = dirs.folders.tempFolder;
-  const std::vector<std::string> names = {"CROSS.DAT", "DATA.MAP", "DATA.CLU", "LEXITUNE.CL3"};
   const int points = test::WalkWriteFailures({
       .folders = {temp},
       .setup =
           [&] {
             fs::remove_all(temp);
-            for (size_t i = 0; i + 1 < names.size(); ++i) dirs.Write("temp/" + names[i], "old " + names[i]);
+            WriteEarlierRun(dirs);
           },
       .operation =
           [&] {
-            std::vector<std::unique_ptr<AtomicFileWriter>> writers;
-            std::vector<AtomicFileWriter*> set;
-            for (const std::string& name : names) {
-              writers.push_back(std::make_unique<AtomicFileWriter>(temp / name));
-              writers.back()->Write("new " + name);
-              set.push_back(writers.back().get());
-            }
-            CommitWorkFileSet(set);
+            NewRun run(temp);
+            CommitWorkFileSet(run.set);
             return std::string("set complete");
           },
-      .fileNames = {"CROSS.DAT", "DATA.MAP", "DATA.CLU", "LEXITUNE.CL3"},
+      .fileNames = kNames,
       .successTexts = {"set complete"},
   });
   EXPECT_EQ(points, 20);  // per file: work file, write, mode, fsync, rename

@@ -16,23 +16,26 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// T.DBF with a memo on each record, T.FPT and T.STR.
+void MakeMemoTable(const fs::path& folder, int records) {
+  fs::create_directories(folder);
+  auto t = DbfTable::Create(folder / "T.DBF", {{"TEXT", 'M', 10, 0}, {"N", 'N', 4, 0}});
+  for (int i = 1; i <= records; ++i) {
+    t->Append();
+    t->SetMemo(0, "memo " + std::to_string(i));
+    t->SetNumber(1, i);
+    t->Post();
+  }
+  t->Close();
+  WriteTextLines(folder / "T.STR", {"1111111", "N\t1"});
+}
+
 struct MemoTable {
   test::TestFolders dirs;
   fs::path folder = dirs.root() / "data";
   fs::path table = folder / "T.DBF";
 
-  MemoTable() {
-    fs::create_directories(folder);
-    auto t = DbfTable::Create(table, {{"TEXT", 'M', 10, 0}, {"N", 'N', 4, 0}});
-    for (int i = 1; i <= 50; ++i) {
-      t->Append();
-      t->SetMemo(0, "memo " + std::to_string(i));
-      t->SetNumber(1, i);
-      t->Post();
-    }
-    t->Close();
-    WriteTextLines(folder / "T.STR", {"1111111", "N\t1"});
-  }
+  MemoTable() { MakeMemoTable(folder, 50); }
   std::vector<std::string> Memos(const fs::path& path) const {
     auto t = DbfTable::Open(path);
     std::vector<std::string> out;
@@ -177,16 +180,7 @@ TEST(DbfRewrite, EveryFailingCallLeavesTheWholeOldSet) {
       .setup =
           [&] {
             fs::remove_all(folder);
-            fs::create_directories(folder);
-            auto t = DbfTable::Create(table, {{"TEXT", 'M', 10, 0}, {"N", 'N', 4, 0}});
-            for (int i = 1; i <= 3; ++i) {
-              t->Append();
-              t->SetMemo(0, "memo " + std::to_string(i));
-              t->SetNumber(1, i);
-              t->Post();
-            }
-            t->Close();
-            WriteTextLines(folder / "T.STR", {"1111111", "N\t1"});
+            MakeMemoTable(folder, 3);
           },
       .operation =
           [&] {

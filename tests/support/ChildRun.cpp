@@ -9,6 +9,7 @@
 #include <exception>
 
 #include "platform/DbfRewrite.h"
+#include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
 namespace lexi::test {
@@ -75,6 +76,12 @@ bool RunInChild(const std::function<void()>& body, std::optional<std::chrono::mi
 void KillThisProcess() {
   ::raise(SIGKILL);
   ::_exit(9);
+}
+
+void KillAtPump(ScriptedUiServices& ui, int killAtPump, int& pumps) {
+  ui.onProcessEvents = [killAtPump, &pumps] {
+    if (++pumps == killAtPump) KillThisProcess();
+  };
 }
 
 std::map<std::string, std::string> FilesOf(const fs::path& folder) {

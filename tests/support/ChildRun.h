@@ -21,6 +21,11 @@ bool RunInChild(const std::function<void()>& body,
 // SIGKILL to the calling process.
 [[noreturn]] void KillThisProcess();
 
+class ScriptedUiServices;
+// Makes ui kill the process at its killAtPump-th ProcessEvents call (0:
+// never), counting the calls in pumps.
+void KillAtPump(ScriptedUiServices& ui, int killAtPump, int& pumps);
+
 // The files of a folder with their bytes; anything but a regular file in it
 // (a work folder left behind) fails the test.
 std::map<std::string, std::string> FilesOf(const std::filesystem::path& folder);
