@@ -89,7 +89,8 @@ void AtomicFileWriter::Fail(int err) {
   throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
 }
 
-void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
+void AtomicFileWriter::Prepare(const std::filesystem::path& permissionsOf) {
+  if (prepared_) return;
   FileSystemCalls& sys = FileCalls();
   if (fd_ < 0 && released_) {
     // A library wrote the work file by name: open it again to flush it.
@@ -109,6 +110,12 @@ void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
   // The bytes reach the disk before the name does, so a crash after the
   // rename never shows an empty or partial file under the target's name.
   if (sys.Fsync(fd_) != 0) Fail(errno);
+  prepared_ = true;
+}
+
+void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
+  Prepare(permissionsOf);
+  FileSystemCalls& sys = FileCalls();
   if (sys.Rename(work_.c_str(), target_.c_str()) != 0) Fail(errno);
   committed_ = true;
   sys.Close(fd_);

@@ -33,6 +33,9 @@ class AtomicFileWriter {
   // instead, so it is never readable by more people than the original.
   // Throws FileError and removes the work file on failure.
   void Commit(const std::filesystem::path& permissionsOf = {});
+  // The first half of Commit: the work file complete and on the disk, so
+  // that only the rename remains (for files that are replaced as a set).
+  void Prepare(const std::filesystem::path& permissionsOf = {});
 
   const std::filesystem::path& Target() const { return target_; }
 
@@ -47,6 +50,7 @@ class AtomicFileWriter {
   int fd_ = -1;
   bool committed_ = false;
   bool released_ = false;  // ReleaseWorkPath gave the work file to a library
+  bool prepared_ = false;
   std::string buffer_;
 };
 

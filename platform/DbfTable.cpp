@@ -259,6 +259,13 @@ class FileBeside {
       throw DbfError(e.what());
     }
   }
+  void Prepare() {
+    try {
+      out_->Prepare();
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
+  }
 
  private:
   static std::unique_ptr<AtomicFileWriter> Make(const fs::path& target) {
@@ -270,6 +277,21 @@ class FileBeside {
   }
   std::unique_ptr<AtomicFileWriter> out_;
 };
+
+// A second name beside an existing file (a hard link), which keeps it when
+// the name is replaced; nothing when there is no file.
+std::optional<fs::path> KeepAside(const fs::path& file) {
+  if (::access(file.c_str(), F_OK) != 0) return std::nullopt;
+  std::string name = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+  // A fresh unforeseeable name, free again for the link.
+  const int fd = FileCalls().MakeTemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw DbfError("cannot write " + file.string() + ": " + std::strerror(errno));
+  FileCalls().Close(fd);
+  FileCalls().Unlink(name.c_str());
+  if (FileCalls().Link(file.c_str(), name.c_str()) != 0)
+    throw DbfError("cannot write " + file.string() + ": " + std::strerror(errno));
+  return fs::path(name);
+}
 
 void PutDate(char* header) {
   std::time_t now = std::time(nullptr);
@@ -351,6 +373,8 @@ void DbfTable::Load(const fs::path& path, Mode mode) {
   headerLength_ = h.headerLength;
   recordLength_ = h.recordLength;
   count_ = h.count;
+  fileSize_ = static_cast<uint64_t>(st.st_size);
+  std::memcpy(oldDate_, h.bytes.data() + 1, 3);
   fields_ = std::move(h.fields);
   nullFlagsOffset_ = h.nullFlagsOffset;
   nullFlagsWidth_ = h.nullFlagsWidth;
@@ -416,10 +440,28 @@ std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vect
     memo.emplace(MemoPathFor(path, ".FPT"));
     memo->Write(DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
   }
-  // The table first: a crash before the memo is renamed leaves an empty
-  // table beside the old memo file, which no record points into.
-  table.Commit();
-  if (memo) memo->Commit();
+  if (!memo) {
+    table.Commit();
+    return Open(path, Mode::Write);
+  }
+  // Both files complete before either is renamed. The table first: a
+  // crash before the memo is renamed leaves an empty table beside the old
+  // memo file, which no record points into. The old table keeps a second
+  // name until then, so that a failure between the renames puts it back.
+  table.Prepare();
+  memo->Prepare();
+  std::optional<fs::path> kept = KeepAside(path);
+  bool tableReplaced = false;
+  try {
+    table.Commit();
+    tableReplaced = true;
+    memo->Commit();
+  } catch (const DbfError&) {
+    if (kept && tableReplaced) FileCalls().Rename(kept->c_str(), path.c_str());
+    else if (kept) FileCalls().Unlink(kept->c_str());
+    throw;
+  }
+  if (kept) FileCalls().Unlink(kept->c_str());
   return Open(path, Mode::Write);
 }
 
@@ -926,7 +968,15 @@ void DbfTable::SetMemo(int field, std::string_view text) {
   if (!f.IsMemoPointer()) FieldError(field, "not a memo field");
   if (text.empty()) return PutField(field, BlankBytes(f));
   uint32_t type = f.type == 'M' ? 1 : f.type == 'G' ? 2 : 0;
-  uint32_t block = Memo().Append(text, type);
+  if (!memoMark_) memoMark_ = Memo().Position();
+  uint32_t block = 0;
+  try {
+    block = Memo().Append(text, type);
+  } catch (const DbfError&) {
+    // Like a failed Post: the change is dropped, not half written later.
+    Cancel();
+    throw;
+  }
   if (f.width == 4) {
     char b[4];
     PutLe32(b, block);
@@ -942,26 +992,61 @@ void DbfTable::TouchHeader() {
   if (headerTouched_) return;
   char d[4] = {};
   PutDate(d);
-  if (!WriteFull(fd_, 1, d + 1, 3)) throw DbfError("cannot write " + path_.string());
+  if (!WriteFull(fd_, 1, d + 1, 3)) WriteFailed();
   headerTouched_ = true;
+}
+
+void DbfTable::WriteFailed() const {
+  throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+}
+
+void DbfTable::PostAppended(uint64_t offset) {
+  // What the new record overwrites (the end-of-file mark, or bytes past
+  // the counted records) is kept to be put back when the append fails.
+  std::string overwritten;
+  if (fileSize_ > offset) {
+    overwritten.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_ - offset, recordLength_ + 1)));
+    if (!ReadFull(fd_, offset, overwritten.data(), overwritten.size()))
+      throw DbfError("cannot read " + path_.string());
+  }
+  const auto restore = [&] {
+    const int err = errno;
+    FileCalls().Ftruncate(fd_, static_cast<off_t>(fileSize_));
+    if (!overwritten.empty()) WriteFull(fd_, offset, overwritten.data(), overwritten.size());
+    errno = err;
+    WriteFailed();
+  };
+  std::string bytes = record_;
+  bytes += '\x1A';
+  if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) restore();
+  char c[4];
+  PutLe32(c, recno_);
+  if (!WriteFull(fd_, 4, c, 4)) restore();
+  count_ = recno_;
+  appending_ = false;
+  fileSize_ = std::max<uint64_t>(fileSize_, offset + bytes.size());
 }
 
 void DbfTable::Post() {
   if (!dirty_) return;
   RequireWrite();
-  uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
-  if (!WriteFull(fd_, offset, record_.data(), record_.size()))
-    throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
-  if (appending_) {
-    char eof = 0x1A;
-    char c[4];
-    PutLe32(c, recno_);
-    if (!WriteFull(fd_, offset + recordLength_, &eof, 1) || !WriteFull(fd_, 4, c, 4))
-      throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
-    count_ = recno_;
-    appending_ = false;
+  const uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
+  const bool touched = headerTouched_;
+  try {
+    TouchHeader();
+    if (appending_) PostAppended(offset);
+    else if (!WriteFull(fd_, offset, record_.data(), record_.size())) WriteFailed();
+  } catch (const DbfError&) {
+    // The table is left as it was, and the change is dropped: it is not
+    // tried again behind the caller's back (by Go, Append or Close).
+    if (!touched && headerTouched_) {
+      WriteFull(fd_, 1, oldDate_, 3);
+      headerTouched_ = false;
+    }
+    Cancel();
+    throw;
   }
-  TouchHeader();
+  memoMark_.reset();
   if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheCount_)
     std::memcpy(cache_.data() + size_t(recno_ - cacheFirst_) * recordLength_, record_.data(), recordLength_);
   dirty_ = false;
@@ -970,6 +1055,9 @@ void DbfTable::Post() {
 void DbfTable::Cancel() {
   if (!dirty_) return;
   dirty_ = false;
+  // Memos written for the dropped change are taken back.
+  if (memoMark_ && memo_) memo_->RollBack(*memoMark_);
+  memoMark_.reset();
   if (appending_) {
     appending_ = false;
     recno_ = 0;
