@@ -1085,6 +1085,37 @@ void DbfTable::Recall() {
 
 // --- adding fields -----------------------------------------------------------
 
+namespace {
+
+// Whole records stored after the ones the header counts (a program that
+// stopped between writing a record and counting it leaves one), followed
+// at most by the end-of-file mark. They are carried into a rewritten table
+// as they are, still uncounted; bytes that are not whole records make the
+// rewrite a DbfError, since it would lose them.
+uint64_t RecordsPastTheCount(int fd, const Header& h, uint64_t size, const fs::path& path) {
+  const uint64_t end = h.headerLength + uint64_t(h.count) * h.recordLength;
+  uint64_t past = size - end;
+  if (past == 0) return 0;
+  char last = 0;
+  if (!ReadFull(fd, size - 1, &last, 1)) throw DbfError("cannot read " + path.string());
+  if (last == 0x1A) --past;
+  if (past == 0) return 0;
+  const uint64_t whole = past / h.recordLength;
+  bool records = past % h.recordLength == 0;
+  for (uint64_t i = 0; records && i < whole; ++i) {
+    char flag = 0;
+    if (!ReadFull(fd, end + i * h.recordLength, &flag, 1)) throw DbfError("cannot read " + path.string());
+    records = flag == ' ' || flag == '*';
+  }
+  if (!records)
+    throw DbfError(path.string() + " holds " + std::to_string(past) +
+                   " bytes after its last record that are not whole records; new fields are not added, so that "
+                   "nothing of the file is lost.");
+  return whole;
+}
+
+}  // namespace
+
 void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
                   const std::function<void(int percent)>& progress) {
   if (specs.empty()) return;
@@ -1152,14 +1183,15 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
   std::string fill;
   for (const auto& f : added) fill += BlankBytes(f);
 
+  const uint32_t R = h.recordLength;
+  const uint64_t records = h.count + RecordsPastTheCount(in.fd, h, static_cast<uint64_t>(st.st_size), path);
   FileBeside out(path);
   out.Write(header);
-  const uint32_t R = h.recordLength;
   const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
   std::string inBuf, outBuf;
   int lastPercent = -1;
-  for (uint32_t done = 0; done < h.count;) {
-    uint32_t n = std::min(chunk, h.count - done);
+  for (uint64_t done = 0; done < records;) {
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(chunk, records - done));
     inBuf.resize(size_t(n) * R);
     if (!ReadFull(in.fd, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
       throw DbfError("cannot read " + path.string());
@@ -1171,7 +1203,7 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
     }
     out.Write(outBuf);
     done += n;
-    int percent = static_cast<int>(uint64_t(done) * 100 / h.count);
+    int percent = static_cast<int>(done * 100 / records);
     if (progress && percent != lastPercent) progress(percent);
     lastPercent = percent;
   }
