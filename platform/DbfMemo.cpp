@@ -263,25 +263,49 @@ uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
   uint64_t next = block + blocks;
   if (next > 0xFFFFFFFFu) throw DbfError("memo file full: " + path_.string());
   uint64_t offset = block * blockSize_;
-  const auto writeFailed = [&] {
-    return DbfError("cannot write memo file " + path_.string() + ": " + std::strerror(errno));
+  // Everything is written or, on a failure, taken back: the file is cut to
+  // its old end (the header's pointer is written last).
+  const Mark before = Position();
+  const auto write = [&](uint64_t at, const char* src, size_t n) {
+    if (WriteFull(fd_, at, src, n)) return;
+    const int err = errno;
+    RollBack(before);
+    errno = err;
+    WriteFailed();
   };
   if (offset > size_) {
     // Pad a file that does not end on a block boundary.
     std::string pad(static_cast<size_t>(offset - size_), '\0');
-    if (!WriteFull(fd_, size_, pad.data(), pad.size())) throw writeFailed();
+    write(size_, pad.data(), pad.size());
   }
-  if (!WriteFull(fd_, offset, head.data(), head.size()) ||
-      !WriteFull(fd_, offset + head.size(), data.data(), data.size()) ||
-      !WriteFull(fd_, offset + head.size() + data.size(), tail.data(), tail.size()))
-    throw writeFailed();
+  write(offset, head.data(), head.size());
+  write(offset + head.size(), data.data(), data.size());
+  write(offset + head.size() + data.size(), tail.data(), tail.size());
   char nh[4];
   if (format_ == DbfMemoFormat::Fpt) PutBe32(nh, static_cast<uint32_t>(next));
   else PutLe32(nh, static_cast<uint32_t>(next));
-  if (!WriteFull(fd_, 0, nh, 4)) throw writeFailed();
+  write(0, nh, 4);
   size_ = std::max<uint64_t>(size_, offset + blocks * blockSize_);
   windowLen_ = 0;
   return static_cast<uint32_t>(block);
+}
+
+void DbfMemo::WriteFailed() const {
+  throw DbfError("cannot write memo file " + path_.string() + ": " + std::strerror(errno));
+}
+
+DbfMemo::Mark DbfMemo::Position() const {
+  Mark m;
+  m.size = size_;
+  if (!ReadFull(fd_, 0, m.next, 4)) Fail("read error");
+  return m;
+}
+
+void DbfMemo::RollBack(const Mark& mark) noexcept {
+  FileCalls().Ftruncate(fd_, static_cast<off_t>(mark.size));
+  WriteFull(fd_, 0, mark.next, 4);
+  size_ = mark.size;
+  windowLen_ = 0;
 }
 
 void DbfMemo::Sync() {

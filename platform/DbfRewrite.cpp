@@ -20,7 +20,7 @@ namespace fs = std::filesystem;
 namespace dbfrewrite_impl {
 
 // The list of the set's files in the work folder: one line per file in the
-// order of the renames, "name TAB target's name TAB 1 when a file was
+// order of the renames, "name TAB target's path TAB 1 when a file was
 // replaced"; the table is the last line.
 constexpr const char* kSetList = "SET.LST";
 // A second name of a replaced file, kept in the work folder until the set
@@ -30,6 +30,15 @@ constexpr const char* kOldSuffix = ".OLD";
 std::string FolderPrefix(const fs::path& table) { return "." + table.filename().string() + ".new-"; }
 
 fs::path FolderOf(const fs::path& file) { return file.parent_path().empty() ? fs::path(".") : file.parent_path(); }
+
+// The file a symbolic link names, so that the set replaces that file and
+// the link stays; any other path as it is.
+fs::path Resolved(const fs::path& p) {
+  std::error_code ec;
+  if (!fs::is_symlink(p, ec)) return p;
+  fs::path real = fs::canonical(p, ec);
+  return ec ? p : real;
+}
 
 [[noreturn]] void Fail(const std::string& what, const fs::path& file, int err) {
   throw DbfError(what + " " + file.string() + ": " + std::strerror(err));
@@ -128,7 +137,7 @@ void KeepOld(const fs::path& file, const fs::path& as) {
 void TakeBack(const fs::path& folder, const fs::path& dir, const std::vector<Listed>& list) {
   for (const Listed& m : list) {
     if (Exists(folder / m.name)) continue;  // not renamed
-    const fs::path target = dir / m.target;
+    const fs::path target = dir / m.target;  // a path, or a name in the table's folder
     if (m.replaced) {
       if (FileCalls().Rename((folder / (m.name + kOldSuffix)).c_str(), target.c_str()) != 0)
         Fail("cannot restore", target, errno);
@@ -143,15 +152,16 @@ void TakeBack(const fs::path& folder, const fs::path& dir, const std::vector<Lis
 
 using namespace dbfrewrite_impl;
 
-DbfRewrite::DbfRewrite(const fs::path& table, const std::vector<DbfFieldSpec>& added,
+DbfRewrite::DbfRewrite(const fs::path& given, const std::vector<DbfFieldSpec>& added,
                        const std::function<void(int percent)>& progress, bool writesMemos)
-    : tablePath_(table) {
+    : tablePath_(Resolved(given)) {
+  const fs::path& table = tablePath_;
   const fs::path dir = FolderOf(table);
   std::string pattern = (dir / (FolderPrefix(table) + "XXXXXX")).string();
   if (!::mkdtemp(pattern.data())) Fail("cannot make a work folder beside", table, errno);
   folder_ = pattern;
   try {
-    const fs::path memo = DbfTable::Open(table, DbfTable::Mode::Read)->MemoPath();
+    const fs::path memo = Resolved(DbfTable::Open(table, DbfTable::Mode::Read)->MemoPath());
     if (!memo.empty()) {
       // A memo file the rewrite only reads is not part of the set.
       const bool linked = !writesMemos && ::link(memo.c_str(), (folder_ / memo.filename()).c_str()) == 0;
@@ -183,7 +193,8 @@ void DbfRewrite::Abandon() noexcept {
   if (!folder_.empty()) fs::remove_all(folder_, ec);
 }
 
-void DbfRewrite::AddFile(const fs::path& target, std::string_view bytes) {
+void DbfRewrite::AddFile(const fs::path& given, std::string_view bytes) {
+  const fs::path target = Resolved(given);
   const std::string name = target.filename().string();
   WriteNew(folder_ / name, bytes);
   members_.push_back({name, target, ModeOf(target, ModeOf(tablePath_, 0600))});
@@ -202,7 +213,7 @@ void DbfRewrite::Commit() {
     Sync(work, false);
     const bool replaced = Exists(m.target);
     if (replaced) KeepOld(m.target, folder_ / (m.name + kOldSuffix));
-    list += m.name + "\t" + m.target.filename().string() + "\t" + (replaced ? "1" : "0") + "\r\n";
+    list += m.name + "\t" + fs::absolute(m.target).string() + "\t" + (replaced ? "1" : "0") + "\r\n";
   }
   WriteNew(folder_ / kSetList, list);
   Sync(folder_ / kSetList, false);

@@ -259,6 +259,13 @@ class FileBeside {
       throw DbfError(e.what());
     }
   }
+  void Prepare() {
+    try {
+      out_->Prepare();
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
+  }
 
  private:
   static std::unique_ptr<AtomicFileWriter> Make(const fs::path& target) {
@@ -270,6 +277,21 @@ class FileBeside {
   }
   std::unique_ptr<AtomicFileWriter> out_;
 };
+
+// A second name beside an existing file (a hard link), which keeps it when
+// the name is replaced; nothing when there is no file.
+std::optional<fs::path> KeepAside(const fs::path& file) {
+  if (::access(file.c_str(), F_OK) != 0) return std::nullopt;
+  std::string name = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+  // A fresh unforeseeable name, free again for the link.
+  const int fd = FileCalls().MakeTemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw DbfError("cannot write " + file.string() + ": " + std::strerror(errno));
+  FileCalls().Close(fd);
+  FileCalls().Unlink(name.c_str());
+  if (FileCalls().Link(file.c_str(), name.c_str()) != 0)
+    throw DbfError("cannot write " + file.string() + ": " + std::strerror(errno));
+  return fs::path(name);
+}
 
 void PutDate(char* header) {
   std::time_t now = std::time(nullptr);
@@ -351,6 +373,8 @@ void DbfTable::Load(const fs::path& path, Mode mode) {
   headerLength_ = h.headerLength;
   recordLength_ = h.recordLength;
   count_ = h.count;
+  fileSize_ = static_cast<uint64_t>(st.st_size);
+  std::memcpy(oldDate_, h.bytes.data() + 1, 3);
   fields_ = std::move(h.fields);
   nullFlagsOffset_ = h.nullFlagsOffset;
   nullFlagsWidth_ = h.nullFlagsWidth;
@@ -416,10 +440,28 @@ std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vect
     memo.emplace(MemoPathFor(path, ".FPT"));
     memo->Write(DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
   }
-  // The table first: a crash before the memo is renamed leaves an empty
-  // table beside the old memo file, which no record points into.
-  table.Commit();
-  if (memo) memo->Commit();
+  if (!memo) {
+    table.Commit();
+    return Open(path, Mode::Write);
+  }
+  // Both files complete before either is renamed. The table first: a
+  // crash before the memo is renamed leaves an empty table beside the old
+  // memo file, which no record points into. The old table keeps a second
+  // name until then, so that a failure between the renames puts it back.
+  table.Prepare();
+  memo->Prepare();
+  std::optional<fs::path> kept = KeepAside(path);
+  bool tableReplaced = false;
+  try {
+    table.Commit();
+    tableReplaced = true;
+    memo->Commit();
+  } catch (const DbfError&) {
+    if (kept && tableReplaced) FileCalls().Rename(kept->c_str(), path.c_str());
+    else if (kept) FileCalls().Unlink(kept->c_str());
+    throw;
+  }
+  if (kept) FileCalls().Unlink(kept->c_str());
   return Open(path, Mode::Write);
 }
 
@@ -928,7 +970,15 @@ void DbfTable::SetMemo(int field, std::string_view text) {
   if (!f.IsMemoPointer()) FieldError(field, "not a memo field");
   if (text.empty()) return PutField(field, BlankBytes(f));
   uint32_t type = f.type == 'M' ? 1 : f.type == 'G' ? 2 : 0;
-  uint32_t block = Memo().Append(text, type);
+  if (!memoMark_) memoMark_ = Memo().Position();
+  uint32_t block = 0;
+  try {
+    block = Memo().Append(text, type);
+  } catch (const DbfError&) {
+    // Like a failed Post: the change is dropped, not half written later.
+    Cancel();
+    throw;
+  }
   if (f.width == 4) {
     char b[4];
     PutLe32(b, block);
@@ -944,26 +994,61 @@ void DbfTable::TouchHeader() {
   if (headerTouched_) return;
   char d[4] = {};
   PutDate(d);
-  if (!WriteFull(fd_, 1, d + 1, 3)) throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+  if (!WriteFull(fd_, 1, d + 1, 3)) WriteFailed();
   headerTouched_ = true;
+}
+
+void DbfTable::WriteFailed() const {
+  throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+}
+
+void DbfTable::PostAppended(uint64_t offset) {
+  // What the new record overwrites (the end-of-file mark, or bytes past
+  // the counted records) is kept to be put back when the append fails.
+  std::string overwritten;
+  if (fileSize_ > offset) {
+    overwritten.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_ - offset, recordLength_ + 1)));
+    if (!ReadFull(fd_, offset, overwritten.data(), overwritten.size()))
+      throw DbfError("cannot read " + path_.string());
+  }
+  const auto restore = [&] {
+    const int err = errno;
+    FileCalls().Ftruncate(fd_, static_cast<off_t>(fileSize_));
+    if (!overwritten.empty()) WriteFull(fd_, offset, overwritten.data(), overwritten.size());
+    errno = err;
+    WriteFailed();
+  };
+  std::string bytes = record_;
+  bytes += '\x1A';
+  if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) restore();
+  char c[4];
+  PutLe32(c, recno_);
+  if (!WriteFull(fd_, 4, c, 4)) restore();
+  count_ = recno_;
+  appending_ = false;
+  fileSize_ = std::max<uint64_t>(fileSize_, offset + bytes.size());
 }
 
 void DbfTable::Post() {
   if (!dirty_) return;
   RequireWrite();
-  uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
-  if (!WriteFull(fd_, offset, record_.data(), record_.size()))
-    throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
-  if (appending_) {
-    char eof = 0x1A;
-    char c[4];
-    PutLe32(c, recno_);
-    if (!WriteFull(fd_, offset + recordLength_, &eof, 1) || !WriteFull(fd_, 4, c, 4))
-      throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
-    count_ = recno_;
-    appending_ = false;
+  const uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
+  const bool touched = headerTouched_;
+  try {
+    TouchHeader();
+    if (appending_) PostAppended(offset);
+    else if (!WriteFull(fd_, offset, record_.data(), record_.size())) WriteFailed();
+  } catch (const DbfError&) {
+    // The table is left as it was, and the change is dropped: it is not
+    // tried again behind the caller's back (by Go, Append or Close).
+    if (!touched && headerTouched_) {
+      WriteFull(fd_, 1, oldDate_, 3);
+      headerTouched_ = false;
+    }
+    Cancel();
+    throw;
   }
-  TouchHeader();
+  memoMark_.reset();
   if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheCount_)
     std::memcpy(cache_.data() + size_t(recno_ - cacheFirst_) * recordLength_, record_.data(), recordLength_);
   dirty_ = false;
@@ -972,6 +1057,9 @@ void DbfTable::Post() {
 void DbfTable::Cancel() {
   if (!dirty_) return;
   dirty_ = false;
+  // Memos written for the dropped change are taken back.
+  if (memoMark_ && memo_) memo_->RollBack(*memoMark_);
+  memoMark_.reset();
   if (appending_) {
     appending_ = false;
     recno_ = 0;
@@ -1001,6 +1089,34 @@ void DbfTable::Recall() {
 
 namespace {
 
+// Whole records stored after the ones the header counts (a program that
+// stopped between writing a record and counting it leaves one), followed
+// at most by the end-of-file mark. They are carried into a rewritten table
+// as they are, still uncounted; bytes that are not whole records make the
+// rewrite a DbfError, since it would lose them.
+uint64_t RecordsPastTheCount(int fd, const Header& h, uint64_t size, const fs::path& path) {
+  const uint64_t end = h.headerLength + uint64_t(h.count) * h.recordLength;
+  uint64_t past = size - end;
+  if (past == 0) return 0;
+  char last = 0;
+  if (!ReadFull(fd, size - 1, &last, 1)) throw DbfError("cannot read " + path.string());
+  if (last == 0x1A) --past;
+  if (past == 0) return 0;
+  const uint64_t whole = past / h.recordLength;
+  bool records = past % h.recordLength == 0;
+  for (uint64_t i = 0; records && i < whole; ++i) {
+    char flag = 0;
+    if (!ReadFull(fd, end + i * h.recordLength, &flag, 1)) throw DbfError("cannot read " + path.string());
+    records = flag == ' ' || flag == '*';
+  }
+  if (!records)
+    throw DbfError(path.string() + " holds " + std::to_string(past) +
+                   " bytes after its last record that are not whole records; new fields are not added, so that "
+                   "nothing of the file is lost.");
+  return whole;
+}
+
+
 // The new shape of a table that gets fields: its header, the bytes of the
 // added fields in a record, and the memo file a new memo field needs.
 struct AddedFields {
@@ -1008,9 +1124,11 @@ struct AddedFields {
   std::string fill;
   std::optional<DbfMemoFormat> newMemoFormat;  // a memo file to make
   const char* memoExt = ".FPT";
+  uint64_t records = 0;  // to copy: the counted ones and whole records past them
 };
 
-AddedFields PlanAddedFields(const Header& h, const fs::path& path, const std::vector<DbfFieldSpec>& specs) {
+AddedFields PlanAddedFields(int in, uint64_t size, const Header& h, const fs::path& path,
+                            const std::vector<DbfFieldSpec>& specs) {
   bool vfp = IsVfp(h.version);
   std::vector<std::string> seen;
   for (const auto& f : h.fields) seen.push_back(Upper(f.name));
@@ -1061,6 +1179,7 @@ AddedFields PlanAddedFields(const Header& h, const fs::path& path, const std::ve
     header += backlink;
   }
   for (const auto& f : added) out.fill += BlankBytes(f);
+  out.records = h.count + RecordsPastTheCount(in, h, size, path);
   return out;
 }
 
@@ -1070,11 +1189,12 @@ void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const Ad
                          const std::function<void(int percent)>& progress) {
   out.Write(plan.header);
   const uint32_t R = h.recordLength;
+  const uint64_t records = plan.records;
   const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
   std::string inBuf, outBuf;
   int lastPercent = -1;
-  for (uint32_t done = 0; done < h.count;) {
-    uint32_t n = std::min(chunk, h.count - done);
+  for (uint64_t done = 0; done < records;) {
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(chunk, records - done));
     inBuf.resize(size_t(n) * R);
     if (!ReadFull(in, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
       throw DbfError("cannot read " + path.string());
@@ -1086,7 +1206,7 @@ void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const Ad
     }
     out.Write(outBuf);
     done += n;
-    int percent = static_cast<int>(uint64_t(done) * 100 / h.count);
+    int percent = static_cast<int>(done * 100 / records);
     if (progress && percent != lastPercent) progress(percent);
     lastPercent = percent;
   }
@@ -1095,10 +1215,11 @@ void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const Ad
 
 // The table's header, read from in (opened by the caller) after checking
 // that it is a regular file.
-Header ReadHeaderOf(int in, const fs::path& path) {
+Header ReadHeaderOf(int in, const fs::path& path, uint64_t& size) {
   struct stat st {};
   if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
-  return ReadHeader(in, static_cast<uint64_t>(st.st_size), path);
+  size = static_cast<uint64_t>(st.st_size);
+  return ReadHeader(in, size, path);
 }
 
 int OpenForCopy(const fs::path& path) {
@@ -1118,8 +1239,9 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
   Fd in;
   in.fd = OpenForCopy(path);
   if (FileCalls().Flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
-  Header h = ReadHeaderOf(in.fd, path);
-  const AddedFields plan = PlanAddedFields(h, path, specs);
+  uint64_t size = 0;
+  Header h = ReadHeaderOf(in.fd, path, size);
+  const AddedFields plan = PlanAddedFields(in.fd, size, h, path, specs);
   FileBeside out(path);
   CopyWithAddedFields(in.fd, h, path, plan, out, progress);
   // The memo file exists before the table that points into it.
@@ -1139,8 +1261,9 @@ std::optional<fs::path> DbfWriteWithAddedFields(const fs::path& path, const fs::
                                                 const std::function<void(int percent)>& progress) {
   Fd in;
   in.fd = OpenForCopy(path);
-  Header h = ReadHeaderOf(in.fd, path);
-  const AddedFields plan = PlanAddedFields(h, path, specs);
+  uint64_t size = 0;
+  Header h = ReadHeaderOf(in.fd, path, size);
+  const AddedFields plan = PlanAddedFields(in.fd, size, h, path, specs);
   FileBeside work(out);
   CopyWithAddedFields(in.fd, h, path, plan, work, progress);
   std::optional<fs::path> memo;

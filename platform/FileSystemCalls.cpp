@@ -38,6 +38,7 @@ int FileSystemCalls::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 int FileSystemCalls::Flock(int fd, int operation) { return ::flock(fd, operation); }
 int FileSystemCalls::Close(int fd) { return ::close(fd); }
 int FileSystemCalls::Unlink(const char* path) { return ::unlink(path); }
+int FileSystemCalls::Link(const char* from, const char* to) { return ::link(from, to); }
 
 void FileSystemCalls::SyncFolder(const char* folder) {
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);

@@ -26,6 +26,7 @@ class FileSystemCalls {
   virtual int Flock(int fd, int operation);
   virtual int Close(int fd);
   virtual int Unlink(const char* path);
+  virtual int Link(const char* from, const char* to);
   // Flushes a folder's entries after a rename (best effort: the rename has
   // happened, so a failure here is not the failure of the save).
   virtual void SyncFolder(const char* folder);

@@ -110,6 +110,33 @@ TEST(DbfRewrite, ARewriteThatIsDroppedOrFailsChangesNothing) {
   EXPECT_EQ(test::FilesOf(f.folder), before);
 }
 
+// A table reached through a symbolic link: the set replaces the file the
+// link names, and the link stays.
+TEST(DbfRewrite, ATableReachedThroughALinkKeepsTheLink) {
+  MemoTable f;
+  const fs::path links = f.dirs.root() / "links";
+  fs::create_directories(links);
+  const fs::path link = links / "T.DBF";
+  fs::create_symlink(f.table, link);
+  fs::create_symlink(f.folder / "T.FPT", links / "T.FPT");
+  auto lock = DbfTable::Open(link, DbfTable::Mode::Write);
+  {
+    DbfRewrite set(link, {{"SCORE", 'N', 5, 0}});
+    set.Table().Go(1);
+    set.Table().SetNumber(2, 7);
+    set.Table().Post();
+    set.Commit();
+  }
+  lock.reset();
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_TRUE(fs::is_symlink(links / "T.FPT"));
+  auto t = DbfTable::Open(f.table);
+  ASSERT_EQ(t->FieldCount(), 3);
+  t->Go(1);
+  EXPECT_EQ(t->GetNumber(2), 7);
+  EXPECT_EQ(test::FilesOf(f.folder).size(), 3u);
+}
+
 // The states a program killed during the renames leaves, built as the
 // commit builds them: the next opening takes back a set whose table was not
 // renamed, keeps one whose table was, and leaves everything while another

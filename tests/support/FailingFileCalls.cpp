@@ -87,6 +87,11 @@ int FailingFileCalls::Rename(const char* from, const char* to) {
   return FileSystemCalls::Rename(from, to);
 }
 
+int FailingFileCalls::Link(const char* from, const char* to) {
+  if (Fails("link " + fs::path(from).filename().string(), EIO)) return -1;
+  return FileSystemCalls::Link(from, to);
+}
+
 int FailingFileCalls::Fchmod(int fd, mode_t mode) {
   if (Fails("fchmod " + NameOf(fd), EPERM)) return -1;
   return FileSystemCalls::Fchmod(fd, mode);
@@ -111,6 +116,12 @@ FilesSnapshot SnapshotFiles(const std::vector<fs::path>& folders) {
     }
   }
   return files;
+}
+
+void LayFiles(const fs::path& master, const fs::path& folder) {
+  fs::remove_all(folder);
+  fs::create_directories(folder);
+  fs::copy(master, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
 }
 
 namespace failingfilecalls_impl {
@@ -148,7 +159,8 @@ int WalkWriteFailures(const FailureWalk& walk) {
   const std::string dryTold = RunTold(walk.operation);
   const int points = calls.Count();
   const std::vector<std::string> dryCalls = calls.Calls();
-  EXPECT_NE(SnapshotFiles(walk.folders), before) << "the operation changed nothing; it told: " << dryTold;
+  const FilesSnapshot changed = SnapshotFiles(walk.folders);
+  EXPECT_NE(changed, before) << "the operation changed nothing; it told: " << dryTold;
   EXPECT_GT(points, 0) << "the operation made no call that changes a file";
   for (int n = 1; n <= points; ++n) {
     calls.FailAt(0);
@@ -163,7 +175,9 @@ int WalkWriteFailures(const FailureWalk& walk) {
       continue;
     }
     const FilesSnapshot after = SnapshotFiles(walk.folders);
-    if (after != before && !(walk.alsoWhole && walk.alsoWhole(after)))
+    const bool flush = calls.FailedCall().rfind("fsync", 0) == 0 || calls.FailedCall().rfind("fdatasync", 0) == 0;
+    const bool flushedChange = walk.inPlace && flush && after == changed;
+    if (after != before && !flushedChange && !(walk.alsoWhole && walk.alsoWhole(after)))
       ADD_FAILURE() << where << " left the user's files changed:" << Differences(before, after)
                     << "\nit told: " << told;
     const std::string reason = std::strerror(calls.FailedError());

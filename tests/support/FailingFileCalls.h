@@ -1,7 +1,8 @@
 #pragma once
 // Failing writes on demand, whoever runs the tests: file-layer calls that
 // count every call that changes a file (opening for writing, creating a
-// work file, write, pwrite, fsync, fdatasync, ftruncate, rename, fchmod)
+// work file, write, pwrite, fsync, fdatasync, ftruncate, rename, link,
+// fchmod)
 // and make the N-th of them fail with the error of its kind. And the table
 // that walks an operation through all of them: a dry run counts the calls,
 // then each N in turn fails and the user's files are compared byte for byte
@@ -46,6 +47,7 @@ class FailingFileCalls : public FileSystemCalls {
   int Ftruncate(int fd, off_t length) override;
   int Rename(const char* from, const char* to) override;
   int Fchmod(int fd, mode_t mode) override;
+  int Link(const char* from, const char* to) override;
   int Close(int fd) override;
 
  private:
@@ -85,7 +87,15 @@ struct FailureWalk {
   // States other than the one before that a failure may leave (records
   // changed in place: whole earlier states); given the snapshot.
   std::function<bool(const FilesSnapshot&)> alsoWhole = nullptr;
+  // Records changed in place: a failed flush (fsync, fdatasync) after the
+  // change was written may leave the whole new state, reported as a
+  // failure all the same.
+  bool inPlace = false;
 };
+
+// Lays the files of a master folder (made once by the test) into folder,
+// replacing whatever it holds: the setup of most walks.
+void LayFiles(const std::filesystem::path& master, const std::filesystem::path& folder);
 
 // Runs the walk: a dry run (which must change the files and report no
 // failure), then a failure at each call in turn. Every failure must leave
