@@ -12,6 +12,7 @@
 #include "engine/UiServices.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
+#include "platform/DbfRewrite.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
 
@@ -266,10 +267,21 @@ namespace dataexportfiles_impl {
 struct AppendPlan {
   std::vector<std::string> names;     // per keyword
   std::vector<std::string> newNames;  // not yet fields
-  std::vector<std::string> str;       // the ".STR" afterwards
   char newType = 'N';
   int newWidth = 5;
 };
+
+// The data file's ".STR" after the append, planned once the values are
+// written, from the file as it is then: lines another program added
+// meanwhile stay. A ".STR" that exists but cannot be read stops the export
+// (it would be replaced by a new one).
+std::string AppendedStrFile(const DataExportInput& in, const AppendPlan& p, const ExportChoice& choice) {
+  const fs::path str = HostMetadataPath(in.DataFileName, ".STR");
+  std::error_code ec;
+  std::vector<std::string> lines;
+  if (fs::exists(str, ec)) lines = ReadTextLines(str);
+  return JoinLinesCrlf(AppendModeStrLines(std::move(lines), p.names, in.Keywords, choice.TypeOfData));
+}
 
 // Every check of the append, before anything is written.
 AppendPlan PlanAppend(const DataExportInput& in, const DataMatrix& m, const ExportChoice& choice, const DbfTable& data,
@@ -310,7 +322,7 @@ AppendPlan PlanAppend(const DataExportInput& in, const DataMatrix& m, const Expo
     throw ExportStop{"The data file has fewer records than the last count read (record " +
                      std::to_string(m.MaxRecordNumber()) + "). Please recount before exporting."};
   if (p.newNames.size() + fields.size() > kMaxDataFileFields) throw ExportStop{"Too many variables"};
-  p.str = AppendModeStrLines(ReadStrLines(in.DataFileName), p.names, in.Keywords, choice.TypeOfData);
+  AppendedStrFile(in, p, choice);  // a ".STR" that cannot be read stops the export now
   return p;
 }
 
@@ -323,10 +335,15 @@ void FillRecord(DbfTable& t, const std::vector<int>& fields, const std::vector<d
   t.Post();
 }
 
-void WriteAppendedValues(TDM& dm, const AppendPlan& p, const DataMatrix& m, UiServices& ui) {
-  DbfTable& t = dm.Table1();
+// The values into the new data file t (every record: missing where the
+// case was not counted).
+void WriteAppendedValues(DbfTable& t, const AppendPlan& p, const DataMatrix& m, UiServices& ui) {
   std::vector<int> fields;
-  for (const std::string& n : p.names) fields.push_back(dm.FieldIndex(n));
+  for (const std::string& n : p.names) {
+    const std::optional<int> f = t.FieldIndex(n);
+    if (!f) throw DbfError(t.Path().filename().string() + " has no field " + n);
+    fields.push_back(*f);
+  }
   ui.SetStatusText("Initializing values");
   std::vector<uint32_t> counted;
   for (size_t r = 0; r < m.RowCount(); ++r) counted.push_back(m.RecordNumber(r));
@@ -367,18 +384,16 @@ bool ExportAppend(const DataExportInput& in, const ExportChoice& choice, UiServi
       throw ExportStop{CannotWriteDataFileMessage(in.DataFileName, e.what())};
     }
     reopened = true;
-    if (!plan.newNames.empty()) {
-      ui.SetStatusText("Creating new variables");
-      CloseTableIndexes(dm);
-      CaseRecordStore* wordTable = dm.Table2;  // CloseTables forgets it
-      dm.CloseTables();
-      dm.Table2 = wordTable;
-      AppendDbfFields(in.DataFileName, plan.newNames, plan.newType, 0,
-                      plan.newType == 'B' ? 8 : plan.newWidth, ui);
-      dm.OpenTable1(in.DataFileName, DbfTable::Mode::Write);
-    }
-    WriteAppendedValues(dm, plan, m, ui);
-    WriteTextLines(HostMetadataPath(in.DataFileName, ".STR"), plan.str);
+    // The data file, its memo file and its ".STR" are made anew as one set
+    // and put in place whole or not at all.
+    std::vector<DbfFieldSpec> fields;
+    for (const std::string& name : plan.newNames)
+      fields.push_back({name, plan.newType, plan.newType == 'B' ? 8 : plan.newWidth, 0});
+    if (!fields.empty()) ui.SetStatusText("Creating new variables");
+    std::unique_ptr<DbfRewrite> set = RewriteDataFile(in.DataFileName, fields, ui);
+    WriteAppendedValues(set->Table(), plan, m, ui);
+    set->AddFile(HostMetadataPath(in.DataFileName, ".STR"), AppendedStrFile(in, plan, choice));
+    set->Commit();
     dm.OpenTable1(in.DataFileName, DbfTable::Mode::Read);
     if (in.ApplyCategoryFilter) in.ApplyCategoryFilter();
   } catch (const ExportStop& stop) {

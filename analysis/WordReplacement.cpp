@@ -11,6 +11,7 @@
 #include "engine/EventPump.h"
 #include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
+#include "platform/DbfRewrite.h"
 
 namespace lexi {
 
@@ -271,7 +272,7 @@ class Pass {
       Note("None of the text variables is a memo or rich-text field: nothing was replaced.");
     } else {
       const StopButtonShown stop(ui_);
-      Records();
+      Rewrite();
     }
     if (const std::optional<std::string> failed = writing->Close())
       Note("The data file " + req_.DataFile.string() + " could not be opened again: " + *failed);
@@ -298,8 +299,37 @@ class Pass {
     }
   }
 
-  void Records() {
-    if (fields_.empty()) return;
+  // The records are written into a new data file and memo file, put in
+  // place as one set when the pass ends (also when it was stopped: the
+  // records done so far are replaced). A failure anywhere changes nothing.
+  void Rewrite() {
+    try {
+      set_ = std::make_unique<DbfRewrite>(req_.DataFile, std::vector<DbfFieldSpec>{});
+    } catch (const DbfError& e) {
+      Note("The data file " + req_.DataFile.string() + " could not be written: " + e.what());
+      discarded_ = true;
+      return;
+    }
+    if (Records()) {
+      if (out_.RecordsWritten == 0) {  // nothing to put in place
+        set_.reset();
+        return;
+      }
+      try {
+        set_->Commit();
+        set_.reset();
+        return;
+      } catch (const DbfError& e) {
+        Note("The data file " + req_.DataFile.string() + " could not be written: " + e.what());
+      }
+    }
+    set_.reset();
+    discarded_ = true;
+    out_.RecordsWritten = 0;
+  }
+
+  // False after a write failure.
+  bool Records() {
     DbfTable& t = dm_.Table1();
     RecordCursor& cursor = dm_.Table1Cursor();
     const size_t passing = RecordsPassing(cursor);
@@ -309,7 +339,7 @@ class Pass {
       const uint32_t position = cursor.KeyNo();
       if (pump.Point([&] { ShowProgress(ui_, passing ? 100.0 * position / static_cast<double>(passing) : 0.0); })) {
         out_.Stopped = true;
-        return;
+        return true;
       }
       const uint32_t recNo = t.RecNo();
       try {
@@ -318,12 +348,13 @@ class Pass {
         unreadable_.Add(recNo, e.what());
         continue;
       }
-      if (!Record(t, recNo, texts)) return;
+      if (!Record(set_->Table(), recNo, texts)) return false;
     }
+    return true;
   }
 
-  // The record's changed fields written in one post; false after a write
-  // failure, which ends the pass.
+  // The record's changed fields written into the new data file t in one
+  // post; false after a write failure, which ends the pass.
   bool Record(DbfTable& t, uint32_t recNo, std::vector<std::string>& texts) {
     bool any = false;
     for (size_t f = 0; f < fields_.size(); ++f) {
@@ -344,6 +375,7 @@ class Pass {
         continue;
       }
       try {
+        if (!any) t.Go(recNo);
         t.SetMemo(field.index, texts[f]);
         any = true;
       } catch (const DbfError& e) {
@@ -379,7 +411,7 @@ class Pass {
     list(patchFailed_, "The rich text of these records could not be edited in place and was left unchanged: ");
     list(notRtf_, "These records hold no rich text in a binary field and were left unchanged: ");
     for (const std::string& n : notes_) add(n);
-    add(WrittenText());
+    add(discarded_ ? std::string("Nothing was changed.") : WrittenText());
     return text;
   }
 
@@ -396,6 +428,8 @@ class Pass {
   UiServices& ui_;
   FindWords finds_;
   std::vector<TextField> fields_;
+  std::unique_ptr<DbfRewrite> set_;
+  bool discarded_ = false;  // a failure: nothing was written
   ReplacementOutcome out_;
   RecordNotes unreadable_;
   RecordNotes refused_;

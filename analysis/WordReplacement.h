@@ -66,9 +66,11 @@ struct ReplacementOutcome {
 };
 
 // `ApplyReplacements`: the pairs over every record of the data file in its
-// active order, through the guarded write access. Progress and Stop as in
-// the other passes; records already written stay written. Shows one message
-// at the end naming what was not changed and why.
+// active order, through the guarded write access. The records are written
+// into a new data file and memo file that replace the old ones as one set
+// when the pass ends: after Stop with the records done so far, after a
+// failure not at all (nothing is changed, RecordsWritten is 0). Shows one
+// message at the end naming what was not changed and why.
 ReplacementOutcome ApplyReplacements(TDM& dm, const ReplacementRequest& request,
                                      const std::vector<ReplacementPair>& pairs, UiServices& ui);
 

@@ -12,6 +12,7 @@
 #include "engine/HostVariables.h"
 #include "engine/UiServices.h"
 #include "platform/Cp1252.h"
+#include "platform/DbfRewrite.h"
 #include "platform/DbfTable.h"
 #include "platform/RecordOrder.h"
 
@@ -144,41 +145,42 @@ ExportPlan PlanValues(const PredictionTarget& target, const std::vector<ExportVa
   return plan;
 }
 
-// Adds the new variables' fields, all in one go, and then their ".STR" and
-// ".VLB" lines.
-void AddNewVariables(TDM& dm, const PredictionTarget& target, const std::vector<ExportVariable>& vars,
-                     UiServices& ui) {
+// The fields of the new variables, added in one go.
+std::vector<DbfFieldSpec> NewFields(const std::vector<ExportVariable>& vars) {
   std::vector<DbfFieldSpec> fields;
+  for (const ExportVariable& v : vars)
+    if (!v.exists) fields.push_back(v.predicted ? DbfFieldSpec{v.name, 'N', 6, 0} : DbfFieldSpec{v.name, 'B', 8, 0});
+  return fields;
+}
+
+// The ".STR" and ".VLB" lines of the new variables, put into the set with
+// the data file. They are read when the values are written, so that lines
+// another program added meanwhile stay.
+void AddDescriptions(DbfRewrite& set, const PredictionTarget& target, const std::vector<ExportVariable>& vars) {
   std::vector<std::string> str, vlb;
   for (const ExportVariable& v : vars) {
     if (v.exists) continue;
-    fields.push_back(v.predicted ? DbfFieldSpec{v.name, 'N', 6, 0} : DbfFieldSpec{v.name, 'B', 8, 0});
     str.push_back(StrCountLine(v.name, v.label, true));
     if (v.predicted) {
       const int index = target.Variables ? target.Variables->IndexOfVariable(target.ClassVariable) : -1;
       vlb = VlbBlock(v.name, index >= 0 ? (*target.Variables)[index].ValueLabels : std::vector<std::string>{});
     }
   }
-  if (fields.empty()) return;
-  ui.SetStatusText("Creating new variables");
-  CloseTableIndexes(dm);
-  CaseRecordStore* wordTable = dm.Table2;  // CloseTables forgets it
-  dm.CloseTables();
-  dm.Table2 = wordTable;
-  AppendDbfFields(target.DataFileName, fields, ui);
-  AppendStrLines(target.DataFileName, str);
-  if (!vlb.empty()) AppendVlbLines(target.DataFileName, vlb);
-  dm.OpenTable1(target.DataFileName, DbfTable::Mode::Write);
+  if (str.empty()) return;
+  set.AddFile(HostMetadataPath(target.DataFileName, ".STR"), StrFileWithLines(target.DataFileName, str));
+  if (!vlb.empty())
+    set.AddFile(HostMetadataPath(target.DataFileName, ".VLB"), VlbFileWithLines(target.DataFileName, vlb));
 }
 
-// Writes the planned values; the new fields of the records that were not
-// classified are missing.
-void WriteRecords(TDM& dm, const std::vector<ExportVariable>& vars, const ExportPlan& plan, UiServices& ui) {
-  DbfTable& t = dm.Table1();
+// Writes the planned values into the new data file t; the new fields of the
+// records that were not classified are missing.
+void WriteRecords(DbfTable& t, const std::vector<ExportVariable>& vars, const ExportPlan& plan, UiServices& ui) {
   std::vector<int> fields, created;
   for (const ExportVariable& v : vars) {
-    fields.push_back(dm.FieldIndex(v.name));
-    if (!v.exists) created.push_back(fields.back());
+    const std::optional<int> f = t.FieldIndex(v.name);
+    if (!f) throw DbfError(t.Path().filename().string() + " has no field " + v.name);
+    fields.push_back(*f);
+    if (!v.exists) created.push_back(*f);
   }
   if (!created.empty()) {
     ui.SetStatusText("Initializing values");
@@ -202,6 +204,18 @@ void WriteRecords(TDM& dm, const std::vector<ExportVariable>& vars, const Export
       ui.ShowProgress(100.0 * static_cast<double>(r + 1) / static_cast<double>(plan.records.size()));
     });
   }
+}
+
+// The data file made anew with the values and the descriptions, put in
+// place whole or not at all.
+void WriteResults(const PredictionTarget& target, const std::vector<ExportVariable>& vars, const ExportPlan& plan,
+                  UiServices& ui) {
+  const std::vector<DbfFieldSpec> fields = NewFields(vars);
+  if (!fields.empty()) ui.SetStatusText("Creating new variables");
+  std::unique_ptr<DbfRewrite> set = RewriteDataFile(target.DataFileName, fields, ui);
+  WriteRecords(set->Table(), vars, plan, ui);
+  AddDescriptions(*set, target, vars);
+  set->Commit();
 }
 
 // "1, 5 and 9", at most ten numbers named.
@@ -285,9 +299,8 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
       throw Refused{CannotWriteDataFileMessage(target.DataFileName, e.what())};
     }
     reopened = true;
+    WriteResults(target, vars, plan, ui);
     added = created > 0;
-    AddNewVariables(dm, target, vars, ui);
-    WriteRecords(dm, vars, plan, ui);
     written = true;
   } catch (const Refused& stop) {
     ui.ShowError(stop.message);

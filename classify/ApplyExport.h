@@ -12,7 +12,9 @@
 // Every value is checked against its field before anything is written: a
 // score that an existing field cannot hold refuses the export. The new
 // fields of records that were not classified are missing; record numbers
-// the data file does not have are named when the export ends.
+// the data file does not have are named when the export ends. The data
+// file and its ".STR" and ".VLB" are made anew and put in place as one
+// set, whole or not at all (platform/DbfRewrite.h).
 #include <cstdint>
 #include <filesystem>
 #include <functional>

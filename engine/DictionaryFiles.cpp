@@ -137,6 +137,11 @@ void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
   if (own && tree.LoadFailed())
     throw FileError("The dictionary file " + dictfiles_detail::Shown(fileName) +
                     " could not be loaded, so it is not overwritten. Correct it or choose another file.");
+  // Another program (a second window of this one) that saved the file since
+  // the tree read it would lose its change to this save.
+  if (own && !tree.LoadFailed() && StampOf(fileName) != tree.DiskStamp())
+    throw FileError("The dictionary " + dictfiles_detail::Shown(fileName) +
+                    " was changed by another program since it was loaded; reload it and repeat your change.");
   CheckWritable(fileName);
   // The file's bytes made in one piece: a large tree is saved without a
   // string per line.
@@ -151,7 +156,8 @@ void SaveCategoryTree(CategoryTree& tree, const fs::path& fileName) {
 }
 
 bool ReloadCategoryTreeIfChangedOnDisk(CategoryTree& tree) {
-  if (tree.FileName().empty() || tree.LoadFailed()) return false;
+  // An edited tree is kept: its save then tells the user to reload.
+  if (tree.FileName().empty() || tree.LoadFailed() || tree.Modified()) return false;
   const auto stamp = StampOf(tree.FileName());
   if (!stamp || stamp == tree.DiskStamp()) return false;
   LoadCategoryTree(tree, tree.FileName());

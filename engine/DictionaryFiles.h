@@ -46,7 +46,9 @@ void CheckWritable(const std::filesystem::path& file);
 void LoadCategoryTree(CategoryTree& tree, const std::filesystem::path& fileName);
 // Writes the tree, one line per item. Throws FileError when the file is
 // read-only or cannot be written, or when it is the file the tree failed to
-// load. Saving to the tree's own file clears its modified mark.
+// load, or when another program changed the tree's own file since the tree
+// loaded or saved it (the tree is left as it is). Saving to the tree's own
+// file clears its modified mark.
 void SaveCategoryTree(CategoryTree& tree, const std::filesystem::path& fileName);
 // Saves the tree as the dictionary `fileName` only when it changed: edited
 // since it was loaded or saved, loaded from another file, or the file is
@@ -55,7 +57,8 @@ bool SaveCategoryTreeIfChanged(CategoryTree& tree, const std::filesystem::path& 
 
 // Reads the tree's own file again when it changed on disk since the tree
 // loaded or saved it (an edit made outside the program), so that a save
-// never reverts that edit. True when it read the file; throws like
+// never reverts that edit. A tree edited since is not read again (its save
+// is refused instead). True when it read the file; throws like
 // LoadCategoryTree.
 bool ReloadCategoryTreeIfChangedOnDisk(CategoryTree& tree);
 

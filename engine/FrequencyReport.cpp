@@ -7,6 +7,7 @@
 
 #include "engine/NumberFormat.h"
 #include "engine/UiHelpers.h"
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
@@ -199,18 +200,43 @@ bool WriteFrequencyReport(const fs::path& hostOutputFile, const FrequencyReportI
   auto on = [&](ReportChoice c) { return static_cast<size_t>(c) < chosen->size() && (*chosen)[c]; };
   if (saveOptions) saveOptions();
 
-  WriteHostOutputFile(hostOutputFile, FrequencyReportLines(input.TextVariables, options, input.Totals,
-                                                           on(kSaveLexitune)));
-  if (input.Totals.ProcessedWords > 0) {
-    const auto& c = input.Captions;
-    if (on(kSaveFrequencyMatrix))
-      AppendGridToOutput(hostOutputFile, input.FrequencyGrid,
-                         " Frequency table of " + c.Show + " words sorted by " + c.SortWordList, "");
-    if (on(kOutputDendrogram) && input.Extras.AppendDendrogram) input.Extras.AppendDendrogram(hostOutputFile);
-    if (on(kSaveCrossMatrix) && input.Extras.CrosstabReady && input.Extras.SaveCrossMatrix)
-      input.Extras.SaveCrossMatrix(hostOutputFile, " " + c.CrossValue + " by " + c.CrossWith + " sorted by " +
-                                                       c.SortTableList + " (" + c.DisplayStat + ")");
-    if (on(kSaveKwic) && input.Extras.SaveKwic) input.Extras.SaveKwic(hostOutputFile);
+  // The whole report is made in a work file of the program folder and put
+  // in place at once: a failure of any part leaves no report at all.
+  const auto cannotWrite = [&](const FileError& e) {
+    return FileError("The report file for the host cannot be written: " + hostOutputFile.string() + " (" +
+                     e.what() + ")");
+  };
+  std::optional<AtomicFileWriter> work;
+  try {
+    work.emplace(hostOutputFile);
+  } catch (const FileError& e) {
+    throw cannotWrite(e);
+  }
+  const fs::path report = work->ReleaseWorkPath();
+  try {
+    WriteHostOutputFile(report, FrequencyReportLines(input.TextVariables, options, input.Totals, on(kSaveLexitune)));
+    if (input.Totals.ProcessedWords > 0) {
+      const auto& c = input.Captions;
+      if (on(kSaveFrequencyMatrix))
+        AppendGridToOutput(report, input.FrequencyGrid,
+                           " Frequency table of " + c.Show + " words sorted by " + c.SortWordList, "");
+      if (on(kOutputDendrogram) && input.Extras.AppendDendrogram) input.Extras.AppendDendrogram(report);
+      if (on(kSaveCrossMatrix) && input.Extras.CrosstabReady && input.Extras.SaveCrossMatrix)
+        input.Extras.SaveCrossMatrix(report, " " + c.CrossValue + " by " + c.CrossWith + " sorted by " +
+                                                 c.SortTableList + " (" + c.DisplayStat + ")");
+      if (on(kSaveKwic) && input.Extras.SaveKwic) input.Extras.SaveKwic(report);
+    }
+  } catch (const FileError& e) {
+    // The parts name the work file; the user knows the report's own name.
+    std::string text = e.what();
+    for (size_t at; (at = text.find(report.string())) != std::string::npos;)
+      text.replace(at, report.string().size(), hostOutputFile.string());
+    throw FileError(text);
+  }
+  try {
+    work->Commit();
+  } catch (const FileError& e) {
+    throw cannotWrite(e);
   }
   return true;
 }

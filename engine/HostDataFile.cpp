@@ -3,6 +3,7 @@
 #include "engine/UiServices.h"
 #include "engine/CaseRecords.h"
 #include "engine/DataModule.h"
+#include "platform/DbfRewrite.h"
 #include "platform/DbfTable.h"
 
 #include <optional>
@@ -17,20 +18,40 @@ void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector
   AppendDbfFields(dbfFileName, specs, ui);
 }
 
-void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<DbfFieldSpec>& fields,
-                     UiServices& ui) {
+namespace hostdatafile_impl {
+// Runs `add` with the names cut to 10 characters and its progress shown.
+template <class Add>
+auto WithFieldsAdded(const std::vector<DbfFieldSpec>& fields, UiServices& ui, Add add) {
   std::vector<DbfFieldSpec> specs = fields;
   for (DbfFieldSpec& s : specs) s.name = s.name.substr(0, 10);
+  const auto progress = [&ui](int percent) {
+    ui.ShowProgress(percent);
+    ui.ProcessEvents();
+  };
   try {
-    DbfAddFields(dbfFileName, specs, [&ui](int percent) {
-      ui.ShowProgress(percent);
-      ui.ProcessEvents();
-    });
+    auto result = add(specs, progress);
+    ui.ShowProgress(0);
+    return result;
   } catch (...) {
     ui.ShowProgress(0);
     throw;
   }
-  ui.ShowProgress(0);
+}
+}  // namespace hostdatafile_impl
+
+void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<DbfFieldSpec>& fields,
+                     UiServices& ui) {
+  hostdatafile_impl::WithFieldsAdded(fields, ui, [&](const auto& specs, const auto& progress) {
+    DbfAddFields(dbfFileName, specs, progress);
+    return true;
+  });
+}
+
+std::unique_ptr<DbfRewrite> RewriteDataFile(const std::filesystem::path& dbfFileName,
+                                            const std::vector<DbfFieldSpec>& fields, UiServices& ui) {
+  return hostdatafile_impl::WithFieldsAdded(fields, ui, [&](const auto& specs, const auto& progress) {
+    return std::make_unique<DbfRewrite>(dbfFileName, specs, progress, false);
+  });
 }
 
 void WriteIntegerToFields(DbfTable& table, const std::vector<std::string>& fieldNames, int64_t value) {

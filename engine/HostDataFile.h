@@ -9,6 +9,7 @@
 
 namespace lexi {
 
+class DbfRewrite;
 class DbfTable;
 class UiServices;
 struct DbfFieldSpec;
@@ -27,6 +28,14 @@ void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector
 // The same for fields of different kinds, added in one go: all or none.
 void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector<DbfFieldSpec>& fields,
                      UiServices& ui);
+
+// The data file made anew with these fields added (names cut to 10
+// characters) as one set with its memo file, whole or not at all
+// (platform/DbfRewrite.h): the caller writes the values into the new table
+// (no memo: the memo file is used as it is) and commits. The copying shows its progress (hidden again at the end).
+// Throws DbfError, leaving everything unchanged.
+std::unique_ptr<DbfRewrite> RewriteDataFile(const std::filesystem::path& dbfFileName,
+                                            const std::vector<DbfFieldSpec>& fields, UiServices& ui);
 
 // Sets each named field of the table's current record to `value` and posts
 // the record. A field that does not exist or cannot hold the value throws

@@ -427,7 +427,7 @@ std::vector<std::string> VlbBlock(std::string_view name, const std::vector<std::
 }
 
 namespace hostvars_detail {
-void AppendMetadataLines(const fs::path& path, std::string_view header, const std::vector<std::string>& lines) {
+std::string MetadataWithLines(const fs::path& path, std::string_view header, const std::vector<std::string>& lines) {
   std::error_code ec;
   std::string bytes;
   if (fs::exists(path, ec)) {
@@ -437,16 +437,24 @@ void AppendMetadataLines(const fs::path& path, std::string_view header, const st
     bytes = std::string(header) + "\r\n";
   }
   bytes += JoinLinesCrlf(lines);
-  WriteFileBytesAtomic(path, bytes);
+  return bytes;
 }
 }  // namespace hostvars_detail
 
+std::string StrFileWithLines(const fs::path& dataFileName, const std::vector<std::string>& lines) {
+  return hostvars_detail::MetadataWithLines(HostMetadataPath(dataFileName, ".STR"), StrFileHeader, lines);
+}
+
+std::string VlbFileWithLines(const fs::path& dataFileName, const std::vector<std::string>& lines) {
+  return hostvars_detail::MetadataWithLines(HostMetadataPath(dataFileName, ".VLB"), {}, lines);
+}
+
 void AppendStrLines(const fs::path& dataFileName, const std::vector<std::string>& lines) {
-  hostvars_detail::AppendMetadataLines(HostMetadataPath(dataFileName, ".STR"), StrFileHeader, lines);
+  WriteFileBytesAtomic(HostMetadataPath(dataFileName, ".STR"), StrFileWithLines(dataFileName, lines));
 }
 
 void AppendVlbLines(const fs::path& dataFileName, const std::vector<std::string>& lines) {
-  hostvars_detail::AppendMetadataLines(HostMetadataPath(dataFileName, ".VLB"), {}, lines);
+  WriteFileBytesAtomic(HostMetadataPath(dataFileName, ".VLB"), VlbFileWithLines(dataFileName, lines));
 }
 
 // ---------------------------------------------------------------------------

@@ -161,6 +161,11 @@ std::vector<std::string> VlbBlock(std::string_view name, const std::vector<std::
 // missing) or "<data file>.VLB", keeping every byte already there.
 void AppendStrLines(const std::filesystem::path& dataFileName, const std::vector<std::string>& lines);
 void AppendVlbLines(const std::filesystem::path& dataFileName, const std::vector<std::string>& lines);
+// The bytes those two write, for a writer that puts them in place itself
+// (with the data file, as one set). Throws FileError when the file exists
+// and cannot be read.
+std::string StrFileWithLines(const std::filesystem::path& dataFileName, const std::vector<std::string>& lines);
+std::string VlbFileWithLines(const std::filesystem::path& dataFileName, const std::vector<std::string>& lines);
 // "<data file>.STR" / ".VLB": the existing spelling when there is one.
 std::filesystem::path HostMetadataPath(const std::filesystem::path& dataFileName, std::string_view extension);
 

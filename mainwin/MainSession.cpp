@@ -9,6 +9,7 @@
 #include "maps/DendrogramOutput.h"
 #include "maps/DendrogramState.h"
 #include "platform/Cp1252.h"
+#include "platform/DbfRewrite.h"
 #include "platform/IdxHeader.h"
 #include "platform/PathLookup.h"
 #include "platform/TextFile.h"
@@ -101,6 +102,9 @@ bool MainSession::FormCreate() {
   // The host must never read an earlier run's report.
   DeleteHostOutputFile(Settings.ProgramFolder);
   try {
+    // A change of many records that a killed run left half made is taken
+    // back before the file is read.
+    FinishTableRewrites(DataFileName);
     DM.OpenTable1(DataFileName);
   } catch (const std::exception& e) {
     return Fail(kExitDataFile, "The data file " + cp1252::FromUtf8(DataFileName.string()) +

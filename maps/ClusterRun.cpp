@@ -110,11 +110,13 @@ bool CompleteClusteringRun(const KeywordClusterInput& in, EventPump& pump, Keywo
   AtomicFileWriter map(temp / kMapFileName);
   WriteItemHeader(map, names);
   WriteMapDissimilarities(map, result.SimilarityMatrix, n);
-  for (AtomicFileWriter* file : {&cross, &map, &clusters, &stepFile}) file->Commit();
+  std::vector<AtomicFileWriter*> set{&cross, &map, &clusters, &stepFile};
   if (keywordDendrograms) {
-    bySteps->Commit();
-    byValues->Commit();
-  } else {
+    set.push_back(&*bySteps);
+    set.push_back(&*byValues);
+  }
+  CommitWorkFileSet(set);
+  if (!keywordDendrograms) {
     // The keyword text dendrograms no longer belong to the clustering the
     // window shows.
     std::error_code ignored;

@@ -1,8 +1,14 @@
 #include "maps/ClusterWorkFiles.h"
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
 
 #include "engine/NumberFormat.h"
+#include "platform/FileSystemCalls.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -101,5 +107,59 @@ void WriteClusterFile(AtomicFileWriter& out, const std::vector<std::string>& nam
 }
 
 void WriteLines(AtomicFileWriter& out, const std::vector<std::string>& lines) { out.Write(JoinLinesCrlf(lines)); }
+
+namespace workfile_detail {
+
+// A file the set replaces, under its second name until the set is in place.
+struct Kept {
+  std::filesystem::path target;
+  std::filesystem::path before;  // empty: there was no such file
+};
+
+std::filesystem::path BeforeName(const std::filesystem::path& target) {
+  return target.parent_path() / ("." + target.filename().string() + ".before");
+}
+
+}  // namespace workfile_detail
+
+void CommitWorkFileSet(const std::vector<AtomicFileWriter*>& files) {
+  using workfile_detail::Kept;
+  std::vector<Kept> kept;
+  const auto forget = [&] {
+    std::error_code ignored;
+    for (const Kept& k : kept)
+      if (!k.before.empty()) std::filesystem::remove(k.before, ignored);
+  };
+  for (AtomicFileWriter* f : files) {
+    Kept k{f->Target(), {}};
+    std::error_code ec;
+    if (std::filesystem::exists(k.target, ec)) {
+      k.before = workfile_detail::BeforeName(k.target);
+      std::filesystem::remove(k.before, ec);
+      if (::link(k.target.c_str(), k.before.c_str()) != 0) {
+        const int err = errno;
+        forget();
+        throw FileError("Cannot write file " + k.target.string() + ": " + std::strerror(err));
+      }
+    }
+    kept.push_back(std::move(k));
+  }
+  size_t done = 0;
+  try {
+    for (; done < files.size(); ++done) files[done]->Commit();
+  } catch (const FileError&) {
+    // Back to the files of the run before, as far as the system lets us.
+    for (size_t i = 0; i < done; ++i) {
+      std::error_code ignored;
+      if (!kept[i].before.empty() && FileCalls().Rename(kept[i].before.c_str(), kept[i].target.c_str()) == 0)
+        kept[i].before.clear();
+      else  // a file missing is better than one of another run
+        std::filesystem::remove(kept[i].target, ignored);
+    }
+    forget();
+    throw;
+  }
+  forget();
+}
 
 }  // namespace lexi

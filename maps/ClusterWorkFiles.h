@@ -49,4 +49,11 @@ void WriteClusterFile(AtomicFileWriter& out, const std::vector<std::string>& nam
 // Lines, each followed by CRLF.
 void WriteLines(AtomicFileWriter& out, const std::vector<std::string>& lines);
 
+// Puts the written files in place as one set: the files they replace are
+// kept under a second name ("." + name + ".before") until every rename is
+// made, and a rename that fails brings back the ones made before it, so the
+// folder never holds new files of a run beside old ones. Throws FileError
+// (from the failed file, naming it) after taking the set back.
+void CommitWorkFileSet(const std::vector<AtomicFileWriter*>& files);
+
 }  // namespace lexi

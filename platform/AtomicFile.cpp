@@ -1,14 +1,17 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 
+#include "platform/FileSystemCalls.h"
 #include "platform/TextFile.h"
 
 namespace lexi {
@@ -27,15 +30,73 @@ mode_t CurrentUmask() {
   return 022;
 }
 
+// The file a save writes: a symbolic link's target (followed through
+// chains of links), so that the link stays and the file it names changes.
+std::filesystem::path FollowLinks(std::filesystem::path path) {
+  for (int hop = 0; hop < 40; ++hop) {
+    std::error_code ec;
+    if (!std::filesystem::is_symlink(path, ec)) return path;
+    std::filesystem::path to = std::filesystem::read_symlink(path, ec);
+    if (ec) return path;
+    path = to.is_absolute() ? to : path.parent_path() / to;
+  }
+  throw FileError("Cannot write file " + path.string() + ": " + std::strerror(ELOOP));
+}
+
+// Whether name is one of the work files that saves of `file` make:
+// "." + file + "." + the six letters or digits of mkostemp.
+bool IsWorkFileOf(const std::string& name, const std::string& file) {
+  if (name.size() != file.size() + 8 || name[0] != '.' || name.compare(1, file.size(), file) != 0 ||
+      name[file.size() + 1] != '.')
+    return false;
+  for (size_t i = file.size() + 2; i < name.size(); ++i)
+    if (!std::isalnum(static_cast<unsigned char>(name[i]))) return false;
+  return true;
+}
+
+// Removes the work files of earlier saves of target that were left behind
+// (by a run that was killed): those that no process holds locked. A save
+// in progress holds its work file's lock, so it is never touched.
+void RemoveLeftWorkFiles(const std::filesystem::path& folder, const std::string& file,
+                         const std::filesystem::path& own) {
+  FileSystemCalls& sys = FileCalls();
+  std::error_code ec;
+  for (std::filesystem::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const std::filesystem::path& path = it->path();
+    if (path == own || !IsWorkFileOf(path.filename().string(), file)) continue;
+    const int fd = sys.Open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) continue;
+    struct stat held {}, named {};
+    if (sys.Flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) &&
+        ::lstat(path.c_str(), &named) == 0 && named.st_ino == held.st_ino && named.st_dev == held.st_dev)
+      sys.Unlink(path.c_str());
+    sys.Close(fd);
+  }
+}
+
 }  // namespace atomicfile_impl
 
-AtomicFileWriter::AtomicFileWriter(std::filesystem::path target) : target_(std::move(target)) {
-  std::filesystem::path folder = target_.parent_path();
+AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
+    : target_(std::move(target)), file_(atomicfile_impl::FollowLinks(target_)) {
+  std::filesystem::path folder = file_.parent_path();
   if (folder.empty()) folder = ".";
-  std::string pattern = (folder / ("." + target_.filename().string() + ".XXXXXX")).string();
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(errno));
-  work_ = pattern;
+  FileSystemCalls& sys = FileCalls();
+  for (int attempt = 0; fd_ < 0; ++attempt) {
+    std::string pattern = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
+    fd_ = sys.MakeTemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(errno));
+    work_ = pattern;
+    // Held until the work file is renamed or removed. Another save's
+    // clean-up may have taken the file between its creation and the lock:
+    // then it is made again.
+    sys.Flock(fd_, LOCK_EX | LOCK_NB);
+    struct stat st {};
+    if (::fstat(fd_, &st) == 0 && st.st_nlink == 0 && attempt < 8) {
+      sys.Close(fd_);
+      fd_ = -1;
+    }
+  }
+  atomicfile_impl::RemoveLeftWorkFiles(folder, file_.filename().string(), work_);
   buffer_.reserve(atomicfile_impl::kBufferSize);
 }
 
@@ -44,24 +105,17 @@ AtomicFileWriter::~AtomicFileWriter() {
 }
 
 void AtomicFileWriter::Abandon() noexcept {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) FileCalls().Close(fd_);
   fd_ = -1;
-  if (!work_.empty()) {
-    std::error_code ec;
-    std::filesystem::remove(work_, ec);
-  }
+  if (!work_.empty()) FileCalls().Unlink(work_.c_str());
 }
 
 void AtomicFileWriter::Flush() {
   size_t done = 0;
   while (done < buffer_.size()) {
-    ssize_t n = ::write(fd_, buffer_.data() + done, buffer_.size() - done);
+    ssize_t n = FileCalls().Write(fd_, buffer_.data() + done, buffer_.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : EIO;
-      Abandon();
-      throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
-    }
+    if (n <= 0) Fail(n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);
   }
   buffer_.clear();
@@ -83,36 +137,51 @@ void AtomicFileWriter::Write(std::string_view bytes) {
 const std::filesystem::path& AtomicFileWriter::ReleaseWorkPath() {
   if (fd_ >= 0) {
     Flush();
-    ::close(fd_);
+    FileCalls().Close(fd_);
     fd_ = -1;
   }
+  released_ = true;
   return work_;
 }
 
-void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
-  if (fd_ >= 0) {
-    Flush();
-    const int closed = ::close(fd_);
-    fd_ = -1;
-    if (closed != 0) {
-      Abandon();
-      throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(errno));
-    }
+void AtomicFileWriter::Fail(int err) {
+  Abandon();
+  throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
+}
+
+void AtomicFileWriter::Prepare(const std::filesystem::path& permissionsOf) {
+  if (prepared_) return;
+  FileSystemCalls& sys = FileCalls();
+  if (fd_ < 0 && released_) {
+    // A library wrote the work file by name: open it again to flush it.
+    fd_ = sys.Open(work_.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd_ < 0) Fail(errno);
   }
+  if (fd_ < 0) throw FileError("Cannot write file " + target_.string());
+  Flush();
   // A file shared with other programs keeps its permissions; a new one
   // gets the usual ones of the process, not the work file's 0600.
   struct stat st {};
-  const std::filesystem::path& modeOf = permissionsOf.empty() ? target_ : permissionsOf;
+  const std::filesystem::path& modeOf = permissionsOf.empty() ? file_ : permissionsOf;
   mode_t mode = ::stat(modeOf.c_str(), &st) == 0 && S_ISREG(st.st_mode)
                     ? (st.st_mode & 07777)
                     : (0666 & ~atomicfile_impl::CurrentUmask());
-  ::chmod(work_.c_str(), mode);
-  if (::rename(work_.c_str(), target_.c_str()) != 0) {
-    const int err = errno;
-    Abandon();
-    throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
-  }
+  if (sys.Fchmod(fd_, mode) != 0) Fail(errno);
+  // The bytes reach the disk before the name does, so a crash after the
+  // rename never shows an empty or partial file under the target's name.
+  if (sys.Fsync(fd_) != 0) Fail(errno);
+  prepared_ = true;
+}
+
+void AtomicFileWriter::Commit(const std::filesystem::path& permissionsOf) {
+  Prepare(permissionsOf);
+  FileSystemCalls& sys = FileCalls();
+  if (sys.Rename(work_.c_str(), file_.c_str()) != 0) Fail(errno);
   committed_ = true;
+  sys.Close(fd_);
+  fd_ = -1;
+  const std::filesystem::path folder = file_.parent_path();
+  sys.SyncFolder(folder.empty() ? "." : folder.c_str());
 }
 
 }  // namespace lexi

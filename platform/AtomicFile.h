@@ -3,6 +3,11 @@
 // made with mkostemp in the target's folder, which is renamed over the
 // target only when complete. Any failure (or a writer dropped before
 // Commit) removes the work file, so the previous target stays as it was.
+// A target that is a symbolic link is saved into the file the link names
+// (its work file in that file's folder), and the link stays.
+// The writer holds an flock on its work file while it writes; work files
+// of the same target that nobody holds (left by a killed run) are removed
+// when the next save starts.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -33,17 +38,25 @@ class AtomicFileWriter {
   // instead, so it is never readable by more people than the original.
   // Throws FileError and removes the work file on failure.
   void Commit(const std::filesystem::path& permissionsOf = {});
+  // The first half of Commit: the work file complete and on the disk, so
+  // that only the rename remains (for files that are replaced as a set).
+  void Prepare(const std::filesystem::path& permissionsOf = {});
 
   const std::filesystem::path& Target() const { return target_; }
 
  private:
   void Flush();
   void Abandon() noexcept;
+  // Removes the work file and throws the FileError for errno value err.
+  [[noreturn]] void Fail(int err);
 
-  std::filesystem::path target_;
+  std::filesystem::path target_;  // as given (named in messages)
+  std::filesystem::path file_;    // the file replaced: target_ with links followed
   std::filesystem::path work_;
   int fd_ = -1;
   bool committed_ = false;
+  bool released_ = false;  // ReleaseWorkPath gave the work file to a library
+  bool prepared_ = false;
   std::string buffer_;
 };
 

@@ -9,6 +9,8 @@
 #include <cstring>
 
 #include "platform/DbfBytes.h"
+#include "platform/FileSystemCalls.h"
+#include "platform/TextFile.h"
 
 namespace lexi {
 
@@ -28,8 +30,9 @@ bool ReadFull(int fd, uint64_t offset, char* dst, size_t n) {
 
 bool WriteFull(int fd, uint64_t offset, const char* src, size_t n) {
   while (n > 0) {
-    ssize_t put = ::pwrite(fd, src, n, static_cast<off_t>(offset));
+    ssize_t put = FileCalls().PWrite(fd, src, n, static_cast<off_t>(offset));
     if (put < 0 && errno == EINTR) continue;
+    if (put == 0) errno = EIO;
     if (put <= 0) return false;
     src += put;
     offset += static_cast<uint64_t>(put);
@@ -60,14 +63,14 @@ const char* FormatName(DbfMemoFormat f) {
 
 DbfMemo::DbfMemo(const std::filesystem::path& path, DbfMemoFormat format, bool writable)
     : path_(path), format_(format) {
-  fd_ = ::open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  fd_ = FileCalls().Open(path.c_str(), (writable ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     if (errno == ENOENT) throw DbfError("memo file missing: " + path.string());
     throw DbfError("cannot open memo file " + path.string() + ": " + std::strerror(errno));
   }
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd_);
+    FileCalls().Close(fd_);
     fd_ = -1;
     throw DbfError("the memo file " + path.string() + " is not a regular file");
   }
@@ -75,7 +78,7 @@ DbfMemo::DbfMemo(const std::filesystem::path& path, DbfMemoFormat format, bool w
   char head[22] = {};
   size_t need = format == DbfMemoFormat::Fpt ? 8 : format == DbfMemoFormat::Dbt4 ? 22 : 4;
   if (size_ < need || !ReadFull(fd_, 0, head, need)) {
-    ::close(fd_);
+    FileCalls().Close(fd_);
     fd_ = -1;
     throw DbfError("damaged memo file (header too short): " + path.string());
   }
@@ -85,14 +88,14 @@ DbfMemo::DbfMemo(const std::filesystem::path& path, DbfMemoFormat format, bool w
     case DbfMemoFormat::Fpt: blockSize_ = Be16(head + 6); break;
   }
   if (blockSize_ == 0) {
-    ::close(fd_);
+    FileCalls().Close(fd_);
     fd_ = -1;
     throw DbfError("damaged memo file (block size 0): " + path.string());
   }
 }
 
 DbfMemo::~DbfMemo() {
-  if (fd_ >= 0) ::close(fd_);
+  if (fd_ >= 0) FileCalls().Close(fd_);
 }
 
 void DbfMemo::Fail(const std::string& what) const {
@@ -125,12 +128,11 @@ std::string DbfMemo::EmptyFile(DbfMemoFormat format, uint32_t blockSize) {
 }
 
 void DbfMemo::Create(const std::filesystem::path& path, DbfMemoFormat format, uint32_t blockSize) {
-  std::string head = EmptyFile(format, blockSize);
-  int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) throw DbfError("cannot create memo file " + path.string() + ": " + std::strerror(errno));
-  bool ok = WriteFull(fd, 0, head.data(), head.size());
-  ::close(fd);
-  if (!ok) throw DbfError("cannot write memo file " + path.string());
+  try {
+    WriteFileBytesAtomic(path, EmptyFile(format, blockSize));
+  } catch (const FileError& e) {
+    throw DbfError(e.what());
+  }
 }
 
 void DbfMemo::Fill(uint64_t offset, size_t need) const {
@@ -261,26 +263,54 @@ uint32_t DbfMemo::Append(std::string_view data, uint32_t fptType) {
   uint64_t next = block + blocks;
   if (next > 0xFFFFFFFFu) throw DbfError("memo file full: " + path_.string());
   uint64_t offset = block * blockSize_;
+  // Everything is written or, on a failure, taken back: the file is cut to
+  // its old end (the header's pointer is written last).
+  const Mark before = Position();
+  const auto write = [&](uint64_t at, const char* src, size_t n) {
+    if (WriteFull(fd_, at, src, n)) return;
+    const int err = errno;
+    RollBack(before);
+    errno = err;
+    WriteFailed();
+  };
   if (offset > size_) {
     // Pad a file that does not end on a block boundary.
     std::string pad(static_cast<size_t>(offset - size_), '\0');
-    if (!WriteFull(fd_, size_, pad.data(), pad.size())) Fail("write error");
+    write(size_, pad.data(), pad.size());
   }
-  if (!WriteFull(fd_, offset, head.data(), head.size()) ||
-      !WriteFull(fd_, offset + head.size(), data.data(), data.size()) ||
-      !WriteFull(fd_, offset + head.size() + data.size(), tail.data(), tail.size()))
-    Fail("write error");
+  write(offset, head.data(), head.size());
+  write(offset + head.size(), data.data(), data.size());
+  write(offset + head.size() + data.size(), tail.data(), tail.size());
   char nh[4];
   if (format_ == DbfMemoFormat::Fpt) PutBe32(nh, static_cast<uint32_t>(next));
   else PutLe32(nh, static_cast<uint32_t>(next));
-  if (!WriteFull(fd_, 0, nh, 4)) Fail("write error");
+  write(0, nh, 4);
   size_ = std::max<uint64_t>(size_, offset + blocks * blockSize_);
   windowLen_ = 0;
   return static_cast<uint32_t>(block);
 }
 
+void DbfMemo::WriteFailed() const {
+  throw DbfError("cannot write memo file " + path_.string() + ": " + std::strerror(errno));
+}
+
+DbfMemo::Mark DbfMemo::Position() const {
+  Mark m;
+  m.size = size_;
+  if (!ReadFull(fd_, 0, m.next, 4)) Fail("read error");
+  return m;
+}
+
+void DbfMemo::RollBack(const Mark& mark) noexcept {
+  FileCalls().Ftruncate(fd_, static_cast<off_t>(mark.size));
+  WriteFull(fd_, 0, mark.next, 4);
+  size_ = mark.size;
+  windowLen_ = 0;
+}
+
 void DbfMemo::Sync() {
-  if (fd_ >= 0) ::fdatasync(fd_);
+  if (fd_ >= 0 && FileCalls().Fdatasync(fd_) != 0)
+    throw DbfError("cannot write memo file " + path_.string() + ": " + std::strerror(errno));
 }
 
 }  // namespace lexi

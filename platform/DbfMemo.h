@@ -62,6 +62,18 @@ class DbfMemo {
   // Flushes written blocks to the disk.
   void Sync();
 
+  // Where the file ends and what its header says is the next free block:
+  // taken before memos are appended, so that a change that fails after
+  // them can take them back.
+  struct Mark {
+    uint64_t size = 0;
+    char next[4] = {};
+  };
+  Mark Position() const;
+  // Cuts the file back to the mark and restores the header's pointer.
+  // Best effort: the failure that called for it is the one reported.
+  void RollBack(const Mark& mark) noexcept;
+
  private:
   // Copies n bytes at `offset` into dst, through the read window.
   void ReadAt(uint64_t offset, size_t n, char* dst) const;
@@ -72,6 +84,8 @@ class DbfMemo {
   // has them.
   void Fill(uint64_t offset, size_t need) const;
   [[noreturn]] void Fail(const std::string& what) const;
+  // A write that failed: the system's reason with the file's name.
+  [[noreturn]] void WriteFailed() const;
 
   std::filesystem::path path_;
   DbfMemoFormat format_;

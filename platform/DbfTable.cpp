@@ -14,10 +14,13 @@
 #include <cstring>
 #include <ctime>
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"
 #include "platform/DbfBytes.h"
+#include "platform/FileSystemCalls.h"
 #include "platform/IniFile.h"
 #include "platform/PathLookup.h"
+#include "platform/TextFile.h"
 #include "platform/XbaseExpr.h"
 
 namespace lexi {
@@ -232,53 +235,62 @@ Header ReadHeader(int fd, uint64_t size, const fs::path& path) {
 struct Fd {
   int fd = -1;
   ~Fd() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) FileCalls().Close(fd);
   }
 };
 
-// A new file beside `target`, removed again unless Commit() renamed it over
-// the target.
+// A new file beside `target`, renamed over it by Commit() only when
+// complete; dropped without Commit, it is removed. The atomic writer's
+// errors become the table layer's.
 class FileBeside {
  public:
-  explicit FileBeside(const fs::path& target) : target_(target) {
-    std::string pattern = (target.parent_path() / ("." + target.filename().string() + ".XXXXXX")).string();
-    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) throw DbfError("cannot create a file in " + target.parent_path().string() + ": " + std::strerror(errno));
-    temp_ = pattern;
+  explicit FileBeside(const fs::path& target) : out_(Make(target)) {}
+  void Write(std::string_view bytes) {
+    try {
+      out_->Write(bytes);
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
   }
-  ~FileBeside() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!committed_) ::unlink(temp_.c_str());
+  void Commit() {
+    try {
+      out_->Commit();
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
   }
-  int fd() const { return fd_; }
-  void Write(uint64_t offset, std::string_view bytes) {
-    if (!WriteFull(fd_, offset, bytes.data(), bytes.size()))
-      throw DbfError("cannot write " + temp_.string() + ": " + std::strerror(errno));
-  }
-  // Flushes the new file and renames it over the target.
-  void Commit(mode_t mode) {
-    ::fchmod(fd_, mode);
-    if (::fsync(fd_) != 0) throw DbfError("cannot write " + temp_.string() + ": " + std::strerror(errno));
-    ::close(fd_);
-    fd_ = -1;
-    if (::rename(temp_.c_str(), target_.c_str()) != 0)
-      throw DbfError("cannot replace " + target_.string() + ": " + std::strerror(errno));
-    committed_ = true;
-    Fd dir;
-    dir.fd = ::open(target_.parent_path().empty() ? "." : target_.parent_path().c_str(), O_RDONLY | O_DIRECTORY);
-    if (dir.fd >= 0) ::fsync(dir.fd);
+  void Prepare() {
+    try {
+      out_->Prepare();
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
   }
 
  private:
-  fs::path target_, temp_;
-  int fd_ = -1;
-  bool committed_ = false;
+  static std::unique_ptr<AtomicFileWriter> Make(const fs::path& target) {
+    try {
+      return std::make_unique<AtomicFileWriter>(target);
+    } catch (const FileError& e) {
+      throw DbfError(e.what());
+    }
+  }
+  std::unique_ptr<AtomicFileWriter> out_;
 };
 
-mode_t NewFileMode() {
-  mode_t mask = ::umask(0);
-  ::umask(mask);
-  return 0666 & ~mask;
+// A second name beside an existing file (a hard link), which keeps it when
+// the name is replaced; nothing when there is no file.
+std::optional<fs::path> KeepAside(const fs::path& file) {
+  if (::access(file.c_str(), F_OK) != 0) return std::nullopt;
+  std::string name = (file.parent_path() / ("." + file.filename().string() + ".XXXXXX")).string();
+  // A fresh unforeseeable name, free again for the link.
+  const int fd = FileCalls().MakeTemp(name.data(), O_CLOEXEC);
+  if (fd < 0) throw DbfError("cannot write " + file.string() + ": " + std::strerror(errno));
+  FileCalls().Close(fd);
+  FileCalls().Unlink(name.c_str());
+  if (FileCalls().Link(file.c_str(), name.c_str()) != 0)
+    throw DbfError("cannot write " + file.string() + ": " + std::strerror(errno));
+  return fs::path(name);
 }
 
 void PutDate(char* header) {
@@ -345,12 +357,12 @@ void DbfTable::Load(const fs::path& path, Mode mode) {
   mode_ = mode;
   // O_NONBLOCK: a FIFO or a device given as the data file is refused below
   // instead of waiting in open for a writer.
-  fd_ = ::open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
+  fd_ = FileCalls().Open(path.c_str(), (mode == Mode::Write ? O_RDWR : O_RDONLY) | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
     if (errno == ENOENT) throw DbfError("file not found: " + path.string());
     throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
   }
-  if (mode == Mode::Write && ::flock(fd_, LOCK_EX | LOCK_NB) != 0)
+  if (mode == Mode::Write && FileCalls().Flock(fd_, LOCK_EX | LOCK_NB) != 0)
     throw DbfError(path.string() + " is in use by another program");
   struct stat st {};
   if (::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
@@ -361,6 +373,8 @@ void DbfTable::Load(const fs::path& path, Mode mode) {
   headerLength_ = h.headerLength;
   recordLength_ = h.recordLength;
   count_ = h.count;
+  fileSize_ = static_cast<uint64_t>(st.st_size);
+  std::memcpy(oldDate_, h.bytes.data() + 1, 3);
   fields_ = std::move(h.fields);
   nullFlagsOffset_ = h.nullFlagsOffset;
   nullFlagsWidth_ = h.nullFlagsWidth;
@@ -415,21 +429,39 @@ std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vect
 
   // A table that another writer holds is not replaced under it.
   Fd old;
-  old.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (old.fd >= 0 && ::flock(old.fd, LOCK_EX | LOCK_NB) != 0)
+  old.fd = FileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (old.fd >= 0 && FileCalls().Flock(old.fd, LOCK_EX | LOCK_NB) != 0)
     throw DbfError(path.string() + " is in use by another program");
 
   FileBeside table(path);
-  table.Write(0, bytes);
+  table.Write(bytes);
   std::optional<FileBeside> memo;
   if (hasMemo) {
     memo.emplace(MemoPathFor(path, ".FPT"));
-    memo->Write(0, DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
+    memo->Write(DbfMemo::EmptyFile(DbfMemoFormat::Fpt));
   }
-  // The table first: a crash before the memo is renamed leaves an empty
-  // table beside the old memo file, which no record points into.
-  table.Commit(NewFileMode());
-  if (memo) memo->Commit(NewFileMode());
+  if (!memo) {
+    table.Commit();
+    return Open(path, Mode::Write);
+  }
+  // Both files complete before either is renamed. The table first: a
+  // crash before the memo is renamed leaves an empty table beside the old
+  // memo file, which no record points into. The old table keeps a second
+  // name until then, so that a failure between the renames puts it back.
+  table.Prepare();
+  memo->Prepare();
+  std::optional<fs::path> kept = KeepAside(path);
+  bool tableReplaced = false;
+  try {
+    table.Commit();
+    tableReplaced = true;
+    memo->Commit();
+  } catch (const DbfError&) {
+    if (kept && tableReplaced) FileCalls().Rename(kept->c_str(), path.c_str());
+    else if (kept) FileCalls().Unlink(kept->c_str());
+    throw;
+  }
+  if (kept) FileCalls().Unlink(kept->c_str());
   return Open(path, Mode::Write);
 }
 
@@ -442,14 +474,23 @@ DbfTable::~DbfTable() {
 
 void DbfTable::Close() {
   if (fd_ < 0) return;
-  if (dirty_) Post();
-  if (mode_ == Mode::Write) {
-    ::fdatasync(fd_);
-    if (memo_) memo_->Sync();
+  // The file is closed whatever fails; the first failure is thrown.
+  std::string failure;
+  try {
+    if (dirty_) Post();
+    // A handle that wrote nothing has nothing to flush (a writer that only
+    // held the lock while the file was made anew beside it).
+    if (mode_ == Mode::Write && headerTouched_) {
+      if (FileCalls().Fdatasync(fd_) != 0) throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+      if (memo_) memo_->Sync();
+    }
+  } catch (const DbfError& e) {
+    failure = e.what();
   }
-  ::close(fd_);
+  FileCalls().Close(fd_);
   fd_ = -1;
   memo_.reset();
+  if (!failure.empty()) throw DbfError(failure);
 }
 
 std::optional<DbfMemoFormat> DbfTable::MemoFormat() const { return memoFormat_; }
@@ -929,7 +970,15 @@ void DbfTable::SetMemo(int field, std::string_view text) {
   if (!f.IsMemoPointer()) FieldError(field, "not a memo field");
   if (text.empty()) return PutField(field, BlankBytes(f));
   uint32_t type = f.type == 'M' ? 1 : f.type == 'G' ? 2 : 0;
-  uint32_t block = Memo().Append(text, type);
+  if (!memoMark_) memoMark_ = Memo().Position();
+  uint32_t block = 0;
+  try {
+    block = Memo().Append(text, type);
+  } catch (const DbfError&) {
+    // Like a failed Post: the change is dropped, not half written later.
+    Cancel();
+    throw;
+  }
   if (f.width == 4) {
     char b[4];
     PutLe32(b, block);
@@ -945,26 +994,61 @@ void DbfTable::TouchHeader() {
   if (headerTouched_) return;
   char d[4] = {};
   PutDate(d);
-  if (!WriteFull(fd_, 1, d + 1, 3)) throw DbfError("cannot write " + path_.string());
+  if (!WriteFull(fd_, 1, d + 1, 3)) WriteFailed();
   headerTouched_ = true;
+}
+
+void DbfTable::WriteFailed() const {
+  throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
+}
+
+void DbfTable::PostAppended(uint64_t offset) {
+  // What the new record overwrites (the end-of-file mark, or bytes past
+  // the counted records) is kept to be put back when the append fails.
+  std::string overwritten;
+  if (fileSize_ > offset) {
+    overwritten.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_ - offset, recordLength_ + 1)));
+    if (!ReadFull(fd_, offset, overwritten.data(), overwritten.size()))
+      throw DbfError("cannot read " + path_.string());
+  }
+  const auto restore = [&] {
+    const int err = errno;
+    FileCalls().Ftruncate(fd_, static_cast<off_t>(fileSize_));
+    if (!overwritten.empty()) WriteFull(fd_, offset, overwritten.data(), overwritten.size());
+    errno = err;
+    WriteFailed();
+  };
+  std::string bytes = record_;
+  bytes += '\x1A';
+  if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) restore();
+  char c[4];
+  PutLe32(c, recno_);
+  if (!WriteFull(fd_, 4, c, 4)) restore();
+  count_ = recno_;
+  appending_ = false;
+  fileSize_ = std::max<uint64_t>(fileSize_, offset + bytes.size());
 }
 
 void DbfTable::Post() {
   if (!dirty_) return;
   RequireWrite();
-  uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
-  if (!WriteFull(fd_, offset, record_.data(), record_.size()))
-    throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
-  if (appending_) {
-    char eof = 0x1A;
-    char c[4];
-    PutLe32(c, recno_);
-    if (!WriteFull(fd_, offset + recordLength_, &eof, 1) || !WriteFull(fd_, 4, c, 4))
-      throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
-    count_ = recno_;
-    appending_ = false;
+  const uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
+  const bool touched = headerTouched_;
+  try {
+    TouchHeader();
+    if (appending_) PostAppended(offset);
+    else if (!WriteFull(fd_, offset, record_.data(), record_.size())) WriteFailed();
+  } catch (const DbfError&) {
+    // The table is left as it was, and the change is dropped: it is not
+    // tried again behind the caller's back (by Go, Append or Close).
+    if (!touched && headerTouched_) {
+      WriteFull(fd_, 1, oldDate_, 3);
+      headerTouched_ = false;
+    }
+    Cancel();
+    throw;
   }
-  TouchHeader();
+  memoMark_.reset();
   if (recno_ >= cacheFirst_ && recno_ < cacheFirst_ + cacheCount_)
     std::memcpy(cache_.data() + size_t(recno_ - cacheFirst_) * recordLength_, record_.data(), recordLength_);
   dirty_ = false;
@@ -973,6 +1057,9 @@ void DbfTable::Post() {
 void DbfTable::Cancel() {
   if (!dirty_) return;
   dirty_ = false;
+  // Memos written for the dropped change are taken back.
+  if (memoMark_ && memo_) memo_->RollBack(*memoMark_);
+  memoMark_.reset();
   if (appending_) {
     appending_ = false;
     recno_ = 0;
@@ -1000,21 +1087,49 @@ void DbfTable::Recall() {
 
 // --- adding fields -----------------------------------------------------------
 
-void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
-                  const std::function<void(int percent)>& progress) {
-  if (specs.empty()) return;
-  Fd in;
-  in.fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  if (in.fd < 0) {
-    if (errno == ENOENT) throw DbfError("file not found: " + path.string());
-    throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
-  }
-  if (::flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
-  struct stat st {};
-  if (::fstat(in.fd, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
-  Header h = ReadHeader(in.fd, static_cast<uint64_t>(st.st_size), path);
-  bool vfp = IsVfp(h.version);
+namespace {
 
+// Whole records stored after the ones the header counts (a program that
+// stopped between writing a record and counting it leaves one), followed
+// at most by the end-of-file mark. They are carried into a rewritten table
+// as they are, still uncounted; bytes that are not whole records make the
+// rewrite a DbfError, since it would lose them.
+uint64_t RecordsPastTheCount(int fd, const Header& h, uint64_t size, const fs::path& path) {
+  const uint64_t end = h.headerLength + uint64_t(h.count) * h.recordLength;
+  uint64_t past = size - end;
+  if (past == 0) return 0;
+  char last = 0;
+  if (!ReadFull(fd, size - 1, &last, 1)) throw DbfError("cannot read " + path.string());
+  if (last == 0x1A) --past;
+  if (past == 0) return 0;
+  const uint64_t whole = past / h.recordLength;
+  bool records = past % h.recordLength == 0;
+  for (uint64_t i = 0; records && i < whole; ++i) {
+    char flag = 0;
+    if (!ReadFull(fd, end + i * h.recordLength, &flag, 1)) throw DbfError("cannot read " + path.string());
+    records = flag == ' ' || flag == '*';
+  }
+  if (!records)
+    throw DbfError(path.string() + " holds " + std::to_string(past) +
+                   " bytes after its last record that are not whole records; new fields are not added, so that "
+                   "nothing of the file is lost.");
+  return whole;
+}
+
+
+// The new shape of a table that gets fields: its header, the bytes of the
+// added fields in a record, and the memo file a new memo field needs.
+struct AddedFields {
+  std::string header;
+  std::string fill;
+  std::optional<DbfMemoFormat> newMemoFormat;  // a memo file to make
+  const char* memoExt = ".FPT";
+  uint64_t records = 0;  // to copy: the counted ones and whole records past them
+};
+
+AddedFields PlanAddedFields(int in, uint64_t size, const Header& h, const fs::path& path,
+                            const std::vector<DbfFieldSpec>& specs) {
+  bool vfp = IsVfp(h.version);
   std::vector<std::string> seen;
   for (const auto& f : h.fields) seen.push_back(Upper(f.name));
   std::vector<DbfField> added;
@@ -1036,9 +1151,9 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
   if (headerLength > 65535) throw DbfError("too many fields for " + path.string());
 
   // A memo field added to a table without a memo file brings one.
-  std::string header = h.bytes.substr(0, h.terminator);
-  std::optional<fs::path> newMemo;
-  std::optional<DbfMemoFormat> newMemoFormat;
+  AddedFields out;
+  std::string& header = out.header;
+  header = h.bytes.substr(0, h.terminator);
   if (addsMemo) {
     MemoKind kind = MemoKindOf(h.version);
     if (!kind.format) throw DbfError("cannot add memo fields to " + path.string() + ": its memo format is not supported");
@@ -1049,8 +1164,8 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
     if (vfp) header[28] = static_cast<char>(header[28] | 0x02);
     fs::path dir = path.parent_path().empty() ? fs::path(".") : path.parent_path();
     if (!FindPathNoCase(dir, path.stem().string() + kind.ext)) {
-      newMemo = MemoPathFor(path, kind.ext);
-      newMemoFormat = kind.format;
+      out.newMemoFormat = kind.format;
+      out.memoExt = kind.ext;
     }
   }
   PutLe16(header.data() + 8, static_cast<uint32_t>(headerLength));
@@ -1063,39 +1178,101 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
                                : std::string(kBacklink, '\0');
     header += backlink;
   }
+  for (const auto& f : added) out.fill += BlankBytes(f);
+  out.records = h.count + RecordsPastTheCount(in, h, size, path);
+  return out;
+}
 
-  std::string fill;
-  for (const auto& f : added) fill += BlankBytes(f);
-
-  FileBeside out(path);
-  out.Write(0, header);
-  uint64_t outPos = header.size();
+// The records of the table (read from in) with the added fields' bytes,
+// after the new header, ended by the end-of-file byte; a megabyte a write.
+void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const AddedFields& plan, FileBeside& out,
+                         const std::function<void(int percent)>& progress) {
+  out.Write(plan.header);
   const uint32_t R = h.recordLength;
+  const uint64_t records = plan.records;
   const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
   std::string inBuf, outBuf;
   int lastPercent = -1;
-  for (uint32_t done = 0; done < h.count;) {
-    uint32_t n = std::min(chunk, h.count - done);
+  for (uint64_t done = 0; done < records;) {
+    uint32_t n = static_cast<uint32_t>(std::min<uint64_t>(chunk, records - done));
     inBuf.resize(size_t(n) * R);
-    if (!ReadFull(in.fd, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
+    if (!ReadFull(in, h.headerLength + uint64_t(done) * R, inBuf.data(), inBuf.size()))
       throw DbfError("cannot read " + path.string());
     outBuf.clear();
-    outBuf.reserve(size_t(n) * (R + fill.size()));
+    outBuf.reserve(size_t(n) * (R + plan.fill.size()));
     for (uint32_t i = 0; i < n; ++i) {
       outBuf.append(inBuf, size_t(i) * R, R);
-      outBuf += fill;
+      outBuf += plan.fill;
     }
-    out.Write(outPos, outBuf);
-    outPos += outBuf.size();
+    out.Write(outBuf);
     done += n;
-    int percent = static_cast<int>(uint64_t(done) * 100 / h.count);
+    int percent = static_cast<int>(done * 100 / records);
     if (progress && percent != lastPercent) progress(percent);
     lastPercent = percent;
   }
-  out.Write(outPos, "\x1A");
+  out.Write("\x1A");
+}
+
+// The table's header, read from in (opened by the caller) after checking
+// that it is a regular file.
+Header ReadHeaderOf(int in, const fs::path& path, uint64_t& size) {
+  struct stat st {};
+  if (::fstat(in, &st) != 0 || !S_ISREG(st.st_mode)) NotDbf(path, "not a regular file");
+  size = static_cast<uint64_t>(st.st_size);
+  return ReadHeader(in, size, path);
+}
+
+int OpenForCopy(const fs::path& path) {
+  int fd = FileCalls().Open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    if (errno == ENOENT) throw DbfError("file not found: " + path.string());
+    throw DbfError("cannot open " + path.string() + ": " + std::strerror(errno));
+  }
+  return fd;
+}
+
+}  // namespace
+
+void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
+                  const std::function<void(int percent)>& progress) {
+  if (specs.empty()) return;
+  Fd in;
+  in.fd = OpenForCopy(path);
+  if (FileCalls().Flock(in.fd, LOCK_EX | LOCK_NB) != 0) throw DbfError(path.string() + " is in use by another program");
+  uint64_t size = 0;
+  Header h = ReadHeaderOf(in.fd, path, size);
+  const AddedFields plan = PlanAddedFields(in.fd, size, h, path, specs);
+  FileBeside out(path);
+  CopyWithAddedFields(in.fd, h, path, plan, out, progress);
   // The memo file exists before the table that points into it.
-  if (newMemo) DbfMemo::Create(*newMemo, *newMemoFormat);
-  out.Commit(st.st_mode & 07777);
+  const fs::path newMemo = MemoPathFor(path, plan.memoExt);
+  if (plan.newMemoFormat) DbfMemo::Create(newMemo, *plan.newMemoFormat);
+  try {
+    out.Commit();
+  } catch (const DbfError&) {
+    // The table stays without memo fields: the new memo file goes again.
+    if (plan.newMemoFormat) FileCalls().Unlink(newMemo.c_str());
+    throw;
+  }
+}
+
+std::optional<fs::path> DbfWriteWithAddedFields(const fs::path& path, const fs::path& out,
+                                                const std::vector<DbfFieldSpec>& specs,
+                                                const std::function<void(int percent)>& progress) {
+  Fd in;
+  in.fd = OpenForCopy(path);
+  uint64_t size = 0;
+  Header h = ReadHeaderOf(in.fd, path, size);
+  const AddedFields plan = PlanAddedFields(in.fd, size, h, path, specs);
+  FileBeside work(out);
+  CopyWithAddedFields(in.fd, h, path, plan, work, progress);
+  std::optional<fs::path> memo;
+  if (plan.newMemoFormat) {
+    memo = MemoPathFor(out, plan.memoExt);
+    DbfMemo::Create(*memo, *plan.newMemoFormat);
+  }
+  work.Commit();
+  return memo;
 }
 
 }  // namespace lexi

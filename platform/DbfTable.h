@@ -96,6 +96,8 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   // writes do not maintain it.
   bool HasStructuralIndex() const { return (tableFlags_ & 0x01) != 0; }
   std::optional<DbfMemoFormat> MemoFormat() const;
+  // The memo file as found beside the table (empty when it has none).
+  const std::filesystem::path& MemoPath() const { return memoPath_; }
   uint32_t RecordCount() const override { return count_; }
   // The table as the record orders see it: positioned on a record, or as
   // the list of its fields.
@@ -155,7 +157,11 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   // empty text clears the pointer).
   void SetMemo(int field, std::string_view text);
   bool Modified() const { return dirty_; }
+  // A Post that fails (a full disk, an I/O error) leaves the table and its
+  // memo file as they were, drops the change and throws a DbfError with
+  // the file's name and the system's reason.
   void Post();
+  // Drops the pending change, memos written for it included.
   void Cancel();
   // Marks or unmarks the positioned record as deleted, written at once.
   void Delete();
@@ -174,6 +180,8 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   uint32_t MemoBlock(int field) const;
   [[noreturn]] void FieldError(int field, const std::string& what) const;
   void TouchHeader();
+  void PostAppended(uint64_t offset);
+  [[noreturn]] void WriteFailed() const;
 
   std::filesystem::path path_;
   Mode mode_ = Mode::Read;
@@ -204,6 +212,10 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   uint32_t cacheCount_ = 0;
   uint32_t lastRead_ = 0;
   bool headerTouched_ = false;
+  char oldDate_[3] = {};      // the header's date as it was opened
+  uint64_t fileSize_ = 0;     // the table file's size
+  // The memo file before the pending change's memos were appended.
+  std::optional<DbfMemo::Mark> memoMark_;
 };
 
 // Adds fields to an existing table: writes the table with the new fields
@@ -216,5 +228,14 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
 // failure (unknown version, lying header, duplicate name, record too long).
 void DbfAddFields(const std::filesystem::path& path, const std::vector<DbfFieldSpec>& fields,
                   const std::function<void(int percent)>& progress = {});
+
+// The same table with the fields added, written as the new file `out` (in
+// another folder) instead of over the table; the caller holds the table's
+// lock. A memo field added to a table without a memo file makes an empty
+// one beside `out`, named like the table's: its path is returned.
+std::optional<std::filesystem::path> DbfWriteWithAddedFields(const std::filesystem::path& path,
+                                                             const std::filesystem::path& out,
+                                                             const std::vector<DbfFieldSpec>& fields,
+                                                             const std::function<void(int percent)>& progress = {});
 
 }  // namespace lexi

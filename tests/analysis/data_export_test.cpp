@@ -15,6 +15,8 @@
 #include "engine/HostVariables.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -518,6 +520,114 @@ TEST(DataExport, NonNumericCrossVariablesKeepTheirKind) {
   ASSERT_TRUE(ExportToNewFile(in, Choice(kExportFrequency, true), dirs.root() / "kinds.csv", 3, ui));
   EXPECT_EQ(test::ReadBytes(dirs.root() / "kinds.csv"),
             "CASENO,WHEN,OK,TAG,WORD1\r\n1,20240131,T,\"a,b\",1\r\n2,,F,,0\r\n");
+}
+
+}  // namespace lexi
+
+namespace lexi {
+namespace data_export_test {
+
+// A data file of 2,000 records with a memo field, and a count of every
+// other record: the append changes many records and the memo file is part
+// of the set.
+fs::path MakeLargeDataFile(const fs::path& folder) {
+  fs::create_directories(folder);
+  const fs::path p = folder / "LARGE.DBF";
+  auto t = DbfTable::Create(p, {{"TEXT", 'M', 10, 0}, {"GROUP", 'N', 3, 0}, {"HAPPY", 'N', 5, 0}});
+  for (int i = 0; i < 2000; ++i) {
+    t->Append();
+    t->SetMemo(0, "happy and sad text " + std::to_string(i));
+    t->SetNumber(1, i % 7);
+    t->SetNumber(2, 99);
+    t->Post();
+  }
+  t->Close();
+  WriteTextLines(folder / "LARGE.STR", {"1111111", "GROUP\t1\t0\t3\t0\t\t1\t\t1\t\t-1\t0\t0\tGroup of case"});
+  return p;
+}
+
+std::unique_ptr<CaseRecordStore> MakeLargeStore(const fs::path& temp) {
+  CaseRecordStore::Layout layout;
+  layout.crossVarCount = 1;
+  auto s = std::make_unique<CaseRecordStore>(layout, false, temp);
+  for (uint32_t rec = 1; rec <= 2000; rec += 2) {
+    s->BeginCase(rec, {CrossValue::Num(rec % 7)});
+    for (uint32_t k = 0; k < rec % 4; ++k) s->AddCount(k % 2 ? "SAD" : "HAPPY", 1, 1, 1);
+    s->EndCase(10);
+  }
+  s->Finish();
+  return s;
+}
+
+}  // namespace data_export_test
+
+// An append killed at any moment leaves the data file, its memo file and
+// its ".STR" wholly as they were or wholly appended (HAPPY is replaced, SAD
+// added), once the next opening has cleaned up.
+TEST(DataExport, AnAppendKilledAtAnyMomentLeavesTheWholeOldOrNewSet) {
+  test::TestFolders dirs;
+  const fs::path data = MakeLargeDataFile(dirs.root() / "data");
+  const auto store = MakeLargeStore(dirs.folders.tempFolder);
+  const test::KillRuns runs = test::CheckKilledRuns(
+      data,
+      [&](const fs::path& file, int killAtPump) {
+        test::ScriptedUiServices ui;
+        int pumps = 0;
+        test::KillAtPump(ui, killAtPump, pumps);
+        TDM dm{ui};
+        dm.OpenTable1(file);
+        DataExportInput in;
+        in.Store = store.get();
+        in.Keywords = {"HAPPY", "SAD"};
+        in.CrossVariables = {"GROUP"};
+        in.TextVariables = {"TEXT"};
+        in.DataFileName = file;
+        in.DM = &dm;
+        ui.Queue(true);
+        EXPECT_TRUE(ExportAppend(in, Choice(kExportFrequency, false), ui)) << testing::PrintToString(ui.shown);
+        return pumps;
+      },
+      6, 6);
+  EXPECT_EQ(runs.wholeOld + runs.wholeNew, 12);
+  EXPECT_GE(runs.wholeOld, 6);  // every kill at a pump comes before the set is put in place
+}
+
+// Every call of an append that changes a file, failed in turn: the data
+// file, its memo file and its ".STR" stay as they were, the failure names
+// the data file and the system's reason, and "Data saved" is not shown.
+TEST(DataExport, EveryFailingCallOfAnAppendLeavesTheFilesAsTheyWere) {
+  test::TestFolders dirs;
+  const fs::path folder = dirs.root() / "data";
+  const auto store = MakeStore(false, dirs.folders.tempFolder);
+  const int points = test::WalkWriteFailures({
+      .folders = {folder},
+      .setup =
+          [&] {
+            fs::remove_all(folder);
+            MakeDataFile(folder);
+          },
+      .operation =
+          [&] {
+            test::ScriptedUiServices ui;
+            TDM dm{ui};
+            dm.OpenTable1(folder / "SURVEY.DBF");
+            DataExportInput in;
+            in.Store = store.get();
+            in.Keywords = kKeywords;
+            in.CrossVariables = {"GROUP", "REGION"};
+            in.DataFileName = folder / "SURVEY.DBF";
+            in.DM = &dm;
+            ui.Queue(true);
+            const bool saved = ExportAppend(in, Choice(kExportFrequency, true, "KW"), ui);
+            std::string told;
+            for (const std::string& s : ui.shown) told += s + "\n";
+            for (const std::string& s : ui.statusTexts) told += s + "\n";
+            return told + (saved ? "export complete" : "");
+          },
+      .fileNames = {"SURVEY.DBF"},
+      .successTexts = {"Data saved", "export complete"},
+  });
+  EXPECT_GT(points, 20);
 }
 
 }  // namespace lexi

@@ -11,6 +11,8 @@
 #include "engine/DataModule.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -289,6 +291,80 @@ TEST(WordReplacement, AnExceptionEndsThePassCleanly) {
   ASSERT_FALSE(f.ui.progress.empty());
   EXPECT_EQ(f.ui.progress.back(), 0.0);
   EXPECT_NO_THROW(DbfTable::Open(f.path, DbfTable::Mode::Write)->Close());
+}
+
+// A replacement pass killed at any moment leaves the data file and its memo
+// file wholly as they were or wholly replaced, once the next opening has
+// cleaned up.
+TEST(WordReplacement, APassKilledAtAnyMomentLeavesTheWholeOldOrNewSet) {
+  test::TestFolders dirs;
+  const fs::path data = dirs.root() / "data" / "DATA.DBF";
+  fs::create_directories(data.parent_path());
+  {
+    auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"NOTE", 'C', 20, 0}});
+    for (int i = 0; i < 2000; ++i) {
+      t->Append();
+      t->SetMemo(0, i % 3 ? "Teh record " + std::to_string(i) + " and teh end" : "nothing " + std::to_string(i));
+      t->SetString(1, "teh note");
+      t->Post();
+    }
+  }
+  const test::KillRuns runs = test::CheckKilledRuns(
+      data,
+      [&](const fs::path& file, int killAtPump) {
+        test::ScriptedUiServices ui;
+        ui.fakeClockStep = std::chrono::milliseconds(30);
+        int pumps = 0;
+        test::KillAtPump(ui, killAtPump, pumps);
+        TDM dm{ui};
+        dm.OpenTable1(file);
+        const ReplacementOutcome out = ApplyReplacements(dm, {{"TEXT"}, file, {}}, {{"teh", "the"}}, ui);
+        EXPECT_TRUE(out.Done()) << testing::PrintToString(ui.shown);
+        EXPECT_EQ(out.RecordsWritten, 1333);
+        return pumps;
+      },
+      6, 6);
+  EXPECT_EQ(runs.wholeOld + runs.wholeNew, 12);
+  EXPECT_GE(runs.wholeOld, 6);  // every kill at a pump comes before the set is put in place
+}
+
+// Every call of a replacement pass that changes a file, failed in turn:
+// the data file and its memo file stay as they were, and the one message
+// names the data file and the system's reason and says nothing changed.
+TEST(WordReplacement, EveryFailingCallLeavesTheFilesAsTheyWere) {
+  test::TestFolders dirs;
+  const fs::path folder = dirs.root() / "data";
+  const fs::path data = folder / "DATA.DBF";
+  const int points = test::WalkWriteFailures({
+      .folders = {folder},
+      .setup =
+          [&] {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}});
+            for (const char* text : {"teh one", "no", "teh three"}) {
+              t->Append();
+              t->SetMemo(0, text);
+              t->Post();
+            }
+          },
+      .operation =
+          [&] {
+            test::ScriptedUiServices ui;
+            TDM dm{ui};
+            dm.OpenTable1(data);
+            const ReplacementOutcome out = ApplyReplacements(dm, {{"TEXT"}, data, {}}, {{"teh", "the"}}, ui);
+            std::string told;
+            for (const std::string& s : ui.shown) told += s + "\n";
+            if (!out.Done()) {
+              EXPECT_NE(told.find("Nothing was changed."), std::string::npos) << told;
+            }
+            return told + (out.Done() ? "done" : "");
+          },
+      .fileNames = {"DATA.DBF"},
+      .successTexts = {"done", "already written"},
+  });
+  EXPECT_GT(points, 10);
 }
 
 }  // namespace

@@ -15,6 +15,8 @@
 #include "engine/HostVariables.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
+#include "tests/support/ChildRun.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -262,6 +264,96 @@ TEST_F(ApplyExport, RefusalsAndNoLeaveEveryFileAsItWas) {
   other.CloseTables();
   dm.CloseTables();
   EXPECT_EQ(Files(), before);
+}
+
+// An export of results killed at any moment leaves the data file, its memo
+// file, its ".STR" and its ".VLB" wholly as they were or wholly written,
+// once the next opening has cleaned up.
+TEST(ApplyExportKilled, LeavesTheWholeOldOrNewSet) {
+  test::TestFolders dirs;
+  const fs::path data = dirs.root() / "data" / "DATA.DBF";
+  fs::create_directories(data.parent_path());
+  {
+    auto t = DbfTable::Create(data, {{"TEXT", 'M', 10, 0}, {"CLS", 'N', 4, 0}});
+    for (int i = 0; i < 2000; ++i) {
+      t->Append();
+      t->SetMemo(0, "text " + std::to_string(i));
+      t->SetNumber(1, 1 + i % 2);
+      t->Post();
+    }
+  }
+  WriteTextLines(dirs.root() / "data" / "DATA.STR", {"1111111", StrCountLine("CLS", "The class")});
+  WriteTextLines(dirs.root() / "data" / "DATA.VLB", {"CLS\t2", "1 = 'One'", "2 = 'Two'"});
+  PredictionRows rows;
+  for (uint32_t rec = 1; rec <= 2000; rec += 2) {
+    rows.Records.push_back(rec);
+    rows.Predicted.push_back(rec % 4 == 1 ? "One" : "Two");
+    rows.Scores.push_back({"0.25", "0.75"});
+  }
+  rows.ClassLabels = {"One", "Two"};
+  const test::KillRuns runs = test::CheckKilledRuns(
+      data,
+      [&](const fs::path& file, int killAtPump) {
+        test::ScriptedUiServices ui;
+        ui.fakeClockStep = std::chrono::milliseconds(30);
+        int pumps = 0;
+        test::KillAtPump(ui, killAtPump, pumps);
+        TDM dm{ui};
+        dm.OpenTable1(file);
+        VariableInfoList variables;
+        variables.LoadVariableInfo(file, dm.FieldNames());
+        PredictionTarget target;
+        target.DM = &dm;
+        target.DataFileName = file;
+        target.TextVariables = {"TEXT"};
+        target.ClassVariable = "CLS";
+        target.Variables = &variables;
+        ui.Queue(true);
+        EXPECT_TRUE(ExportPredictions(target, {true, "PRED", true, "SC"}, rows, ui)) << testing::PrintToString(ui.shown);
+        return pumps;
+      },
+      6, 6);
+  EXPECT_EQ(runs.wholeOld + runs.wholeNew, 12);
+  EXPECT_GE(runs.wholeOld, 6);  // every kill at a pump comes before the set is put in place
+}
+
+// Every call of the export that changes a file, failed in turn: the data
+// file, its memo file, ".STR" and ".VLB" stay as they were, the failure
+// names the data file and the system's reason, and "Data saved" is not
+// shown.
+TEST_F(ApplyExport, EveryFailingCallLeavesTheFilesAsTheyWere) {
+  dm.CloseTables();
+  const fs::path folder = folders.root() / "walk";
+  const fs::path data = folder / "DATA.DBF";
+  const int points = test::WalkWriteFailures({
+      .folders = {folder},
+      .setup =
+          [&] {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            for (const char* name : {"DATA.DBF", "DATA.FPT", "DATA.STR", "DATA.VLB"})
+              fs::copy_file(folders.root() / name, folder / name);
+          },
+      .operation =
+          [&] {
+            test::ScriptedUiServices walkUi;
+            TDM walkDm{walkUi};
+            walkDm.OpenTable1(data);
+            PredictionTarget t = target;
+            t.DM = &walkDm;
+            t.DataFileName = data;
+            t.ReloadVariables = nullptr;
+            walkUi.Queue(true);
+            const bool saved = ExportPredictions(t, {true, "PRED", true, "SC"}, rows, walkUi);
+            std::string told;
+            for (const std::string& s : walkUi.shown) told += s + "\n";
+            for (const std::string& s : walkUi.statusTexts) told += s + "\n";
+            return told + (saved ? "export complete" : "");
+          },
+      .fileNames = {"DATA.DBF"},
+      .successTexts = {"Data saved", "export complete"},
+  });
+  EXPECT_GT(points, 20);
 }
 
 }  // namespace apply_export_test

@@ -94,6 +94,57 @@ TEST(DictionaryFiles, ADictionaryIsWrittenOnlyWhenItChanged) {
   EXPECT_EQ(std::distance(fs::directory_iterator(f.dir), fs::directory_iterator()), 2);
 }
 
+// Two windows on one dictionary: the second save finds the file changed
+// since its tree read it and refuses, so the first window's word stays.
+TEST(DictionaryFiles, ASaveOverAnotherProgramsChangeIsRefused) {
+  DictFolder f;
+  fs::path cat = f.CopyFixture("sample.cat", "SAMPLE.CAT");
+  const std::string original = test::ReadBytes(cat);
+  CategoryTree a, b;
+  LoadCategoryTree(a, cat);
+  LoadCategoryTree(b, cat);
+  b.AddChild(b.Top(2), "PEAR (1)");
+  SaveCategoryTree(b, cat);
+  const std::string withPear = test::ReadBytes(cat);
+  ASSERT_EQ(withPear, original + "\tPEAR (1)\r\n");
+
+  a.AddChild(a.Top(2), "APPLE (1)");
+  const std::vector<std::string> edited = a.Lines();
+  const std::string expected = "The dictionary " + cat.string() +
+                               " was changed by another program since it was loaded; reload it and repeat your change.";
+  for (const bool ifChanged : {false, true}) {
+    try {
+      if (ifChanged)
+        SaveCategoryTreeIfChanged(a, cat);
+      else
+        SaveCategoryTree(a, cat);
+      ADD_FAILURE() << "saved over the other window's change";
+    } catch (const FileError& e) {
+      EXPECT_EQ(std::string(e.what()), expected);
+    }
+    EXPECT_EQ(test::ReadBytes(cat), withPear);
+    EXPECT_EQ(a.Lines(), edited);
+    EXPECT_TRUE(a.Modified());
+  }
+  // The count's re-read keeps the edited tree too.
+  EXPECT_FALSE(ReloadCategoryTreeIfChangedOnDisk(a));
+  EXPECT_EQ(a.Lines(), edited);
+
+  // Saved under another name it is written; reloaded, the change can be
+  // made again and saved.
+  SaveCategoryTree(a, f.dir / "MINE.CAT");
+  LoadCategoryTree(a, cat);
+  a.AddChild(a.Top(2), "APPLE (1)");
+  SaveCategoryTree(a, cat);
+  EXPECT_EQ(test::ReadBytes(cat), withPear + "\tAPPLE (1)\r\n");
+  // An unedited tree is read again when its file changed.
+  CategoryTree c;
+  LoadCategoryTree(c, f.dir / "MINE.CAT");
+  f.Write("MINE.CAT", "ONLY\r\n");
+  EXPECT_TRUE(ReloadCategoryTreeIfChangedOnDisk(c));
+  EXPECT_EQ(c.Lines(), std::vector<std::string>{"ONLY"});
+}
+
 TEST(DictionaryFiles, OpeningSetsTheLevelMaximumAndWritesTheBackup) {
   DictFolder f;
   f.Write("deep.cat", "A\r\n\tB\r\n\t\tC\r\n\t\t\tD (1)\r\nE\r\n");

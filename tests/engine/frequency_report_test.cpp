@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/TextFile.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -178,6 +179,65 @@ TEST(FrequencyReport, AReportThatCannotBeWrittenIsAClearError) {
     EXPECT_NE(std::string(e.what()).find("report file for the host cannot be written"), std::string::npos);
     EXPECT_NE(std::string(e.what()).find("LEXITUNE.OUT"), std::string::npos);
   }
+}
+
+// The report is put in place whole: when a part fails (the listing of the
+// key-word-in-context grid here) there is no report, not even its start,
+// and no work file; written again it is complete.
+TEST(FrequencyReport, APartThatFailsLeavesNoReport) {
+  test::TestFolders dirs;
+  const fs::path program = dirs.folders.programFolder;
+  const fs::path out = HostOutputFile(program);
+  FrequencyReportInput in = GoldenInput();
+  bool fail = true;
+  in.Extras.SaveKwic = [&](const fs::path& report) {
+    if (fail) throw FileError("Cannot write file " + report.string() + ": No space left on device");
+    AppendLinesToOutput(report, {"KWIC"});
+  };
+  test::ScriptedUiServices ui;
+  ui.Queue(std::vector<bool>{true, true, false, true, false});
+  try {
+    WriteFrequencyReport(out, in, GoldenOptions(), {}, ui);
+    ADD_FAILURE() << "no error";
+  } catch (const FileError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot write file " + out.string() + ": No space left on device");
+  }
+  EXPECT_TRUE(fs::is_empty(program));
+  fail = false;
+  ui.Queue(std::vector<bool>{true, true, false, true, false});
+  ASSERT_TRUE(WriteFrequencyReport(out, in, GoldenOptions(), {}, ui));
+  EXPECT_EQ(test::ReadBytes(out), test::ReadBytes(test::Fixture("report/frequency_report.out")) + "\r\nKWIC\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(program), fs::directory_iterator()), 1);
+}
+
+// Every call of the report's writing that changes a file, failed in turn:
+// there is no report afterwards (none was there before), and the error
+// names the report and the system's reason.
+TEST(FrequencyReport, EveryFailingCallLeavesNoReport) {
+  test::TestFolders dirs;
+  const fs::path program = dirs.folders.programFolder;
+  FrequencyReportInput in = GoldenInput();
+  in.Extras.SaveKwic = [](const fs::path& report) { AppendLinesToOutput(report, {"KWIC"}); };
+  const int points = test::WalkWriteFailures({
+      .folders = {program},
+      .setup =
+          [&] {
+            fs::remove_all(program);
+            fs::create_directories(program);
+          },
+      .operation =
+          [&] {
+            test::ScriptedUiServices ui;
+            ui.Queue(std::vector<bool>{true, true, false, true, false});
+            WriteFrequencyReport(HostOutputFile(program), in, GoldenOptions(), {}, ui);
+            return std::string("report complete");
+          },
+      .fileNames = {"LEXITUNE.OUT"},
+      .successTexts = {"report complete"},
+  });
+  // The work file; the statistics, the grid and the listing, each made
+  // whole in it; its mode, flush and rename.
+  EXPECT_GT(points, 15);
 }
 
 }  // namespace frequency_report_test

@@ -251,6 +251,50 @@ TEST(MainSession, EditsMadeOutsideBetweenTwoCountsSurvive) {
   EXPECT_EQ(s.State.WordGrid.Cell(s.State, 0, 0), "WORDS");
 }
 
+// Two instances on one dictionary: the other one saved since this one read
+// the file, so this one's count does not save its edited tree over it; the
+// edit stays in the tree and the user is told to reload.
+TEST(MainSession, AnEditedDictionaryIsNotSavedOverAnotherProgramsChange) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  const fs::path cat = dirs.Write("data/SURVEY.CAT", "NUMBERS\r\n\tONE (1)\r\n");
+  dirs.Write("data/SURVEY.OPT", "[Lexitune]\r\nCategory List=" + cat.string() + "\r\nCategorize=1\r\n");
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  ASSERT_TRUE(s.FormActivate());
+  s.Tree.AddChild(s.Tree.Top(0), "APPLE (1)");
+  const std::string theirs = "NUMBERS\r\n\tONE (1)\r\n\tPEAR (1)\r\n";
+  dirs.Write("data/SURVEY.CAT", theirs);
+  SetRecountNeeded(s.State);
+  const CountOptionChanges r = s.CountWords();
+  std::string told = r.Error;
+  for (const std::string& m : ui.shown) told += m;
+  EXPECT_NE(told.find("The dictionary " + cat.string() +
+                      " was changed by another program since it was loaded; reload it and repeat your change."),
+            std::string::npos)
+      << told;
+  EXPECT_EQ(test::ReadBytes(cat), theirs);
+  EXPECT_EQ(s.Tree.Lines(), (std::vector<std::string>{"NUMBERS", "\tONE (1)", "\tAPPLE (1)"}));
+}
+
+// A change of many records that a killed run left half made is taken back
+// when the data file is opened.
+TEST(MainSession, AHalfMadeChangeOfTheDataFileIsTakenBackAtStart) {
+  test::TestFolders dirs;
+  fs::path data = SurveyTable(dirs);
+  const std::string table = test::ReadBytes(data);
+  const fs::path work = data.parent_path() / ".SURVEY.DBF.new-Ab12Cd";
+  dirs.Write("data/.SURVEY.DBF.new-Ab12Cd/SURVEY.DBF", "half made");
+  test::ScriptedUiServices ui;
+  TDM dm(ui);
+  MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+  ASSERT_TRUE(s.FormCreate());
+  EXPECT_FALSE(fs::exists(work));
+  EXPECT_EQ(test::ReadBytes(data), table);
+}
+
 // A program folder that cannot be written (a system-wide install): nothing
 // is written there at start and no message is shown. Close that cannot
 // write the report asks, and Cancel closes without one; an options file

@@ -1,8 +1,13 @@
 #include "platform/AtomicFile.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
 #include <fstream>
 
 #include "platform/TextFile.h"
@@ -84,6 +89,53 @@ TEST(AtomicFileWriter, ALibraryWritesTheWorkFileByName) {
   { std::ofstream(work, std::ios::binary | std::ios::app) << "+more"; }
   w.Commit();
   EXPECT_EQ(test::ReadBytes(p), "head+more");
+}
+
+TEST(AtomicFileWriter, SavingOverALinkWritesItsTargetAndKeepsTheLink) {
+  test::TestFolders t;
+  const auto real = t.Write("elsewhere/words.txt", "old words");
+  const auto link = t.root() / "words.txt";
+  std::filesystem::create_symlink(real, link);
+  const auto chain = t.root() / "chain.txt";
+  std::filesystem::create_symlink("words.txt", chain);  // a relative link to the link
+  WriteFileBytesAtomic(chain, "new words");
+  EXPECT_TRUE(std::filesystem::is_symlink(link));
+  EXPECT_TRUE(std::filesystem::is_symlink(chain));
+  EXPECT_EQ(test::ReadBytes(real), "new words");
+  // The work file was made beside the target, and is gone.
+  EXPECT_TRUE(atomic_file_test::OtherNames(real.parent_path(), "words.txt").empty());
+}
+
+TEST(AtomicFileWriter, WorkFilesLeftByAKilledSaveGoAtTheNextSaveButNotThoseInUse) {
+  test::TestFolders t;
+  const auto p = t.Write("data/grid.txt", "grid");
+  const auto folder = p.parent_path();
+  t.Write("data/.grid.txt.Ab3xQ9", std::string(4096, 'k'));  // left by a killed run
+  t.Write("data/.grid.txt.Ab3xQ", "not a work file's name");
+  t.Write("data/.grid.txt.Ab3x-9", "not a work file's name");
+  t.Write("data/.other.txt.Ab3xQ9", "another file's work file");
+  t.Write("data/sub/.grid.txt.Ab3xQ9", "another folder");
+  // A save in progress in another process holds its work file locked.
+  const auto busy = t.Write("data/.grid.txt.Busy01", "half written");
+  const int held = ::open(busy.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+  // And a save of this process, under way.
+  AtomicFileWriter other(p);
+  other.Write("the other save");
+  WriteFileBytesAtomic(p, "saved");
+  ::close(held);
+  std::vector<std::string> names = atomic_file_test::OtherNames(folder, "grid.txt");
+  std::sort(names.begin(), names.end());
+  const std::vector<std::string> kept{".grid.txt.Ab3x-9", ".grid.txt.Ab3xQ", ".grid.txt.Busy01", ".other.txt.Ab3xQ9"};
+  std::vector<std::string> rest;
+  std::set_difference(names.begin(), names.end(), kept.begin(), kept.end(), std::back_inserter(rest));
+  EXPECT_EQ(names.size(), kept.size() + 1);
+  ASSERT_EQ(rest.size(), 1u);  // the other save's work file
+  EXPECT_EQ(rest[0].substr(0, 10), ".grid.txt.");
+  EXPECT_NE(rest[0], ".grid.txt.Ab3xQ9");
+  EXPECT_TRUE(std::filesystem::exists(folder / "sub" / ".grid.txt.Ab3xQ9"));
+  other.Commit();
+  EXPECT_EQ(test::ReadBytes(p), "the other save");
 }
 
 }  // namespace lexi

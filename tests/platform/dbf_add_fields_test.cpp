@@ -169,5 +169,49 @@ TEST(DbfAddFields, FailureLeavesTheTableUnchanged) {
   }
 }
 
+TEST(DbfAddFields, RecordsPastTheHeadersCountAreCarriedOverOrTheRewriteIsRefused) {
+  // Three records stored, two counted: a writer stopped before counting
+  // the third. The rewrite keeps it, widened and still uncounted.
+  std::string old = HandMadeTable(false, 3);
+  old[4] = 2;
+  test::TestFolders tf;
+  fs::path p = tf.Write("SURVEY.DBF", old);
+  DbfAddFields(p, {{"WORD1", 'N', 5, 0}});
+  std::string now = test::ReadBytes(p);
+  EXPECT_EQ(now[4], 2);
+  ASSERT_EQ(now.size(), 129u + 3 * 46 + 1);
+  EXPECT_EQ(now.substr(129 + 2 * 46, 46), old.substr(97 + 2 * 41, 41) + std::string(5, ' '));
+  EXPECT_EQ(now.back(), '\x1A');
+
+  // Bytes that are not a whole record: the table is left as it was.
+  std::string torn = HandMadeTable(false, 3);
+  torn[4] = 2;
+  torn.insert(torn.size() - 1, "xyz");
+  fs::path q = tf.Write("TORN.DBF", torn);
+  try {
+    DbfAddFields(q, {{"WORD1", 'N', 5, 0}});
+    ADD_FAILURE() << "the torn table was rewritten";
+  } catch (const DbfError& e) {
+    EXPECT_NE(std::string(e.what()).find("TORN.DBF holds 44 bytes after its last record"), std::string::npos)
+        << e.what();
+  }
+  EXPECT_EQ(test::ReadBytes(q), torn);
+}
+
+TEST(DbfAddFields, ATableReachedThroughALinkIsRewrittenWhereItLives) {
+  test::TestFolders tf;
+  std::string old = HandMadeTable(false, 2);
+  fs::path real = tf.Write("store/SURVEY.DBF", old);
+  fs::path link = tf.root() / "SURVEY.DBF";
+  fs::create_symlink("store/SURVEY.DBF", link);
+  DbfAddFields(link, {{"WORD1", 'N', 5, 0}});
+  EXPECT_TRUE(fs::is_symlink(link));
+  EXPECT_EQ(U16(test::ReadBytes(real), 10), 46u);
+  auto t = DbfTable::Open(link);
+  EXPECT_TRUE(t->FieldIndex("WORD1").has_value());
+  // No work file was left in either folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(real.parent_path()), fs::directory_iterator()), 1);
+}
+
 }  // namespace
 }  // namespace lexi
