@@ -375,9 +375,16 @@ bool ExportAppend(const DataExportInput& in, const ExportChoice& choice, UiServi
       dm.OpenTable1(in.DataFileName, DbfTable::Mode::Write);
     }
     WriteAppendedValues(dm, plan, m, ui);
-    WriteTextLines(HostMetadataPath(in.DataFileName, ".STR"), plan.str);
     dm.OpenTable1(in.DataFileName, DbfTable::Mode::Read);
     if (in.ApplyCategoryFilter) in.ApplyCategoryFilter();
+    // The values are saved and flushed; the variables' descriptions follow.
+    try {
+      WriteTextLines(HostMetadataPath(in.DataFileName, ".STR"), plan.str);
+    } catch (const FileError& e) {
+      ui.ShowProgress(0);
+      ui.ShowError(LabelsNotSavedMessage(in.DataFileName, e.what()));
+      return true;
+    }
   } catch (const ExportStop& stop) {
     ui.ShowProgress(0);
     ui.ShowError(stop.message);

@@ -14,6 +14,7 @@
 #include "platform/Cp1252.h"
 #include "platform/DbfTable.h"
 #include "platform/RecordOrder.h"
+#include "platform/TextFile.h"
 
 namespace lexi {
 
@@ -144,12 +145,20 @@ ExportPlan PlanValues(const PredictionTarget& target, const std::vector<ExportVa
   return plan;
 }
 
-// Adds the new variables' fields, all in one go, and then their ".STR" and
-// ".VLB" lines.
-void AddNewVariables(TDM& dm, const PredictionTarget& target, const std::vector<ExportVariable>& vars,
-                     UiServices& ui) {
-  std::vector<DbfFieldSpec> fields;
+// The ".STR" and ".VLB" lines of the new variables, written once their
+// values are saved.
+struct NewLabels {
   std::vector<std::string> str, vlb;
+};
+
+// Adds the new variables' fields, all in one go, and gives their ".STR" and
+// ".VLB" lines.
+NewLabels AddNewVariables(TDM& dm, const PredictionTarget& target, const std::vector<ExportVariable>& vars,
+                          UiServices& ui) {
+  std::vector<DbfFieldSpec> fields;
+  NewLabels labels;
+  std::vector<std::string>& str = labels.str;
+  std::vector<std::string>& vlb = labels.vlb;
   for (const ExportVariable& v : vars) {
     if (v.exists) continue;
     fields.push_back(v.predicted ? DbfFieldSpec{v.name, 'N', 6, 0} : DbfFieldSpec{v.name, 'B', 8, 0});
@@ -159,16 +168,15 @@ void AddNewVariables(TDM& dm, const PredictionTarget& target, const std::vector<
       vlb = VlbBlock(v.name, index >= 0 ? (*target.Variables)[index].ValueLabels : std::vector<std::string>{});
     }
   }
-  if (fields.empty()) return;
+  if (fields.empty()) return labels;
   ui.SetStatusText("Creating new variables");
   CloseTableIndexes(dm);
   CaseRecordStore* wordTable = dm.Table2;  // CloseTables forgets it
   dm.CloseTables();
   dm.Table2 = wordTable;
   AppendDbfFields(target.DataFileName, fields, ui);
-  AppendStrLines(target.DataFileName, str);
-  if (!vlb.empty()) AppendVlbLines(target.DataFileName, vlb);
   dm.OpenTable1(target.DataFileName, DbfTable::Mode::Write);
+  return labels;
 }
 
 // Writes the planned values; the new fields of the records that were not
@@ -267,6 +275,7 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
   bool written = false;
   std::vector<ExportVariable> vars;
   ExportPlan plan;
+  NewLabels labels;
   try {
     vars = ChosenVariables(target, choice, rows);
     if (vars.empty()) return false;
@@ -286,7 +295,7 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
     }
     reopened = true;
     added = created > 0;
-    AddNewVariables(dm, target, vars, ui);
+    labels = AddNewVariables(dm, target, vars, ui);
     WriteRecords(dm, vars, plan, ui);
     written = true;
   } catch (const Refused& stop) {
@@ -297,12 +306,24 @@ bool ExportPredictions(const PredictionTarget& target, const PredictionChoice& c
   }
   ui.ShowProgress(0);
   if (written) {
-    // The results are in the file; only reading it again can fail now.
+    // The results are in the file; their descriptions follow, before the
+    // variables are read again.
+    std::string labelsNotSaved;
+    try {
+      if (!labels.str.empty()) AppendStrLines(target.DataFileName, labels.str);
+      if (!labels.vlb.empty()) AppendVlbLines(target.DataFileName, labels.vlb);
+    } catch (const FileError& e) {
+      labelsNotSaved = LabelsNotSavedMessage(target.DataFileName, e.what());
+    }
     try {
       ReopenForReading(dm, target, added);
     } catch (const std::exception& e) {
       ui.ShowError("The results were saved, but the data file " + cp1252::FromUtf8(target.DataFileName.string()) +
                    " could not be opened again: " + e.what());
+    }
+    if (!labelsNotSaved.empty()) {
+      ui.ShowError(labelsNotSaved);
+      return true;
     }
     ui.SetStatusText("Data saved");
     ShowClosingMessages(target, vars, plan, ui);

@@ -449,6 +449,11 @@ void AppendVlbLines(const fs::path& dataFileName, const std::vector<std::string>
   hostvars_detail::AppendMetadataLines(HostMetadataPath(dataFileName, ".VLB"), {}, lines);
 }
 
+std::string LabelsNotSavedMessage(const fs::path& dataFileName, const std::string& reason) {
+  return "The data were saved to " + dataFileName.string() +
+         ", but the descriptions and value labels of the new variables were not: " + reason;
+}
+
 // ---------------------------------------------------------------------------
 // Valid cases
 

@@ -161,6 +161,9 @@ std::vector<std::string> VlbBlock(std::string_view name, const std::vector<std::
 // missing) or "<data file>.VLB", keeping every byte already there.
 void AppendStrLines(const std::filesystem::path& dataFileName, const std::vector<std::string>& lines);
 void AppendVlbLines(const std::filesystem::path& dataFileName, const std::vector<std::string>& lines);
+// The message when the ".STR" or ".VLB" lines of variables whose values are
+// saved already cannot be written (reason names the file and the cause).
+std::string LabelsNotSavedMessage(const std::filesystem::path& dataFileName, const std::string& reason);
 // "<data file>.STR" / ".VLB": the existing spelling when there is one.
 std::filesystem::path HostMetadataPath(const std::filesystem::path& dataFileName, std::string_view extension);
 

@@ -15,6 +15,7 @@
 #include "engine/HostVariables.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -386,6 +387,24 @@ TEST(DataExport, AppendWritesValuesAndMissingAndKeepsEveryOriginalField) {
     EXPECT_NE(back.find("\"North\", 1.0, 1, \"x\", 20, 0, 10, 0, 10]"), std::string::npos) << back;
     EXPECT_NE(back.find("\"South\", 1.0, 1, \"x\", 13, 25, 0, 38, 0]"), std::string::npos) << back;
   }
+}
+
+TEST(DataExport, AnStrFileThatCannotBeWrittenAfterTheValuesSaysTheDataWereSaved) {
+  Fixture f;
+  const std::string strBefore = test::ReadBytes(f.dirs.root() / "data/SURVEY.STR");
+  f.ui.Queue(true);
+  test::FailingFileCalls calls;
+  calls.FailFirst("write .SURVEY.STR.", ENOSPC);
+  EXPECT_TRUE(ExportAppend(f.Input(), Choice(kExportFrequency, true, "KW"), f.ui));
+  EXPECT_TRUE(calls.Fired());
+  EXPECT_TRUE(f.ui.Saw("The data were saved to " + f.data.string() +
+                       ", but the descriptions and value labels of the new variables were not: Cannot write file " +
+                       (f.dirs.root() / "data/SURVEY.STR").string() + ": No space left on device"))
+      << testing::PrintToString(f.ui.shown);
+  EXPECT_FALSE(f.ui.Saw("Data saved"));
+  EXPECT_EQ(std::count(f.ui.statusTexts.begin(), f.ui.statusTexts.end(), "Data saved"), 0);
+  EXPECT_NE(test::DbfReadback(f.data).find("KW5:N:5:0"), std::string::npos);
+  EXPECT_EQ(test::ReadBytes(f.dirs.root() / "data/SURVEY.STR"), strBefore);
 }
 
 TEST(DataExport, AppendRefusalsLeaveTheFilesByteForByte) {

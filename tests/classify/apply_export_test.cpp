@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <string>
@@ -15,6 +16,7 @@
 #include "engine/HostVariables.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -92,6 +94,25 @@ class ApplyExport : public ::testing::Test {
   PredictionRows rows;
   int filtersApplied = 0;
 };
+
+TEST_F(ApplyExport, LabelsThatCannotBeWrittenAfterTheValuesSayTheResultsWereSaved) {
+  const std::map<std::string, std::string> before = Files();
+  const PredictionChoice choice{true, "PRED", true, "SC"};
+  ui.Queue(true);
+  test::FailingFileCalls calls;
+  calls.FailFirst("write .DATA.STR.", ENOSPC);
+  EXPECT_TRUE(ExportPredictions(target, choice, rows, ui));
+  EXPECT_TRUE(calls.Fired());
+  EXPECT_TRUE(ui.Saw("The data were saved to " + dbf.string() +
+                     ", but the descriptions and value labels of the new variables were not: Cannot write file " +
+                     (folders.root() / "DATA.STR").string() + ": No space left on device"))
+      << ::testing::PrintToString(ui.shown);
+  EXPECT_EQ(std::count(ui.statusTexts.begin(), ui.statusTexts.end(), "Data saved"), 0);
+  const std::map<std::string, std::string> after = Files();
+  EXPECT_EQ(after.at("DATA.STR"), before.at("DATA.STR"));
+  EXPECT_EQ(after.at("DATA.VLB"), before.at("DATA.VLB"));
+  EXPECT_NE(after.at("DATA.DBF"), before.at("DATA.DBF"));  // the values are in
+}
 
 TEST_F(ApplyExport, NewVariablesAreAddedDescribedAndFilled) {
   const PredictionChoice choice{true, "PRED", true, "SC"};
