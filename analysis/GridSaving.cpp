@@ -322,9 +322,9 @@ void TSaveInfoDlg::SaveTableToDisk(bool askFile, const std::string& title, const
   if (!MayReplace(file, *chosen)) return;
   try {
     WriteGridInFormat(grid, format, file);
-  } catch (const FileError&) {
+  } catch (const FileError& e) {
     ui_.ShowError((format == GridFormat::GridFile ? "Cannot Create " : "Cannot create file ") +
-                  gridsaving_impl::PathText(file));
+                  gridsaving_impl::PathText(file) + (e.Reason().empty() ? "" : ": " + e.Reason()));
   }
 }
 

@@ -160,11 +160,19 @@ void ReopenTable1(TDM& dm, DbfTable::Mode mode) {
   std::optional<XbaseExpr> filter;
   if (old.Filter()) filter = *old.Filter();
   const uint32_t recno = old.Eof() ? 0 : old.RecNo();
-  dm.OpenTable1(path, mode);
+  // A failure to close the old handle comes after the new one is open: the
+  // order, filter and position are set on it all the same.
+  std::optional<TableCloseError> closeFailure;
+  try {
+    dm.OpenTable1(path, mode);
+  } catch (const TableCloseError& e) {
+    closeFailure = e;
+  }
   RecordCursor& c = dm.Table1Cursor();
   c.SetOrder(order);
   c.SetFilter(std::move(filter));
   if (recno == 0 || !c.GoTo(recno)) c.First();
+  if (closeFailure) throw *closeFailure;
 }
 
 std::string CannotWriteDataFileMessage(const std::filesystem::path& dataFile, const std::string& reason) {

@@ -60,7 +60,8 @@ std::vector<std::string> FieldsReadBy(std::string_view expression, const DbfTabl
 // Reopens the data file (dm's Table1) in mode, keeping its active order, its
 // filter and the current record. Throws DbfError, with the data file still
 // open as before, when the file cannot be opened so (read-only, or held by
-// another writer).
+// another writer); TableCloseError, reopened, when the old handle's last
+// changes could not be flushed.
 void ReopenTable1(TDM& dm, DbfTable::Mode mode);
 
 // Sets a field of the current record to the missing value of its type:

@@ -21,10 +21,18 @@ TDM::~TDM() {
 void TDM::OpenTable1(const std::filesystem::path& fileName, DbfTable::Mode mode) {
   auto table = DbfTable::Open(fileName, mode);
   cursor1_.reset();
-  if (table1_) table1_->Close();
+  std::string closeFailure;
+  if (table1_) {
+    try {
+      table1_->Close();
+    } catch (const DbfError& e) {
+      closeFailure = e.what();
+    }
+  }
   table1_ = std::move(table);
   cursor1_ = std::make_unique<RecordCursor>(*table1_);
   cursor1_->First();
+  if (!closeFailure.empty()) throw TableCloseError(closeFailure);
 }
 
 DbfTable& TDM::Table1() const {
@@ -73,7 +81,11 @@ void TDM::CloseTables() {
   cursor1_.reset();
   if (table1_) {
     auto t = std::move(table1_);
-    t->Close();
+    try {
+      t->Close();
+    } catch (const DbfError& e) {
+      throw TableCloseError(e.what());
+    }
   }
   Table2 = nullptr;
 }

@@ -43,6 +43,14 @@ struct TFileDialog {
   bool pathMustExist = false;
 };
 
+// The data file that was open could not be closed cleanly (its last
+// changes may not have reached the disk): thrown by TDM::OpenTable1 once
+// the newly opened file is in place.
+class TableCloseError : public DbfError {
+ public:
+  using DbfError::DbfError;
+};
+
 class TDM {
  public:
   explicit TDM(UiServices& ui);
@@ -54,7 +62,8 @@ class TDM {
 
   // ---- Table1: the host data file ----
   // Opens the data file (closing one that is open) in the natural order
-  // without a filter. Throws DbfError carrying the engine's text.
+  // without a filter. Throws DbfError carrying the engine's text, the old
+  // file still open; or TableCloseError, the new file open.
   void OpenTable1(const std::filesystem::path& fileName, DbfTable::Mode mode = DbfTable::Mode::Read);
   bool Table1Active() const { return table1_ != nullptr; }
   // The open table and its cursor (`DataSource1`: the order and filter it is

@@ -77,6 +77,9 @@ std::optional<std::string> TextCaseWriter::Finish() {
   writing_ = false;
   try {
     ReopenTable1(dm_, DbfTable::Mode::Read);
+  } catch (const TableCloseError& e) {
+    return "The changes to the data file " + dm_.Table1().Path().string() +
+           " may not have reached the disk: " + e.what();
   } catch (const DbfError& e) {
     return "The data file " + dm_.Table1().Path().string() + " could not be opened again: " + e.what();
   }

@@ -84,7 +84,7 @@ AtomicFileWriter::AtomicFileWriter(std::filesystem::path target)
   for (int attempt = 0; fd_ < 0; ++attempt) {
     std::string pattern = (folder / ("." + file_.filename().string() + ".XXXXXX")).string();
     fd_ = sys.MakeTemp(pattern.data(), O_CLOEXEC);
-    if (fd_ < 0) throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(errno));
+    if (fd_ < 0) Fail(errno);
     work_ = pattern;
     // Held until the work file is renamed or removed. Another save's
     // clean-up may have taken the file between its creation and the lock:
@@ -146,7 +146,7 @@ const std::filesystem::path& AtomicFileWriter::ReleaseWorkPath() {
 
 void AtomicFileWriter::Fail(int err) {
   Abandon();
-  throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err));
+  throw FileError("Cannot write file " + target_.string() + ": " + std::strerror(err), std::strerror(err));
 }
 
 void AtomicFileWriter::Prepare(const std::filesystem::path& permissionsOf) {

@@ -1010,6 +1010,10 @@ void DbfTable::PostAppended(uint64_t offset) {
     overwritten.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_ - offset, recordLength_ + 1)));
     if (!ReadFull(fd_, offset, overwritten.data(), overwritten.size()))
       throw DbfError("cannot read " + path_.string());
+    if (overwritten.size() >= recordLength_ && (overwritten[0] == ' ' || overwritten[0] == '*'))
+      throw DbfError(path_.string() +
+                     " holds a record after the ones its header counts (a program may have stopped while adding "
+                     "it); no record is added, so that it is not overwritten.");
   }
   const auto restore = [&] {
     const int err = errno;

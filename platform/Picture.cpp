@@ -1,6 +1,7 @@
 #include "platform/Picture.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include "platform/TextFile.h"
@@ -43,12 +44,16 @@ void CheckPictureSize(const PictureSource& picture) {
 }
 
 PictureFileStream::PictureFileStream(const std::filesystem::path& fileName) {
+  std::string reason;
   try {
     writer_.emplace(fileName);
     stream_ = std::fopen(writer_->ReleaseWorkPath().c_str(), "wb");
-  } catch (const FileError&) {
+    if (!stream_) reason = std::strerror(errno);
+  } catch (const FileError& e) {
+    reason = e.Reason();
   }
-  if (!stream_) throw PictureError("Error Opening File " + fileName.string() + "!");
+  if (!stream_)
+    throw PictureError("Error Opening File " + fileName.string() + "!" + (reason.empty() ? "" : "\r\n" + reason));
 }
 
 PictureFileStream::~PictureFileStream() {
@@ -62,8 +67,8 @@ void PictureFileStream::Commit(const char* failure) {
   if (!written || !closed) throw PictureError(failure);
   try {
     writer_->Commit();
-  } catch (const FileError&) {
-    throw PictureError(failure);
+  } catch (const FileError& e) {
+    throw PictureError(std::string(failure) + "\r\n" + e.what());
   }
 }
 

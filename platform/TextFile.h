@@ -14,6 +14,13 @@ namespace lexi {
 class FileError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
+  // what: the whole message; reason: the system's (strerror) alone.
+  FileError(const std::string& what, std::string reason) : std::runtime_error(what), reason_(std::move(reason)) {}
+  // The system's reason, when the error came from a system call ("" else).
+  const std::string& Reason() const { return reason_; }
+
+ private:
+  std::string reason_;
 };
 
 // Whole file as bytes; throws FileError when it cannot be read.

@@ -17,6 +17,7 @@
 #include "engine/DataModule.h"
 #include "platform/DbfTable.h"
 #include "platform/RtfPatch.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -285,6 +286,46 @@ TEST(HitCoding, ADataFileThatCannotBeWrittenKeepsItsFieldsAndSaysSo) {
   EXPECT_EQ(test::ReadBytes(f.path), table);
   EXPECT_EQ(test::ReadBytes(fs::path(f.path).replace_extension(".FPT")), memo);
   EXPECT_TRUE(f.dm.Table1Active());
+}
+
+TEST(HitCoding, AFailingWriteLeavesTheDocumentAsItWasAndSaysWhy) {
+  // Two sentences of one document coded in one write. Each call that
+  // changes the data file or its memo file fails in turn.
+  const DataFile master({kStory});
+  const fs::path folder = master.dirs.root() / "data";
+  const Grid grid = HitRows(kStory, RetrievalUnit::Sentences);
+  const int points = test::WalkWriteFailures({
+      .folders = {folder},
+      .setup =
+          [&] {
+            fs::remove_all(folder);
+            fs::create_directories(folder);
+            fs::copy_file(master.path, folder / "CODED.DBF");
+            fs::copy_file(master.dirs.root() / "CODED.FPT", folder / "CODED.FPT");
+          },
+      .operation =
+          [&] {
+            test::ScriptedUiServices ui;
+            ui.fakeWallNow = Noon();
+            TDM dm{ui};
+            dm.OpenTable1(folder / "CODED.DBF");
+            CodingRequest r;
+            r.Code = "Anger";
+            r.User = "Ann";
+            r.Unit = RetrievalUnit::Sentences;
+            r.Hits = HitsOfRows(grid, {1, 2});
+            r.DataFile = folder / "CODED.DBF";
+            CodingRandom random(1);
+            const CodingOutcome out = CodeHits(dm, r, ui, random);
+            return out.Error.empty() ? std::string("(rows coded)") : out.Error;
+          },
+      .fileNames = {"CODED.DBF", "CODED.FPT"},
+      .successTexts = {"(rows coded)"},
+      .inPlace = true,
+  });
+  // Table and memo opened for writing, the memo's head, text and tail, its
+  // pointer, the date, the record, the flushes of table and memo.
+  EXPECT_EQ(points, 10);
 }
 
 TEST(HitCoding, UnrtfAndPandocReadTheCodedDocument) {

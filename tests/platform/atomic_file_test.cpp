@@ -4,7 +4,10 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <iterator>
@@ -136,6 +139,38 @@ TEST(AtomicFileWriter, WorkFilesLeftByAKilledSaveGoAtTheNextSaveButNotThoseInUse
   EXPECT_TRUE(std::filesystem::exists(folder / "sub" / ".grid.txt.Ab3xQ9"));
   other.Commit();
   EXPECT_EQ(test::ReadBytes(p), "the other save");
+}
+
+TEST(AtomicFileWriter, ASaveKilledHalfWayLeavesTheFileAndItsWorkFileGoesAtTheNextSave) {
+  test::TestFolders t;
+  const auto p = t.Write("data/grid.txt", "the earlier grid");
+  int ready[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    // Half a save: part of the bytes are in the work file, then it waits
+    // to be killed.
+    AtomicFileWriter w(p);
+    for (int i = 0; i < 100; ++i) w.Write(std::string(1000, 'h'));
+    (void)!::write(ready[1], "x", 1);
+    for (;;) ::pause();
+  }
+  char c = 0;
+  ASSERT_EQ(::read(ready[0], &c, 1), 1);
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(ready[0]);
+  ::close(ready[1]);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(test::ReadBytes(p), "the earlier grid");
+  const auto left = atomic_file_test::OtherNames(p.parent_path(), "grid.txt");
+  ASSERT_EQ(left.size(), 1u);
+  EXPECT_GE(std::filesystem::file_size(p.parent_path() / left[0]), 65000u);  // the bytes flushed so far
+  WriteFileBytesAtomic(p, "saved");
+  EXPECT_EQ(test::ReadBytes(p), "saved");
+  EXPECT_TRUE(atomic_file_test::OtherNames(p.parent_path(), "grid.txt").empty());
 }
 
 }  // namespace lexi

@@ -25,6 +25,35 @@ std::vector<DbfFieldSpec> AllTypes() {
 
 int F(const DbfTable& t, const char* name) { return t.FieldIndex(name).value(); }
 
+TEST(DbfWrite, AnAppendNeverOverwritesARecordPastTheHeadersCount) {
+  test::TestFolders tf;
+  const fs::path p = tf.root() / "T.DBF";
+  {
+    auto t = DbfTable::Create(p, {{"NAME", 'C', 8, 0}});
+    for (const char* name : {"ANN", "BOB", "CY"}) {
+      t->Append();
+      t->SetString(0, name);
+      t->Post();
+    }
+  }
+  // The third record is stored but not counted (a writer stopped there).
+  std::string bytes = test::ReadBytes(p);
+  bytes[4] = 2;
+  std::filesystem::remove(p);
+  tf.Write("T.DBF", bytes);
+  auto t = DbfTable::Open(p, DbfTable::Mode::Write);
+  t->Append();
+  t->SetString(0, "DI");
+  try {
+    t->Post();
+    ADD_FAILURE() << "the uncounted record was overwritten";
+  } catch (const DbfError& e) {
+    EXPECT_NE(std::string(e.what()).find("holds a record after the ones its header counts"), std::string::npos);
+  }
+  t->Close();
+  EXPECT_EQ(test::ReadBytes(p), bytes);
+}
+
 TEST(DbfWrite, CreateAppendPostAndReadBack) {
   test::TestFolders tf;
   fs::path p = tf.root() / "ALL.DBF";

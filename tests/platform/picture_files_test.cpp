@@ -155,7 +155,8 @@ TEST(PictureFiles, ErrorsLeaveNothingAndKeepThePreviousFile) {
     SaveGraphicAsPng(inside, image);
     FAIL() << "no error";
   } catch (const PictureError& e) {
-    EXPECT_EQ(std::string(e.what()), "Error Opening File " + inside.string() + "!");
+    // The system's reason follows the message.
+    EXPECT_EQ(std::string(e.what()), "Error Opening File " + inside.string() + "!\r\n" + std::strerror(ENOTDIR));
   }
   EXPECT_THROW(SaveBitmapFile(notFolder / "x.bmp", image), PictureError);
   EXPECT_EQ(ReadBytes(notFolder), "x");

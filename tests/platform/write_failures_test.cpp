@@ -7,6 +7,9 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/DbfTable.h"
+#include "platform/Picture.h"
+#include "platform/PictureFiles.h"
+#include "platform/PngFile.h"
 #include "platform/TextFile.h"
 #include "tests/support/FailingFileCalls.h"
 #include "tests/support/TestFolders.h"
@@ -64,25 +67,11 @@ TEST(FileSystemCalls, TheReplacementSeesEveryCallAndTheSystemsComeBack) {
 
 TEST(AtomicFileWriterFailures, EveryFailingCallLeavesTheOldFileAndNoWorkFile) {
   test::TestFolders t;
-  const fs::path folder = t.root() / "data";
-  const fs::path p = folder / "grid.txt";
-  int points = test::WalkWriteFailures({
-      .folders = {folder},
-      .setup =
-          [&] {
-            fs::remove_all(folder);
-            t.Write("data/grid.txt", "previous grid");
-          },
-      .operation =
-          [&] {
-            // Rows of several buffers' worth: the work file takes four writes.
-            AtomicFileWriter w(p);
-            for (int row = 0; row < 200; ++row) w.Write(std::string(1000, 'n'));
-            w.Commit();
-            return std::string("saved");
-          },
-      .fileNames = {"grid.txt"},
-      .successTexts = {"saved"},
+  const int points = test::WalkSaveFailures(t, "grid.txt", [](const fs::path& p) {
+    // Rows of several buffers' worth: the work file takes four writes.
+    AtomicFileWriter w(p);
+    for (int row = 0; row < 200; ++row) w.Write(std::string(1000, 'n'));
+    w.Commit();
   });
   EXPECT_EQ(points, 8);  // work file, 4 writes, mode, fsync, rename
 }
@@ -91,76 +80,82 @@ TEST(AtomicFileWriterFailures, AFileALibraryWroteByNameIsFlushedAndRenamedOrLeft
   // The writer of a spreadsheet library: only the work file's creation,
   // its flush and its rename pass through our calls.
   test::TestFolders t;
-  const fs::path folder = t.root() / "data";
-  int points = test::WalkWriteFailures({
-      .folders = {folder},
-      .setup =
-          [&] {
-            fs::remove_all(folder);
-            t.Write("data/book.xlsx", "old book");
-          },
-      .operation =
-          [&] {
-            AtomicFileWriter w(folder / "book.xlsx");
-            const fs::path work = w.ReleaseWorkPath();
-            std::ofstream(work, std::ios::binary) << "new book";
-            w.Commit();
-            return std::string("saved");
-          },
-      .fileNames = {"book.xlsx"},
-      .successTexts = {"saved"},
+  const int points = test::WalkSaveFailures(t, "book.xlsx", [](const fs::path& p) {
+    AtomicFileWriter w(p);
+    const fs::path work = w.ReleaseWorkPath();
+    std::ofstream(work, std::ios::binary) << "new book";
+    w.Commit();
   });
   EXPECT_EQ(points, 4);  // work file, mode, fsync, rename
 }
 
-TEST(DbfTableFailures, AnEditPostedInPlaceIsWholeOrNotWritten) {
-  test::TestFolders t;
-  const fs::path master = write_failures_test::MasterNotes(t);
-  const fs::path folder = t.root() / "data";
-  int points = test::WalkWriteFailures({
-      .folders = {folder},
-      .setup = [&] { test::LayFiles(master, folder); },
-      .operation =
-          [&] {
-            auto table = DbfTable::Open(folder / "notes.dbf", DbfTable::Mode::Write);
-            table->Go(2);
-            table->SetString(0, "edited");
-            table->SetMemo(1, std::string(3001, 'm'));  // several blocks and a tail
-            table->Post();
-            table->Close();
-            return std::string("posted");
-          },
-      .fileNames = {"notes.dbf", "notes.fpt"},
-      .successTexts = {"posted"},
-      .inPlace = true,
-  });
-  // Opening table and memo for writing, the memo's head, data and tail,
-  // its pointer, the date, the record, the flushes of table and memo.
-  EXPECT_EQ(points, 10);
+TEST(PictureFileFailures, APictureWrittenByItsEncoderIsFlushedAndRenamedOrLeftOut) {
+  // The encoders write the work file through C streams: the work file's
+  // creation (a refused folder), its mode, flush and rename are walked.
+  RgbImage image(4, 3, Rgb{10, 20, 30});
+  struct Case {
+    const char* file;
+    std::function<void(const fs::path&)> save;
+  };
+  const Case cases[] = {
+      {"chart.png", [&](const fs::path& p) { SaveGraphicAsPng(p, image); }},
+      {"chart.bmp", [&](const fs::path& p) { SaveBitmapFile(p, image); }},
+      {"chart.jpg", [&](const fs::path& p) { SaveJpegFile(p, image); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    test::TestFolders t;
+    EXPECT_EQ(test::WalkSaveFailures(t, c.file, c.save), 4);
+  }
 }
 
-TEST(DbfTableFailures, AnAppendedRecordWithItsMemoIsWholeOrNotThere) {
+TEST(DbfTableFailures, APostedRecordWithItsMemoIsWholeOrNotWritten) {
+  struct Case {
+    const char* what;
+    std::function<void(DbfTable&)> change;
+    int points;
+  };
+  const Case cases[] = {
+      // Opening table and memo for writing, the memo's head, data and tail,
+      // its pointer, the date, the record, the flushes of table and memo.
+      {"an edit in place",
+       [](DbfTable& table) {
+         table.Go(2);
+         table.SetString(0, "edited");
+         table.SetMemo(1, std::string(3001, 'm'));  // several blocks and a tail
+       },
+       10},
+      // The same, and the record count.
+      {"an appended record",
+       [](DbfTable& table) {
+         table.Append();
+         table.SetString(0, "appended");
+         table.SetMemo(1, "a new memo");
+       },
+       11},
+  };
   test::TestFolders t;
   const fs::path master = write_failures_test::MasterNotes(t);
   const fs::path folder = t.root() / "data";
-  int points = test::WalkWriteFailures({
-      .folders = {folder},
-      .setup = [&] { test::LayFiles(master, folder); },
-      .operation =
-          [&] {
-            auto table = DbfTable::Open(folder / "notes.dbf", DbfTable::Mode::Write);
-            table->Append();
-            table->SetString(0, "appended");
-            table->SetMemo(1, "a new memo");
-            table->Post();
-            table->Close();
-            return std::string("posted");
-          },
-      .fileNames = {"notes.dbf", "notes.fpt"},
-      .successTexts = {"posted"},
-      .inPlace = true,
-  });
-  EXPECT_EQ(points, 11);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int points = test::WalkWriteFailures({
+        .folders = {folder},
+        .setup = [&] { test::LayFiles(master, folder); },
+        .operation =
+            [&] {
+              auto table = DbfTable::Open(folder / "notes.dbf", DbfTable::Mode::Write);
+              c.change(*table);
+              table->Post();
+              table->Close();
+              return std::string("posted");
+            },
+        .fileNames = {"notes.dbf", "notes.fpt"},
+        .successTexts = {"posted"},
+        .inPlace = true,
+    });
+    EXPECT_EQ(points, c.points);
+  }
 }
 
 TEST(DbfTableFailures, AddingFieldsReplacesTheTableWholeOrNotAtAll) {

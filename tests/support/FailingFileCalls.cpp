@@ -17,7 +17,13 @@ FailingFileCalls::FailingFileCalls() { previous_ = ReplaceFileSystemCalls(this);
 
 FailingFileCalls::~FailingFileCalls() { ReplaceFileSystemCalls(previous_); }
 
+void FailingFileCalls::FailFirst(const std::string& fragment, int err) {
+  FailAt(0, err);
+  failFragment_ = fragment;
+}
+
 void FailingFileCalls::FailAt(int n, int err) {
+  failFragment_.clear();
   failAt_ = n;
   error_ = err;
   count_ = 0;
@@ -29,7 +35,9 @@ void FailingFileCalls::FailAt(int n, int err) {
 
 bool FailingFileCalls::Fails(const std::string& call, int defaultError) {
   calls_.push_back(call);
-  if (++count_ != failAt_) return false;
+  ++count_;
+  const bool chosen = failFragment_.empty() ? count_ == failAt_ : !fired_ && call.find(failFragment_) != std::string::npos;
+  if (!chosen) return false;
   fired_ = true;
   failedCall_ = call;
   failedError_ = error_ != 0 ? error_ : defaultError;
@@ -122,6 +130,26 @@ void LayFiles(const fs::path& master, const fs::path& folder) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   fs::copy(master, folder, fs::copy_options::recursive | fs::copy_options::copy_symlinks);
+}
+
+int WalkSaveFailures(const TestFolders& t, const std::string& name,
+                     const std::function<void(const fs::path&)>& save) {
+  const fs::path folder = t.root() / "data";
+  return WalkWriteFailures({
+      .folders = {folder},
+      .setup =
+          [&] {
+            fs::remove_all(folder);
+            t.Write("data/" + name, "the earlier file");
+          },
+      .operation =
+          [&] {
+            save(folder / name);
+            return std::string("saved");
+          },
+      .fileNames = {name},
+      .successTexts = {"saved"},
+  });
 }
 
 namespace failingfilecalls_impl {

@@ -29,6 +29,9 @@ class FailingFileCalls : public FileSystemCalls {
   // fails with EACCES (a refused folder), a write or truncation with
   // ENOSPC, fsync and rename with EIO, unless err names another error.
   void FailAt(int n, int err = 0);
+  // Makes the first call from now whose description (see Calls) holds
+  // fragment fail, with err.
+  void FailFirst(const std::string& fragment, int err);
   // Calls counted since the last FailAt.
   int Count() const { return count_; }
   bool Fired() const { return fired_; }
@@ -60,6 +63,7 @@ class FailingFileCalls : public FileSystemCalls {
   std::vector<std::string> calls_;
   int count_ = 0;
   int failAt_ = 0;
+  std::string failFragment_;
   int error_ = 0;
   bool fired_ = false;
   std::string failedCall_;
@@ -92,6 +96,14 @@ struct FailureWalk {
   // failure all the same.
   bool inPlace = false;
 };
+
+class TestFolders;
+
+// The walk of a save of one file over an earlier one: before each run
+// data/<name> under the test's root holds an earlier file, which
+// save(path) replaces (throwing on a failure). Gives the failure points.
+int WalkSaveFailures(const TestFolders& t, const std::string& name,
+                     const std::function<void(const std::filesystem::path&)>& save);
 
 // Lays the files of a master folder (made once by the test) into folder,
 // replacing whatever it holds: the setup of most walks.
