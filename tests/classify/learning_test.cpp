@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "classify/TestResults.h"
 #include "engine/CaseRecords.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
@@ -291,7 +292,6 @@ TEST(Learning, DuplicateTextsMissingClassAndTheLastCase) {
   EXPECT_EQ(empty->Pairs.front().first, "A\t");
 }
 
-
 // A model learned from a counted data file, tested on another table whose
 // numeric class field reads "1.00" where the data file's reads "1".
 class ExternalTest : public ::testing::Test {
@@ -363,6 +363,39 @@ TEST_F(ExternalTest, TalliesTheRecordsOfTheTestTable) {
   ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(learner.UncheckStemmingActive);
   EXPECT_EQ(again->Pairs, r->Pairs);
+}
+
+// A character class field reading "1.0" where the model's class is "1":
+// a prediction right by number is correct in the totals, the accuracy and
+// the diagonal of the confusion matrix alike, and a wrong one lands in the
+// column of the class of its number.
+TEST_F(ExternalTest, ClassesEqualByNumberShareOneRuleForCorrect) {
+  auto table = DbfTable::Create(external, {{"TEXT", 'M', 10, 0}, {"CLASS", 'C', 6, 0}});
+  for (const auto& [text, cls] : std::vector<std::pair<std::string, std::string>>{
+           {"the cat and the dog", "1.0"}, {"snow and frost", "2.0"}, {"snow snow", "1.0"}, {"kitten", "1.0"}}) {
+    table->Append();
+    table->SetMemo(0, text);
+    table->SetString(1, cls);
+    table->Post();
+  }
+  table->Close();
+  const std::optional<TestResult> r = learner.Run(input);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->Correct, 3);
+  EXPECT_EQ(r->Incorrect, 1);
+  EXPECT_EQ(r->ActualClasses, (std::vector<std::string>{"1.0", "2.0"}));
+  const ConfusionCounts m = CountConfusions(*r);
+  ASSERT_EQ(m.n, 2);
+  EXPECT_EQ(m.At(0, 0), 2);  // predicted 1, actual 1.0
+  EXPECT_EQ(m.At(1, 1), 1);  // predicted 2, actual 2.0
+  EXPECT_EQ(m.At(1, 0), 1);  // predicted 2, actual 1.0: record 3
+  EXPECT_EQ(m.At(0, 0) + m.At(1, 1), r->Correct);
+  EXPECT_EQ(m.At(2, 2), r->Correct + r->Incorrect);
+  const TestMeasures t = MeasureTest(*r, m);
+  ASSERT_TRUE(t.Accuracy.has_value());
+  EXPECT_DOUBLE_EQ(*t.Accuracy, 0.75);
+  ASSERT_TRUE(t.Precision[1].has_value());
+  EXPECT_DOUBLE_EQ(*t.Precision[1], 0.5);
 }
 
 TEST_F(ExternalTest, ATableThatCannotBeReadEndsTheRunWithItsName) {
