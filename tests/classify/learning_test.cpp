@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "classify/FeatureSelection.h"
 #include "classify/TestResults.h"
 #include "engine/CaseRecords.h"
 #include "platform/DbfTable.h"
@@ -291,6 +292,64 @@ TEST(Learning, DuplicateTextsMissingClassAndTheLastCase) {
   EXPECT_EQ(empty->Incorrect, 4);
   EXPECT_EQ(empty->Pairs.front().first, "A\t");
 }
+
+// A single class: the chi-square weightings give every feature 0, so the
+// run says so before it starts instead of predicting nothing; without a
+// weighting the same cases are classified.
+TEST(Learning, ChiSquareWeightingOfASingleClassIsRefused) {
+  test::TestFolders folders;
+  CaseRecordStore store({1, 1, OccurrenceUnit::SameCase}, false, folders.folders.tempFolder);
+  const std::vector<std::vector<std::string>> cases{{"x", "y"}, {"x"}, {"y", "z"}, {"z"}};
+  uint32_t rec = 1;
+  for (const auto& words : cases) {
+    store.BeginCase(rec++, {CrossValue::Txt("A")});
+    for (const std::string& w : words) store.AddCount(w, 1, 1, 1);
+    store.EndCase(5);
+  }
+  store.Finish();
+  FastStringList list;
+  for (const char* k : {"x", "y", "z"}) list.SetValue(list.Add(k), 2, 2);
+  CrosstabTable matrix(3, 1, CrosstabTable::Storage::Dense);
+  FeatureClassInput features;
+  features.Matrix = &matrix;
+  features.ValidCases = 4;
+  features.ClassCases = {4};
+  features.ClassLabels = {"A"};
+  for (int i = 0; i < 3; ++i) {
+    matrix.Add(i + 1, 1, 2);
+    features.FeatureCases.push_back(2);
+    features.FeatureNames.push_back(list.Strings(i));
+  }
+  matrix.Finish();
+  const FeatureSelection selection(features);
+  LearnInput in;
+  in.Store = &store;
+  in.KeywordFreqList = &list;
+  in.ValidCases = 4;
+  in.Selected = {true, true, true};
+  for (const int weighting : {2, 3}) {
+    in.FeatureWeights = selection.Weights(static_cast<FeatureWeighting>(weighting));
+    EXPECT_EQ(in.FeatureWeights, (std::vector<double>{0, 0, 0}));
+    ClassificationLearner learner;
+    learner.ChangeSettings({1, 1, 0, weighting, 0});
+    try {
+      learner.Run(in);
+      ADD_FAILURE() << "no message for weighting " << weighting;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), ZeroWeightsMessage(weighting));
+      EXPECT_NE(std::string(e.what()).find("at least two classes"), std::string::npos);
+    }
+    EXPECT_FALSE(learner.Busy);
+    EXPECT_TRUE(learner.RetrainNeeded);
+  }
+  in.FeatureWeights = selection.Weights(FeatureWeighting::None);
+  ClassificationLearner plain;
+  plain.ChangeSettings({1, 1, 0, 0, 0});
+  const std::optional<TestResult> r = plain.Run(in);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->Correct, 4);
+}
+
 
 // A model learned from a counted data file, tested on another table whose
 // numeric class field reads "1.00" where the data file's reads "1".
