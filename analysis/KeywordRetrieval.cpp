@@ -81,15 +81,16 @@ class RetrievalRun {
     }
   }
 
-  // The plain-keyword set: the keywords of the last count, less the
-  // dictionary's entries with "Exclude words equal to category names".
+  // The plain-keyword set: the keywords of the last count that a word not
+  // found in the dictionary counts as. With "Exclude words equal to category
+  // names" the count keeps such a word apart from the keyword of its name
+  // unless every word is a keyword; the keywords of a count are its category
+  // names and its dictionary's entries, and an entry is found before the set
+  // is asked, so the set is then empty.
   void PlainKeywords() {
+    if (setup_.Run.ExcludeCName && !state_.AllWordsAreKeywords) return;
     const FastStringList& keywords = state_.KeywordFreqList;
     for (int i = 0; i < keywords.Count(); ++i) plain_.insert(keywords.Strings(i));
-    if (setup_.Run.ExcludeCName) {
-      const FastStringList& inclusion = setup_.Matcher.InclusionList;
-      for (int i = 0; i < inclusion.Count(); ++i) plain_.erase(inclusion.Strings(i));
-    }
   }
 
   // ListCasesWithKeywords: per record number, 1 = passes, 2 = cannot hold a

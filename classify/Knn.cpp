@@ -30,7 +30,21 @@ void TKNN::SetFeatureCount(int n) {
 }
 
 void TKNN::SetFeatureActive(int index, bool active) {
-  if (index >= 0 && index < FeatureCount) active_[static_cast<size_t>(index)] = active;
+  if (index < 0 || index >= FeatureCount || active_[static_cast<size_t>(index)] == active) return;
+  active_[static_cast<size_t>(index)] = active;
+  normsStale_ = normsStale_ || !docs_.empty();
+}
+
+void TKNN::RefreshNorms() const {
+  if (!normsStale_) return;
+  normsStale_ = false;
+  std::vector<long double> squares(docs_.size(), 0);
+  for (size_t i = 0; i < postings_.size(); ++i) {
+    if (!active_[i]) continue;
+    for (const Posting& p : postings_[i])
+      squares[static_cast<size_t>(p.DocIndex)] += static_cast<long double>(p.Weight) * p.Weight;
+  }
+  for (size_t d = 0; d < docs_.size(); ++d) docs_[d].Norm = std::sqrt(squares[d]);
 }
 
 void TKNN::AddDocument(int docNumber, int group, const SparseFeatures& document, const std::string& className) {
@@ -58,6 +72,7 @@ void TKNN::AddDocument(int docNumber, int group, const SparseFeatures& document,
 }
 
 std::string TKNN::ClassifyLeaveOneOut(const SparseFeatures& document, int doc) {
+  RefreshNorms();
   for (const int t : touched_) {
     docs_[static_cast<size_t>(t)].Score = 0;
     scored_[static_cast<size_t>(t)] = 0;
@@ -127,6 +142,7 @@ SparseFeatures TKNN::DocumentFeatures(int index) const {
 }
 
 void TKNN::Dump(std::vector<std::string>& lines) const {
+  RefreshNorms();
   lines.clear();
   lines.push_back("[KNN INDEX]");
   for (const LearnedValues& d : docs_)

@@ -7,12 +7,12 @@
 // group, so cross-validation can leave a document's whole group out
 // without rebuilding the index.
 //
-// A document's Norm is fixed when it is added, over the features active
-// then; switching features off later removes them from the dot products but
-// not from the stored norms (so the similarity is then not the cosine over
-// the selected features). Candidates of equal similarity are taken in
-// document order, so results are reproducible. Class names are looked up
-// exactly.
+// A document's Norm is taken over the features active when it was added;
+// when the selection changes, every stored norm is taken again over the
+// active features (one pass over the postings, before the next
+// classification), so the similarity is always the cosine over the
+// features in use. Candidates of equal similarity are taken in document
+// order, so results are reproducible. Class names are looked up exactly.
 #include <span>
 #include <string>
 #include <vector>
@@ -68,6 +68,7 @@ class TKNN {
   // Votes of the class at that position of the class list in the last
   // classification; 0 for a position out of range.
   int ClassVotes(int classIndex) const;
+  // The norms are those of the active features (see above).
   void Dump(std::vector<std::string>& lines) const;
 
   int DocumentCount() const { return static_cast<int>(docs_.size()); }
@@ -82,9 +83,16 @@ class TKNN {
   const std::vector<std::pair<int, double>>& Voters() const { return voters_; }
 
  private:
+  // Takes every document's norm again over the active features, when the
+  // selection changed since the norms were taken.
+  void RefreshNorms() const;
+
   std::vector<bool> active_;
+  // The norms are a cache of the active features' norms: the selection
+  // changed after documents were added.
+  mutable bool normsStale_ = false;
   std::vector<std::vector<Posting>> postings_;
-  std::vector<LearnedValues> docs_;
+  mutable std::vector<LearnedValues> docs_;  // Norm refreshed by RefreshNorms
   std::vector<int> docClass_;  // position of each document's class in classes_
   ClassNames classes_;
   std::vector<Vote> votes_;  // in classes_ order

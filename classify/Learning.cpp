@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "engine/CaseRecords.h"
 #include "engine/EventPump.h"
@@ -209,7 +210,31 @@ std::string ClassificationLearner::ClassifyDocument(const SparseFeatures& docume
   return predicted;
 }
 
+namespace learning_impl {
+
+// The chi-square weightings give each feature its chi-square over the
+// largest one: with a single class (or no feature whose presence differs
+// between the classes) every weight is 0, every vector empty, and the
+// classifiers could predict nothing. True when that is the case for the
+// features in use.
+bool EveryWeightZero(const LearnInput& input, int weighting) {
+  if (weighting != 2 && weighting != 3) return false;
+  for (size_t f = 0; f < input.FeatureWeights.size(); ++f)
+    if ((f >= input.Selected.size() || input.Selected[f]) && input.FeatureWeights[f] > 0) return false;
+  return true;
+}
+
+}  // namespace learning_impl
+
+std::string ZeroWeightsMessage(int weighting) {
+  return std::string("The weighting \"") + (weighting == 2 ? "Chi-square" : "Max-chi2") +
+         "\" needs cases of at least two classes: it gives every selected feature a weight of 0 here. "
+         "Choose another weighting.";
+}
+
 std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
+  if (learning_impl::EveryWeightZero(input, settings_.Weighting))
+    throw std::runtime_error(ZeroWeightsMessage(settings_.Weighting));
   StopFlag = false;
   const learning_impl::ClearOnExit clearStop{StopFlag};
   if (RetrainNeeded) {

@@ -134,7 +134,10 @@ class ClassificationLearner {
   // window unticks lemmatization.
   bool UncheckStemmingActive = false;
 
-  // Learns when needed, then tests; no result when stopped.
+  // Learns when needed, then tests; no result when stopped. With a
+  // chi-square weighting that gives every selected feature a weight of 0
+  // (a single class), nothing runs: std::runtime_error with
+  // ZeroWeightsMessage.
   std::optional<TestResult> Run(const LearnInput& input);
   // One learning pass; false when stopped (RetrainNeeded stays set).
   bool LearnProcess(const LearnInput& input);
@@ -197,6 +200,9 @@ class ClassificationLearner {
   std::vector<int> folds_;                 // by document
   std::optional<CaseSampler> sampler_;     // the folds' generator, from the seed
 };
+
+// The message of a chi-square weighting (2 or 3) whose weights are all 0.
+std::string ZeroWeightsMessage(int weighting);
 
 // The class a case learns and is tallied under: its value's text, "Missing"
 // for the empty value.

@@ -86,14 +86,27 @@ ConfusionCounts CountConfusions(const TestResult& result) {
   std::unordered_map<std::string, int> index;
   for (int k = 0; k < m.n; ++k) index.emplace(result.ActualClasses[static_cast<size_t>(k)], k);
   const auto at = [&](int p, int a) -> int64_t& { return m.cells[size_t(p) * side + size_t(a)]; };
+  // The column of a predicted class: the actual class itself when the
+  // prediction counts as correct (the tallies' rule: on external data a
+  // class of the same number), else the class of the same text or, on
+  // external data, of the same number; -1 for a class no document has.
+  const auto columnOf = [&](const std::string& actualText, int a, const std::string& predictedText) {
+    if (PredictionCorrect(actualText, predictedText, result.External)) return a;
+    if (const auto it = index.find(predictedText); it != index.end()) return it->second;
+    if (result.External)
+      for (int k = 0; k < m.n; ++k)
+        if (PredictionCorrect(result.ActualClasses[static_cast<size_t>(k)], predictedText, true)) return k;
+    return -1;
+  };
   for (const auto& [pair, count] : result.Pairs) {
     const size_t tab = pair.find('\t');
-    const auto actual = index.find(pair.substr(0, tab));
+    const std::string actualText = pair.substr(0, tab);
+    const auto actual = index.find(actualText);
     if (actual == index.end()) continue;
     m.ActualDocuments[static_cast<size_t>(actual->second)] += count;
-    const auto predicted = index.find(tab == std::string::npos ? std::string() : pair.substr(tab + 1));
-    if (predicted == index.end()) continue;
-    const int p = predicted->second, a = actual->second;
+    const int a = actual->second;
+    const int p = columnOf(actualText, a, tab == std::string::npos ? std::string() : pair.substr(tab + 1));
+    if (p < 0) continue;
     at(p, a) += count;
     at(p, m.n) += count;
     at(m.n, a) += count;

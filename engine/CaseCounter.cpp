@@ -223,8 +223,15 @@ void CaseCounter::Count(CaseJob& job) {
   } detach{matched_};
   job.firstNewItem = static_cast<int>(tables_->items.size());
   job.textVarTotals.assign(static_cast<size_t>(setup_.textVarCount), 0.0);
+  job.textVarUnits.assign(static_cast<size_t>(setup_.textVarCount), 0);
   ++caseSerial_;
   wordNumber_ = 0;
+  lastUnitText_ = -1;
+  {
+    const OccurrenceUnit u = setup_.unit;
+    countUnits_ = setup_.keepRows && (u == OccurrenceUnit::SameParagraph || u == OccurrenceUnit::SameSentence ||
+                                      u == OccurrenceUnit::UserSection || u == OccurrenceUnit::WindowOfWords);
+  }
   tok_.StartCase();
   termRows_.clear();
   for (int t = 0; t < static_cast<int>(job.texts.size()); ++t) {
@@ -423,6 +430,17 @@ void CaseCounter::CountToken(CaseJob& job, const PendingToken& p, int t, int& pe
   wordNumber_ += 1;
   job.wordTotal += job.weight;
   job.textVarTotals[static_cast<size_t>(t)] += job.weight;
+  if (countUnits_) {
+    // The unit numbers of a text only grow: a new one is a new unit.
+    const uint32_t unit =
+        UnitNumber(setup_.unit, UnitCounters{static_cast<uint32_t>(p.paragraph), static_cast<uint32_t>(p.sentence),
+                                             static_cast<uint32_t>(p.section), static_cast<uint32_t>(wordNumber_)});
+    if (t != lastUnitText_ || unit != lastUnit_) {
+      ++job.textVarUnits[static_cast<size_t>(t)];
+      lastUnitText_ = t;
+      lastUnit_ = unit;
+    }
+  }
   job.words += 1;
   if (tick_ && ++tokenTick_ == 100) {
     tokenTick_ = 0;

@@ -71,6 +71,10 @@ struct CaseJob {
   double wordTotal = 0;  // weighted tokens, excluded ones too
   double excludedWeight = 0;
   std::vector<double> textVarTotals;
+  // By text: the co-occurrence units that hold a word, counted once each,
+  // when per-case records are kept for paragraphs, sentences, sections or
+  // windows of words (for a window: the text's words); 0 otherwise.
+  std::vector<uint32_t> textVarUnits;
   std::vector<CaseItemCount> items;  // in the order of their first count in the case
   std::vector<CaseRowCount> rows;    // in the store's order (CaseRecordStore::RowTextLess)
   // The items the counter met for the first time in this case: item
@@ -196,6 +200,9 @@ class CaseCounter : private KnownLemmas {
   double entryWeight_ = 1;
   int textVarNo_ = 1;
   int64_t wordNumber_ = 0;
+  bool countUnits_ = false;  // CaseJob::textVarUnits is counted (units below a document)
+  int lastUnitText_ = -1;    // the text and unit number of the last token,
+  uint32_t lastUnit_ = 0;    // for CaseJob::textVarUnits
   uint32_t caseSerial_ = 0;  // counts the cases (fewer than 2^32 records)
   std::vector<TermRow> termRows_;
   std::vector<int32_t> rowSlots_;  // open addressing over job.rows

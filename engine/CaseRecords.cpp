@@ -629,9 +629,12 @@ void CaseRecordStore::SortCaseRows() {
   });
 }
 
-void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarWordTotals) {
+void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarWordTotals,
+                              std::span<const uint32_t> textVarUnits) {
   if (!caseOpen_) throw std::logic_error("CaseRecordStore::EndCase: no case is open");
-  if (!textVarWordTotals.empty() && textVarWordTotals.size() != static_cast<size_t>(layout_.textVarCount))
+  const size_t tvc = static_cast<size_t>(layout_.textVarCount);
+  if ((!textVarWordTotals.empty() && textVarWordTotals.size() != tvc) ||
+      (!textVarUnits.empty() && textVarUnits.size() != tvc))
     throw std::invalid_argument("CaseRecordStore::EndCase: wrong number of text-variable totals");
   if (!openRowsOrdered_) {
     SortCaseRows();
@@ -656,6 +659,18 @@ void CaseRecordStore::EndCase(double wordTotal, std::span<const double> textVarW
       textVarTotals_.insert(textVarTotals_.end(), static_cast<size_t>(layout_.textVarCount), 0.0);
     else
       textVarTotals_.insert(textVarTotals_.end(), textVarWordTotals.begin(), textVarWordTotals.end());
+  }
+  // Units are kept where they are smaller than a document.
+  const OccurrenceUnit u = layout_.unit;
+  if (u == OccurrenceUnit::SameParagraph || u == OccurrenceUnit::SameSentence || u == OccurrenceUnit::UserSection ||
+      u == OccurrenceUnit::WindowOfWords) {
+    if (textVarUnits.empty()) {
+      unitsMissing_ = true;
+    } else {
+      haveUnits_ = true;
+      textVarUnits_.resize(cases_.size() * tvc, 0);
+      textVarUnits_.insert(textVarUnits_.end(), textVarUnits.begin(), textVarUnits.end());
+    }
   }
   cases_.push_back(entry);
   crossIds_.insert(crossIds_.end(), openCross_.begin(), openCross_.end());
@@ -719,6 +734,12 @@ double CaseRecordStore::TextVarWordTotal(uint32_t caseIndex, int textVarNo) cons
   if (!haveTextVarTotals_ || textVarNo < 1 || textVarNo > layout_.textVarCount) return 0.0;
   return textVarTotals_[size_t{caseIndex} * static_cast<size_t>(layout_.textVarCount) +
                         static_cast<size_t>(textVarNo - 1)];
+}
+
+uint32_t CaseRecordStore::TextVarUnits(uint32_t caseIndex, int textVarNo) const {
+  const size_t at = size_t{caseIndex} * static_cast<size_t>(layout_.textVarCount) + static_cast<size_t>(textVarNo - 1);
+  if (textVarNo < 1 || textVarNo > layout_.textVarCount || at >= textVarUnits_.size()) return 0;
+  return textVarUnits_[at];
 }
 
 const CrossValue& CaseRecordStore::CaseCrossValue(uint32_t caseIndex, int var) const {
@@ -969,7 +990,7 @@ CrossGroups CaseRecordStore::GetTempValue(int J, std::span<const std::string> ke
 uint64_t CaseRecordStore::MemoryBytes() const {
   uint64_t bytes = rows_->MemoryBytes();
   bytes += cases_.capacity() * sizeof(CaseEntry) + crossIds_.capacity() * sizeof(uint32_t) +
-           textVarTotals_.capacity() * sizeof(double);
+           textVarTotals_.capacity() * sizeof(double) + textVarUnits_.capacity() * sizeof(uint32_t);
   bytes += keywordFreq_.capacity() * sizeof(double) + keywordRows_.capacity() * sizeof(uint64_t);
   for (const std::string& k : keywords_) bytes += sizeof(std::string) + (k.size() > 15 ? k.capacity() + 1 : 0);
   bytes += keywordIndex_.size() * (sizeof(std::string_view) + sizeof(uint32_t) + 2 * sizeof(void*)) +

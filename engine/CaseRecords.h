@@ -332,9 +332,12 @@ class CaseRecordStore {
   // the caller's array.
   void AddOrderedRows(std::span<const KeywordRow> rows);
   // Closes the case: its word total and, optionally, the word total of each
-  // text variable (textVarCount values). Its rows are stored in the byte
-  // order of their row texts.
-  void EndCase(double wordTotal, std::span<const double> textVarWordTotals = {});
+  // text variable (textVarCount values) and the number of co-occurrence
+  // units of each text variable that hold a word (for a window of words:
+  // its words; kept for paragraphs, sentences, sections and windows only).
+  // Its rows are stored in the byte order of their row texts.
+  void EndCase(double wordTotal, std::span<const double> textVarWordTotals = {},
+               std::span<const uint32_t> textVarUnits = {});
   // Drops the open case, if any (a stopped count).
   void AbandonCase();
   // The end of the count: every row is written out.
@@ -351,6 +354,10 @@ class CaseRecordStore {
   double WordTotal(uint32_t caseIndex) const { return cases_[caseIndex].wordTotal; }
   // 0 when the count gave no totals per text variable.
   double TextVarWordTotal(uint32_t caseIndex, int textVarNo) const;
+  // Whether every case came with its units per text variable (EndCase).
+  bool HasUnitCounts() const { return haveUnits_ && !unitsMissing_; }
+  // The units of a text variable holding a word (see EndCase); 0 without them.
+  uint32_t TextVarUnits(uint32_t caseIndex, int textVarNo) const;
   uint32_t KeywordRowCount(uint32_t caseIndex) const { return cases_[caseIndex].rowCount; }
   // var: 0-based cross variable.
   const CrossValue& CaseCrossValue(uint32_t caseIndex, int var) const;
@@ -431,6 +438,9 @@ class CaseRecordStore {
   std::vector<uint32_t> crossIds_;        // crossVarCount per case
   std::vector<double> textVarTotals_;     // textVarCount per case, when given
   bool haveTextVarTotals_ = false;
+  std::vector<uint32_t> textVarUnits_;    // textVarCount per case, when given
+  bool haveUnits_ = false;
+  bool unitsMissing_ = false;             // a case came without them
   std::vector<ValueDictionary> values_;   // one per cross variable
   std::deque<std::string> keywords_;
   std::unordered_map<std::string_view, uint32_t> keywordIndex_;

@@ -103,8 +103,10 @@ struct RunState {
   int ClusterCount = 0;
   // The lines of the step file "LEXITUNE.CL3" of the last clustering.
   std::vector<std::string> ClusterStepLines;
-  // The cluster-file lines as the last dendrogram drawing left them.
+  // The cluster-file lines as the last dendrogram drawing left them, and
+  // the item (1-based) of each of their drawn rows.
   std::vector<std::string> DrawnClusterLines;
+  std::vector<int> DrawnClusterItems;
 };
 
 // The percentage format for a number of decimals: "%3." + decimals + "f%%".

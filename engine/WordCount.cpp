@@ -417,7 +417,7 @@ class CaseRowWriter {
         out.textVar = static_cast<uint16_t>(row.textVar);
       }
       store_.AddOrderedRows(rows_);
-      store_.EndCase(job.wordTotal, job.textVarTotals);
+      store_.EndCase(job.wordTotal, job.textVarTotals, job.textVarUnits);
     } catch (...) {
       store_.AbandonCase();
       throw;

@@ -89,6 +89,45 @@ void PairCounts::AddEntryPairs(std::span<const Entry> entries, uint32_t maxDista
   }
 }
 
+void PairCounts::AddWindows(std::span<const Entry> entries, uint32_t first, uint32_t last, uint32_t window) {
+  if (entries.empty()) return;
+  // Windows start at first..lastStart; the windows holding an entry at q
+  // start at q - window + 1..q. Between two changes of what the window
+  // holds, every window holds the same items: each such run of windows
+  // adds its length once.
+  const uint32_t lastStart = last >= first + window - 1 ? last - window + 1 : first;
+  struct Event {
+    uint32_t at;
+    int item;
+    int change;
+  };
+  std::vector<Event> events;
+  events.reserve(entries.size() * 2);
+  for (const Entry& e : entries) {
+    const uint32_t from = e.unit >= first + window - 1 ? e.unit - window + 1 : first;
+    const uint32_t to = std::min(e.unit, lastStart);
+    events.push_back({from, e.item, 1});
+    events.push_back({to + 1, e.item, -1});
+  }
+  std::sort(events.begin(), events.end(), [](const Event& x, const Event& y) { return x.at < y.at; });
+  std::vector<std::pair<int, int>> held;  // item, its entries in the window; by item
+  for (size_t k = 0; k < events.size();) {
+    const uint32_t at = events[k].at;
+    for (; k < events.size() && events[k].at == at; ++k) {
+      const Event& ev = events[k];
+      auto it = std::lower_bound(held.begin(), held.end(), ev.item,
+                                 [](const std::pair<int, int>& h, int item) { return h.first < item; });
+      if (it == held.end() || it->first != ev.item) it = held.insert(it, {ev.item, 0});
+      it->second += ev.change;
+      if (it->second == 0) held.erase(it);
+    }
+    if (k == events.size() || held.empty()) continue;
+    const int64_t length = events[k].at - at;
+    for (size_t x = 0; x < held.size(); ++x)
+      for (size_t y = x; y < held.size(); ++y) Add(held[x].first, held[y].first, length);
+  }
+}
+
 double MinDouble(double a, double b) { return a < b ? a : b; }
 
 namespace cooc_detail {
@@ -181,6 +220,51 @@ void CooccurrenceAccumulator::AddCase(std::span<const KeywordRow> rows) {
     if (const int item = itemOf_[r.keyword]; item > 0) entries_.push_back({r.textVar, r.unit, item});
   std::sort(entries_.begin(), entries_.end());
   counts_.AddEntryPairs(entries_, maxDistance_);
+}
+
+bool CountsUnitTables(int coefficient, int variant, OccurrenceUnit unit) {
+  const bool readsD = coefficient == 3 || (variant == 2 && (coefficient == 1 || coefficient == 2));
+  return readsD && (unit == OccurrenceUnit::SameParagraph || unit == OccurrenceUnit::SameSentence ||
+                    unit == OccurrenceUnit::UserSection || unit == OccurrenceUnit::WindowOfWords);
+}
+
+void UnitTableAccumulator::AddCase(uint32_t caseIndex, std::span<const KeywordRow> rows) {
+  entries_.clear();
+  for (const KeywordRow& r : rows)
+    if (const int item = itemOf_[r.keyword]; item > 0) entries_.push_back({r.textVar, r.unit, item});
+  std::sort(entries_.begin(), entries_.end());
+  const int texts = store_.GetLayout().textVarCount;
+  const bool windows = unit_ == OccurrenceUnit::WindowOfWords;
+  // Word numbers run on through the texts of a case: text t's words follow
+  // those of texts 1..t - 1.
+  uint32_t wordsBefore = 0;
+  size_t at = 0;
+  for (int t = 1; t <= texts; ++t) {
+    const uint32_t units = store_.TextVarUnits(caseIndex, t);
+    const size_t begin = at;
+    uint32_t distinct = 0;
+    for (uint32_t last = 0; at < entries_.size() && entries_[at].textVar == static_cast<uint32_t>(t); ++at) {
+      if (at == begin || entries_[at].unit != last) ++distinct;
+      last = entries_[at].unit;
+    }
+    const std::span<const PairCounts::Entry> text(entries_.data() + begin, at - begin);
+    if (!windows) {
+      counts_.AddEntryPairs(text, 0);
+      units_ += std::max(units, distinct);
+      continue;
+    }
+    // The text's words, widened to hold its entries (a rule's category is
+    // counted at the case's last word).
+    uint32_t first = wordsBefore + 1, last = wordsBefore + units;
+    wordsBefore += units;
+    if (!text.empty()) {
+      first = std::min(first, text.front().unit);
+      last = std::max(last, text.back().unit);
+    }
+    if (last < first) continue;  // no word, no entry
+    units_ += last - first + 1 >= window_ ? last - first + 2 - window_ : 1;
+    counts_.AddWindows(text, first, last, window_);
+  }
 }
 
 bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,

@@ -10,7 +10,10 @@
 //
 // The coefficients take the 2 x 2 table of a pair: a = units holding both
 // items, b = the first without the second, c = the second without the first,
-// d = N - a - b - c (negative for units smaller than a case, kept as it is).
+// d = N - a - b - c. N is the number of valid cases; for units smaller than
+// a document, the coefficients that read d count units (see
+// UnitTableAccumulator).
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -59,6 +62,11 @@ class PairCounts {
   // once per unordered pair: two entries of one item add 2 to its own
   // count, each entry with itself 1.
   void AddEntryPairs(std::span<const Entry> sortedEntries, uint32_t maxDistance);
+  // The windows of `window` consecutive words of one text: its words are
+  // the word numbers first..last (a text shorter than a window is one
+  // window); its entries, sorted, lie in that range. Every window adds 1
+  // to the count of each item it holds and of each pair of them.
+  void AddWindows(std::span<const Entry> sortedEntries, uint32_t first, uint32_t last, uint32_t window);
 
   // Bytes held by the counts.
   uint64_t MemoryBytes() const { return cellCount_ * sizeof(int64_t); }
@@ -163,6 +171,35 @@ class CooccurrenceAccumulator {
   std::vector<int> caseItems_;
   std::vector<PairCounts::Entry> entries_;
 };
+
+// The 2 x 2 tables of units smaller than a document, for the coefficients
+// that read d (the adjusted phi, the probabilistic Jaccard and Sorensen):
+// a, b and c count units (paragraphs, sentences, sections, or windows of
+// `window` consecutive words of a text) and N is the number of units that
+// hold a word, from the store's units per text variable. Needs
+// store.HasUnitCounts().
+class UnitTableAccumulator {
+ public:
+  UnitTableAccumulator(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,
+                       uint32_t window, PairCounts& counts)
+      : store_(store), itemOf_(itemOf), unit_(unit), window_(std::max<uint32_t>(window, 1)), counts_(counts) {}
+  void AddCase(uint32_t caseIndex, std::span<const KeywordRow> rows);
+  // N: the units of the cases added so far.
+  int64_t Units() const { return units_; }
+
+ private:
+  const CaseRecordStore& store_;
+  std::span<const int32_t> itemOf_;
+  OccurrenceUnit unit_;
+  uint32_t window_;
+  PairCounts& counts_;
+  int64_t units_ = 0;
+  std::vector<PairCounts::Entry> entries_;
+};
+
+// Whether a run of that coefficient and variant over that unit counts its
+// pairs by UnitTableAccumulator.
+bool CountsUnitTables(int coefficient, int variant, OccurrenceUnit unit);
 
 // The walk of a keyword run: every case's pairs counted. False when stopped.
 bool WalkCooccurrences(const CaseRecordStore& store, std::span<const int32_t> itemOf, OccurrenceUnit unit,

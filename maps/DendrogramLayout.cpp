@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <unordered_map>
 #include <unordered_set>
@@ -66,6 +67,7 @@ std::optional<CheckedInput> CheckInput(const std::vector<std::string>& clusterFi
 // renumbered to the reduced list. Returns the number of items removed.
 std::optional<int> ReduceTree(const CheckedInput& in, int k, std::vector<ClusterStep>& steps,
                               std::vector<ClusterListEntry>& clusters, std::vector<std::string>& drawn,
+                              const std::vector<int>& leafItems, std::vector<int>& drawnItems,
                               std::string& error) {
   const size_t drop = std::min(steps.size(), static_cast<size_t>(k - 1));
   steps.resize(steps.size() - drop);
@@ -75,11 +77,21 @@ std::optional<int> ReduceTree(const CheckedInput& in, int k, std::vector<Cluster
     named.insert(s.b);
   }
   const size_t n = in.file.leafNames.size();
+  // With the leaves' items, an item stays when its cluster holds another
+  // item (the same as being named by a step below the cut, without
+  // mistaking two items of one label for each other).
+  const bool byItem = leafItems.size() == n;
+  std::map<double, int> clusterSize;
+  if (byItem)
+    for (const ClusterListEntry& c : clusters) ++clusterSize[c.cluster];
+  std::vector<char> keepItem(clusters.size(), 0);
+  for (size_t i = 0; i < clusters.size(); ++i)
+    keepItem[i] = byItem ? clusterSize[clusters[i].cluster] > 1 : named.count(clusters[i].name) > 0;
   std::vector<int> kept(n, 0);
   std::vector<ClusterListEntry> reduced;
   std::unordered_set<std::string> removedNames;
   for (size_t i = 0; i < clusters.size(); ++i) {
-    if (named.count(clusters[i].name)) {
+    if (keepItem[i]) {
       reduced.push_back(clusters[i]);
       kept[i] = static_cast<int>(reduced.size());
     } else {
@@ -92,8 +104,16 @@ std::optional<int> ReduceTree(const CheckedInput& in, int k, std::vector<Cluster
   // clusters, and one of them may name an item that was removed.
   const size_t mergesKept = n > static_cast<size_t>(k) ? n - static_cast<size_t>(k) : 0;
   std::vector<std::string> lines{std::to_string(clusters.size())};
+  drawnItems.clear();
   for (size_t i = 1; i <= n; ++i) {
-    if (!removedNames.count(drawn[i])) lines.push_back(drawn[i]);
+    if (byItem) {
+      const int item = leafItems[i - 1];
+      if (item < 1 || static_cast<size_t>(item) > keepItem.size() || !keepItem[static_cast<size_t>(item) - 1]) continue;
+      drawnItems.push_back(item);
+      lines.push_back(drawn[i]);
+    } else if (!removedNames.count(drawn[i])) {
+      lines.push_back(drawn[i]);
+    }
   }
   const size_t firstMerge = lines.size();
   lines.insert(lines.end(), drawn.begin() + static_cast<std::ptrdiff_t>(n + 1),
@@ -284,11 +304,12 @@ std::optional<DendrogramLayout> LayoutDendrogram(const std::vector<std::string>&
   if (!in) return std::nullopt;
   DendrogramLayout out;
   out.drawnClusterLines = clusterFileLines;
+  if (options.leafItems.size() == in->file.leafNames.size()) out.drawnItems = options.leafItems;
   std::vector<ClusterStep> steps = in->steps;
   std::vector<ClusterListEntry> clusters = clusterList;
   const int k = options.clusterCount;
   if (options.reduce && k > 1) {
-    auto removed = ReduceTree(*in, k, steps, clusters, out.drawnClusterLines, error);
+    auto removed = ReduceTree(*in, k, steps, clusters, out.drawnClusterLines, options.leafItems, out.drawnItems, error);
     if (!removed) return std::nullopt;
     out.removedItems = *removed;
   }

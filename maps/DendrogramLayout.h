@@ -33,6 +33,11 @@ struct DendrogramOptions {
   bool reduce = false;      // leave out the merges above the cut and the items left single
   int controlWidth = 0, controlHeight = 0;
   char decimalSeparator = '.';  // of the axis labels
+  // The item (1-based, in cluster-list order) of each leaf of the cluster
+  // file, in leaf order, when the caller knows it: rows are then matched
+  // with their items, not with their labels (two items may share a label),
+  // and the layout tells the item of each drawn row.
+  std::vector<int> leafItems;
 };
 
 struct DendrogramPoint {
@@ -85,6 +90,9 @@ struct DendrogramLayout {
   // The cluster file lines as drawn: reduced and renumbered when items
   // were removed. The click handlers read the names from here.
   std::vector<std::string> drawnClusterLines;
+  // With DendrogramOptions::leafItems: the item of each drawn row, in row
+  // order (row i is drawnItems[i - 1]); empty otherwise.
+  std::vector<int> drawnItems;
 };
 
 // The layout, or nullopt with `error` naming the line at fault; the lists

@@ -5,6 +5,8 @@
 #include <map>
 #include <utility>
 
+#include "maps/Agglomeration.h"
+#include "maps/DendrogramLayout.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
@@ -178,9 +180,24 @@ MatrixReading ReadMatrix(std::shared_ptr<const KeywordClusterResult> run, int cl
 }
 
 MatrixReading ReadReducedMatrix(std::shared_ptr<const KeywordClusterResult> run,
-                                const std::vector<std::string>& drawnClusterLines, int clusterCount) {
+                                const std::vector<std::string>& drawnClusterLines,
+                                const std::vector<int>& drawnItems, int clusterCount) {
   MatrixReading r = ReadMatrix(run, clusterCount);
-  if (!run || drawnClusterLines.empty()) return r;
+  if (!run) return r;
+  if (!drawnItems.empty()) {
+    // Each drawn item once, in item order.
+    std::vector<int> kept;
+    for (const int item : drawnItems)
+      if (item >= 1 && static_cast<size_t>(item) <= run->ItemNames.size()) kept.push_back(item);
+    std::sort(kept.begin(), kept.end());
+    kept.erase(std::unique(kept.begin(), kept.end()), kept.end());
+    r.Names.clear();
+    for (const int item : kept) r.Names.push_back(run->ItemNames[static_cast<size_t>(item) - 1]);
+    r.MapItemCount = static_cast<int>(kept.size());
+    r.Proximity = ProximityMatrix(std::move(run), std::move(kept));
+    return r;
+  }
+  if (drawnClusterLines.empty()) return r;
   int drawn = 0;
   try {
     drawn = std::stoi(drawnClusterLines.front());
@@ -200,6 +217,19 @@ MatrixReading ReadReducedMatrix(std::shared_ptr<const KeywordClusterResult> run,
   r.MapItemCount = static_cast<int>(kept.size());
   r.Proximity = ProximityMatrix(std::move(run), std::move(kept));
   return r;
+}
+
+std::string ClickedClusterWords(const KeywordClusterResult& run, const std::vector<int>& membership,
+                                const std::vector<std::string>& drawnClusterLines,
+                                const std::vector<int>& drawnItems, int row, int leaves) {
+  if (row < 1 || row > leaves) return {};
+  int item = 0;
+  if (static_cast<size_t>(row) <= drawnItems.size()) {
+    item = drawnItems[static_cast<size_t>(row) - 1];
+  } else if (static_cast<size_t>(row) < drawnClusterLines.size()) {
+    item = IndexOfExactString(run.ItemNames, drawnClusterLines[static_cast<size_t>(row)]) + 1;
+  }
+  return ClusterMembersAsSearchWords(run.ItemNames, run.LeafOrder, membership, item);
 }
 
 std::vector<int> SetMDSColor(const KeywordClusterResult& run, int k) {

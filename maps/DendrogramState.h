@@ -132,11 +132,21 @@ struct MatrixReading {
 
 // The whole matrix of a completed run; k is the run's `ClusterCount`.
 MatrixReading ReadMatrix(std::shared_ptr<const KeywordClusterResult> run, int clusterCount);
-// The items still drawn (their names in `DrawnClusterLines`, whose line 0
-// is their count) with the dissimilarities among them; MapItemLines stays
-// the full tree's.
+// The items still drawn with the dissimilarities among them, in item
+// order; MapItemLines stays the full tree's. The items are drawnItems (the
+// item of each drawn row) when given, else the items whose names are in
+// `DrawnClusterLines` (whose line 0 is their count).
 MatrixReading ReadReducedMatrix(std::shared_ptr<const KeywordClusterResult> run,
-                                const std::vector<std::string>& drawnClusterLines, int clusterCount);
+                                const std::vector<std::string>& drawnClusterLines,
+                                const std::vector<int>& drawnItems, int clusterCount);
+
+// A click on drawn row `row` (1-based) of the dendrogram: the search words
+// of the clicked item's cluster (";" + each member's name + ";", in leaf
+// order); empty off the leaves. The row's item is drawnItems[row - 1] when
+// given, else the first item named as the row in drawnClusterLines.
+std::string ClickedClusterWords(const KeywordClusterResult& run, const std::vector<int>& membership,
+                                const std::vector<std::string>& drawnClusterLines,
+                                const std::vector<int>& drawnItems, int row, int leaves);
 
 // `SetMDSColor`: the cluster (1..k) of every item in item order, numbered
 // by leaf order.

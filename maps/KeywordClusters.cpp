@@ -108,6 +108,14 @@ class KeywordRun {
     const uint32_t maxDistance = unit_ == OccurrenceUnit::WindowOfWords
                                      ? static_cast<uint32_t>(std::max(in_.Options->WindowWord - 1, 0))
                                      : 0;
+    if (store.HasUnitCounts() && CountsUnitTables(rule_.coefficient, rule_.variant, unit_)) {
+      // Units smaller than a document: a, b, c and N count units.
+      UnitTableAccumulator tables(store, itemOf_, unit_, maxDistance + 1, result_.Counts);
+      const bool walked = WalkCasesWithProgress(
+          store, pump_, [&](uint32_t caseIndex, std::span<const KeywordRow> rows) { tables.AddCase(caseIndex, rows); });
+      rule_.N = tables.Units();
+      return walked;
+    }
     if (!FrequencyCoefficient()) return WalkCooccurrences(store, itemOf_, unit_, maxDistance, result_.Counts, pump_);
     CooccurrenceAccumulator pairs(itemOf_, unit_, maxDistance, result_.Counts);
     products_.emplace(n_, itemOf_, unit_, maxDistance);
@@ -155,7 +163,7 @@ class KeywordRun {
   EventPump pump_;
   KeywordClusterResult& result_;
   FastStringList& ClusterItems;
-  const CoefficientRule rule_;
+  CoefficientRule rule_;  // N: the valid cases, or the units (WalkRecords)
   int n_ = 0;
   OccurrenceUnit unit_ = OccurrenceUnit::SameCase;
   std::vector<int32_t> itemOf_;

@@ -191,8 +191,12 @@ void DbfMemo::Read(uint32_t block, std::string& out) const {
   uint64_t offset = uint64_t(block) * blockSize_;
   forward_ = offset > lastMemo_;
   lastMemo_ = offset;
-  if (offset < std::min<uint64_t>(kHeaderBytes, blockSize_) || offset >= size_)
-    Fail("memo pointer " + std::to_string(block) + " outside the file");
+  // The header takes the first 512 bytes whatever the block size: with
+  // blocks smaller than that, the first blocks lie inside it and no memo
+  // starts there.
+  if (offset < kHeaderBytes)
+    Fail("memo pointer " + std::to_string(block) + " inside the header");
+  if (offset >= size_) Fail("memo pointer " + std::to_string(block) + " outside the file");
   if (format_ == DbfMemoFormat::Fpt) {
     char head[8];
     ReadAt(offset, 8, head);

@@ -47,8 +47,9 @@ class DbfMemo {
   const std::filesystem::path& Path() const { return path_; }
 
   // The memo starting at `block`; block 0 is "no memo" and gives "".
-  // A pointer outside the file or a block header that claims more bytes
-  // than the file holds is a DbfError.
+  // A pointer outside the file or into its 512-byte header (blocks smaller
+  // than the header) or a block header that claims more bytes than the
+  // file holds is a DbfError.
   std::string Read(uint32_t block) const;
   // The same into out, whose room is used again (a reader of many memos
   // keeps one buffer per text). On an error out holds nothing useful.

@@ -94,7 +94,8 @@ def knn():
     # A subset of features active after the documents were added.
     active = np.ones(n_feat, dtype=bool)
     active[[0, 4, 5, 11]] = False
-    norms = np.linalg.norm(x, axis=1)
+    # The documents' norms are taken over the active features, as the query's.
+    norms = np.linalg.norm(np.where(active, x, 0.0), axis=1)
     rows = []
     for q in range(0, n_docs, 6):
         qa = np.where(active, x[q], 0.0)

@@ -12,6 +12,10 @@ It writes tests/fixtures/maps/cooccurrence.csv, one row per pair of items:
   pjaccard          probabilistic Jaccard, by numpy from its formula
   psorensen         probabilistic Sorensen, by numpy from its formula
 
+and tests/fixtures/maps/cooccurrence_units.csv: the same values for the pairs
+of words of small texts whose units are sentences or windows of words (see
+units_main below), with the number of units.
+
 Where the libraries have no value of their own, the row takes the value the
 clustering defines and says so in its name:
   - both vectors empty (a + b + c = 0): Jaccard, Sorensen and inclusion are 0
@@ -99,5 +103,74 @@ def main():
         w.writerows(rows)
 
 
+# Units smaller than a case. The texts are words of capital letters, one
+# blank apart; a sentence ends with ". " before a capital letter. Every word
+# is a keyword. A unit is a sentence, or a window of `window` consecutive
+# words of a case (a case shorter than a window is one window); the 0/1
+# vectors over all units of all cases go through row() above.
+UNIT_WORDS = ["ALPHA", "BETA", "GAMMA", "DELTA", "OMEGA", "SIGMA"]
+
+
+def sentence_units(texts):
+    units = []
+    for text in texts:
+        for sentence in text.split(". "):
+            words = sentence.rstrip(".").split()
+            if words:
+                units.append(set(words))
+    return units
+
+
+def window_units(texts, window):
+    units = []
+    for text in texts:
+        words = text.replace(".", " ").split()
+        if not words:
+            continue
+        starts = max(1, len(words) - window + 1)
+        units.extend(set(words[s:s + window]) for s in range(starts))
+    return units
+
+
+def unit_rows(name, unit, window, texts):
+    units = sentence_units(texts) if unit == "sentence" else window_units(texts, window)
+    words = sorted({w for u in units for w in u})
+    rows = []
+    for i, x in enumerate(words):
+        for y in words[i + 1:]:
+            r = row(name, [x in u for u in units], [y in u for u in units])
+            rows.append([name, unit, window, "|".join(texts), x, y, len(units)] + r[3:])
+    return rows
+
+
+def random_texts(rng, cases, sentences):
+    texts = []
+    for _ in range(cases):
+        parts = []
+        for _ in range(int(rng.integers(1, sentences + 1))):
+            # Skewed word choice, so that pairs are neither rare nor everywhere.
+            n = int(rng.integers(1, 9))
+            parts.append(" ".join(UNIT_WORDS[min(int(rng.exponential(1.6)), 5)] for _ in range(n)))
+        texts.append(". ".join(parts) + ".")
+    return texts
+
+
+def units_main():
+    rng = np.random.default_rng(20261214)
+    rows = unit_rows("window_repeats", "window", 2, ["ALPHA ALPHA BETA BETA", "GAMMA"])
+    rows += unit_rows("window_pair_twice", "window", 2, ["ALPHA BETA ALPHA", "GAMMA"])
+    rows += unit_rows("short_case_one_window", "window", 5, ["ALPHA BETA", "GAMMA ALPHA DELTA BETA OMEGA SIGMA"])
+    corpus = random_texts(rng, 14, 4)
+    for window in (2, 3, 5, 9):
+        rows += unit_rows("random_window%d" % window, "window", window, corpus)
+    rows += unit_rows("random_sentences", "sentence", 0, random_texts(rng, 14, 5))
+    with open(os.path.join(OUT, "cooccurrence_units.csv"), "w", newline="") as f:
+        w = csv.writer(f, lineterminator="\n")
+        w.writerow(["name", "unit", "window", "texts", "x", "y", "units", "jaccard", "sorensen", "phi",
+                    "inclusion", "pjaccard", "psorensen"])
+        w.writerows(rows)
+
+
 if __name__ == "__main__":
     main()
+    units_main()

@@ -283,7 +283,7 @@ void TConceptMaps::ClusterCountChange(int d, int k) {
   if (reduce) {
     w_.PaintDendrogram(false);
     w_.flags_.Map2DComputed = w_.flags_.Map3DComputed = false;
-    w_.reading_ = ReadReducedMatrix(w_.run_, s.DrawnClusterLines, s.ClusterCount);
+    w_.reading_ = ReadReducedMatrix(w_.run_, s.DrawnClusterLines, s.DrawnClusterItems, s.ClusterCount);
     Compute(d);
   }
   DisplayMDS();

@@ -161,10 +161,12 @@ void TDendrogram::Button1Click() {
   d.searchWords = searchWords_;
   d.reduce = o.Reduce;
   d.decimalSeparator = host_.ui->DecimalSeparator();
+  d.leafItems = run_->LeafOrder;
   std::string error;
   auto layout = DrawDendrogram(*Tree, clusterFileLines_, host_.state->ClusterStepLines, list, d, labelWidth_,
                                host_.state->DrawnClusterLines, error);
   if (layout) {
+    host_.state->DrawnClusterItems = layout->drawnItems;
     layout_ = std::move(layout);
   } else if (!error.empty()) {
     ShowErrorBox(*host_.ui, error);
@@ -219,14 +221,9 @@ void TDendrogram::ReduceClick() {
 
 void TDendrogram::TreeMouseDown(int pictureY) {
   if (host_.state->ClusterCount <= 1 || !layout_ || !run_) return;
-  const std::vector<std::string>& drawn = host_.state->DrawnClusterLines;
   const int row = DendrogramRowAt(pictureY, layout_->lineHeight);
-  const int leaves = static_cast<int>(layout_->labels.size());
-  searchWords_.clear();
-  if (row >= 1 && row <= leaves && static_cast<size_t>(row) < drawn.size()) {
-    const int item = IndexOfExactString(run_->ItemNames, drawn[static_cast<size_t>(row)]) + 1;
-    searchWords_ = ClusterMembersAsSearchWords(run_->ItemNames, run_->LeafOrder, membership_, item);
-  }
+  searchWords_ = ClickedClusterWords(*run_, membership_, host_.state->DrawnClusterLines, layout_->drawnItems, row,
+                                     static_cast<int>(layout_->labels.size()));
   Button1Click();
 }
 

@@ -311,6 +311,44 @@ TEST(KeywordRetrieval, DocumentsMatchTheCountsCases) {
   }
 }
 
+// A case whose text holds a category name as a plain word ("weather", with
+// no entry WEATHER): both searches list the cases the count recorded the
+// category for, whether the count keeps the word apart ("Exclude words
+// equal to category names"), merges it into the category (the box off) or
+// counts every word as a keyword.
+TEST(KeywordRetrieval, CategoryNameAsAPlainWordAsTheCount) {
+  struct Case {
+    bool excludeNames, forceInclude;
+    std::set<std::string> expected;
+  };
+  const Case cases[] = {{true, false, {"2"}}, {false, false, {"1", "2"}}, {true, true, {"1", "2"}}};
+  for (const Case& c : cases) {
+    SearchFixture fx({{"The weather was mild.", "", "1"}, {"Snow fell.", "", "1"}, {"Nothing.", "", "2"}});
+    fx.Options.ExcludeCName = c.excludeNames;
+    fx.Options.ForceInclude = c.forceInclude;
+    ASSERT_TRUE(fx.Count().Ran);
+    const CaseRecordStore& store = *fx.State->CaseRecords;
+    std::set<std::string> counted;
+    const auto id = store.KeywordId("WEATHER");
+    ASSERT_TRUE(id);
+    for (uint32_t ci : store.CasesWithKeyword(*id)) counted.insert(std::to_string(store.RecordNumber(ci)));
+    EXPECT_EQ(counted, c.expected) << c.excludeNames << c.forceInclude;
+    for (RetrievalUnit u : {RetrievalUnit::Documents, RetrievalUnit::Sentences}) {
+      RetrievalRequest r;
+      r.KeywordList = {"WEATHER"};
+      r.RetrieveWhat = u;
+      r.isIndexSearch = false;
+      const RetrievalResult off = Retrieve(fx, r, false);
+      r.isIndexSearch = true;
+      const RetrievalResult on = Retrieve(fx, r, false);
+      EXPECT_EQ(Dump(on), Dump(off)) << c.excludeNames << c.forceInclude;
+      std::set<std::string> listed;
+      for (size_t i = 1; i < off.Grid.size(); ++i) listed.insert(off.Grid[i][0]);
+      EXPECT_EQ(listed, counted) << c.excludeNames << c.forceInclude;
+    }
+  }
+}
+
 // A text with LF line ends gives the rows of the same text with CR LF.
 TEST(KeywordRetrieval, LineFeedsAsCarriageReturnLineFeeds) {
   const std::string crlf = "A cat.\r\n\r\nA dog here. Snow!\r\nNo keyword.";

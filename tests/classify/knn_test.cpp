@@ -129,9 +129,9 @@ TEST(Knn, VotersEqualCosineNeighbours) {
 }
 
 // With features switched off after the documents were added, a similarity
-// is the dot over the active features / (the stored norm over all features
-// x the query's norm over the active ones).
-TEST(Knn, SubsetSimilaritiesUseTheStoredNorms) {
+// is the cosine over the active features: the documents' norms are taken
+// again over them.
+TEST(Knn, SubsetSimilaritiesAreCosinesOverTheActiveFeatures) {
   const Data d = ReadData();
   TKNN knn = IndexOf(d);
   const auto active = test::ReadFixtureCsv("classify/knn_active.csv")[0];
@@ -146,6 +146,29 @@ TEST(Knn, SubsetSimilaritiesUseTheStoredNorms) {
     for (const auto& [doc, similarity] : knn.Voters())
       EXPECT_NEAR(similarity, std::stod(row[static_cast<size_t>(doc) + 1]), 1e-12) << "query " << query;
   }
+}
+
+// Features a..e; X = {a, c, d, e}, Y = {a, b}; only a and b active; the
+// query {a} is X's cosine 1 over the active features, Y's 0.707. Switching
+// c..e on again brings the norms over all five back, and so does the dump.
+TEST(Knn, SelectionChangeTakesTheNormsAgain) {
+  TKNN knn(5);
+  knn.K = 1;
+  knn.AddDocument(1, 1, V{1, 0, 1, 1, 1}, "x");
+  knn.AddDocument(2, 2, V{1, 1, 0, 0, 0}, "y");
+  for (int f = 2; f < 5; ++f) knn.SetFeatureActive(f, false);
+  EXPECT_EQ(knn.Classify(V{1, 0, 0, 0, 0}), "x");
+  ASSERT_EQ(knn.Voters().size(), 1u);
+  EXPECT_DOUBLE_EQ(knn.Voters()[0].second, 1.0);
+  std::vector<std::string> lines;
+  knn.Dump(lines);
+  EXPECT_EQ(lines[1], "1\tx\t1");
+  EXPECT_EQ(lines[2], "2\ty\t" + FormatGeneral(std::sqrt(2.0)));
+  for (int f = 2; f < 5; ++f) knn.SetFeatureActive(f, true);
+  EXPECT_EQ(knn.Classify(V{1, 0, 0, 0, 0}), "y");
+  EXPECT_NEAR(knn.Voters()[0].second, 1 / std::sqrt(2.0), 1e-15);
+  knn.Dump(lines);
+  EXPECT_EQ(lines[1], "1\tx\t2");
 }
 
 }  // namespace knn_test

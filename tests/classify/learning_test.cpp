@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "classify/FeatureSelection.h"
+#include "classify/TestResults.h"
 #include "engine/CaseRecords.h"
 #include "platform/DbfTable.h"
 #include "platform/TextFile.h"
@@ -291,6 +293,63 @@ TEST(Learning, DuplicateTextsMissingClassAndTheLastCase) {
   EXPECT_EQ(empty->Pairs.front().first, "A\t");
 }
 
+// A single class: the chi-square weightings give every feature 0, so the
+// run says so before it starts instead of predicting nothing; without a
+// weighting the same cases are classified.
+TEST(Learning, ChiSquareWeightingOfASingleClassIsRefused) {
+  test::TestFolders folders;
+  CaseRecordStore store({1, 1, OccurrenceUnit::SameCase}, false, folders.folders.tempFolder);
+  const std::vector<std::vector<std::string>> cases{{"x", "y"}, {"x"}, {"y", "z"}, {"z"}};
+  uint32_t rec = 1;
+  for (const auto& words : cases) {
+    store.BeginCase(rec++, {CrossValue::Txt("A")});
+    for (const std::string& w : words) store.AddCount(w, 1, 1, 1);
+    store.EndCase(5);
+  }
+  store.Finish();
+  FastStringList list;
+  for (const char* k : {"x", "y", "z"}) list.SetValue(list.Add(k), 2, 2);
+  CrosstabTable matrix(3, 1, CrosstabTable::Storage::Dense);
+  FeatureClassInput features;
+  features.Matrix = &matrix;
+  features.ValidCases = 4;
+  features.ClassCases = {4};
+  features.ClassLabels = {"A"};
+  for (int i = 0; i < 3; ++i) {
+    matrix.Add(i + 1, 1, 2);
+    features.FeatureCases.push_back(2);
+    features.FeatureNames.push_back(list.Strings(i));
+  }
+  matrix.Finish();
+  const FeatureSelection selection(features);
+  LearnInput in;
+  in.Store = &store;
+  in.KeywordFreqList = &list;
+  in.ValidCases = 4;
+  in.Selected = {true, true, true};
+  for (const int weighting : {2, 3}) {
+    in.FeatureWeights = selection.Weights(static_cast<FeatureWeighting>(weighting));
+    EXPECT_EQ(in.FeatureWeights, (std::vector<double>{0, 0, 0}));
+    ClassificationLearner learner;
+    learner.ChangeSettings({1, 1, 0, weighting, 0});
+    try {
+      learner.Run(in);
+      ADD_FAILURE() << "no message for weighting " << weighting;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), ZeroWeightsMessage(weighting));
+      EXPECT_NE(std::string(e.what()).find("at least two classes"), std::string::npos);
+    }
+    EXPECT_FALSE(learner.Busy);
+    EXPECT_TRUE(learner.RetrainNeeded);
+  }
+  in.FeatureWeights = selection.Weights(FeatureWeighting::None);
+  ClassificationLearner plain;
+  plain.ChangeSettings({1, 1, 0, 0, 0});
+  const std::optional<TestResult> r = plain.Run(in);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->Correct, 4);
+}
+
 
 // A model learned from a counted data file, tested on another table whose
 // numeric class field reads "1.00" where the data file's reads "1".
@@ -363,6 +422,39 @@ TEST_F(ExternalTest, TalliesTheRecordsOfTheTestTable) {
   ASSERT_TRUE(again.has_value());
   EXPECT_TRUE(learner.UncheckStemmingActive);
   EXPECT_EQ(again->Pairs, r->Pairs);
+}
+
+// A character class field reading "1.0" where the model's class is "1":
+// a prediction right by number is correct in the totals, the accuracy and
+// the diagonal of the confusion matrix alike, and a wrong one lands in the
+// column of the class of its number.
+TEST_F(ExternalTest, ClassesEqualByNumberShareOneRuleForCorrect) {
+  auto table = DbfTable::Create(external, {{"TEXT", 'M', 10, 0}, {"CLASS", 'C', 6, 0}});
+  for (const auto& [text, cls] : std::vector<std::pair<std::string, std::string>>{
+           {"the cat and the dog", "1.0"}, {"snow and frost", "2.0"}, {"snow snow", "1.0"}, {"kitten", "1.0"}}) {
+    table->Append();
+    table->SetMemo(0, text);
+    table->SetString(1, cls);
+    table->Post();
+  }
+  table->Close();
+  const std::optional<TestResult> r = learner.Run(input);
+  ASSERT_TRUE(r.has_value());
+  EXPECT_EQ(r->Correct, 3);
+  EXPECT_EQ(r->Incorrect, 1);
+  EXPECT_EQ(r->ActualClasses, (std::vector<std::string>{"1.0", "2.0"}));
+  const ConfusionCounts m = CountConfusions(*r);
+  ASSERT_EQ(m.n, 2);
+  EXPECT_EQ(m.At(0, 0), 2);  // predicted 1, actual 1.0
+  EXPECT_EQ(m.At(1, 1), 1);  // predicted 2, actual 2.0
+  EXPECT_EQ(m.At(1, 0), 1);  // predicted 2, actual 1.0: record 3
+  EXPECT_EQ(m.At(0, 0) + m.At(1, 1), r->Correct);
+  EXPECT_EQ(m.At(2, 2), r->Correct + r->Incorrect);
+  const TestMeasures t = MeasureTest(*r, m);
+  ASSERT_TRUE(t.Accuracy.has_value());
+  EXPECT_DOUBLE_EQ(*t.Accuracy, 0.75);
+  ASSERT_TRUE(t.Precision[1].has_value());
+  EXPECT_DOUBLE_EQ(*t.Precision[1], 0.5);
 }
 
 TEST_F(ExternalTest, ATableThatCannotBeReadEndsTheRunWithItsName) {

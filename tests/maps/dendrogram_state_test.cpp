@@ -10,6 +10,7 @@
 
 #include "engine/CategoryTree.h"
 #include "engine/DictionaryFiles.h"
+#include "maps/DendrogramLayout.h"
 #include "maps/DendrogramState.h"
 #include "platform/TextFile.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -168,11 +169,59 @@ TEST(DendrogramState, ReadMatrixShiftsEveryOffDiagonalCell) {
     }
 
   // The reduced matrix keeps A and C: its own shift, a tenth of 0.75.
-  const MatrixReading reduced = ReadReducedMatrix(run, {"2", "A", "C", "1 2"}, 1);
+  const MatrixReading reduced = ReadReducedMatrix(run, {"2", "A", "C", "1 2"}, {}, 1);
   EXPECT_EQ(reduced.MapItemCount, 2);
   EXPECT_EQ(reduced.Names, (std::vector<std::string>{"A", "C"}));
   EXPECT_NEAR(reduced.Proximity.At(1, 2), 0.825, 1e-12);
   EXPECT_EQ(reduced.MapItemLines, r.MapItemLines);
+}
+
+// Two items of one label, X (items 1 and 3) in two clusters: {X Y} and
+// {X Z} at k = 2. Rows are matched with their items: a click on the second
+// X selects its own cluster, and the matrix of the reduced tree (k = 3:
+// {X Y} drawn, the second X and Z left single) holds each drawn item once.
+TEST(DendrogramState, RowsOfOneLabelAreMatchedByTheirItems) {
+  auto run = std::make_shared<KeywordClusterResult>();
+  run->ItemNames = {"X", "Y", "X", "Z"};
+  run->Steps.Merges = {{1, 2}, {3, 4}, {1, 3}};
+  run->LeafOrder = {1, 2, 3, 4};
+  run->SimilarityMatrix = SingleMatrix(4, 4);
+  for (int i = 1; i <= 4; ++i)
+    for (int j = 1; j <= 4; ++j) run->SimilarityMatrix.Put(i, j, i == j ? 3.0f : 0.5f);
+  const std::vector<std::string> clusterFile = {"4", "X", "Y", "X", "Z", "1 2", "3 4", "1 3"};
+  const std::vector<std::string> steps = {"X\tY\t0.900", "X\tZ\t0.800", "X\tX\t0.100"};
+  struct FixedWidth : TextMeasurer {
+    double Width(const FontSpec&, std::string_view text) const override { return 6.0 * static_cast<double>(text.size()); }
+    double LineHeight(const FontSpec&) const override { return 12; }
+  } measurer;
+  const auto layoutFor = [&](int k, bool reduce) {
+    const std::vector<int> membership = SetMDSColor(*run, k);
+    std::vector<ClusterListEntry> list;
+    for (size_t i = 0; i < run->ItemNames.size(); ++i) list.push_back({run->ItemNames[i], double(membership[i])});
+    DendrogramOptions o;
+    o.clusterCount = k;
+    o.reduce = reduce;
+    o.controlWidth = o.controlHeight = 400;
+    o.leafItems = run->LeafOrder;
+    std::string error;
+    auto layout = LayoutDendrogram(clusterFile, steps, list, o, measurer, error);
+    EXPECT_TRUE(layout.has_value()) << error;
+    return std::make_pair(*layout, membership);
+  };
+
+  const auto [tree, membership] = layoutFor(2, false);
+  EXPECT_EQ(tree.drawnItems, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(ClickedClusterWords(*run, membership, tree.drawnClusterLines, tree.drawnItems, 1, 4), ";X;Y;");
+  EXPECT_EQ(ClickedClusterWords(*run, membership, tree.drawnClusterLines, tree.drawnItems, 3, 4), ";X;Z;");
+  EXPECT_EQ(ClickedClusterWords(*run, membership, tree.drawnClusterLines, tree.drawnItems, 5, 4), "");
+
+  const auto [reduced, reducedMembership] = layoutFor(3, true);
+  EXPECT_EQ(reduced.drawnItems, (std::vector<int>{1, 2}));
+  EXPECT_EQ(reduced.removedItems, 2);
+  const MatrixReading r = ReadReducedMatrix(run, reduced.drawnClusterLines, reduced.drawnItems, 3);
+  EXPECT_EQ(r.MapItemCount, 2);
+  EXPECT_EQ(r.Names, (std::vector<std::string>{"X", "Y"}));
+  EXPECT_EQ(r.Proximity.ToMatrix().Rows(), 2);
 }
 
 // Line breaks and tabs in labels would start lines or levels of their own;

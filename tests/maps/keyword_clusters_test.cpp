@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -20,7 +21,9 @@
 #include "maps/KeywordClusters.h"
 #include "maps/TextDendrogram.h"
 #include "platform/TextFile.h"
+#include "engine/NumberFormat.h"
 #include "tests/support/ScriptedUiServices.h"
+#include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
 #include "tests/maps/ClusterRunFixture.h"
 #include "tests/maps/DendrogramFixtures.h"
@@ -380,6 +383,136 @@ TEST(KeywordClusters, UnitsPairTheirEntries) {
       for (const Expect& e : c.expected)
         EXPECT_EQ(CountOf(r, e.x, e.y), e.count) << c.what << ": " << e.x << " " << e.y << (disk ? " disk" : "");
     }
+  }
+}
+
+// The pairs of words of counted texts whose units are sentences or windows
+// of words (tools/make_cooccurrence_reference.py: cooccurrence_units.csv).
+struct UnitGroup {
+  std::string name, unit, texts;
+  int window = 0;
+  int64_t units = 0;
+  std::vector<std::pair<std::string, std::string>> pairs;
+  std::vector<std::array<double, 6>> expected;
+};
+
+std::vector<UnitGroup> ReadUnitReference() {
+  std::vector<UnitGroup> groups;
+  for (const auto& f : test::ReadFixtureCsv("maps/cooccurrence_units.csv")) {
+    EXPECT_EQ(f.size(), 13u);
+    if (f.size() != 13) continue;
+    if (groups.empty() || groups.back().name != f[0])
+      groups.push_back({f[0], f[1], f[3], std::stoi(f[2]), std::stoll(f[6]), {}, {}});
+    groups.back().pairs.emplace_back(f[4], f[5]);
+    std::array<double, 6> values{};
+    for (size_t k = 0; k < 6; ++k) values[k] = std::stod(f[k + 7]);
+    groups.back().expected.push_back(values);
+  }
+  EXPECT_GE(groups.size(), 8u);
+  return groups;
+}
+
+// Units smaller than a case, from the word count of the texts: the adjusted
+// phi and the probabilistic Jaccard and Sorensen take the 2 x 2 table of
+// units (a window holding both words, one of them, neither; N = the units)
+// and equal scipy, sklearn and numpy; each of their values lies in 0..1.
+// With sentences the other coefficients count units as well (and lie in
+// 0..1 too); with windows they keep counting pairs of occurrences.
+TEST(KeywordClusters, UnitsSmallerThanACaseGiveTablesOfUnits) {
+  for (const UnitGroup& g : ReadUnitReference()) {
+    SCOPED_TRACE(g.name);
+    std::vector<test::SearchRecord> records;
+    for (size_t from = 0;;) {
+      const size_t bar = g.texts.find('|', from);
+      records.push_back({g.texts.substr(from, bar == std::string::npos ? std::string::npos : bar - from), "", "1"});
+      if (bar == std::string::npos) break;
+      from = bar + 1;
+    }
+    test::SearchFixture fx(records, "");
+    fx.Options.SubstitutionActive = false;  // every word is a keyword
+    const bool windows = g.unit == "window";
+    fx.Options.OccIndicator = static_cast<int>(windows ? OccurrenceUnit::WindowOfWords : OccurrenceUnit::SameSentence);
+    if (windows) fx.Options.WindowWord = g.window;
+    ASSERT_TRUE(fx.Count().Ran);
+    for (int k = 0; k < 6; ++k) {
+      const auto [item, variant] = kColumns[k];
+      const bool tableOfUnits = CountsUnitTables(item + 1, variant, fx.State->CaseRecords->GetLayout().unit);
+      EXPECT_EQ(tableOfUnits, k == 2 || k >= 4);
+      TeststatState teststat;
+      fx.Options.Coefficient = item;
+      KeywordClusterInput in;
+      in.State = fx.State.get();
+      in.Options = &fx.Options;
+      in.ClusterVariant = variant;
+      in.TempFolder = fx.Folders.folders.tempFolder;
+      in.Teststat = &teststat;
+      in.Ui = &fx.Ui;
+      const KeywordClusterResult r = ComputeKeywordClusters(in);
+      ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed) << k;
+      if (tableOfUnits) EXPECT_EQ(r.Rule.N, g.units) << k;
+      const auto at = [&](const std::string& name) {
+        const auto it = std::find(r.ItemNames.begin(), r.ItemNames.end(), name);
+        EXPECT_NE(it, r.ItemNames.end()) << name;
+        return static_cast<int>(it - r.ItemNames.begin()) + 1;
+      };
+      if (tableOfUnits || !windows)
+        for (size_t p = 0; p < g.pairs.size(); ++p) {
+          int64_t a = 0;
+          const double s = r.Rule.Cell(r.Counts, at(g.pairs[p].first), at(g.pairs[p].second), a);
+          EXPECT_NEAR(s, g.expected[p][static_cast<size_t>(k)], 1e-12)
+              << g.pairs[p].first << " " << g.pairs[p].second << " column " << k;
+        }
+      if (windows && !tableOfUnits) continue;  // pairs of occurrences: see below
+      const int n = static_cast<int>(r.ItemNames.size());
+      for (int p = 1; p <= n; ++p)
+        for (int q = 1; q <= n; ++q)
+          if (p != q) {
+            const float s = r.SimilarityMatrix.Get(p, q);
+            EXPECT_TRUE(s >= 0.0f && s <= 1.0f) << p << " " << q << " column " << k << ": " << s;
+          }
+    }
+  }
+}
+
+// The two smallest cases of coefficients out of their range: "ALPHA ALPHA
+// BETA BETA" and "GAMMA" in windows of 2 words (adjusted phi -0.375 by pairs
+// of occurrences over N = 2 cases), "ALPHA BETA ALPHA" and "GAMMA"
+// (probabilistic Jaccard 2.333). A hand-made store with its units gives
+// the same tables.
+TEST(KeywordClusters, WindowTablesOfTheSmallestCases) {
+  struct Case {
+    std::vector<std::vector<Rec>> cases;
+    std::vector<uint32_t> words;
+    int coefficientItem, variant;
+    int64_t N, a, ownX, ownY;
+    double expected;
+  };
+  const Case table[] = {
+      {{{{"ALPHA", 1, 1}, {"ALPHA", 1, 2}, {"BETA", 1, 3}, {"BETA", 1, 4}}, {{"GAMMA", 1, 1}}},
+       {4, 1}, 2, 1, 4, 1, 2, 2, 0.5},
+      {{{{"ALPHA", 1, 1}, {"BETA", 1, 2}, {"ALPHA", 1, 3}}, {{"GAMMA", 1, 1}}}, {3, 1}, 0, 2, 3, 2, 2, 2, 1.0},
+  };
+  for (const Case& c : table) {
+    Fixture fx(OccurrenceUnit::WindowOfWords);
+    fx.options.WindowWord = 2;
+    for (size_t i = 0; i < c.cases.size(); ++i) {
+      CaseRecordStore& store = *fx.state.CaseRecords;
+      store.BeginCase(static_cast<uint32_t>(i) + 1, {});
+      for (const auto& [word, textVar, unit] : c.cases[i]) store.AddCount(word, textVar, unit, 1);
+      const uint32_t units[] = {c.words[i]};
+      store.EndCase(c.words[i], {}, units);
+    }
+    fx.Finish();
+    const KeywordClusterResult r = fx.Run(c.coefficientItem, c.variant);
+    ASSERT_EQ(r.outcome, KeywordClusterResult::Outcome::Completed);
+    EXPECT_EQ(r.Rule.N, c.N);
+    EXPECT_EQ(CountOf(r, "ALPHA", "BETA"), c.a);
+    EXPECT_EQ(CountOf(r, "ALPHA", "ALPHA"), c.ownX);
+    EXPECT_EQ(CountOf(r, "BETA", "BETA"), c.ownY);
+    EXPECT_FLOAT_EQ(r.SimilarityMatrix.Get(1, 2), static_cast<float>(c.expected));
+    // The cell line of CROSS.DAT: the units holding both, the coefficient.
+    EXPECT_NE(fx.Cross().find(std::to_string(c.a) + "\t" + FormatGeneral(c.expected)), std::string::npos)
+        << fx.Cross();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/DbfMemo.h"
 #include "platform/DbfTable.h"
 #include "tests/support/TestFolders.h"
 
@@ -111,6 +112,31 @@ TEST(DbfBadInput, DamagedMemoFiles) {
     std::string error = ErrorOf([&] { ReadAll(tf.root() / "t.dbf"); });
     EXPECT_NE(error.find(c.message), std::string::npos) << error;
   }
+}
+
+// With blocks smaller than the 512-byte header, the first blocks lie inside
+// the header: a pointer to one of them is a damaged record, never the
+// header's bytes read as a memo.
+TEST(DbfBadInput, MemoPointerIntoTheHeader) {
+  for (DbfMemoFormat format : {DbfMemoFormat::Fpt, DbfMemoFormat::Dbt4})
+    for (uint32_t blockSize : {32u, 64u, 128u, 256u}) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(format)) + " " + std::to_string(blockSize));
+      test::TestFolders tf;
+      const fs::path p = tf.root() / "m.fpt";
+      DbfMemo::Create(p, format, blockSize);
+      uint32_t first = 0;
+      {
+        DbfMemo writer(p, format, true);
+        first = writer.Append("hello");
+      }
+      EXPECT_EQ(first, 512 / blockSize);
+      DbfMemo memo(p, format, false);
+      EXPECT_EQ(memo.Read(first), "hello");
+      for (uint32_t block = 1; block < first; ++block) {
+        const std::string error = ErrorOf([&] { memo.Read(block); });
+        EXPECT_NE(error.find("inside the header"), std::string::npos) << block << ": " << error;
+      }
+    }
 }
 
 TEST(DbfBadInput, DbaseMemoWithoutEndMarkOrBlockMark) {
