@@ -22,7 +22,7 @@ struct KwicReportInput {
   const std::vector<size_t>* Order = nullptr;  // the grid's order
   const KwicGridShape* Shape = nullptr;
   KwicDelimiter Delimiter = KwicDelimiter::None;
-  const CharSet* WordChars = nullptr;           // FindKeywordInText's word characters
+  const WordRule* Words = nullptr;  // how FindKeywordInText and the delimiters cut words
   // The text of the row's record and text variable (empty on an error).
   std::function<std::string(const KwicRow&)> CaseText;
   // Row r of n is being written (the gauge).
@@ -36,6 +36,6 @@ void BuildKwicReport(ReportDocument& doc, const KwicReportInput& input);
 // start when not found), the left part from the nearest delimiter before
 // it, the right part up to the next delimiter, as plain, keyword, plain.
 void AppendKwicRowToReport(ReportDocument& doc, const KwicRow& row, std::string_view text,
-                           KwicDelimiter delimiter, const CharSet& wordChars);
+                           KwicDelimiter delimiter, const WordRule& words);
 
 }  // namespace lexi

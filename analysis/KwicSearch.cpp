@@ -23,8 +23,6 @@ constexpr size_t kStretch = 2 * kKwicContextLimit + 64;
 std::string LastChars(std::string s, size_t n) { return s.size() > n ? s.substr(s.size() - n) : s; }
 std::string FirstChars(std::string s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
 
-bool IsWordChar(const Tokenizer& words, char c) { return words.WordCharSet.Contains(static_cast<unsigned char>(c)); }
-
 // Takes n further non-empty words off cur (the rest of a matched phrase or
 // excluded phrase, as the count passes over them).
 void SkipWords(Tokenizer& words, TextCursor& cur, int n, std::string& scratch) {
@@ -289,22 +287,20 @@ std::string MarkParagraphs(std::string_view text, bool paragraphMarks) {
   return out;
 }
 
+// The window of words runs to the end of the last word's run, so that a
+// word keeps its closing quote.
 std::string TakeFirstWords(std::string_view text, int n, const Tokenizer& words) {
-  size_t i = 0;
-  for (int k = 0; k < n; ++k) {
-    while (i < text.size() && !kwic_search::IsWordChar(words, text[i])) ++i;
-    if (i == text.size()) break;
-    while (i < text.size() && kwic_search::IsWordChar(words, text[i])) ++i;
+  const WordRule rule = words.WordCutRule();
+  size_t i = 0, start = 0, end = 0;
+  for (int k = 0; k < n && rule.NextWord(text, i, start, end); ++k) {
   }
   return TrimSpaces(text.substr(0, i));
 }
 
 std::string TakeLastWords(std::string_view text, int n, const Tokenizer& words) {
-  size_t i = text.size();
-  for (int k = 0; k < n; ++k) {
-    while (i > 0 && !kwic_search::IsWordChar(words, text[i - 1])) --i;
-    if (i == 0) break;
-    while (i > 0 && kwic_search::IsWordChar(words, text[i - 1])) --i;
+  const WordRule rule = words.WordCutRule();
+  size_t i = text.size(), start = 0, end = 0;
+  for (int k = 0; k < n && rule.PreviousWord(text, i, start, end); ++k) {
   }
   return TrimSpaces(text.substr(i));
 }

@@ -97,7 +97,8 @@ KwicContextOptions KwicContextOptionsFrom(const AnalysisOptions& options, bool m
 // marks, else by " ".
 std::string MarkParagraphs(std::string_view text, bool paragraphMarks);
 // The text up to the end of its first n words; its last n words. Words are
-// runs of the tokenizer's word characters; spaces trimmed.
+// cut as the tokenizer cuts them, the window reaching to the ends of their
+// runs; spaces trimmed.
 std::string TakeFirstWords(std::string_view text, int n, const Tokenizer& words);
 std::string TakeLastWords(std::string_view text, int n, const Tokenizer& words);
 

@@ -217,16 +217,32 @@ CharSet PhraseSegmentChars(std::string_view validChars, bool processNumeric) {
   return chars;
 }
 
-void CutPhraseSegments(std::string_view text, const CharSet& chars, std::vector<std::string>& segments) {
+void CutPhraseSegments(std::string_view text, const CharSet& chars, const CharSet& wordCore,
+                       std::vector<std::string>& segments) {
   segments.clear();
-  std::string segment;
+  std::string segment, words;
+  auto keep = [&] {
+    if (words.size() > 2 && words.find(' ') != std::string::npos) segments.push_back(words);
+    words.clear();
+  };
+  // The segment's pieces as the count cuts words: trimmed of their edge
+  // apostrophes and hyphens; a piece that holds no word ("--") ends the
+  // segment like a punctuation mark.
   auto close = [&] {
-    const size_t first = segment.find_first_not_of(' ');
-    if (first != std::string::npos) {
-      const size_t last = segment.find_last_not_of(' ');
-      const std::string_view trimmed = std::string_view(segment).substr(first, last - first + 1);
-      if (trimmed.size() > 2 && trimmed.find(' ') != std::string_view::npos) segments.emplace_back(trimmed);
+    for (size_t i = 0; i < segment.size();) {
+      while (i < segment.size() && segment[i] == ' ') ++i;
+      size_t start = i;
+      while (i < segment.size() && segment[i] != ' ') ++i;
+      size_t end = i;
+      if (start == end) break;
+      if (!TrimWordRun(wordCore, segment.data(), start, end)) {
+        keep();
+        continue;
+      }
+      if (!words.empty()) words += ' ';
+      words.append(segment, start, end - start);
     }
+    keep();
     segment.clear();
   };
   for (size_t i = 0; i < text.size(); ++i) {

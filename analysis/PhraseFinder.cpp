@@ -75,7 +75,7 @@ class PhraseReader {
   void AddText(const std::string& raw, uint32_t caseNo) {
     std::string text = setup_.Words.NormalizeCase(raw + " ");
     if (setup_.Run.InBraces) text = RemoveBracedText(text);
-    CutPhraseSegments(text, chars_, segments_);
+    CutPhraseSegments(text, chars_, setup_.Words.WordCoreSet, segments_);
     const PhraseCountOptions& o = options_;
     for (const std::string& segment : segments_) {
       SplitSegmentWords(segment, words_);

@@ -61,9 +61,13 @@ CharSet PhraseSegmentChars(std::string_view validChars, bool processNumeric);
 
 // Cuts text into the segments that go on to the phrase search, in order:
 // every character outside chars ends a segment; inside a segment a CR LF,
-// a lone CR and a lone LF each become one blank; the segment is trimmed of
-// blanks and kept when it is longer than 2 characters and holds a blank.
-void CutPhraseSegments(std::string_view text, const CharSet& chars, std::vector<std::string>& segments);
+// a lone CR and a lone LF each become one blank. The blank-separated pieces
+// of a segment are cut as words are (TrimWordRun with wordCore): a piece
+// that holds no word ends the segment there. The words of a segment, one
+// blank between them, are kept when longer than 2 characters and more than
+// one word.
+void CutPhraseSegments(std::string_view text, const CharSet& chars, const CharSet& wordCore,
+                       std::vector<std::string>& segments);
 
 // The words of a segment, split at blanks (empty words dropped).
 void SplitSegmentWords(std::string_view segment, std::vector<std::string_view>& words);

@@ -7,17 +7,14 @@
 namespace lexi {
 
 std::vector<HighlightSpan> HighlightSpans(std::string_view text, const std::vector<std::string>& words,
-                                          bool caseSensitive, const std::function<bool(unsigned char)>& isWordChar) {
+                                          bool caseSensitive, const WordRule& rule) {
   const std::string hay = caseSensitive ? std::string(text) : cp1252::ToUpper(text);
   std::vector<HighlightSpan> found;
   for (const std::string& w : words) {
     if (w.empty()) continue;
     const std::string needle = caseSensitive ? w : cp1252::ToUpper(w);
     for (size_t at = hay.find(needle); at != std::string::npos; at = hay.find(needle, at + 1)) {
-      const size_t end = at + needle.size();
-      const bool before = at > 0 && isWordChar(static_cast<unsigned char>(hay[at - 1]));
-      const bool after = end < hay.size() && isWordChar(static_cast<unsigned char>(hay[end]));
-      if (!before && !after) found.push_back({at, needle.size()});
+      if (rule.IsWholeWord(hay, at, needle.size())) found.push_back({at, needle.size()});
     }
   }
   std::sort(found.begin(), found.end(), [](const HighlightSpan& a, const HighlightSpan& b) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/ReportDocument.h"
+#include "engine/Tokenizer.h"
 #include "platform/RtfDocument.h"
 
 namespace lexi {
@@ -21,12 +22,12 @@ struct HighlightSpan {
   size_t Start = 0;
   size_t Length = 0;
 };
-// Every occurrence of the words in text as a whole word (its neighbours
-// are not word characters), letter case ignored unless caseSensitive, in
-// text order without overlaps (the longer word first where two start at
+// Every occurrence of the words in text as a whole word (it begins and ends
+// where the words cut by rule do), letter case ignored unless caseSensitive,
+// in text order without overlaps (the longer word first where two start at
 // one place).
 std::vector<HighlightSpan> HighlightSpans(std::string_view text, const std::vector<std::string>& words,
-                                          bool caseSensitive, const std::function<bool(unsigned char)>& isWordChar);
+                                          bool caseSensitive, const WordRule& rule);
 
 // The text as rich text: one paragraph per line (CR LF, CR or LF), the
 // spans' words bold navy, the rest in base.

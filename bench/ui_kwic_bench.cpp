@@ -101,7 +101,8 @@ int main(int argc, char** argv) {
     in.Rows = &listed;
     in.Order = &some;
     in.Shape = &shape;
-    in.WordChars = &words.WordCharSet;
+    const WordRule rule = words.WordCutRule();
+    in.Words = &rule;
     lexi::BuildKwicReport(report.Doc, in);
     report.LoadEditor();
     std::printf("formatted report of %zu rows built and shown in the editor: %.3f s (%zu paragraphs)\n",

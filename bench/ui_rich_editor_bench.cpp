@@ -125,9 +125,10 @@ int main(int argc, char** argv) {
     }
   }
   auto cases = DbfTable::Open(many, DbfTable::Mode::Write);
-  CharSet wordChars;
-  for (int c = 'a'; c <= 'z'; ++c) wordChars.Add(static_cast<unsigned char>(c));
-  for (int c = 'A'; c <= 'Z'; ++c) wordChars.Add(static_cast<unsigned char>(c));
+  WordRule wordChars;
+  for (int c = 'a'; c <= 'z'; ++c) wordChars.Chars.Add(static_cast<unsigned char>(c));
+  for (int c = 'A'; c <= 'Z'; ++c) wordChars.Chars.Add(static_cast<unsigned char>(c));
+  wordChars.Core = wordChars.Chars;
   int count = 0;
   const auto t0 = bench::Clock::now();
   for (uint32_t r = 1; r <= cases->RecordCount(); ++r) {

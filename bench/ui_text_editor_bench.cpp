@@ -38,7 +38,7 @@ std::string MegabyteCase(DbfTable& t, uint32_t& from) {
 }
 
 double ShowHighlighted(QPlainTextEdit& memo, KeywordHighlighter& h, const std::string& text,
-                       const std::vector<HighlightWord>* plan, bool caseSensitive, const CharSet& chars) {
+                       const std::vector<HighlightWord>* plan, bool caseSensitive, const WordRule& chars) {
   const auto t0 = bench::Clock::now();
   if (plan) h.SetWords(WordHighlighter(*plan, caseSensitive, chars));
   memo.setPlainText(ToQString(text));  // highlights every block
@@ -64,7 +64,7 @@ int main(int argc, char** argv) {
   FastStringList none;
   PrepareTokenizer(tok, setup.options, program, none, nullptr, ui);
   tok.ComposeWordCharSet();
-  const CharSet chars = tok.WordCharSet;
+  const WordRule chars = tok.WordCutRule();
 
   // 1. Highlighting.
   DbfTable& table = *setup.table;

@@ -292,7 +292,8 @@ class CompiledDictionary {
   std::string CategoryKey(std::string_view category) const;
   void AddKeyword(FastStringList& KeywordFreqList, const std::string& key) const;
   // The steps of CompileDictionaries.
-  void LoadExclusionList(const AnalysisOptions& options, const CompileHooks& hooks, CompileResult& result);
+  void LoadExclusionList(const AnalysisOptions& options, const CompileHooks& hooks, const CharSet& wordCore,
+                         CompileResult& result);
   void ClearCompiledLists(FastStringList& KeywordFreqList);
   void AddCategoryNamesAsEntries(const std::vector<DictionaryItem>& tree,
                                  const std::vector<const DictionaryItem*>& lines, int levels, bool collapse,

@@ -22,12 +22,22 @@ bool IsLetterAt(std::string_view text, size_t pos) {
   return c != 0 && cp1252::IsLetter(c);
 }
 
+bool IsLineEnd(unsigned char c) { return c == '\r' || c == '\n'; }
+
+// Whether the text after 1-based position i begins with follow. A line end
+// stands for the single space of a sentence end, as it does for the
+// tokenizer: a text with one sentence a line has its sentences cut apart.
+bool FollowsAt(std::string_view text, size_t i, std::string_view follow) {
+  if (follow == " " && IsLineEnd(CharAt(text, i + 1))) return true;
+  return text.substr(i, follow.size()) == follow;
+}
+
 // Whether the 1-based position i of text is a boundary.
 bool IsBoundary(std::string_view text, size_t i, std::string_view endChars, std::string_view follow,
                 const Tokenizer& words) {
   const char c = text[i - 1];
   if (endChars.find(c) == std::string_view::npos) return false;
-  if (text.substr(i, follow.size()) != follow) return false;
+  if (!FollowsAt(text, i, follow)) return false;
   return !IsAbbreviationPoint(text, i, words);
 }
 
@@ -37,8 +47,12 @@ bool IsAbbreviationPoint(std::string_view text, size_t pos, const Tokenizer& wor
   using namespace context_boundaries;
   if (pos == 0 || pos > text.size() || text[pos - 1] != '.') return false;
   if (IsLetterAt(text, pos - 1) && !IsLetterAt(text, pos - 2)) return true;
-  if (CharAt(text, pos + 1) != ' ') return false;
-  const unsigned char next = CharAt(text, pos + 2);
+  // The character after the space, or after the line end (CR LF as one).
+  size_t after = pos + 2;
+  const unsigned char gap = CharAt(text, pos + 1);
+  if (gap == '\r' && CharAt(text, pos + 2) == '\n') ++after;
+  if (gap != ' ' && !IsLineEnd(gap)) return false;
+  const unsigned char next = CharAt(text, after);
   return next != 0 && words.NormalizeCaseChar(next) != next;
 }
 

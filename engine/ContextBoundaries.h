@@ -2,8 +2,8 @@
 // Cutting a keyword's context at the nearest boundary: the left context
 // keeps what follows its last boundary, the right context what precedes its
 // first one. A boundary is one of a set of end characters followed by a
-// given text (a space after ".?!" for sentences; nothing after a line feed
-// or "/"), unless the character is a period that does not end a sentence
+// given text (a space after ".?!" for sentences, which a line end stands
+// for as well; nothing after a line feed or "/"), unless the character is a period that does not end a sentence
 // (an initial, or a period followed by a lower-case word).
 //
 // Positions are 1-based, as the callers count them. A position before the
@@ -18,9 +18,9 @@ class Tokenizer;
 
 // True when the character at pos does not end a sentence although it may
 // look so: a period after a single letter (an initial), or a period followed
-// by a space and a character that the tokenizer's case normalisation changes
-// (a lower-case letter when the analysis is not case sensitive). The text is
-// read as if two spaces followed it.
+// by a space or a line end and a character that the tokenizer's case
+// normalisation changes (a lower-case letter when the analysis is not case
+// sensitive). The text is read as if two spaces followed it.
 bool IsAbbreviationPoint(std::string_view text, size_t pos, const Tokenizer& words);
 
 // The text after its last boundary (the whole text when it has none), with

@@ -40,6 +40,26 @@ std::vector<std::string> LinePaths(const std::vector<DictionaryItem>& tree) {
   return paths;
 }
 
+// An entry as the words it is matched against are cut: each of its words
+// ("_" joins the words of a phrase) without the apostrophes and hyphens at
+// its ends, so "'TIS" matches the word the text "'tis" gives. A word that
+// holds no letter (or digit when numbers are accepted) stays as written: a
+// pattern such as "*-" is not widened to "*".
+std::string TrimEntryWords(std::string_view entry, const CharSet& core) {
+  std::string out;
+  out.reserve(entry.size());
+  size_t from = 0;
+  for (;;) {
+    const size_t bar = std::min(entry.find('_', from), entry.size());
+    size_t start = from, end = bar;
+    if (start == end || !TrimWordRun(core, entry.data(), start, end)) start = from, end = bar;
+    out.append(entry.substr(start, end - start));
+    if (bar == entry.size()) return out;
+    out += '_';
+    from = bar + 1;
+  }
+}
+
 std::string CutBeforeWeight(std::string_view text) {
   const size_t open = text.find(" (");
   return std::string(open == std::string_view::npos ? text : text.substr(0, open));
@@ -136,7 +156,7 @@ void CompiledDictionary::AddKeyword(FastStringList& KeywordFreqList, const std::
 }
 
 void CompiledDictionary::LoadExclusionList(const AnalysisOptions& options, const CompileHooks& hooks,
-                                           CompileResult& result) {
+                                           const CharSet& wordCore, CompileResult& result) {
   using namespace dictcompile;
   ExclusionList.ClearStats();
   ExclusionList.SetSorted(true);
@@ -151,7 +171,7 @@ void CompiledDictionary::LoadExclusionList(const AnalysisOptions& options, const
         lines.clear();
       }
       ExclusionList.BeginCounting();
-      for (const std::string& line : lines) ExclusionList.Add(NormalizeCase(line));
+      for (const std::string& line : lines) ExclusionList.Add(NormalizeCase(TrimEntryWords(line, wordCore)));
       ExclusionList.EndCounting();
     } else {
       result.UncheckExclusionActive = true;
@@ -325,7 +345,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
   tokenizer.ComposeWordCharSet();
 
   // 4. Exclusion list.
-  LoadExclusionList(options, hooks, result);
+  LoadExclusionList(options, hooks, tokenizer.WordCoreSet, result);
 
   // 5. Empty lists.
   ClearCompiledLists(KeywordFreqList);
@@ -352,7 +372,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
       const size_t cut = entry.find(" [");
       text = NormalizeCase(cut == std::string::npos ? std::string_view(entry) : std::string_view(entry).substr(0, cut));
     } else {
-      text = NormalizeCase(entry);
+      text = NormalizeCase(TrimEntryWords(entry, tokenizer.WordCoreSet));
     }
     const int i = InclusionList.Add(std::move(text));
     InclusionList.SetValue(i, 1, weight);

@@ -57,6 +57,79 @@ CharSet& CharSet::operator+=(const CharSet& other) {
   return *this;
 }
 
+// ---------------------------------------------------------------------------
+// The word of a run
+
+namespace tokenizer_detail {
+bool IsWordEdge(char c) { return c == '\'' || c == '-'; }
+}  // namespace tokenizer_detail
+
+bool TrimWordRunSlow(const CharSet& core, const char* text, size_t& start, size_t& end) {
+  size_t s = start, e = end;
+  while (s < e && tokenizer_detail::IsWordEdge(text[s])) ++s;
+  while (e > s && tokenizer_detail::IsWordEdge(text[e - 1])) --e;
+  for (size_t k = s; k < e; ++k) {
+    if (core.Contains(static_cast<unsigned char>(text[k]))) {
+      start = s;
+      end = e;
+      return true;
+    }
+  }
+  return false;
+}
+
+bool WordRule::NextWord(std::string_view text, size_t& pos, size_t& start, size_t& end) const {
+  const size_t n = text.size();
+  while (pos < n) {
+    while (pos < n && !Chars.Contains(static_cast<unsigned char>(text[pos]))) ++pos;
+    if (pos == n) break;
+    start = pos;
+    while (pos < n && Chars.Contains(static_cast<unsigned char>(text[pos]))) ++pos;
+    end = pos;
+    if (TrimWordRun(Core, text.data(), start, end)) return true;
+  }
+  return false;
+}
+
+bool WordRule::PreviousWord(std::string_view text, size_t& pos, size_t& start, size_t& end) const {
+  if (pos > text.size()) pos = text.size();
+  while (pos > 0) {
+    while (pos > 0 && !Chars.Contains(static_cast<unsigned char>(text[pos - 1]))) --pos;
+    if (pos == 0) break;
+    end = pos;
+    while (pos > 0 && Chars.Contains(static_cast<unsigned char>(text[pos - 1]))) --pos;
+    start = pos;
+    if (TrimWordRun(Core, text.data(), start, end)) return true;
+  }
+  return false;
+}
+
+bool WordRule::IsWholeWord(std::string_view text, size_t start, size_t length) const {
+  if (length == 0 || start + length > text.size()) return false;
+  // The word of the run around the character at.
+  const auto wordAround = [&](size_t at, size_t& s, size_t& e) {
+    if (!Chars.Contains(static_cast<unsigned char>(text[at]))) return false;
+    s = at;
+    e = at + 1;
+    while (s > 0 && Chars.Contains(static_cast<unsigned char>(text[s - 1]))) --s;
+    while (e < text.size() && Chars.Contains(static_cast<unsigned char>(text[e]))) ++e;
+    return TrimWordRun(Core, text.data(), s, e);
+  };
+  size_t s = 0, e = 0;
+  if (!wordAround(start, s, e) || s != start) return false;
+  return wordAround(start + length - 1, s, e) && e == start + length;
+}
+
+WordRule WholeWordHighlightRule() {
+  WordRule rule;
+  for (int c = 0; c < 256; ++c) {
+    const unsigned char b = static_cast<unsigned char>(c);
+    if (cp1252::IsWholeWordChar(b)) rule.Chars.Add(b);
+    if (cp1252::IsLetter(b) || (b >= '0' && b <= '9')) rule.Core.Add(b);
+  }
+  return rule;
+}
+
 void TextCursor::TrimSpaces() {
   while (pos_ < text_.size() && text_[pos_] == ' ') ++pos_;
   while (text_.size() > pos_ && text_.back() == ' ') text_.remove_suffix(1);
@@ -78,11 +151,20 @@ void Tokenizer::SetAsciiWordSet(bool processNumeric) {
   AsciiWordSet.AddRange('A', 'Z');
   AsciiWordSet.AddRange('a', 'z');
   if (processNumeric) AsciiWordSet.AddRange('0', '9');
+  ComposeDerivedSets();
 }
 
 void Tokenizer::SetValidCharSet(std::string_view validChars) {
   ValidCharSet = CharSet();
   ValidCharSet.AddChars(validChars);
+  ComposeDerivedSets();
+}
+
+void Tokenizer::ComposeDerivedSets() {
+  WordCoreSet = LetterSet;
+  WordCoreSet += AsciiWordSet;
+  PlainWordCharSet = WordCoreSet;
+  PlainWordCharSet += ValidCharSet;
 }
 
 void Tokenizer::ComposeWordCharSet() {
@@ -111,6 +193,16 @@ void Tokenizer::GetNextWord(TextCursor& text, std::string& word) {
 }
 
 std::string_view Tokenizer::TakeWordInPlace(TextCursor& text) {
+  // A run that holds no word is passed over as if it had been taken.
+  for (;;) {
+    const std::string_view run = TakeRunInPlace(text);
+    if (run.empty()) return run;
+    size_t start = 0, end = run.size();
+    if (TrimWordRun(WordCoreSet, run.data(), start, end)) return run.substr(start, end - start);
+  }
+}
+
+std::string_view Tokenizer::TakeRunInPlace(TextCursor& text) {
   std::string_view word;
   const std::string_view t = text.Whole();
   const size_t n = t.size();
@@ -238,14 +330,24 @@ void Tokenizer::Lemmatize(std::string& word) {
 // GetNextPlainWord
 
 void Tokenizer::GetNextPlainWord(TextCursor& text, std::string& word) {
+  // A run that holds no word is passed over as if it had been taken.
+  do {
+    const size_t start = TakePlainRun(text);
+    size_t from = 0, to = text.Position() - start;
+    const char* run = text.Whole().data() + start;
+    if (to == 0 || TrimWordRun(WordCoreSet, run, from, to)) {
+      word.assign(run + from, to - from);
+      return;
+    }
+  } while (!text.Empty());
   word.clear();
+}
+
+size_t Tokenizer::TakePlainRun(TextCursor& text) {
   const std::string_view t = text.Whole();
   const size_t n = t.size();
   size_t i = text.Position();
-  auto isWordStart = [this](unsigned char c) { return AsciiWordSet.Contains(c) || LetterSet.Contains(c); };
-  auto isWordChar = [this](unsigned char c) {
-    return AsciiWordSet.Contains(c) || ValidCharSet.Contains(c) || LetterSet.Contains(c);
-  };
+  auto isWordChar = [this](unsigned char c) { return PlainWordCharSet.Contains(c); };
 
   if (Options.InBracket && !InsideBrackets) {
     size_t open = t.find('[', i);
@@ -256,7 +358,7 @@ void Tokenizer::GetNextPlainWord(TextCursor& text, std::string& word) {
       i = open + 1;
     }
   }
-  while (i < n && !isWordStart(static_cast<unsigned char>(t[i]))) {
+  while (i < n && !isWordChar(static_cast<unsigned char>(t[i]))) {
     switch (t[i]) {
       case '[': InsideBrackets = true; break;
       case ']': InsideBrackets = false; break;
@@ -268,12 +370,11 @@ void Tokenizer::GetNextPlainWord(TextCursor& text, std::string& word) {
   }
   if (Options.SkipBrackets && InsideBrackets) tokenizer_detail::SkipNote(t, i, ']', InsideBrackets);
   if (Options.SkipBraces && InsideBraces) tokenizer_detail::SkipNote(t, i, '}', InsideBraces);
-  if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces)) {
-    const size_t start = i;
+  const size_t start = i;
+  if (!Options.OnlyInBrackets || (InsideBrackets && !InsideBraces))
     while (i < n && isWordChar(static_cast<unsigned char>(t[i]))) ++i;
-    word.assign(t.data() + start, i - start);
-  }
   text.SetPosition(i);
+  return start;
 }
 
 // ---------------------------------------------------------------------------
@@ -300,24 +401,15 @@ unsigned char Tokenizer::NormalizeCaseChar(unsigned char c) const {
 }
 
 std::string Tokenizer::GetReversedLastWords(std::string_view text) const {
+  const WordRule rule{PlainWordCharSet, WordCoreSet};
   std::string result;
+  size_t pos = text.size(), start = 0, end = 0;
   int taken = 0;
   do {
-    while (!text.empty()) {
-      const unsigned char c = static_cast<unsigned char>(text.back());
-      if (AsciiWordSet.Contains(c) || LetterSet.Contains(c)) break;
-      text.remove_suffix(1);
-    }
-    const size_t end = text.size();
-    while (!text.empty()) {
-      const unsigned char c = static_cast<unsigned char>(text.back());
-      if (!(AsciiWordSet.Contains(c) || ValidCharSet.Contains(c) || LetterSet.Contains(c))) break;
-      text.remove_suffix(1);
-    }
     result += ' ';
-    result.append(text.data() + text.size(), end - text.size());
+    if (rule.PreviousWord(text, pos, start, end)) result.append(text.substr(start, end - start));
     ++taken;
-  } while (!text.empty() && taken < 16);
+  } while (pos > 0 && taken < 16);
   return result;
 }
 

@@ -31,6 +31,47 @@ struct CharSet {
   bool operator==(const CharSet& other) const = default;
 };
 
+// Of a run of word characters, the word it holds: the run without the
+// apostrophes and hyphens at its ends (inside a word they stay: DON'T,
+// SELF-ESTEEM). A run with no character of core (the letters, and the
+// digits when numbers are accepted) holds no word: "--", "''", "_". Every
+// reader that cuts words out of a text applies this one rule, so the
+// count, the contexts, retrieval, the phrases, the editor and the speller
+// cut alike.
+//
+// [start, end) is the run within text, not empty; on true it is narrowed to
+// the word.
+bool TrimWordRunSlow(const CharSet& core, const char* text, size_t& start, size_t& end);
+inline bool TrimWordRun(const CharSet& core, const char* text, size_t& start, size_t& end) {
+  // Most runs begin and end with a letter: nothing to trim, a letter held.
+  if (core.Has[static_cast<unsigned char>(text[start])] && core.Has[static_cast<unsigned char>(text[end - 1])])
+    return true;
+  return TrimWordRunSlow(core, text, start, end);
+}
+
+// The word characters and the rule that cuts words with them, for a reader
+// that finds words in a text of its own (the contexts, the editor, the
+// report): a word is cut from a maximal run of Chars by TrimWordRun.
+struct WordRule {
+  CharSet Chars;  // the characters of a run
+  CharSet Core;   // a run holds a word only with one of these
+
+  // The next word of text from pos on: its bounds [start, end); pos moves
+  // past its run. False when no word is left (pos at the end).
+  bool NextWord(std::string_view text, size_t& pos, size_t& start, size_t& end) const;
+  // The last word of text before pos: its bounds; pos moves before its
+  // run. False when no word is left (pos at 0).
+  bool PreviousWord(std::string_view text, size_t& pos, size_t& start, size_t& end) const;
+  // Whether [start, start + length) of text begins where a word begins and
+  // ends where a word ends (one word, or a phrase of several).
+  bool IsWholeWord(std::string_view text, size_t start, size_t length) const;
+};
+
+// The rule of the highlights that do not read the analysis's valid
+// characters: runs of cp1252::IsWholeWordChar (letters, digits, "_", "'"
+// and "-"), a letter or digit at the core.
+WordRule WholeWordHighlightRule();
+
 // A text being read from the front. The text must outlive the cursor.
 class TextCursor {
  public:
@@ -110,7 +151,13 @@ class Tokenizer {
   CharSet LetterSet;     // every letter of the code page
   CharSet AsciiWordSet;  // "A".."Z", "a".."z", and "0".."9" when numbers are accepted
   CharSet ValidCharSet;  // the valid characters typed by the user
-  CharSet WordCharSet;   // a word is a maximal run of these
+  CharSet WordCharSet;   // a word is cut from a maximal run of these
+  // LetterSet + AsciiWordSet: a run holds a word only with one of these
+  // (see TrimWordRun).
+  CharSet WordCoreSet;
+  // AsciiWordSet + ValidCharSet + LetterSet: the runs GetNextPlainWord and
+  // GetReversedLastWords cut.
+  CharSet PlainWordCharSet;
 
   // AsciiWordSet := ASCII letters, plus digits when processNumeric.
   void SetAsciiWordSet(bool processNumeric);
@@ -118,6 +165,8 @@ class Tokenizer {
   void SetValidCharSet(std::string_view validChars);
   // WordCharSet := LetterSet + AsciiWordSet + ValidCharSet.
   void ComposeWordCharSet();
+  // The rule GetNextWord cuts words by: WordCharSet and WordCoreSet.
+  WordRule WordCutRule() const { return {WordCharSet, WordCoreSet}; }
 
   // ---- Options and state of the case being read ----
   TokenizerOptions Options;
@@ -175,6 +224,14 @@ class Tokenizer {
   std::string GetReversedLastWords(std::string_view text) const;
 
  private:
+  // WordCoreSet and PlainWordCharSet from the sets they are made of.
+  void ComposeDerivedSets();
+  // TakeWordInPlace without the rule of TrimWordRun: the whole run.
+  std::string_view TakeRunInPlace(TextCursor& text);
+  // GetNextPlainWord's cutting without the rule: moves text past the run
+  // and returns where the run starts (an empty run when no word may be
+  // taken).
+  size_t TakePlainRun(TextCursor& text);
   void Lemmatize(std::string& word);
 };
 

@@ -93,24 +93,37 @@ std::string ReplaceAllText(std::string_view text, std::string_view find, std::st
   return out;
 }
 
+namespace ui_helpers_detail {
+
+// The characters of a text's words, one at a time.
+class WordCharReader {
+ public:
+  WordCharReader(const WordRule& words, std::string_view text) : words_(words), text_(text) {}
+  bool Next(char& c) {
+    if (at_ == end_ && !words_.NextWord(text_, pos_, at_, end_)) return false;
+    c = text_[at_++];
+    return true;
+  }
+
+ private:
+  const WordRule& words_;
+  std::string_view text_;
+  size_t pos_ = 0, at_ = 0, end_ = 0;
+};
+
+}  // namespace ui_helpers_detail
+
 int FindKeywordInText(std::string_view keyword, std::string_view context, std::string_view text,
-                      const CharSet& wordChars) {
+                      const WordRule& words) {
+  using ui_helpers_detail::WordCharReader;
   if (keyword.empty()) return -1;
   size_t p = text.find(keyword);
   if (p == std::string_view::npos) return -1;  // no occurrence: the search from the start finds none either
   while (p != std::string_view::npos) {
     // The text after the keyword, word character by word character.
-    size_t r = p + keyword.size();
+    WordCharReader wanted(words, context), read(words, text.substr(p + keyword.size()));
     bool match = true;
-    for (char c : context) {
-      if (!wordChars.Contains(static_cast<unsigned char>(c))) continue;
-      while (r < text.size() && !wordChars.Contains(static_cast<unsigned char>(text[r]))) ++r;
-      if (r >= text.size() || text[r] != c) {
-        match = false;
-        break;
-      }
-      ++r;
-    }
+    for (char c = 0, d = 0; match && wanted.Next(c);) match = read.Next(d) && d == c;
     if (match) return static_cast<int>(p) + 1;
     p = text.find(keyword, p + 1);
   }

@@ -84,11 +84,12 @@ std::string BoolToTF(bool flag);
 std::string ReplaceAllText(std::string_view text, std::string_view find, std::string_view replacement);
 // Locates a key-word-in-context hit in a case's text: the 1-based position
 // of the first occurrence of keyword (from the first one on) whose following
-// text matches the context, or -1. After the keyword, each word character
-// of the context (wordChars) must be the next word character of the text;
-// the context's other characters are skipped. An empty keyword gives -1.
+// text matches the context, or -1. After the keyword, each character of
+// the context's words (cut by words) must be the next character of the
+// text's words; the characters between words are skipped. An empty keyword
+// gives -1.
 int FindKeywordInText(std::string_view keyword, std::string_view context, std::string_view text,
-                      const CharSet& wordChars);
+                      const WordRule& words);
 
 // Adds the space-separated words to a one-word-per-line file (loaded into a
 // sorted user-locale list first when it exists, duplicates ignored), saves

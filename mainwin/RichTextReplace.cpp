@@ -5,7 +5,7 @@
 namespace lexi {
 
 RtfReplaceResult ReplaceAllInRtf(std::string_view rtf, std::string_view pattern, std::string_view replacement,
-                                 size_t from, TextFindOptions options, const CharSet& wordChars) {
+                                 size_t from, TextFindOptions options, const WordRule& words) {
   RtfReplaceResult out;
   if (pattern.empty()) {
     out.rtf.assign(rtf);
@@ -17,7 +17,7 @@ RtfReplaceResult ReplaceAllInRtf(std::string_view rtf, std::string_view pattern,
     options.Forward = true;
     size_t at = from;
     while (at <= read.text.size()) {
-      const std::optional<size_t> found = FindInText(read.text, pattern, at, options, wordChars);
+      const std::optional<size_t> found = FindInText(read.text, pattern, at, options, words);
       if (!found) break;
       edits.push_back({*found, pattern.size(), std::string(replacement)});
       at = *found + pattern.size();

@@ -20,6 +20,6 @@ struct RtfReplaceResult {
 // Bytes that are not RTF are never changed (count 0). Throws RtfPatchError
 // when the document cannot be patched.
 RtfReplaceResult ReplaceAllInRtf(std::string_view rtf, std::string_view pattern, std::string_view replacement,
-                                 size_t from, TextFindOptions options, const CharSet& wordChars);
+                                 size_t from, TextFindOptions options, const WordRule& words);
 
 }  // namespace lexi

@@ -10,6 +10,7 @@
 
 #include "engine/DictionaryMatch.h"
 #include "engine/HostVariables.h"
+#include "engine/UiHelpers.h"
 #include "platform/Cp1252.h"
 
 namespace lexi {
@@ -262,8 +263,8 @@ bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' ||
 
 }  // namespace
 
-WordHighlighter::WordHighlighter(const std::vector<HighlightWord>& plan, bool caseSensitive, const CharSet& wordChars)
-    : wordChars_(wordChars) {
+WordHighlighter::WordHighlighter(const std::vector<HighlightWord>& plan, bool caseSensitive, const WordRule& words)
+    : words_(words) {
   for (int c = 0; c < 256; ++c)
     upper_[static_cast<size_t>(c)] = caseSensitive ? static_cast<unsigned char>(c) : cp1252::ToUpper(static_cast<unsigned char>(c));
   // The entries in plan order, their words in the table's case.
@@ -353,21 +354,12 @@ const WordHighlighter::Slot* WordHighlighter::FindHead(std::string_view word) co
 
 void WordHighlighter::Spans(std::string_view text, std::vector<KeywordSpan>& out) const {
   if (entries_.empty()) return;
-  const auto isWord = [&](size_t i) { return wordChars_.Contains(static_cast<unsigned char>(text[i])); };
   // The words of the line: start and end.
   struct Word {
     size_t Start, End;
   };
   std::vector<Word> words;
-  for (size_t i = 0; i < text.size();) {
-    if (!isWord(i)) {
-      ++i;
-      continue;
-    }
-    const size_t s = i;
-    while (i < text.size() && isWord(i)) ++i;
-    words.push_back({s, i});
-  }
+  for (size_t i = 0, s = 0, e = 0; words_.NextWord(text, i, s, e);) words.push_back({s, e});
   const auto wordText = [&](size_t w) { return text.substr(words[w].Start, words[w].End - words[w].Start); };
   for (size_t w = 0; w < words.size(); ++w) {
     const Slot* slot = FindHead(wordText(w));
@@ -456,25 +448,10 @@ std::optional<std::string> JoinWithHyphens(std::string_view selection, const Cha
 }
 
 std::optional<size_t> OpeningPosition(std::string_view text, std::string_view startWord,
-                                      std::string_view startContext, const CharSet& wordChars) {
-  if (startWord.empty()) return std::nullopt;
-  const auto isWord = [&](char c) { return wordChars.Contains(static_cast<unsigned char>(c)); };
-  for (size_t at = text.find(startWord); at != std::string_view::npos; at = text.find(startWord, at + 1)) {
-    const size_t after = at + startWord.size();
-    size_t t = after;
-    size_t c = 0;
-    bool ok = true;
-    while (ok) {
-      while (c < startContext.size() && !isWord(startContext[c])) ++c;
-      if (c >= startContext.size()) break;
-      while (t < text.size() && !isWord(text[t])) ++t;
-      ok = t < text.size() && text[t] == startContext[c];
-      ++t;
-      ++c;
-    }
-    if (ok) return after;
-  }
-  return std::nullopt;
+                                      std::string_view startContext, const WordRule& words) {
+  const int at = FindKeywordInText(startWord, startContext, text, words);
+  if (at < 1) return std::nullopt;
+  return static_cast<size_t>(at - 1) + startWord.size();
 }
 
 // ---------------------------------------------------------------------------
@@ -511,17 +488,8 @@ std::string CasePositionText(uint64_t position, uint64_t count) {
 // ---------------------------------------------------------------------------
 // Searching
 
-namespace {
-
-bool WholeWordAt(std::string_view text, size_t at, size_t len, const CharSet& wordChars) {
-  const auto isWord = [&](size_t i) { return wordChars.Contains(static_cast<unsigned char>(text[i])); };
-  return (at == 0 || !isWord(at - 1)) && (at + len >= text.size() || !isWord(at + len));
-}
-
-}  // namespace
-
 std::optional<size_t> FindInText(std::string_view text, std::string_view pattern, size_t from,
-                                 const TextFindOptions& o, const CharSet& wordChars) {
+                                 const TextFindOptions& o, const WordRule& words) {
   if (pattern.empty() || pattern.size() > text.size()) return std::nullopt;
   const auto same = [&](size_t at) {
     if (o.MatchCase) return text.compare(at, pattern.size(), pattern) == 0;
@@ -531,7 +499,7 @@ std::optional<size_t> FindInText(std::string_view text, std::string_view pattern
         return false;
     return true;
   };
-  const auto accept = [&](size_t at) { return !o.WholeWord || WholeWordAt(text, at, pattern.size(), wordChars); };
+  const auto accept = [&](size_t at) { return !o.WholeWord || words.IsWholeWord(text, at, pattern.size()); };
   if (o.Forward) {
     // Candidates are the places of the pattern's first character in either
     // letter case (memchr), so a text without it is read once.
@@ -560,14 +528,14 @@ std::optional<size_t> FindInText(std::string_view text, std::string_view pattern
 }
 
 int ReplaceAllInText(std::string& text, std::string_view pattern, std::string_view replacement, size_t from,
-                     const TextFindOptions& options, const CharSet& wordChars) {
+                     const TextFindOptions& options, const WordRule& words) {
   TextFindOptions forward = options;
   forward.Forward = true;
   int n = 0;
   std::string out;
   size_t copied = 0;
   size_t pos = from;
-  while (const std::optional<size_t> at = FindInText(text, pattern, pos, forward, wordChars)) {
+  while (const std::optional<size_t> at = FindInText(text, pattern, pos, forward, words)) {
     out.append(text, copied, *at - copied);
     out.append(replacement);
     copied = *at + pattern.size();

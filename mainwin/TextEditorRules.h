@@ -86,14 +86,15 @@ struct KeywordSpan {
   bool operator==(const KeywordSpan&) const = default;
 };
 
-// Finds the plan's words in text as whole words: a word is a maximal run of
-// wordChars, a phrase's words follow one another separated by white space.
+// Finds the plan's words in text as whole words, cut as the count cuts them
+// (WordRule), a phrase's words following one another separated by white
+// space.
 // Letter case is ignored unless caseSensitive. The look-up table is built
 // once and serves every line.
 class WordHighlighter {
  public:
   WordHighlighter() = default;
-  WordHighlighter(const std::vector<HighlightWord>& plan, bool caseSensitive, const CharSet& wordChars);
+  WordHighlighter(const std::vector<HighlightWord>& plan, bool caseSensitive, const WordRule& words);
   // Appends the spans of text's words; the longest phrase at a place wins.
   void Spans(std::string_view text, std::vector<KeywordSpan>& out) const;
   bool Empty() const { return entries_.empty(); }
@@ -123,7 +124,7 @@ class WordHighlighter {
   bool SameWord(std::string_view text, std::string_view key) const;
   const Slot* FindHead(std::string_view word) const;
   std::array<unsigned char, 256> upper_{};  // the table's case of each byte
-  CharSet wordChars_;
+  WordRule words_;
   std::string chars_;
   std::vector<Piece> pieces_;
   std::vector<Entry> entries_;
@@ -154,10 +155,10 @@ std::string DictionaryEntryText(std::string_view word);
 std::optional<std::string> JoinWithHyphens(std::string_view selection, const CharSet& wordChars);
 
 // The opening position: the offset just after the first occurrence of
-// startWord whose following word characters match those of startContext one
-// by one (other characters skipped on both sides), or nothing.
+// startWord whose following text matches startContext as FindKeywordInText
+// matches a context, or nothing.
 std::optional<size_t> OpeningPosition(std::string_view text, std::string_view startWord,
-                                      std::string_view startContext, const CharSet& wordChars);
+                                      std::string_view startContext, const WordRule& words);
 
 // ---------------------------------------------------------------------------
 // The case display
@@ -183,14 +184,14 @@ struct TextFindOptions {
 };
 
 // The next occurrence of pattern in text from `from` (forward: at or after
-// from; backward: ending at or before from), or nothing. Whole words are
-// bounded by characters outside wordChars.
+// from; backward: ending at or before from), or nothing. A whole word begins
+// and ends where the words cut by words do (WordRule::IsWholeWord).
 std::optional<size_t> FindInText(std::string_view text, std::string_view pattern, size_t from,
-                                 const TextFindOptions& options, const CharSet& wordChars);
+                                 const TextFindOptions& options, const WordRule& words);
 
 // Replaces every occurrence at or after from; returns the number replaced.
 int ReplaceAllInText(std::string& text, std::string_view pattern, std::string_view replacement, size_t from,
-                     const TextFindOptions& options, const CharSet& wordChars);
+                     const TextFindOptions& options, const WordRule& words);
 
 // The message after a search ends without a find.
 inline constexpr std::string_view kSearchNotFound = "Search string not found";

@@ -103,11 +103,28 @@ def segments_of(text, numeric, braces, valid):
             pieces.append("".join(cur))
             cur = []
     pieces.append("".join(cur))
+    core = set("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz")
+    if numeric:
+        core |= set("0123456789")
     out = []
-    for p in pieces:
-        p = re.sub(r"\r\n|\r|\n", " ", p).strip(" ")
+
+    def keep(words):
+        p = " ".join(words)
         if len(p) > 2 and " " in p:
             out.append(p)
+
+    for p in pieces:
+        # The pieces of a segment are cut as words: apostrophes and hyphens
+        # at their ends go; a piece without a letter (or digit) ends it.
+        words = []
+        for w in re.sub(r"\r\n|\r|\n", " ", p).split():
+            w = w.strip("'-")
+            if any(ch in core for ch in w):
+                words.append(w)
+            else:
+                keep(words)
+                words = []
+        keep(words)
     return out
 
 

@@ -215,7 +215,7 @@ RtfDocument TKeywordRetrieveDlg::HitFragment(size_t gridRow, const RtfCharFormat
   const std::string text = HitText(gridRow);
   const bool caseSensitive = host_.Options && host_.Options->CaseSensitive;
   const auto spans =
-      HighlightSpans(text, Result.MatchedWords, caseSensitive, [this](unsigned char c) { return IsWordChar(c); });
+      HighlightSpans(text, Result.MatchedWords, caseSensitive, Words().WordCutRule());
   return HighlightedText(text, spans, base);
 }
 

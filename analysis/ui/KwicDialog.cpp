@@ -70,16 +70,17 @@ std::vector<int> WholeWordHits(const QString& text, const QString& word, bool ca
   std::vector<int> hits;
   if (word.isEmpty()) return hits;
   const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
-  auto isWordChar = [](QChar c) {
+  // The text's code-page bytes, one for each character (0 for a character
+  // the code page lacks: no word character).
+  std::string bytes(static_cast<size_t>(text.size()), '\0');
+  for (int i = 0; i < text.size(); ++i) {
     bool ok = false;
-    const unsigned char b = cp1252::FromUnicode(c.unicode(), &ok);
-    return ok && cp1252::IsWholeWordChar(b);
-  };
-  for (int at = text.indexOf(word, 0, cs); at >= 0; at = text.indexOf(word, at + 1, cs)) {
-    const int end = at + int(word.size());
-    if ((at > 0 && isWordChar(text[at - 1])) || (end < text.size() && isWordChar(text[end]))) continue;
-    hits.push_back(at);
+    const unsigned char b = cp1252::FromUnicode(text[i].unicode(), &ok);
+    if (ok) bytes[static_cast<size_t>(i)] = static_cast<char>(b);
   }
+  const WordRule rule = WholeWordHighlightRule();
+  for (int at = text.indexOf(word, 0, cs); at >= 0; at = text.indexOf(word, at + 1, cs))
+    if (rule.IsWholeWord(bytes, static_cast<size_t>(at), static_cast<size_t>(word.size()))) hits.push_back(at);
   return hits;
 }
 
@@ -546,7 +547,8 @@ void TKwicDlg::ReportBTNClick() {
   r.Order = &Order;
   r.Shape = &Shape;
   r.Delimiter = static_cast<KwicDelimiter>(std::clamp(ContextDelimitor->currentIndex(), 0, 4));
-  r.WordChars = &words.WordCharSet;
+  const WordRule rule = words.WordCutRule();
+  r.Words = &rule;
   r.CaseText = [&in](const KwicRow& row) -> std::string {
     try {
       return kwicdialog_impl::RowCaseText(in, row);

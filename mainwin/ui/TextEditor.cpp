@@ -594,7 +594,7 @@ void TFieldEditor::ReportUnposted(const std::string& error) {
 // ---------------------------------------------------------------------------
 // Highlighting
 
-const CharSet& TFieldEditor::WordChars() {
+const WordRule& TFieldEditor::WordChars() {
   if (!wordCharsReady_) {
     Tokenizer tok;
     AnalysisOptions plain = s_.Options;
@@ -602,7 +602,7 @@ const CharSet& TFieldEditor::WordChars() {
     FastStringList none;
     PrepareTokenizer(tok, plain, {}, none, nullptr, s_.Ui);
     tok.ComposeWordCharSet();
-    wordChars_ = tok.WordCharSet;
+    wordChars_ = tok.WordCutRule();
     wordCharsReady_ = true;
   }
   return wordChars_;
@@ -694,7 +694,7 @@ void TFieldEditor::SelectWordAtCaret() {
   QPlainTextEdit* memo = VisibleMemo();
   QTextCursor c = memo->textCursor();
   const std::string text = FromQStringByUnit(memo->toPlainText());
-  const TextRange r = WordAtCaret(text, {c.selectionStart(), c.selectionEnd()}, rich_ ? nullptr : &WordChars());
+  const TextRange r = WordAtCaret(text, {c.selectionStart(), c.selectionEnd()}, rich_ ? nullptr : &WordChars().Chars);
   c.setPosition(r.Start);
   c.setPosition(r.End, QTextCursor::KeepAnchor);
   memo->setTextCursor(c);
@@ -746,7 +746,7 @@ void TFieldEditor::JoinHyphensClick() {
   if (rich_ || busy_) return;
   SelectWordAtCaret();
   QTextCursor c = Fmemo->textCursor();
-  const std::optional<std::string> joined = JoinWithHyphens(FromQString(c.selectedText()), WordChars());
+  const std::optional<std::string> joined = JoinWithHyphens(FromQString(c.selectedText()), WordChars().Chars);
   if (!joined) {
     s_.Ui.Beep();
     return;

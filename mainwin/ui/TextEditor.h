@@ -210,7 +210,7 @@ class TFieldEditor : public QDialog {
   void FillDataGrid();
   QPlainTextEdit* VisibleMemo() const { return rich_ ? FMemo2 : Fmemo; }
   bool RichPageActive() const { return rich_ && Notebook1->currentIndex() == 1; }
-  const CharSet& WordChars();
+  const WordRule& WordChars();
   std::vector<HighlightWord> PlanFor(const std::string& category);
   void ApplyPlan(QPlainTextEdit* memo, const std::vector<HighlightWord>& plan);
   void HighlightOneWord(const std::string& word, bool blue);
@@ -268,7 +268,7 @@ class TFieldEditor : public QDialog {
   bool postedAny_ = false;        // an edit was written into the data file
   QWidget* topPanel_ = nullptr;   // the field list, navigator and tools
   int replacementsMade_ = 0;      // by the last Replace all
-  CharSet wordChars_;
+  WordRule wordChars_;
   bool wordCharsReady_ = false;
   KeywordHighlighter* highlighter_ = nullptr;
   KeywordHighlighter* highlighter2_ = nullptr;

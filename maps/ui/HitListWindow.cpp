@@ -284,7 +284,7 @@ void THitDlg::HitGridSelectCell(int row) {
     mark.setBackground(palette().color(QPalette::Highlight));
     mark.setForeground(palette().color(QPalette::HighlightedText));
     const std::vector<HighlightSpan> spans =
-        HighlightSpans(text, host_.keywords, host_.source.caseSensitive, cp1252::IsWholeWordChar);
+        HighlightSpans(text, host_.keywords, host_.source.caseSensitive, WholeWordHighlightRule());
     for (const HighlightSpan& s : spans) {
       QTextCursor c(FMemo2->document());
       c.setPosition(static_cast<int>(s.Start));

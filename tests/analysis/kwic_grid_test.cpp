@@ -242,7 +242,8 @@ TEST(KwicReport, TwoRowsGiveThePartsParagraphs) {
   in.Rows = &rows;
   in.Order = &order;
   in.Shape = &shape;
-  in.WordChars = &words.WordCharSet;
+  const WordRule rule = words.WordCutRule();
+  in.Words = &rule;
   BuildKwicReport(d, in);
   const auto& p = d.Document.paragraphs;
   // Per row: the heading paragraph and the line; a last empty paragraph.
@@ -279,12 +280,12 @@ TEST(KwicReport, LongContextsAreTakenFromTheTextByTheDelimiter) {
   };
   for (const Case& c : cases) {
     ReportDocument d;
-    AppendKwicRowToReport(d, row, text, c.d, words.WordCharSet);
+    AppendKwicRowToReport(d, row, text, c.d, words.WordCutRule());
     EXPECT_EQ(d.Document.paragraphs[0].Text(), c.expected) << int(c.d);
   }
   // Not found: the keyword stands at the start of the text.
   ReportDocument d;
-  AppendKwicRowToReport(d, Row(1, "", "zebra", "x"), "Alpha beta.", KwicDelimiter::None, words.WordCharSet);
+  AppendKwicRowToReport(d, Row(1, "", "zebra", "x"), "Alpha beta.", KwicDelimiter::None, words.WordCutRule());
   EXPECT_EQ(d.Document.paragraphs[0].Text(), "zebra beta.");
 }
 

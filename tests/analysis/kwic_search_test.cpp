@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <random>
 #include <set>
 
@@ -194,6 +195,43 @@ TEST(KwicSearch, IncludedRowsNumberTheCountsFrequency) {
       EXPECT_EQ(std::vector<uint32_t>(scanned.begin(), scanned.end()), listed);
       EXPECT_EQ(r.TextsRead, listed.size());
     }
+  }
+}
+
+// Texts and the words cut from them: quotes and dashes at a word's ends are
+// no part of it, runs without a letter are no words. The count lists
+// exactly these words, and the keyword-in-context search finds each one as
+// often as the count counted it, and never a run without a letter.
+TEST(KwicSearch, CountAndContextsCutTheSameWords) {
+  const struct {
+    const char* text;
+    std::vector<std::string> words;
+  } table[] = {
+      {"'Fair' is foul -- and foul is 'fair'.", {"FAIR", "IS", "FOUL", "AND", "FOUL", "IS", "FAIR"}},
+      {"Don't -- self-esteem's ''quoted'' -x- words", {"DON'T", "SELF-ESTEEM'S", "QUOTED", "X", "WORDS"}},
+      {"_ __ a_b -- ' - '' --- end\r\n-FOOT, '' --", {"A_B", "END", "FOOT"}},
+  };
+  std::vector<SearchRecord> records;
+  std::map<std::string, double> expected;
+  for (const auto& row : table) {
+    records.push_back({row.text, "", "1"});
+    for (const std::string& w : row.words) expected[w] += 1;
+  }
+  SearchFixture fx(records);
+  fx.Options.SubstitutionActive = false;
+  fx.Options.ExclusionActive = false;
+  ASSERT_TRUE(fx.Count().Ran);
+  std::map<std::string, double> counted;
+  const FastStringList& list = fx.State->WordFreqList;
+  for (int i = 0; i < list.Count(); ++i) counted[list.Strings(i)] = list.GetValue(i, 1);
+  EXPECT_EQ(counted, expected);
+  for (const auto& [word, frequency] : expected) {
+    KwicState kwic;
+    EXPECT_EQ(static_cast<double>(Search(fx, kwic, 2, word).Rows.size()), frequency) << word;
+  }
+  for (const char* run : {"--", "''", "'FAIR'", "-FOOT", "_"}) {
+    KwicState kwic;
+    EXPECT_TRUE(Search(fx, kwic, 2, run).Rows.empty()) << run;
   }
 }
 

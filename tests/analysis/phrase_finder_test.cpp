@@ -72,12 +72,19 @@ TEST(PhraseSegments, LineBreaksPunctuationAndValidCharacters) {
       {"room 101 upstairs", true, {"room 101 upstairs"}},
       {"  a b  ;  ab ; x y z", false, {"a b", "x y z"}},   // "ab" holds no blank
       {"\r\n\r\n", false, {}},
+      // Pieces cut as words: quotes and dashes at their ends go, a piece
+      // with no word ends the segment.
+      {"'fair' play -- and 'fine day' ''", false, {"fair play", "and fine day"}},
+      {"x -- y z _ a b", false, {"y z", "a b"}},
+      {"room -- 101 upstairs", true, {"101 upstairs"}},
   };
   const CharSet chars = PhraseSegmentChars("_'-", false);
   const CharSet numeric = PhraseSegmentChars("_'-", true);
+  Tokenizer letters, digits;
+  digits.SetAsciiWordSet(true);
   for (const Case& c : cases) {
     std::vector<std::string> got;
-    CutPhraseSegments(c.text, c.numeric ? numeric : chars, got);
+    CutPhraseSegments(c.text, c.numeric ? numeric : chars, (c.numeric ? digits : letters).WordCoreSet, got);
     EXPECT_EQ(got, c.segments) << c.text;
   }
   std::vector<std::string_view> words;

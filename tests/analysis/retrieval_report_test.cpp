@@ -10,7 +10,15 @@ namespace retrieval_report_test {
 
 using Texts = std::vector<std::string>;
 
-bool WordChar(unsigned char c) { return cp1252::IsLetter(c) || c == '\'' || c == '-'; }
+WordRule Words() {
+  WordRule rule;
+  for (int c = 0; c < 256; ++c)
+    if (cp1252::IsLetter(static_cast<unsigned char>(c))) rule.Core.Add(static_cast<unsigned char>(c));
+  rule.Chars = rule.Core;
+  rule.Chars.AddChars("'-");
+  return rule;
+}
+const WordRule WordChar = Words();
 
 Texts Marked(std::string_view text, const Texts& words, bool caseSensitive) {
   Texts out;
@@ -30,6 +38,8 @@ TEST(RetrievalReport, HighlightsWholeWordsByTheAnalysisCase) {
       {"Cat, cats and a CAT.", {"cat"}, false, {"Cat", "CAT"}},
       {"Cat, cats and a CAT.", {"cat"}, true, {}},
       {"the dog's dog-house dog", {"dog"}, false, {"dog"}},
+      // Quotes and dashes around a word are not part of it.
+      {"'dog' --dog-- 'dog's'", {"dog"}, false, {"dog", "dog"}},
       {"ice age and ice", {"ice age", "ice"}, false, {"ice age", "ice"}},  // the longer word first
       {"\xC9t\xE9 \xE9t\xE9", {"\xC9T\xC9"}, false, {"\xC9t\xE9", "\xE9t\xE9"}},
       {"", {"cat"}, false, {}},

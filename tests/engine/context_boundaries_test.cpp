@@ -42,6 +42,17 @@ TEST(ContextBoundaries, TrimTable) {
        true},
       {"question mark ends a sentence", false, "Why? No! Yes", ".?!", " ", "Why?"},
       {"period without the following space", true, "3.5 kg of it", ".?!", " ", "3.5 kg of it"},
+      // One sentence a line: the line end stands for the space.
+      {"CR LF after a period ends the right context", false, "the cat sat.\r\nThen the dog", ".?!", " ",
+       "the cat sat."},
+      {"a lone LF after a period", false, "sat.\nThen", ".?!", " ", "sat."},
+      {"a lone CR after a question mark", false, "Why?\rNo", ".?!", " ", "Why?"},
+      {"lower-case word after a line end excuses the period", false, "end.\r\nthen more", ".?!", " ",
+       "end.\r\nthen more"},
+      {"case sensitive: a lower-case line after a period", false, "end.\r\nthen more", ".?!", " ", "end.", true},
+      {"an initial at a line end stays excused", false, "said J.\r\nSmith came", ".?!", " ",
+       "said J.\r\nSmith came"},
+      {"a paragraph cut is not changed by the rule", false, "a.\r\nB", "/", "", "a.\r\nB"},
   };
   for (const TrimCase& c : cases) {
     const Tokenizer t = Words(c.caseSensitive);
@@ -69,6 +80,11 @@ TEST(ContextBoundaries, AbbreviationPointAtTheEdges) {
   // cp1252 letters count as letters.
   EXPECT_TRUE(IsAbbreviationPoint("\xC9. Zola", 2, t));
   EXPECT_TRUE(IsAbbreviationPoint("fin. \xE9t\xE9", 4, t));  // é is changed by upper-casing
+  // A line end in place of the space, CR LF read as one.
+  EXPECT_TRUE(IsAbbreviationPoint("Dr.\r\nsmith", 3, t));
+  EXPECT_TRUE(IsAbbreviationPoint("Dr.\nsmith", 3, t));
+  EXPECT_FALSE(IsAbbreviationPoint("Dr.\r\nSmith", 3, t));
+  EXPECT_FALSE(IsAbbreviationPoint("Dr.\tsmith", 3, t));
 }
 
 TEST(ContextBoundaries, ReplaceAll) {

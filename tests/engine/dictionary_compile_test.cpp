@@ -5,6 +5,7 @@
 // the README there.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <set>
@@ -322,6 +323,33 @@ TEST(DictionaryCompile, FindsFilesRegardlessOfCaseAndSetsCharacterSets) {
   EXPECT_TRUE(tokenizer.WordCharSet.Contains('7'));
   EXPECT_TRUE(tokenizer.WordCharSet.Contains('#'));
   EXPECT_FALSE(tokenizer.WordCharSet.Contains('_'));
+}
+
+// Entries are matched against words cut as the count cuts them, so each of
+// their words loses the apostrophes and hyphens at its ends, unless nothing
+// but wildcards would be left: "*-" is not widened to "*".
+TEST(DictionaryCompile, EntriesLoseTheQuotesAndDashesTheirWordsCannotHold) {
+  TestFolders folders;
+  const std::string text = "QUOTED\n\t'TIS (1)\n\tROCK-_'N'_ROLL- (1)\n\t*- (1)\n\t'TIS* (1)\n\t-- (1)\n"
+                           "\tDON'T (1)\n";
+  const auto cat = folders.Write("q.CAT", text);
+  const auto exc = folders.Write("q.EXC", "'EM\r\n-*-\r\nSELF-'\r\n");
+  AnalysisOptions options;
+  options.ChangeL = cat.string();
+  options.ExclusionL = exc.string();
+  options.ExclusionActive = true;
+  ScriptedUiServices ui;
+  Tokenizer tokenizer;
+  FastStringList keywords;
+  CompiledDictionary dict;
+  CategoryTree tree;
+  SetTree(tree, text);
+  dict.CompileDictionaries(options, tree, TDictInfo(), nullptr, tokenizer, keywords, ui);
+  std::vector<std::string> entries;
+  for (int i = 0; i < dict.InclusionList.Count(); ++i) entries.push_back(dict.InclusionList.Strings(i));
+  std::sort(entries.begin(), entries.end());
+  EXPECT_EQ(entries, (std::vector<std::string>{"*-", "--", "DON'T", "ROCK_N_ROLL", "TIS", "TIS*"}));
+  EXPECT_EQ(dict.ExclusionList.Lines(), (std::vector<std::string>{"-*-", "EM", "SELF"}));
 }
 
 // The tree is saved only when it changed since it was loaded; a

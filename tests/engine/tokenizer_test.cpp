@@ -58,6 +58,8 @@ TEST(Tokenizer, GetNextWordCases) {
   brackets.skipBrackets = true;
   numeric.numeric = true;
   digitsValid.valid = "_'-0123456789";
+  Opts underscoreAndHash;
+  underscoreAndHash.valid = "_'-#";
   Opts onlyAndBraces = only;
   onlyAndBraces.skipBraces = true;
   const Row rows[] = {
@@ -92,6 +94,22 @@ TEST(Tokenizer, GetNextWordCases) {
       {"braces inside brackets, no end", "[x {y z", only, "x(1,1,1) (1,1,1)"},
       {"braces open before brackets", "{ [x] }", only, "x(1,1,1) (1,1,1) (1,1,1)"},
       {"braces skipped inside brackets", "[x {y} z]", onlyAndBraces, "x(1,1,1) (1,1,1) z(1,1,1) (1,1,1) (1,1,1)"},
+      // A word is cut from a run of word characters: apostrophes and
+      // hyphens at its ends are not part of it, a run without a letter is
+      // no word (passed over as if taken), other valid characters stay.
+      {"quotes and dashes around words", "'Fair' -foot- don't self-esteem", plain,
+       "Fair(1,1,1) foot(1,1,1) don't(1,1,1) self-esteem(1,1,1)"},
+      {"runs without a letter", "a -- b '' c - ' d --", plain, "a(1,1,1) b(1,1,1) c(1,1,1) d(1,1,1) (1,1,1)"},
+      {"only runs without a letter", "'' -- _", plain, "(1,1,1)"},
+      {"underscore and added characters keep their place", "_x x_ #y y# _", underscoreAndHash,
+       "_x(1,1,1) x_(1,1,1) #y(1,1,1) y#(1,1,1) (1,1,1)"},
+      {"a trimmed edge inside other valid characters stays", "_'x'_", plain, "_'x'_(1,1,1)"},
+      {"digits are a word's core when numbers are accepted", "-42- 1990's --", numeric,
+       "42(1,1,1) 1990's(1,1,1) (1,1,1)"},
+      {"digits without numbers accepted are no core", "1990 -7- x1", digitsValid, "x1(1,1,1)"},
+      {"counters unchanged around runs without a letter", "end. -- Next\r\n--\r\nLast -- / --", plain,
+       "end(1,1,1) Next(1,2,1) Last(3,2,1) (3,2,2)"},
+      {"only in brackets, a dash run", "x [-- y] z", only, "y(1,1,1) (1,1,1) (1,1,1)"},
       {"empty", "", plain, ""},
       {"separators only", " .\r\n", plain, "(2,2,1)"},
   };
@@ -126,6 +144,40 @@ TEST(Tokenizer, ReadingATextAlwaysEnds) {
       ++calls;
     }
     ASSERT_TRUE(cursor.Empty()) << "options " << (flags & 31) << " text \"" << text << "\"";
+  }
+}
+
+// The readers of words outside the tokenizer (WordRule forwards and
+// backwards, the plain reader) cut exactly the words GetNextWord cuts.
+TEST(Tokenizer, EveryReaderCutsTheSameWords) {
+  std::mt19937 rng(11);
+  const char* pieces[] = {"ab", "C", "'", "-", "_", " ", ".", "\r\n", "x'y", "--", "''", "7", "\xE9", ","};
+  for (int k = 0; k < 2000; ++k) {
+    Opts o;
+    o.numeric = k % 2 == 0;
+    Tokenizer tk = Make(o);
+    std::string text;
+    for (size_t n = rng() % 12; n > 0; --n) text += pieces[rng() % std::size(pieces)];
+    std::vector<std::string> cut, plain, forward, backward;
+    TextCursor a(text), b(text);
+    std::string word;
+    while (!a.Empty()) {
+      tk.GetNextWord(a, word);
+      if (!word.empty()) cut.push_back(word);
+    }
+    while (!b.Empty()) {
+      tk.GetNextPlainWord(b, word);
+      if (!word.empty()) plain.push_back(word);
+    }
+    const WordRule rule = tk.WordCutRule();
+    for (size_t pos = 0, s = 0, e = 0; rule.NextWord(text, pos, s, e);) forward.push_back(text.substr(s, e - s));
+    for (size_t pos = text.size(), s = 0, e = 0; rule.PreviousWord(text, pos, s, e);)
+      backward.insert(backward.begin(), text.substr(s, e - s));
+    ASSERT_EQ(forward, cut) << text;
+    ASSERT_EQ(backward, cut) << text;
+    ASSERT_EQ(plain, cut) << text;
+    for (const std::string& w : cut)
+      ASSERT_TRUE(w.front() != '\'' && w.front() != '-' && w.back() != '\'' && w.back() != '-') << text;
   }
 }
 
@@ -204,8 +256,15 @@ TEST(Tokenizer, PlainWords) {
     tk.GetNextPlainWord(cursor, word);
     got.push_back(word);
   }
-  // A leading valid character is a separator here.
+  // Cut as GetNextWord cuts: the apostrophe at the start is no part.
   EXPECT_EQ(got, (std::vector<std::string>{"tis", "x_y", "a", "b", ""}));
+  TextCursor c3("'fair' -- _x y-- ''");
+  got.clear();
+  while (!c3.Empty()) {
+    tk.GetNextPlainWord(c3, word);
+    got.push_back(word);
+  }
+  EXPECT_EQ(got, (std::vector<std::string>{"fair", "_x", "y", ""}));
   EXPECT_EQ(tk.SentenceNumber, 1);
 
   Tokenizer only = Make(Opts());
@@ -224,7 +283,9 @@ TEST(Tokenizer, ReversedLastWords) {
   Tokenizer tk = Make(Opts());
   EXPECT_EQ(tk.GetReversedLastWords("one two, three."), " three two one");
   EXPECT_EQ(tk.GetReversedLastWords(""), " ");
-  EXPECT_EQ(tk.GetReversedLastWords("it's -x- end"), " end -x it's");
+  EXPECT_EQ(tk.GetReversedLastWords("it's -x- end"), " end x it's");
+  EXPECT_EQ(tk.GetReversedLastWords("'fair' -- play '' --"), " play fair");
+  EXPECT_EQ(tk.GetReversedLastWords("-- ''"), " ");
   std::string twenty;
   for (int k = 1; k <= 20; ++k) twenty += "w" + std::string(1, static_cast<char>('a' + k - 1)) + " ";
   std::string expected;

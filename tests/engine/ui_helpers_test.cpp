@@ -266,9 +266,10 @@ TEST(TextHelpers, TrimFormatReplace) {
 }
 
 TEST(TextHelpers, FindKeywordInText) {
-  CharSet letters;
-  letters.AddRange('A', 'Z');
-  letters.AddChars("'-");
+  WordRule letters;
+  letters.Core.AddRange('A', 'Z');
+  letters.Chars = letters.Core;
+  letters.Chars.AddChars("'-");
   struct Case {
     const char* keyword;
     const char* context;
@@ -281,7 +282,11 @@ TEST(TextHelpers, FindKeywordInText) {
       // The first hit whose context matches; punctuation in either is skipped.
       {"DOG", " BARKS", "A DOG SITS. THE DOG, BARKS", 17},
       {"DOG", ", BARKS!", "DOG... BARKS", 1},
-      {"DOG", " BARKS", "DOG -- BARKS", -1},  // "-" is a word character here
+      // "-" is a word character here, but "--" holds no word: it is passed
+      // over like punctuation, and quotes around a word are not part of it.
+      {"DOG", " BARKS", "DOG -- BARKS", 1},
+      {"DOG", " BARKS", "DOG 'BARKS'", 1},
+      {"DOG", " X-RAY", "DOG XRAY, DOG X-RAY", 11},
       {"DOG", " MEOWS", "THE DOG BARKS", -1},
       {"DOG", " BARKS LOUDLY", "THE DOG BARKS", -1},  // the text ends first
       {"CAT", " X", "THE DOG BARKS", -1},

@@ -49,6 +49,9 @@ CharSet LettersAnd(std::string_view extra) {
   return s;
 }
 
+// Words of letters and the extra characters, cut as the count cuts them.
+WordRule RuleOf(std::string_view extra) { return {LettersAnd(extra), LettersAnd("")}; }
+
 constexpr PlatformColor kBlueValue = 0x00FF0000;  // red 0, green 0, blue 255 as 0x00BBGGRR
 const HighlightColors kBlue{kBlueValue, kSystemWindowColor};
 const HighlightColors kBlackOnWindow{kBlack, kSystemWindowColor};
@@ -151,7 +154,7 @@ TEST_F(HighlightPlanTest, CaseSensitiveAnalysisComparesMatchedWordsAsWritten) {
 TEST(WordHighlighterTest, FindsWholeWordsAndPhrasesIgnoringCase) {
   const HighlightColors red{0x000000FF, kSystemWindowColor};
   const std::vector<HighlightWord> plan{{"NEW YORK", kBlue}, {"NEW", red}, {"CAR", red}};
-  const CharSet chars = LettersAnd("_'-");
+  const WordRule chars = RuleOf("_'-");
   struct Case {
     std::string text;
     bool caseSensitive;
@@ -162,6 +165,8 @@ TEST(WordHighlighterTest, FindsWholeWordsAndPhrasesIgnoringCase) {
       {"New\tYork", false, {{0, 8}}},
       {"New, York", false, {{0, 3}}},
       {"car CAR", true, {{4, 3}}},
+      // Quotes and dashes around a word are not part of it.
+      {"'car' -- car-- 'new york'", false, {{1, 3}, {9, 3}, {16, 8}}},
       {"", false, {}},
   };
   for (const Case& c : cases) {
@@ -250,7 +255,7 @@ TEST(PopupEditsTest, DictionaryEntryAndHyphens) {
 }
 
 TEST(OpeningPositionTest, FirstOccurrenceFollowedByTheContext) {
-  const CharSet chars = LettersAnd("");
+  const WordRule chars = RuleOf("");
   struct Case {
     std::string text, word, context;
     std::optional<size_t> expected;
@@ -291,7 +296,7 @@ TEST(SideGridTest, MissingValuesShowEmptyAndLabelsElsewhere) {
 }
 
 TEST(FindInTextTest, DirectionWholeWordAndCase) {
-  const CharSet chars = LettersAnd("");
+  const WordRule chars = RuleOf("");
   const std::string text = "Cat scatter cat CAT";
   struct Case {
     size_t from;
@@ -319,10 +324,17 @@ TEST(FindInTextTest, DirectionWholeWordAndCase) {
   EXPECT_EQ(FindInText(accents, "\xE9T\xC9", 0, {}, chars), 10u);
   EXPECT_EQ(FindInText(accents, "\xE9t\xE9", 0, {true, false, true}, chars), std::nullopt);
   EXPECT_EQ(FindInText(accents, "caf\xE9", 9, {false, true, false}, chars), 5u);
+  // With apostrophes and hyphens as word characters, a whole word is the
+  // word the count cuts: quotes and dashes at its ends do not join it.
+  const WordRule quoted = RuleOf("'-");
+  EXPECT_EQ(FindInText("a 'cat'", "cat", 0, {true, true, false}, quoted), 3u);
+  EXPECT_EQ(FindInText("a cat-- b", "cat", 0, {true, true, false}, quoted), 2u);
+  EXPECT_EQ(FindInText("a cat's b", "cat", 0, {true, true, false}, quoted), std::nullopt);
+  EXPECT_EQ(FindInText("a-cat b", "cat", 0, {true, true, false}, quoted), std::nullopt);
 }
 
 TEST(FindInTextTest, ReplaceAllFromAPosition) {
-  const CharSet chars = LettersAnd("");
+  const WordRule chars = RuleOf("");
   std::string text = "cat cat scat cat";
   EXPECT_EQ(ReplaceAllInText(text, "CAT", "dog", 4, {true, true, false}, chars), 2);
   EXPECT_EQ(text, "cat dog scat dog");
