@@ -210,6 +210,8 @@ std::string ClassificationLearner::ClassifyDocument(const SparseFeatures& docume
 }
 
 std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
+  std::optional<PassRun> pass;
+  if (input.Ui && !pass.emplace(*input.Ui, kClassificationPass)) return std::nullopt;
   StopFlag = false;
   const learning_impl::ClearOnExit clearStop{StopFlag};
   if (RetrainNeeded) {

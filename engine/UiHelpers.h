@@ -42,14 +42,12 @@ void HideStopButton(UiServices& ui);
 inline bool StopRequested(const UiServices& ui) { return ui.StopRequested(); }
 inline void SetStopRequested(UiServices& ui, bool value) { ui.SetStopRequested(value); }
 
-// A long operation's scope: the stop flag cleared and Stop shown at the
-// start; the progress meter and Stop hidden on every way out.
+// A long operation's scope: Stop shown at the start; the progress meter
+// and Stop hidden on every way out. The stop flag belongs to the pass
+// (PassRun), which clears it when the outermost pass starts and ends.
 class StopButtonShown {
  public:
-  explicit StopButtonShown(UiServices& ui) : ui_(ui) {
-    SetStopRequested(ui_, false);
-    ShowStopButton(ui_);
-  }
+  explicit StopButtonShown(UiServices& ui) : ui_(ui) { ShowStopButton(ui_); }
   StopButtonShown(const StopButtonShown&) = delete;
   StopButtonShown& operator=(const StopButtonShown&) = delete;
   ~StopButtonShown() {

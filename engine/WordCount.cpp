@@ -697,7 +697,6 @@ class CountRun {
   // 4. Reset.
   void ResetCounters() {
     ShowStopButton(ui_);
-    ui_.SetStopRequested(false);
     state_.TotalWordsRead = 0;
     state_.ValidCaseCount = 0;
     state_.ExcludedCases = 0;
@@ -1779,6 +1778,12 @@ void ClearLemmaMonitor(FastStringList& monitor, const std::filesystem::path& tem
 }
 
 WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input) {
+  const PassRun pass(*state.Ui, kWordCountPass);
+  if (!pass) {
+    WordCountResult refused;
+    refused.Refused = true;
+    return refused;
+  }
   return wordcount_impl::CountRun(state, options, input).Run();
 }
 

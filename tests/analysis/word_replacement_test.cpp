@@ -203,6 +203,26 @@ TEST(WordReplacement, StopKeepsWhatWasWrittenAndTheActions) {
   EXPECT_TRUE(f.ui.Saw("The replacements were stopped. 1 record was already written")) << f.ui.shown.size();
 }
 
+// A close asked for before the replacement step of "Apply changes" (while
+// an earlier action ran) stops the replacements: the step joins the pass
+// and does not clear the Stop flag the close set.
+TEST(WordReplacement, StopBeforeTheReplacementStepWritesNothing) {
+  ReplaceFile f({{"teh one", ""}, {"teh two", ""}});
+  const PassRun applying(f.ui, kReplacementPass);
+  std::vector<SpellAction> actions = {{ReplaceActionText("teh", "the"), 2}, {AddWordActionText("zorbl"), 1}};
+  SpellActionHooks hooks;
+  hooks.AddCustomWord = [&](const std::string&) {
+    f.ui.SetStopRequested(true);  // the window's close, deferred until the pass returns
+    return true;
+  };
+  hooks.ApplyReplacements = [&](const std::vector<ReplacementPair>& pairs) { return f.Replace(pairs); };
+  ApplySpellActions(actions, hooks);
+  EXPECT_EQ(actions, (std::vector<SpellAction>{{"REPLACE: teh -> the", 2}}));
+  EXPECT_EQ(f.Field(1, 0), "teh one");
+  EXPECT_EQ(f.Field(2, 0), "teh two");
+  EXPECT_TRUE(f.ui.StopRequested());
+}
+
 TEST(WordReplacement, ADamagedRecordIsLeftAndNamed) {
   ReplaceFile f({{"teh one", ""}, {"teh two", ""}, {"teh three", ""}});
   f.DamageMemo(2);

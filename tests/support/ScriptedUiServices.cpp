@@ -126,7 +126,7 @@ void ScriptedUiServices::ShowProgress(double percent) {
 void ScriptedUiServices::SetStatusText(const std::string& text) { statusTexts.push_back(text); }
 void ScriptedUiServices::SetStopButtonVisible(bool visible) { stopButtonVisible = visible; }
 
-void ScriptedUiServices::ProcessEvents() {
+void ScriptedUiServices::PumpEvents() {
   ++processEventsCalls;
   CountCall();
   if (onProcessEvents) onProcessEvents();

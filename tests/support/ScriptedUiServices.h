@@ -84,7 +84,7 @@ class ScriptedUiServices : public UiServices {
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;
-  void ProcessEvents() override;
+  void PumpEvents() override;
   void Beep() override { ++beeps; }
   Clock::time_point SteadyNow() override;
   std::chrono::system_clock::time_point WallNow() override;
