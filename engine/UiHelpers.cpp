@@ -9,9 +9,18 @@
 
 namespace lexi {
 
-bool AskYesNo(UiServices& ui, const std::string& message) { return ui.AskYesNo(message); }
-void ShowErrorBox(UiServices& ui, const std::string& message) { ui.ShowError(message); }
-void ShowInformation(UiServices& ui, const std::string& message) { ui.ShowInformation(message); }
+bool AskYesNo(UiServices& ui, const std::string& message) {
+  const AnsweringUser answering(ui);
+  return ui.AskYesNo(message);
+}
+void ShowErrorBox(UiServices& ui, const std::string& message) {
+  const AnsweringUser answering(ui);
+  ui.ShowError(message);
+}
+void ShowInformation(UiServices& ui, const std::string& message) {
+  const AnsweringUser answering(ui);
+  ui.ShowInformation(message);
+}
 
 void SetInfoText(UiServices& ui, const std::string& text) { ui.SetStatusText(text); }
 void ShowProgress(UiServices& ui, double percent) { ui.ShowProgress(percent); }

@@ -148,6 +148,12 @@ class UiServices {
   const PassOwner& Passes() const { return *passes_; }
   void SharePassesWith(UiServices& other) { passes_ = other.passes_; }
 
+  // The time the user spent answering the questions and reading the
+  // messages of the passes (each timed by an AnsweringUser): a pass's
+  // processing time leaves it out.
+  Clock::duration AnsweringTime() const { return answering_; }
+  void AddAnsweringTime(Clock::duration d) { answering_ += d; }
+
   // Time and randomness come from here so tests can fix them.
   virtual Clock::time_point SteadyNow() { return Clock::now(); }
   virtual std::chrono::system_clock::time_point WallNow() { return std::chrono::system_clock::now(); }
@@ -159,6 +165,20 @@ class UiServices {
 
  private:
   std::shared_ptr<PassOwner> passes_ = std::make_shared<PassOwner>();
+  Clock::duration answering_{};
+};
+
+// Times a question or a message box for UiServices::AnsweringTime.
+class AnsweringUser {
+ public:
+  explicit AnsweringUser(UiServices& ui) : ui_(ui), start_(ui.SteadyNow()) {}
+  ~AnsweringUser() { ui_.AddAnsweringTime(ui_.SteadyNow() - start_); }
+  AnsweringUser(const AnsweringUser&) = delete;
+  AnsweringUser& operator=(const AnsweringUser&) = delete;
+
+ private:
+  UiServices& ui_;
+  UiServices::Clock::time_point start_;
 };
 
 // Services that answer nothing and show nothing: for runs without a window

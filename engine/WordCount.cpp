@@ -554,17 +554,21 @@ class DamagedRecords {
 };
 
 // Sets the count's end time on every way out of it, an exception too, so
-// the processing time shown is never negative.
+// the processing time shown is never negative. The time the user spent on
+// the count's questions and messages (the overlap question, a failed
+// routine) is not the count's: its start moves on by that much.
 struct CountEndTimeGuard {
   RunState& state;
   UiServices& ui;
+  UiServices::Clock::duration answeredBefore = ui.AnsweringTime();
   bool set = false;
   void Set() {
     state.CountEndTime = ui.SteadyNow();
+    state.CountStartTime = std::min(state.CountStartTime + (ui.AnsweringTime() - answeredBefore), state.CountEndTime);
     set = true;
   }
   ~CountEndTimeGuard() {
-    if (!set) state.CountEndTime = ui.SteadyNow();
+    if (!set) Set();
   }
 };
 

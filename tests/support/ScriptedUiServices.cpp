@@ -13,6 +13,7 @@ bool ScriptedUiServices::Saw(const std::string& fragment) const {
 }
 
 ScriptedUiServices::Answer ScriptedUiServices::Next(const std::string& what) {
+  if (onPrompt) onPrompt();
   if (answers_.empty()) {
     ADD_FAILURE() << "Unexpected prompt, no answer queued: " << what;
     return std::nullopt;
