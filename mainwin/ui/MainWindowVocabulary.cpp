@@ -252,6 +252,12 @@ void TForm1::ApplyChangesBtnClick() {
     ReplacementRequest request{s.Command.TextVariables, s.DM.Table1().Path(), s.IndexFileName};
     return ApplyReplacements(s.DM, request, pairs, ui_);
   };
+  hooks.TextsChanged = [this, &s] {
+    // The frequency grid and the crosstab show counts of the old texts.
+    SetRecountNeeded(s.State);
+    ShowWordGridOutdated();
+    ShowCrosstabOutdated();
+  };
   hooks.ShowError = [this](const std::string& message) { ShowErrorBox(ui_, message); };
   ApplySpellActions(Vocabulary.Actions, hooks);
   ShowVocabularyRows();
