@@ -154,7 +154,14 @@ std::string WordGridStatusText(const RunState& state) {
   }
   return "Shown: " + std::to_string(state.WordGrid.WordsShown()) +
          "  Unique: " + std::to_string(state.WordFreqList.Count()) + "/" +
-         FormatPattern("%.0f", std::nearbyint(state.TotalWordsRead)) + "  Time: " + time + CaseCountText(state);
+         FormatPattern("%.0f", std::nearbyint(state.TotalWordsRead)) + "  Time: " + time + CaseCountText(state) +
+         StoppedCountText(state);
+}
+
+std::string StoppedCountText(const RunState& state) {
+  if (!state.CountStopped) return {};
+  return "  Stopped: partial count, " + std::to_string(state.CountRecordsRead) + " of " +
+         std::to_string(state.CountRecordsTotal) + " records read";
 }
 
 void FillWordGrid(RunState& state) {

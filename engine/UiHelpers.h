@@ -99,8 +99,12 @@ void AddWordsToListFile(RunState& state, std::string_view words, const std::file
 // WordGrid by state.Show, the progress meter hidden, ProcessingSeconds and
 // the status line (kept in LastCountStatus and shown), then WordGridFilled.
 void FillWordGrid(RunState& state);
-// The status line of the current totals and WordGrid (FillWordGrid step 4).
+// The status line of the current totals and WordGrid (FillWordGrid step 4),
+// with StoppedCountText at its end.
 std::string WordGridStatusText(const RunState& state);
+// After a stopped count: "  Stopped: partial count, N of M records read";
+// else "".
+std::string StoppedCountText(const RunState& state);
 
 // Sorts of WordFreqList, each followed by FillWordGrid.
 void SortWordsAlphabetically(RunState& state);

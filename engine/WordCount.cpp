@@ -702,6 +702,9 @@ class CountRun {
   void ResetCounters() {
     ShowStopButton(ui_);
     state_.TotalWordsRead = 0;
+    state_.CountStopped = false;
+    state_.CountRecordsRead = 0;
+    state_.CountRecordsTotal = 0;
     state_.ValidCaseCount = 0;
     state_.ExcludedCases = 0;
     state_.WordsProcessed = 0;
@@ -775,6 +778,7 @@ class CountRun {
 
     // 10. Rules, progress, the sample's seed.
     const size_t recordCount = cursor.OrderCount();
+    state_.CountRecordsTotal = static_cast<int64_t>(recordCount);
     step_ = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
     state_.SampleSeed = ui_.RandomSeed();
     sampler_.emplace(state_.SampleSeed);
@@ -1512,6 +1516,9 @@ class CountRun {
   void PassesAfterLoop() {
     const bool stopped = ui_.StopRequested();
     result_.Stopped = stopped;
+    state_.CountStopped = stopped;
+    // The records whose cases are in the result (counted or left out).
+    state_.CountRecordsRead = state_.ValidCaseCount + state_.ExcludedCases;
     if (!loopRan_) return;
     if (!stopped && (!run_.SubstitutionActive || run_.ForceInclude)) AdjustWordList();
     if (!stopped) RemoveWords();

@@ -263,6 +263,8 @@ bool TClassificationDlg::RunPass() {
 }
 
 void TClassificationDlg::EndPass() {
+  // The meter tells a run in progress: it goes back to 0 when the run ends.
+  dialogUi_->ShowProgress(0);
   learner_.Busy = false;
   running_ = false;
   EnableSettings(!batchRunning_);
