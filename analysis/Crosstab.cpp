@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "analysis/AgreementStatistics.h"
@@ -78,12 +79,13 @@ std::string_view ProbabilityHeading(int statType, bool oneTail) {
 
 void CrosstabState::BuildCrosstab(const CrosstabInput& in, const CrosstabChoices& ch) {
   if (!(in.ProcessedWords > 0) || CrosstabBusy || !in.Store || !in.KeywordFreqList) return;
+  std::optional<PassRun> pass;
+  if (in.Ui && !pass.emplace(*in.Ui, kCrosstabPass)) return;
   CrosstabBusy = true;
   StartTime = in.Ui ? in.Ui->SteadyNow() : std::chrono::steady_clock::now();
   crosstab_impl::ClosingStep closing{*this, in.Ui, true};
   if (in.Ui) {
     in.Ui->SetStopButtonVisible(true);
-    in.Ui->SetStopRequested(false);
   }
   if (in.Teststat) in.Teststat->DropLeadingZero = false;
   CrosstabReady = false;
@@ -254,6 +256,8 @@ void CrosstabState::ComputeCrosstabStatistics(const CrosstabInput& in, const Cro
     BuildCrosstab(in, ch);
     return;
   }
+  std::optional<PassRun> pass;
+  if (in.Ui && !pass.emplace(*in.Ui, kCrosstabPass)) return;
   CrosstabBusy = true;
   crosstab_impl::ClosingStep closing{*this, in.Ui, false};
   closing.complete = StatisticsPass(in, ch, refresh);

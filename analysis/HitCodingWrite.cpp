@@ -172,6 +172,12 @@ std::vector<CodingHit> HitsOfRows(const std::vector<std::vector<std::string>>& g
 }
 
 CodingOutcome CodeHits(TDM& dm, const CodingRequest& request, UiServices& ui, CodingRandom& random) {
+  const PassRun pass(ui, kCodingPass, true);  // the caller shows the error
+  if (!pass) {
+    CodingOutcome refused;
+    refused.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return refused;
+  }
   return hit_coding::Coder(dm, request, ui, random).Run();
 }
 

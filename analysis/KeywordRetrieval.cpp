@@ -525,6 +525,11 @@ RetrievalResult RetrieveKeywords(RunState& state, const AnalysisOptions& options
   RetrievalResult result;
   result.Unit = request.RetrieveWhat;
   UiServices& ui = *state.Ui;
+  const PassRun pass(ui, kRetrievalPass);
+  if (!pass) {
+    result.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return result;
+  }
   const auto start = ui.SteadyNow();
   RecordCursor& cursor = *input.Cursor;
   // The filter is checked before anything is read.
@@ -549,7 +554,6 @@ RetrievalResult RetrieveKeywords(RunState& state, const AnalysisOptions& options
   if (request.ShowHitCount) request.ShowHitCount(0);
   SetInfoText(ui, "");
   ShowProgress(ui, 0);
-  ui.SetStopRequested(false);
   uint32_t recNo = 0;
   try {
     std::optional<FilterGuard> guard;

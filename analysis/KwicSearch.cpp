@@ -388,12 +388,16 @@ KwicResult RunKwicSearch(KwicState& kwic, RunState& state, const AnalysisOptions
     ui.Beep();
     return result;
   }
+  const PassRun pass(ui, kKwicPass);
+  if (!pass) {
+    result.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return result;
+  }
   const std::unique_ptr<TextSearchSetup> made = MakeTextSearchSetup(state, options, input, result.Error, result);
   if (!result.Error.empty()) return result;
   TextSearchSetup& setup = *made;
   kwic.KwicBusy = true;
   if (ShowProgress) ShowStopButton(ui);
-  ui.SetStopRequested(false);
   kwic.KwicListed = true;
   kwic.KwicSortIndex = options.KWICSort;
   try {

@@ -153,11 +153,15 @@ PhraseRunResult FindPhrasesBtnClick(RunState& state, const AnalysisOptions& opti
                                     PhraseCorpus* keepCorpus) {
   UiServices& ui = *state.Ui;
   PhraseRunResult result;
+  const PassRun pass(ui, kPhrasePass);
+  if (!pass) {
+    result.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return result;
+  }
   std::unique_ptr<TextSearchSetup> setup = MakeTextSearchSetup(state, options, input, result.Error, result);
   if (!setup || !result.Error.empty()) return result;
 
   CompiledDictionary& matcher = setup->Matcher;
-  SetStopRequested(ui, false);
   ShowStopButton(ui);
   PhraseCorpus corpus;
   {

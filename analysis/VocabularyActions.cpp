@@ -95,6 +95,7 @@ void ApplySpellActions(std::vector<SpellAction>& actions, const SpellActionHooks
     }
     if (outcome.Done())
       for (size_t i : replaceActions) done[i] = true;
+    if (outcome.RecordsWritten > 0 && hooks.TextsChanged) hooks.TextsChanged();
   }
   size_t kept = 0;
   for (size_t i = 0; i < actions.size(); ++i)

@@ -43,6 +43,9 @@ struct SpellActionHooks {
   std::function<bool(const std::string& word)> AddCustomWord;
   // The replacement pass over the data file.
   std::function<ReplacementOutcome(const std::vector<ReplacementPair>& pairs)> ApplyReplacements;
+  // The replacements wrote records of the data file (also when they were
+  // stopped or failed later): the counts shown are of the old texts.
+  std::function<void()> TextsChanged;
   // An action that threw: its message shown.
   std::function<void(const std::string& message)> ShowError;
 };

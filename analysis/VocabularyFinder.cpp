@@ -138,6 +138,11 @@ std::vector<UnknownWordRow> UnknownWordCounter::Rows(int minFreq) {
 VocabularyScanResult ScanUnknownWords(Speller& spell, const SpellerSetup& speller, const AnalysisOptions& options,
                                       const TextSearchInput& input, UiServices& ui) {
   VocabularyScanResult result;
+  const PassRun pass(ui, kVocabularyPass);
+  if (!pass) {
+    result.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return result;
+  }
   bool ok = true;
   ConfigureSpeller(spell, speller, ui, ok);
   if (spell.MainDictionaries().empty()) {

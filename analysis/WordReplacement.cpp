@@ -443,6 +443,13 @@ class Pass {
 ReplacementOutcome ApplyReplacements(TDM& dm, const ReplacementRequest& request,
                                      const std::vector<ReplacementPair>& pairs, UiServices& ui) {
   if (pairs.empty()) return {};
+  const PassRun pass(ui, kReplacementPass);
+  if (!pass) {
+    // Nothing was written: the queued replacements stay.
+    ReplacementOutcome refused;
+    refused.Failed = true;
+    return refused;
+  }
   return word_replacement::Pass(dm, request, pairs, ui).Run();
 }
 

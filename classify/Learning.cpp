@@ -235,6 +235,8 @@ std::string ZeroWeightsMessage(int weighting) {
 std::optional<TestResult> ClassificationLearner::Run(const LearnInput& input) {
   if (learning_impl::EveryWeightZero(input, settings_.Weighting))
     throw std::runtime_error(ZeroWeightsMessage(settings_.Weighting));
+  std::optional<PassRun> pass;
+  if (input.Ui && !pass.emplace(*input.Ui, kClassificationPass)) return std::nullopt;
   StopFlag = false;
   const learning_impl::ClearOnExit clearStop{StopFlag};
   if (RetrainNeeded) {

@@ -213,6 +213,13 @@ CaseFilterResult ApplyCategoryFilter(RunState& state, const AnalysisOptions& opt
   using namespace casefilter_impl;
   UiServices& ui = *state.Ui;
   CaseFilterResult result;
+  // The filter reads the compiled dictionary and moves the data file's
+  // cursor: never under another pass.
+  const PassRun pass(ui, kCaseFilterPass);
+  if (!pass) {
+    result.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return result;
+  }
   TDM& dm = *input.DM;
   DbfTable& table = dm.Table1();
   const XbaseSettings& settings = dm.AdsSettings1.Xbase;

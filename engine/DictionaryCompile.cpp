@@ -244,6 +244,7 @@ void CompiledDictionary::CheckOverlaps(const std::vector<DictionaryItem>& tree, 
   }
   result.Overlaps = groups;
   if (groups > 0) {
+    const AnsweringUser answering(ui);
     const int choice = ui.ChooseButton(kOverlapsCaption, std::to_string(groups) + " overlap(s) in dictionary.",
                                        {kCancelAnalysis, kCancelAndReview, kEnableOverlap});
     if (choice == 2) {
@@ -360,6 +361,7 @@ CompileResult CompiledDictionary::CompileDictionaries(const AnalysisOptions& opt
       const std::string_view number =
           std::string_view(itemText).substr(open + 2, close == std::string::npos ? std::string::npos : close - open - 2);
       if (!ParseWeight(number, weight)) {
+        const AnsweringUser answering(ui);
         ui.ShowWarning("Invalid weight for " + itemText + " in " + categoryText);
         weight = 1;
       }

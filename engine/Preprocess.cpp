@@ -107,6 +107,7 @@ bool Preprocessor::LoadPreprocessInfo(const AnalysisOptions& options) {
   PreprocessInfo.Buffer = ini.ReadFloat("ROUTINE", "Buffer", 1.0);
 
   if (PreprocessInfo.Program.empty() || !fs::is_regular_file(resolved, ec)) {
+    const AnsweringUser answering(ui_);
     ui_.ShowError("Preprocessing program " + preprocess_impl::ShownPath(PreprocessInfo.Program) + " not found!");
     PreprocessInfo.Active = false;
     return false;
@@ -123,6 +124,7 @@ void Preprocessor::PreprocessText(std::string& text) {
 }
 
 void Preprocessor::SwitchOff(const std::string& message) {
+  const AnsweringUser answering(ui_);
   ui_.ShowError(message);
   PreprocessInfo.Active = false;
   UncheckPreprocessing = true;

@@ -59,6 +59,13 @@ struct RunState {
   UiServices::Clock::time_point CountEndTime{};
   double ProcessingSeconds = 0;
   std::string LastCountStatus;   // the status text of the last FillWordGrid
+  // The last count was stopped: its lists and percentages are those of the
+  // records read before the Stop (CountRecordsRead of CountRecordsTotal, by
+  // position in the order), and the status line says so until the next
+  // full count.
+  bool CountStopped = false;
+  int64_t CountRecordsRead = 0;
+  int64_t CountRecordsTotal = 0;
 
   // ---- Formats of the frequency table ----
   std::string PercentFormat = "%3.1f%%";

@@ -86,7 +86,6 @@ class SuggestionRun {
         return r;
       }
     }
-    ui_.SetStopRequested(false);
     if (in_.Started) in_.Started();
     Search(r);
     r.Stopped = ui_.StopRequested();
@@ -182,6 +181,9 @@ size_t InflectionCut(size_t length) {
 }
 
 SuggestResult SuggestWords(Speller& spell, const SuggestInput& input, UiServices& ui) {
+  // The compile and the search share the count's lists and its Stop flag.
+  const PassRun pass(ui, kSuggestPass);
+  if (!pass) return SuggestResult{};
   return SuggestionRun(spell, input, ui).Run();
 }
 

@@ -9,9 +9,18 @@
 
 namespace lexi {
 
-bool AskYesNo(UiServices& ui, const std::string& message) { return ui.AskYesNo(message); }
-void ShowErrorBox(UiServices& ui, const std::string& message) { ui.ShowError(message); }
-void ShowInformation(UiServices& ui, const std::string& message) { ui.ShowInformation(message); }
+bool AskYesNo(UiServices& ui, const std::string& message) {
+  const AnsweringUser answering(ui);
+  return ui.AskYesNo(message);
+}
+void ShowErrorBox(UiServices& ui, const std::string& message) {
+  const AnsweringUser answering(ui);
+  ui.ShowError(message);
+}
+void ShowInformation(UiServices& ui, const std::string& message) {
+  const AnsweringUser answering(ui);
+  ui.ShowInformation(message);
+}
 
 void SetInfoText(UiServices& ui, const std::string& text) { ui.SetStatusText(text); }
 void ShowProgress(UiServices& ui, double percent) { ui.ShowProgress(percent); }
@@ -158,7 +167,14 @@ std::string WordGridStatusText(const RunState& state) {
   }
   return "Shown: " + std::to_string(state.WordGrid.WordsShown()) +
          "  Unique: " + std::to_string(state.WordFreqList.Count()) + "/" +
-         FormatPattern("%.0f", std::nearbyint(state.TotalWordsRead)) + "  Time: " + time + CaseCountText(state);
+         FormatPattern("%.0f", std::nearbyint(state.TotalWordsRead)) + "  Time: " + time + CaseCountText(state) +
+         StoppedCountText(state);
+}
+
+std::string StoppedCountText(const RunState& state) {
+  if (!state.CountStopped) return {};
+  return "  Stopped: partial count, " + std::to_string(state.CountRecordsRead) + " of " +
+         std::to_string(state.CountRecordsTotal) + " records read";
 }
 
 void FillWordGrid(RunState& state) {

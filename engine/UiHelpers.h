@@ -42,14 +42,12 @@ void HideStopButton(UiServices& ui);
 inline bool StopRequested(const UiServices& ui) { return ui.StopRequested(); }
 inline void SetStopRequested(UiServices& ui, bool value) { ui.SetStopRequested(value); }
 
-// A long operation's scope: the stop flag cleared and Stop shown at the
-// start; the progress meter and Stop hidden on every way out.
+// A long operation's scope: Stop shown at the start; the progress meter
+// and Stop hidden on every way out. The stop flag belongs to the pass
+// (PassRun), which clears it when the outermost pass starts and ends.
 class StopButtonShown {
  public:
-  explicit StopButtonShown(UiServices& ui) : ui_(ui) {
-    SetStopRequested(ui_, false);
-    ShowStopButton(ui_);
-  }
+  explicit StopButtonShown(UiServices& ui) : ui_(ui) { ShowStopButton(ui_); }
   StopButtonShown(const StopButtonShown&) = delete;
   StopButtonShown& operator=(const StopButtonShown&) = delete;
   ~StopButtonShown() {
@@ -102,8 +100,12 @@ void AddWordsToListFile(RunState& state, std::string_view words, const std::file
 // WordGrid by state.Show, the progress meter hidden, ProcessingSeconds and
 // the status line (kept in LastCountStatus and shown), then WordGridFilled.
 void FillWordGrid(RunState& state);
-// The status line of the current totals and WordGrid (FillWordGrid step 4).
+// The status line of the current totals and WordGrid (FillWordGrid step 4),
+// with StoppedCountText at its end.
 std::string WordGridStatusText(const RunState& state);
+// After a stopped count: "  Stopped: partial count, N of M records read";
+// else "".
+std::string StoppedCountText(const RunState& state);
 
 // Sorts of WordFreqList, each followed by FillWordGrid.
 void SortWordsAlphabetically(RunState& state);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/PassOwner.h"
+
 namespace lexi {
 
 enum class YesNoCancel { Yes, No, Cancel };
@@ -111,7 +113,16 @@ class UiServices {
   virtual void SetStatusText(const std::string& text) = 0;
   virtual void SetStopButtonVisible(bool visible) = 0;
   // Lets queued window messages run (the Stop button's click among them).
-  virtual void ProcessEvents() = 0;
+  // The pass owner sees the pump, so that a pass started by a click in it
+  // is known to start inside a running pass.
+  void ProcessEvents() {
+    struct Pump {
+      PassOwner& o;
+      ~Pump() { o.LeavePump(); }
+    } pump{Passes()};
+    pump.o.EnterPump();
+    PumpEvents();
+  }
   // The system's beep (a request refused while another one runs).
   virtual void Beep() {}
   // The notice that a spelling dictionary is missing ("Dictionary not
@@ -126,18 +137,48 @@ class UiServices {
   // date themselves with it. Here: year-month-day in local time.
   virtual std::string ShortDate(std::chrono::system_clock::time_point when);
 
-  // The stop flag: set by the Stop button, cleared by each long operation
-  // when it starts.
-  bool StopRequested() const { return stopRequested_; }
-  void SetStopRequested(bool value) { stopRequested_ = value; }
+  // The stop flag: set by the Stop button, cleared by each pass when it
+  // starts and when it ends (PassRun).
+  bool StopRequested() const { return passes_->StopRequested(); }
+  void SetStopRequested(bool value) { passes_->SetStopRequested(value); }
+
+  // The owner of "a pass is running" and of the stop flag. Services that
+  // stand for another's window share its owner (SharePassesWith).
+  PassOwner& Passes() { return *passes_; }
+  const PassOwner& Passes() const { return *passes_; }
+  void SharePassesWith(UiServices& other) { passes_ = other.passes_; }
+
+  // The time the user spent answering the questions and reading the
+  // messages of the passes (each timed by an AnsweringUser): a pass's
+  // processing time leaves it out.
+  Clock::duration AnsweringTime() const { return answering_; }
+  void AddAnsweringTime(Clock::duration d) { answering_ += d; }
 
   // Time and randomness come from here so tests can fix them.
   virtual Clock::time_point SteadyNow() { return Clock::now(); }
   virtual std::chrono::system_clock::time_point WallNow() { return std::chrono::system_clock::now(); }
   virtual uint32_t RandomSeed();
 
+ protected:
+  // The implementation's event pumping (called by ProcessEvents).
+  virtual void PumpEvents() = 0;
+
  private:
-  bool stopRequested_ = false;
+  std::shared_ptr<PassOwner> passes_ = std::make_shared<PassOwner>();
+  Clock::duration answering_{};
+};
+
+// Times a question or a message box for UiServices::AnsweringTime.
+class AnsweringUser {
+ public:
+  explicit AnsweringUser(UiServices& ui) : ui_(ui), start_(ui.SteadyNow()) {}
+  ~AnsweringUser() { ui_.AddAnsweringTime(ui_.SteadyNow() - start_); }
+  AnsweringUser(const AnsweringUser&) = delete;
+  AnsweringUser& operator=(const AnsweringUser&) = delete;
+
+ private:
+  UiServices& ui_;
+  UiServices::Clock::time_point start_;
 };
 
 // Services that answer nothing and show nothing: for runs without a window
@@ -164,7 +205,9 @@ class SilentUiServices : public UiServices {
   void ShowProgress(double) override {}
   void SetStatusText(const std::string&) override {}
   void SetStopButtonVisible(bool) override {}
-  void ProcessEvents() override {}
+
+ protected:
+  void PumpEvents() override {}
 };
 
 }  // namespace lexi

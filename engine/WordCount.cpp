@@ -554,17 +554,21 @@ class DamagedRecords {
 };
 
 // Sets the count's end time on every way out of it, an exception too, so
-// the processing time shown is never negative.
+// the processing time shown is never negative. The time the user spent on
+// the count's questions and messages (the overlap question, a failed
+// routine) is not the count's: its start moves on by that much.
 struct CountEndTimeGuard {
   RunState& state;
   UiServices& ui;
+  UiServices::Clock::duration answeredBefore = ui.AnsweringTime();
   bool set = false;
   void Set() {
     state.CountEndTime = ui.SteadyNow();
+    state.CountStartTime = std::min(state.CountStartTime + (ui.AnsweringTime() - answeredBefore), state.CountEndTime);
     set = true;
   }
   ~CountEndTimeGuard() {
-    if (!set) state.CountEndTime = ui.SteadyNow();
+    if (!set) Set();
   }
 };
 
@@ -697,8 +701,10 @@ class CountRun {
   // 4. Reset.
   void ResetCounters() {
     ShowStopButton(ui_);
-    ui_.SetStopRequested(false);
     state_.TotalWordsRead = 0;
+    state_.CountStopped = false;
+    state_.CountRecordsRead = 0;
+    state_.CountRecordsTotal = 0;
     state_.ValidCaseCount = 0;
     state_.ExcludedCases = 0;
     state_.WordsProcessed = 0;
@@ -772,6 +778,7 @@ class CountRun {
 
     // 10. Rules, progress, the sample's seed.
     const size_t recordCount = cursor.OrderCount();
+    state_.CountRecordsTotal = static_cast<int64_t>(recordCount);
     step_ = recordCount > 0 ? 100.0 / static_cast<double>(recordCount) : 100.0;
     state_.SampleSeed = ui_.RandomSeed();
     sampler_.emplace(state_.SampleSeed);
@@ -1509,6 +1516,9 @@ class CountRun {
   void PassesAfterLoop() {
     const bool stopped = ui_.StopRequested();
     result_.Stopped = stopped;
+    state_.CountStopped = stopped;
+    // The records whose cases are in the result (counted or left out).
+    state_.CountRecordsRead = state_.ValidCaseCount + state_.ExcludedCases;
     if (!loopRan_) return;
     if (!stopped && (!run_.SubstitutionActive || run_.ForceInclude)) AdjustWordList();
     if (!stopped) RemoveWords();
@@ -1779,6 +1789,12 @@ void ClearLemmaMonitor(FastStringList& monitor, const std::filesystem::path& tem
 }
 
 WordCountResult CountWords(RunState& state, const AnalysisOptions& options, const WordCountInput& input) {
+  const PassRun pass(*state.Ui, kWordCountPass);
+  if (!pass) {
+    WordCountResult refused;
+    refused.Refused = true;
+    return refused;
+  }
   return wordcount_impl::CountRun(state, options, input).Run();
 }
 

@@ -179,6 +179,8 @@ struct WordCountResult {
   // The grid sorts itself by this item of "Sort words by" (0 word,
   // 1 frequency, 2 case occurrence); 3 and 4 were applied to WordFreqList.
   int SortWordList = 0;
+  // Another pass was running: nothing was reset or counted.
+  bool Refused = false;
   // The threads that counted the words (0 when the record loop did not
   // run).
   int Workers = 0;

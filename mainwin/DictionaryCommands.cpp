@@ -356,7 +356,8 @@ void DictionaryCommands::Advanced1Click() {
   request.workingFolder = folder;
   const std::string temp = s_.Settings.TempFolder.string();
   request.environment = {{"TMPDIR", temp}, {"TEMP", temp}, {"TMP", temp}};
-  SetStopRequested(s_.Ui, false);
+  const PassRun pass(s_.Ui, kDictionaryBuilderPass);
+  if (!pass) return;
   ShowStopButton(s_.Ui);
   const ProcessResult result = RunProgramAndWait(request, [this] {
     s_.Ui.ProcessEvents();

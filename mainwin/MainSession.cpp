@@ -320,6 +320,13 @@ void MainSession::RereadFilesChangedOnDisk() {
 }
 
 CountOptionChanges MainSession::CountWords() {
+  // Nothing is reset while another pass reads the lists and the records.
+  const PassRun pass(Ui, kWordCountPass);
+  if (!pass) {
+    CountOptionChanges refused;
+    refused.Refused = true;
+    return refused;
+  }
   RereadFilesChangedOnDisk();
   WordCountInput input;
   input.Table = &DM.Table1();

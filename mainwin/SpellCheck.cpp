@@ -301,7 +301,12 @@ SpellEnd SpellCheckRun::Check(SpellText& text, const SpellHooks& hooks, size_t f
 SpellCasesResult SpellCheckAllCases(SpellCheckRun& run, SpellCases& cases, const SpellHooks& hooks) {
   SpellCasesResult result;
   UiServices& ui = run.Ui();
-  ui.SetStopRequested(false);
+  const PassRun pass(ui, kSpellPass, true);  // the caller shows the error
+  if (!pass) {
+    result.End = SpellEnd::Failed;
+    result.Error = PassRefusedMessage(ui.Passes().RunningPass());
+    return result;
+  }
   SpellText text;
   for (bool more = cases.First(); more; more = cases.Next()) {
     ui.ProcessEvents();

@@ -44,7 +44,11 @@ KeywordClusterResult RunClustering(const KeywordClusterInput& in, WordListOrder 
   using Outcome = KeywordClusterResult::Outcome;
   KeywordClusterResult result;
   UiServices& ui = *in.Ui;
-  SetStopRequested(ui, false);
+  const PassRun pass(ui, kClusteringPass);
+  if (!pass) {
+    result.outcome = Outcome::Failed;
+    return result;
+  }
   if (in.State->KeywordFreqList.Empty()) return result;
   ShowStopButton(ui);
   SetInfoText(ui, "Computing similarity matrix");

@@ -243,6 +243,8 @@ bool ApplyModelPage::ClassifyRecords(ModelApplier& applier) {
 
 void ApplyModelPage::ClassifyClick() {
   if (busy_ || !context_.Learner || context_.Learner->Busy) return;
+  const PassRun pass(*context_.Progress, kClassificationPass);
+  if (!pass) return;
   std::optional<apply_model_page_impl::BusyScope> busy(std::in_place, busy_, context_.Learner->Busy);
   UpdateControls();
   const ClassificationSource& src = *context_.Source;
@@ -250,7 +252,6 @@ void ApplyModelPage::ClassifyClick() {
   ClearResults();
   try {
     WaitCursor wait;
-    context_.Progress->SetStopRequested(false);
     Preprocessor preprocess(src.Folders, *context_.Progress);
     Preprocessor* active = nullptr;
     if (what != ClassifyWhatItem::CurrentDatabase && src.Options && preprocess.LoadPreprocessInfo(*src.Options) &&
@@ -347,6 +348,8 @@ void ApplyModelPage::ExportClick() {
   target.ApplyCategoryFilter = src.ApplyCategoryFilter;
   target.ReloadVariables = src.ReloadVariables;
   {
+    const PassRun pass(*context_.Progress, kClassificationPass);
+    if (!pass) return;
     const apply_model_page_impl::BusyScope busy(busy_, context_.Learner->Busy);
     WaitCursor wait;
     ExportPredictions(target, choice, rows, *context_.Progress);

@@ -119,7 +119,8 @@ bool TClassificationDlg::FormCreate() {
   const CrosstabTable* matrix =
       OccurrenceMatrixFor(*source_.Crosstab, source_.Choices, *source_.KeywordFreqList);
   if (!matrix) {
-    main.SetStopRequested(false);
+    const PassRun pass(main, kClassificationPass);
+    if (!pass) return false;
     main.SetStopButtonVisible(true);
     FeatureClassMatrix built =
         BuildFeatureClassMatrix(*source_.Store, source_.Crosstab->Groups, *source_.KeywordFreqList, &main);
@@ -127,10 +128,7 @@ bool TClassificationDlg::FormCreate() {
     main.ShowProgress(0);
     // A stopped walk saw only part of the cases: its statistics would be
     // wrong for the file, so the dialog does not open on them.
-    if (built.Stopped) {
-      main.SetStopRequested(false);
-      return false;
-    }
+    if (built.Stopped) return false;
     ownMatrix_ = std::move(built.Matrix);
     matrix = ownMatrix_.get();
   }
@@ -265,6 +263,8 @@ bool TClassificationDlg::RunPass() {
 }
 
 void TClassificationDlg::EndPass() {
+  // The meter tells a run in progress: it goes back to 0 when the run ends.
+  dialogUi_->ShowProgress(0);
   learner_.Busy = false;
   running_ = false;
   EnableSettings(!batchRunning_);

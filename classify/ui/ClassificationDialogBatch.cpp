@@ -60,6 +60,7 @@ void TClassificationDlg::BatchBegin() {
 
 void TClassificationDlg::BatchEnd() {
   dialogUi_->SetStatusText("");
+  dialogUi_->ShowProgress(0);
   learner_.Quiet = false;
   batchRunning_ = false;
   EnableSettings(true);

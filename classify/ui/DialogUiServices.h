@@ -13,7 +13,10 @@ namespace lexi {
 class DialogUiServices : public UiServices {
  public:
   DialogUiServices(UiServices& main, QProgressBar* meter, QLabel* status)
-      : main_(main), meter_(meter), status_(status) {}
+      : main_(main), meter_(meter), status_(status) {
+    // One pass at a time and one Stop flag, whichever window runs it.
+    SharePassesWith(main);
+  }
 
   void ShowError(const std::string& text) override { main_.ShowError(text); }
   void ShowInformation(const std::string& text) override { main_.ShowInformation(text); }
@@ -43,7 +46,7 @@ class DialogUiServices : public UiServices {
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool) override {}
-  void ProcessEvents() override { main_.ProcessEvents(); }
+  void PumpEvents() override { main_.ProcessEvents(); }
   void Beep() override { main_.Beep(); }
   char DecimalSeparator() override { return main_.DecimalSeparator(); }
   Clock::time_point SteadyNow() override { return main_.SteadyNow(); }

@@ -256,10 +256,14 @@ void TForm1::BuildPages() {
   flow_ = std::make_unique<PageFlow>(s.State, std::move(w), [this] {
     // No count while a crosstab pass reads the records it would replace,
     // nor while the retrieval dialog searches or codes hits through Table1.
+    // Nor while another pass runs: the owner refuses it with a message.
+    const PassRun pass(ui_, kWordCountPass);
+    if (!pass) return;
     if (!counter_ || Crosstab.CrosstabBusy || VocabularyBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy()))
       return;
     CrosstabCountStarts();
     const CountOptionChanges changes = counter_(*session_);
+    if (changes.Refused) return;
     categoryPaths_.Rebuild(session_->State.Dictionary);
     binder_->ApplyCountChanges(changes);
     mainwindow_impl::ApplyCountResult(*this, changes);

@@ -496,6 +496,8 @@ class TForm1 : public QMainWindow {
   // The word grid no longer matches the dictionary: its font in italics and
   // "Recount" enabled.
   void ShowWordGridOutdated();
+  // The crosstab grid's font in italics: its counts are out of date.
+  void ShowCrosstabOutdated();
   // After a comparison was applied or removed: the sort box gets the norm
   // items while the table has their columns, and loses them with them.
   void ShowNormColumns();

@@ -361,9 +361,10 @@ void TForm1::SortTableListChange() {
 
 void TForm1::StatTypeChange(bool statBoxChanged) {
   if (Crosstab.CrosstabBusy) return;
+  const PassRun pass(ui_, kCrosstabPass);
+  if (!pass) return;
   if (headerSorted_) SortTableListChange();
   ShowStopButton(ui_);
-  ui_.SetStopRequested(false);
   ApplyCrosstabVisibility();
   SetSortTableItems();
   Crosstab.StatisticsCached = false;

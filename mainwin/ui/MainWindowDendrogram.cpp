@@ -72,7 +72,7 @@ void TForm1::ShowTreeButton() {
 }
 
 bool TForm1::OtherPassRunning() const {
-  return Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Busy()) || PhraseRunBusy || VocabularyBusy ||
+  return ui_.Passes().Refuses() || Crosstab.CrosstabBusy || session_->CaseFilterBusy || (flow_ && flow_->Busy()) || PhraseRunBusy || VocabularyBusy ||
          (KwicDlg && KwicDlg->Kwic.KwicBusy);
 }
 

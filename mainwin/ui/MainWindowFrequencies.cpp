@@ -326,6 +326,12 @@ void TForm1::ShowWordGridOutdated() {
   Recount->setEnabled(true);
 }
 
+void TForm1::ShowCrosstabOutdated() {
+  QFont font = CrossPage->CrossGrid->font();
+  font.setItalic(true);
+  CrossPage->CrossGrid->setFont(font);
+}
+
 void TForm1::Temporarilyremove1Click() {
   MainSession& s = *session_;
   if (Crosstab.CrosstabBusy) return;
@@ -386,9 +392,7 @@ void TForm1::Toexclusionlist1Click() {
 void TForm1::RemovefromInclusionlist1Click() {
   // The table is only marked as outdated.
   SetRecountNeeded(session_->State);
-  QFont font = CrossPage->CrossGrid->font();
-  font.setItalic(true);
-  CrossPage->CrossGrid->setFont(font);
+  ShowCrosstabOutdated();
   Recount->setEnabled(true);
 }
 

@@ -131,7 +131,9 @@ void TForm1::CheckWordButtons() {
 
 void TForm1::FindWordsClick() {
   MainSession& s = *session_;
-  if (VocabularyBusy || OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
+  if (VocabularyBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
+  const PassRun pass(ui_, kVocabularyPass);
+  if (!pass) return;
   const mainwindowvocabulary_impl::BusyFlag busy(VocabularyBusy);
   const mainwindowvocabulary_impl::NotebooksDisabled disabled(Notebook, FeaturePage->Notebook2);
   VocabularyScanResult r;
@@ -229,7 +231,12 @@ void TForm1::RemoveActionBtnClick() {
 
 void TForm1::ApplyChangesBtnClick() {
   MainSession& s = *session_;
-  if (VocabularyBusy || OtherPassRunning() || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
+  if (VocabularyBusy || (KeywordRetrieveDlg && KeywordRetrieveDlg->Busy())) return;
+  // One pass from the first action to the last replacement: a close asked
+  // for before the replacements stops them (the Stop flag it sets is not
+  // cleared by the replacement step, which joins this pass).
+  const PassRun pass(ui_, kReplacementPass);
+  if (!pass) return;
   const mainwindowvocabulary_impl::BusyFlag busy(VocabularyBusy);
   const mainwindowvocabulary_impl::NotebooksDisabled disabled(Notebook, FeaturePage->Notebook2);
   WaitCursor wait;
@@ -244,6 +251,12 @@ void TForm1::ApplyChangesBtnClick() {
   hooks.ApplyReplacements = [this, &s](const std::vector<ReplacementPair>& pairs) {
     ReplacementRequest request{s.Command.TextVariables, s.DM.Table1().Path(), s.IndexFileName};
     return ApplyReplacements(s.DM, request, pairs, ui_);
+  };
+  hooks.TextsChanged = [this, &s] {
+    // The frequency grid and the crosstab show counts of the old texts.
+    SetRecountNeeded(s.State);
+    ShowWordGridOutdated();
+    ShowCrosstabOutdated();
   };
   hooks.ShowError = [this](const std::string& message) { ShowErrorBox(ui_, message); };
   ApplySpellActions(Vocabulary.Actions, hooks);

@@ -246,6 +246,6 @@ void QtUiServices::SetStopButtonVisible(bool visible) {
   stopButton_->setVisible(visible);
 }
 
-void QtUiServices::ProcessEvents() { QApplication::processEvents(); }
+void QtUiServices::PumpEvents() { QApplication::processEvents(); }
 
 }  // namespace lexi

@@ -62,7 +62,7 @@ class QtUiServices : public UiServices {
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;
-  void ProcessEvents() override;
+  void PumpEvents() override;
 
   // Where help topics live: "<helpFolder>/<topic>.html".
   void SetHelpFolder(const std::filesystem::path& folder) { helpFolder_ = folder; }

@@ -77,6 +77,7 @@ void TConceptMaps::Compute(int d) {
   if (!CanStart()) return;
   const T2dMatrix dissimilarities = w_.reading_.Proximity.ToMatrix();
   TDendrogram::Busy scope(w_);
+  if (scope.Refused()) return;
   busy_ = true;
   SetAllButtons(false);
   (d == 2 ? Rsq2D : Rsq3D)->setText("RSQ");
@@ -206,6 +207,7 @@ void TConceptMaps::RunRsq(int d) {
   if (config.Rows() != w_.reading_.MapItemCount) return;
   const T2dMatrix dissimilarities = w_.reading_.Proximity.ToMatrix();
   TDendrogram::Busy scope(w_);
+  if (scope.Refused()) return;
   busy_ = true;
   SetAllButtons(false);
   WaitCursor wait;
@@ -227,6 +229,7 @@ void TConceptMaps::RunMdsAgain(int d) {
   if (config.Rows() != n) return;
   const T2dMatrix dissimilarities = w_.reading_.Proximity.ToMatrix();
   TDendrogram::Busy scope(w_);
+  if (scope.Refused()) return;
   busy_ = true;
   SetAllButtons(false);
   WaitCursor wait;

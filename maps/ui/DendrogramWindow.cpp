@@ -387,6 +387,7 @@ void TDendrogram::FinishPendingClose() {
 // ---- The page change ----
 
 TDendrogram::Busy::Busy(TDendrogram& w) : w_(w), outer_(w.running_) {
+  if (!outer_ && !pass_.emplace(*w_.host_.ui, kClusteringPass)) return;
   w_.running_ = true;
   // A change of the options or the page under the run would be lost or
   // overwritten when it ends.
@@ -394,7 +395,7 @@ TDendrogram::Busy::Busy(TDendrogram& w) : w_(w), outer_(w.running_) {
 }
 
 TDendrogram::Busy::~Busy() {
-  if (outer_) return;
+  if (outer_ || Refused()) return;
   w_.running_ = false;
   w_.OvcNotebook1->setEnabled(true);
   emit w_.runFinished();
@@ -424,6 +425,10 @@ void TDendrogram::OvcNotebook1PageChanged(int page) {
   }
   // Every status below pumps events: the whole change is one busy scope.
   Busy busy(*this);
+  if (busy.Refused()) {
+    ShowPage(kOptionsPage);
+    return;
+  }
   ChangePage(page);
 }
 

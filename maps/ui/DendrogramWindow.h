@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -242,17 +243,21 @@ class TDendrogram : public QWidget {
   void FinishPendingClose();
 
   // Marks a page change's work in progress for its scope: the options and
-  // the tabs disabled, runFinished once the outermost scope ends.
+  // the tabs disabled, runFinished once the outermost scope ends. The
+  // outermost scope is the window's pass (PassRun); it is refused, with a
+  // message, while a pass of another window runs: the caller then returns.
   class Busy {
    public:
     explicit Busy(TDendrogram& w);
     ~Busy();
     Busy(const Busy&) = delete;
     Busy& operator=(const Busy&) = delete;
+    bool Refused() const { return pass_ && !*pass_; }
 
    private:
     TDendrogram& w_;
     bool outer_;
+    std::optional<PassRun> pass_;
   };
 
   DendrogramHost host_;

@@ -101,6 +101,9 @@ void THeatMapDlg::ComputeCluster(bool rows) {
 }
 
 void THeatMapDlg::RunClusterClick() {
+  // The clustering lets window events run: no other pass meanwhile.
+  const PassRun pass(*host_.ui, kHeatMapPass);
+  if (!pass) return;
   Progress->setVisible(true);
   Status("Preparing matrix");
   ComputeCluster(true);

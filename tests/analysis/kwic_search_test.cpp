@@ -317,8 +317,8 @@ TEST(KwicSearch, BracketedTextBetweenPhraseWordsAsTheCount) {
 class ReentrantUi : public test::ScriptedUiServices {
  public:
   std::function<void()> during;
-  void ProcessEvents() override {
-    ScriptedUiServices::ProcessEvents();
+  void PumpEvents() override {
+    ScriptedUiServices::PumpEvents();
     if (during) {
       auto f = std::move(during);
       during = nullptr;

@@ -205,6 +205,55 @@ TEST(WordReplacement, StopKeepsWhatWasWrittenAndTheActions) {
   EXPECT_TRUE(f.ui.Saw("The replacements were stopped. 1 record was already written")) << f.ui.shown.size();
 }
 
+// Records written by the replacements make the counts shown those of the
+// old texts: the hook that marks a recount runs whenever a record was
+// written, a stopped pass too, and only then.
+TEST(WordReplacement, WrittenRecordsMarkTheCountsOutOfDate) {
+  struct Case {
+    const char* name;
+    const char* find;
+    int stopAtPump;  // 0: never
+    bool marked;
+  };
+  for (const Case c : {Case{"all written", "teh", 0, true}, Case{"stopped after one", "teh", 3, true},
+                       Case{"nothing found", "zzqxv", 0, false}}) {
+    SCOPED_TRACE(c.name);
+    ReplaceFile f({{"teh one", ""}, {"teh two", ""}, {"teh three", ""}});
+    f.ui.fakeClockStep = std::chrono::milliseconds(200);
+    int pumps = 0;
+    f.ui.onProcessEvents = [&] {
+      if (++pumps == c.stopAtPump) f.ui.SetStopRequested(true);
+    };
+    std::vector<SpellAction> actions = {{ReplaceActionText(c.find, "the"), 3}};
+    SpellActionHooks hooks;
+    hooks.ApplyReplacements = [&](const std::vector<ReplacementPair>& pairs) { return f.Replace(pairs); };
+    int marked = 0;
+    hooks.TextsChanged = [&] { ++marked; };
+    ApplySpellActions(actions, hooks);
+    EXPECT_EQ(marked, c.marked ? 1 : 0);
+  }
+}
+
+// A close asked for before the replacement step of "Apply changes" (while
+// an earlier action ran) stops the replacements: the step joins the pass
+// and does not clear the Stop flag the close set.
+TEST(WordReplacement, StopBeforeTheReplacementStepWritesNothing) {
+  ReplaceFile f({{"teh one", ""}, {"teh two", ""}});
+  const PassRun applying(f.ui, kReplacementPass);
+  std::vector<SpellAction> actions = {{ReplaceActionText("teh", "the"), 2}, {AddWordActionText("zorbl"), 1}};
+  SpellActionHooks hooks;
+  hooks.AddCustomWord = [&](const std::string&) {
+    f.ui.SetStopRequested(true);  // the window's close, deferred until the pass returns
+    return true;
+  };
+  hooks.ApplyReplacements = [&](const std::vector<ReplacementPair>& pairs) { return f.Replace(pairs); };
+  ApplySpellActions(actions, hooks);
+  EXPECT_EQ(actions, (std::vector<SpellAction>{{"REPLACE: teh -> the", 2}}));
+  EXPECT_EQ(f.Field(1, 0), "teh one");
+  EXPECT_EQ(f.Field(2, 0), "teh two");
+  EXPECT_TRUE(f.ui.StopRequested());
+}
+
 TEST(WordReplacement, ADamagedRecordIsLeftAndNamed) {
   ReplaceFile f({{"teh one", ""}, {"teh two", ""}, {"teh three", ""}});
   f.DamageMemo(2);

@@ -8,8 +8,10 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -1436,6 +1438,63 @@ TEST(WordCountThreads, DamagedTextsAreLeftOutAlikeOnEveryNumberOfWorkers) {
         at = found + 1;
         EXPECT_EQ(many.dump.find("\n" + std::to_string(r) + "\t"), std::string::npos) << r;
       }
+    }
+  }
+}
+
+}  // namespace word_count_test
+}  // namespace lexi
+
+namespace lexi {
+namespace word_count_test {
+
+// A preprocessing routine that fails while the count reads (its exchange
+// file cannot be written: a folder stands in its place) ends the count
+// alike on 1, 2 and 8 workers: every case read before the failing one is
+// counted, and the failure is shown once. Failing at the first case read
+// (record 1 is left out for its missing group, so its text is not read),
+// at the start and inside a block, and far behind the workers.
+TEST(WordCountThreads, AFailingRoutineEndsTheCountAlikeOnEveryNumberOfWorkers) {
+  Scenario sc = WeightedScenario();
+  sc.records.resize(24);
+  fs::path temp;
+  sc.damage = [&temp](const fs::path& dbf) {
+    const fs::path proof = dbf.parent_path() / "program" / "Proof";
+    fs::create_directories(proof);
+    std::ofstream(proof / "upper.exp", std::ios::binary)
+        << "[ROUTINE]\r\nProgram=" << LEXI_UPPER_ROUTINE << "\r\nFolder/Function=$TEMP\r\nParameters=$IN $OUT\r\n";
+    temp = dbf.parent_path() / "temp";
+  };
+  sc.setOptions = [set = sc.setOptions](AnalysisOptions& o) {
+    if (set) set(o);
+    o.PreprocessingActive = true;
+    o.PreprocessingList = "upper";
+  };
+  // The messages without the run's own temporary folder.
+  const auto messages = [](const Outcome& o) {
+    std::vector<std::string> shown;
+    for (const std::string& m : o.shown) shown.push_back(std::regex_replace(m, std::regex("/[^ ]*/temp/"), "temp/"));
+    return shown;
+  };
+  for (const uint32_t failing : {2u, 9u, 10u, 23u}) {
+    SCOPED_TRACE(failing);
+    const std::function<void(uint32_t)> blockExchangeFile = [&](uint32_t recNo) {
+      if (recNo == failing) fs::create_directories(temp / "LEXITUNE.IN" / "in-the-way");
+    };
+    std::optional<Outcome> one;
+    for (const int threads : {1, 2, 8}) {
+      CountThreading split{threads, 2, nullptr, nullptr};
+      split.BeforeRead = blockExchangeFile;
+      const Outcome got = RunScenario(sc, false, false, split);
+      EXPECT_NE(got.result.Error.find("Cannot write file"), std::string::npos) << threads << " workers";
+      EXPECT_EQ(got.validCases + got.excludedCases, failing - 1) << threads << " workers";
+      if (!one) {
+        one = got;
+        continue;
+      }
+      EXPECT_EQ(got.dump, one->dump) << threads << " workers";
+      EXPECT_EQ(messages(got), messages(*one)) << threads << " workers";
+      EXPECT_EQ(got.matched, one->matched) << threads << " workers";
     }
   }
 }

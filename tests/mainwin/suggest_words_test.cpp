@@ -100,8 +100,11 @@ TEST(SuggestWords, InflectedFormsAndSynonymsByCategory) {
 
 TEST(SuggestWords, StopEndsWithWhatWasFound) {
   Session t;
-  t.ui.stopAfterCalls = 1;  // Stop at the first category change (CAR)
-  const SuggestResult r = t.Run();
+  // Stop at the first category change (CAR): the search's first call once
+  // it started (a Stop during the compile would stop the run before it).
+  MainSession::TreeCompile c;
+  const SuggestResult r = t.s->SuggestWords(
+      [&] { t.ui.stopAfterCalls = t.ui.processEventsCalls + static_cast<int>(t.ui.progress.size()) + 1; }, c);
   EXPECT_TRUE(r.Stopped);
   ASSERT_EQ(r.Synonyms.size(), 1u);
   EXPECT_EQ(r.Synonyms[0].Words, (Words{"AUTO (1)", "MOTORCAR (1)"}));

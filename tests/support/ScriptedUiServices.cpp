@@ -13,6 +13,7 @@ bool ScriptedUiServices::Saw(const std::string& fragment) const {
 }
 
 ScriptedUiServices::Answer ScriptedUiServices::Next(const std::string& what) {
+  if (onPrompt) onPrompt();
   if (answers_.empty()) {
     ADD_FAILURE() << "Unexpected prompt, no answer queued: " << what;
     return std::nullopt;
@@ -126,7 +127,7 @@ void ScriptedUiServices::ShowProgress(double percent) {
 void ScriptedUiServices::SetStatusText(const std::string& text) { statusTexts.push_back(text); }
 void ScriptedUiServices::SetStopButtonVisible(bool visible) { stopButtonVisible = visible; }
 
-void ScriptedUiServices::ProcessEvents() {
+void ScriptedUiServices::PumpEvents() {
   ++processEventsCalls;
   CountCall();
   if (onProcessEvents) onProcessEvents();

@@ -44,6 +44,9 @@ class ScriptedUiServices : public UiServices {
   // Run at every ProcessEvents call, when set (a window's state mid-run).
   std::function<void()> onProcessEvents;
   int beeps = 0;
+  // Run at every prompt before it is answered, when set (the user taking
+  // time to answer).
+  std::function<void()> onPrompt;
 
   // Press Stop once this many ProcessEvents or ShowProgress calls have run
   // (counting both); 0 means never.
@@ -84,7 +87,7 @@ class ScriptedUiServices : public UiServices {
   void ShowProgress(double percent) override;
   void SetStatusText(const std::string& text) override;
   void SetStopButtonVisible(bool visible) override;
-  void ProcessEvents() override;
+  void PumpEvents() override;
   void Beep() override { ++beeps; }
   Clock::time_point SteadyNow() override;
   std::chrono::system_clock::time_point WallNow() override;

@@ -29,8 +29,8 @@ struct PassServices : test::ScriptedUiServices {
     Advance(std::chrono::milliseconds(500));
     return test::ScriptedUiServices::SteadyNow();
   }
-  void ProcessEvents() override {
-    test::ScriptedUiServices::ProcessEvents();
+  void PumpEvents() override {
+    test::ScriptedUiServices::PumpEvents();
     if (duringPass) std::exchange(duringPass, nullptr)();
   }
 };

@@ -269,7 +269,12 @@ TEST_F(ClassificationDialog, RunWithNaiveBayesAndTenFoldsGivesTheReferenceTallie
   dialog->Learner().FixFolds(data->folds);
   dialog->PageControl->setCurrentIndex(1);
   data->ui.statusTexts.clear();
+  int highestMeter = 0;
+  QObject::connect(p.Meter, &QProgressBar::valueChanged, [&](int v) { highestMeter = std::max(highestMeter, v); });
   QTest::mouseClick(p.RunBtn, Qt::LeftButton);
+  // The meter moved during the run and is back at 0 once it ended.
+  EXPECT_GT(highestMeter, 0);
+  EXPECT_EQ(p.Meter->value(), 0);
 
   ASSERT_TRUE(dialog->LastResult().has_value());
   const TestResult& r = *dialog->LastResult();

@@ -34,8 +34,8 @@ const std::pair<int, const char*> kCases[] = {
 // Scripted services that run a hook whenever a pass lets events run.
 struct HookedUi : test::ScriptedUiServices {
   std::function<void()> hook;
-  void ProcessEvents() override {
-    test::ScriptedUiServices::ProcessEvents();
+  void PumpEvents() override {
+    test::ScriptedUiServices::PumpEvents();
     if (hook) hook();
   }
 };

@@ -282,6 +282,34 @@ TEST(DendrogramWindow, CloseDuringARunStopsItAndClosesAfterwards) {
   EXPECT_FALSE(w.Flags().MatrixRead);
 }
 
+// A clustering stopped by Stop leaves no stop flag behind it: the tree
+// button's next click opens the window again, and its next run clusters.
+TEST(DendrogramWindow, StoppedRunLeavesTheTreeButtonWorking) {
+  Launch l;
+  auto form = Start(l);
+  TDendrogram& w = *form->Dendrogram;
+  form->TreeButtonClick();
+  bool stopped = false;
+  l.ui.onProcessEvents = [&] {
+    if (w.Running() && !stopped) {
+      stopped = true;
+      form->StopButtonClick();
+    }
+  };
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  l.ui.onProcessEvents = nullptr;
+  ASSERT_TRUE(stopped);
+  EXPECT_EQ(w.LastOutcome(), KeywordClusterResult::Outcome::Stopped);
+  EXPECT_FALSE(l.ui.StopRequested());
+  EXPECT_FALSE(l.ui.Passes().Running());
+  w.hide();
+  form->TreeButtonClick();
+  EXPECT_TRUE(w.isVisible());
+  w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
+  EXPECT_EQ(w.LastOutcome(), KeywordClusterResult::Outcome::Completed);
+  EXPECT_NE(w.Layout(), nullptr);
+}
+
 // Whatever pumps events during a page change finds the options, the tabs
 // and the main window's notebook disabled, and no count can start under the
 // clustering.

@@ -11,6 +11,8 @@
 #include "analysis/ui/ReplaceWithDialog.h"
 #include "mainwin/ui/CategoryTreeEditing.h"
 #include "mainwin/ui/DictionariesPage.h"
+#include "mainwin/ui/FrequenciesPage.h"
+#include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
 #include "mainwin/ui/SelectCategoryDialog.h"
@@ -184,6 +186,31 @@ TEST(VocabularyFinderPage, HandlersDuringApplyChangeNothing) {
   EXPECT_TRUE(w.form->Notebook->isEnabled());
   EXPECT_TRUE(p.Notebook2->isEnabled());
   EXPECT_TRUE(w.form->Vocabulary.Actions.empty()) << (w.ui.shown.empty() ? "" : w.ui.shown[0]);
+}
+
+// Replacements written into the data file leave the frequency grid and the
+// crosstab showing counts of the old texts: "Recount" is enabled and both
+// grids are shown out of date, and the next frequency page recounts.
+TEST(VocabularyFinderPage, ReplacementsMarkARecount) {
+  SampleWindow w;
+  FeatureExtractionPage& p = w.page();
+  w.form->Notebook->setCurrentIndex(kFrequenciesPage);  // the first count
+  w.form->Notebook->setCurrentIndex(kFeatureExtractionPage);
+  ASSERT_FALSE(w.form->Session().State.RecountNeeded);
+  ASSERT_FALSE(w.form->Recount->isEnabled());
+  p.MinFreq->setValue(1);
+  w.Search();
+  ASSERT_FALSE(w.form->Vocabulary.Rows.empty());
+  const std::string word = w.form->Vocabulary.Rows[0].Word;
+  w.form->Vocabulary.Actions = {{ReplaceActionText(word, "zebra"), 1}};
+  p.ApplyChangesBtn->click();
+  ASSERT_TRUE(w.form->Vocabulary.Actions.empty()) << (w.ui.shown.empty() ? "" : w.ui.shown.back());
+  EXPECT_TRUE(w.form->Session().State.RecountNeeded);
+  EXPECT_TRUE(w.form->Recount->isEnabled());
+  EXPECT_TRUE(w.form->FreqPage->WordGrid->font().italic());
+  EXPECT_TRUE(w.form->CrossPage->CrossGrid->font().italic());
+  w.form->Notebook->setCurrentIndex(kFrequenciesPage);
+  EXPECT_FALSE(w.form->Session().State.RecountNeeded);
 }
 
 // Closing the window during the search stops it; the window closes once the
