@@ -19,6 +19,7 @@ struct PaintedText {
   QString text;
   QRectF rect;  // device coordinates
   QColor color;  // the pen's
+  QPointF baseline;  // where the text starts on its baseline
 };
 
 struct PaintedShape {
@@ -85,7 +86,7 @@ class PaintRecorder : public QPaintDevice {
     }
     void drawTextItem(const QPointF& p, const QTextItem& item) override {
       const QRectF local(p.x(), p.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-      device_->texts.push_back({item.text(), transform_.mapRect(local), pen_.color()});
+      device_->texts.push_back({item.text(), transform_.mapRect(local), pen_.color(), transform_.map(p)});
     }
 
    private:
