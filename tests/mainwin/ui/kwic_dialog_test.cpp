@@ -240,8 +240,8 @@ TEST(KwicDialog, GridShowsTheWordsBeforeTheKeywordOnOneLine) {
   Search(d, 0, "ANIMALS");
   const std::vector<Texts> rows = Grid(d);
   ASSERT_EQ(rows.size(), 6u);
-  // Contexts with line breaks, as a text with CR or LF line ends leaves
-  // them (only CR LF pairs become blanks in the search).
+  // Contexts with line breaks, as a text with CR line ends leaves them
+  // (the search turns only line feeds into blanks).
   int cat = -1, lion = -1;
   for (int r = 0; r < 6; ++r) {
     const KwicRow& row = d.Rows[d.Order[size_t(r)]];
