@@ -33,6 +33,9 @@ CellAlignment GridCellAlignment(GridKind kind, int column) {
     case GridKind::Crosstab:
     case GridKind::Phrase:
       return column == 0 ? CellAlignment::Left : CellAlignment::Center;
+    case GridKind::Kwic:
+      // The left context against the keyword, the right context after it.
+      return column == 1 ? CellAlignment::Right : column == 3 ? CellAlignment::Left : CellAlignment::Center;
     default:
       return CellAlignment::Left;
   }

@@ -47,7 +47,8 @@ std::optional<CellColors> GridCellPrintColor(GridKind kind, int row, int column)
 enum class CellAlignment { Left, Center, Right };
 // `WordGridGetAlignment`, `PhraseGridGetAlignment`: column 0 of the
 // frequency and crosstab grids left and every other column centred; in the
-// phrase grid every column but the first centred.
+// phrase grid every column but the first centred; the keyword-in-context
+// grid's left context right, its right context left, the rest centred.
 CellAlignment GridCellAlignment(GridKind kind, int column);
 
 // ---- Pagination ----

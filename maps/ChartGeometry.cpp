@@ -138,8 +138,9 @@ ChartLayout LayoutChart(const ChartModel& chart, const ChartRanges& ranges, doub
       case LegendAlignment::Bottom: bottom += l.legend.box.height + 4; break;
     }
   }
-  if (!chart.view.on) {
-    // Tick labels and axis titles of the left and bottom axes.
+  {
+    // Tick labels and axis titles of the left and bottom axes (in 3-D
+    // beside the box).
     const FontSpec& labelFont = chart.left.titleFont;
     const double labelHeight = measure.LineHeight(labelFont);
     bottom += labelHeight + measure.LineHeight(chart.bottom.titleFont) * static_cast<double>(chart.bottom.titleLines.size());

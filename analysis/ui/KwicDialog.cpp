@@ -188,6 +188,7 @@ void TKwicDlg::BuildControls() {
 
   model_ = new KwicTableModel(Rows, Order, Shape, this);
   KwicGrid->setModel(model_);
+  KwicGrid->setItemDelegate(new KwicCellDelegate(KwicGrid));
   KwicGrid->viewport()->installEventFilter(this);
   KwicGrid->horizontalHeader()->viewport()->installEventFilter(this);
 
@@ -228,6 +229,12 @@ void TKwicDlg::BuildControls() {
   connect(DetachBtn, &QPushButton::clicked, this, [this] { AttachBtnClick(); });
   connect(KwicGrid->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this](int column) { KwicGridClickSort(column); });
+  // Column 0 is drawn in the highlight-text colour only on a row the view
+  // shows selected (a sort or a new search leaves none).
+  connect(KwicGrid->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+    const QModelIndexList rows = KwicGrid->selectionModel()->selectedRows();
+    model_->SetSelectedRow(rows.isEmpty() ? -1 : rows.first().row());
+  });
   connect(KwicGrid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
           [this](const QModelIndex& current) { KwicGridSelectCell(current.isValid() ? current.row() : -1); });
   connect(KwicGrid, &QTableView::doubleClicked, this, [this] { KwicGridDblClick(); });
@@ -452,7 +459,6 @@ void TKwicDlg::resizeEvent(QResizeEvent* event) {
 // ---- The selected row ----
 
 void TKwicDlg::KwicGridSelectCell(int row) {
-  model_->SetSelectedRow(row);
   if (Kwic.KwicBusy || !host_.Options || !host_.Options->ViewText) return;
   if (row < 0 || static_cast<size_t>(row) >= Order.size()) return;
   ShowCaseText(Rows[Order[static_cast<size_t>(row)]]);

@@ -14,6 +14,7 @@ KwicTableModel::KwicTableModel(const std::vector<KwicRow>& rows, const std::vect
 void KwicTableModel::Refill() {
   beginResetModel();
   headings_ = KwicGridHeadings(shape_);
+  selectedRow_ = -1;  // the view's selection goes with the reset
   endResetModel();
 }
 
@@ -57,6 +58,19 @@ QVariant KwicTableModel::headerData(int section, Qt::Orientation orientation, in
   if (orientation != Qt::Horizontal || role != Qt::DisplayRole) return {};
   if (section < 0 || static_cast<size_t>(section) >= headings_.size()) return {};
   return ToQString(headings_[static_cast<size_t>(section)]);
+}
+
+QString OneLine(QString text) {
+  // The item view has already turned each LF into a line separator.
+  for (const QChar lf : {QChar(u'\n'), QChar(QChar::LineSeparator)}) text.replace(QString(u'\r') + lf, QString(u' '));
+  for (const QChar end : {QChar(u'\r'), QChar(u'\n'), QChar(QChar::LineSeparator)}) text.replace(end, u' ');
+  return text;
+}
+
+void KwicCellDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const {
+  QStyledItemDelegate::initStyleOption(option, index);
+  option->text = OneLine(option->text);
+  if (index.column() == 1) option->textElideMode = Qt::ElideLeft;
 }
 
 }  // namespace lexi

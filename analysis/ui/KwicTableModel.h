@@ -3,6 +3,7 @@
 // search's rows in the order of the last sort: no widget or string per
 // cell, each cell's text made when it is shown.
 #include <QAbstractTableModel>
+#include <QStyledItemDelegate>
 #include <vector>
 
 #include "analysis/KwicGrid.h"
@@ -16,7 +17,9 @@ class KwicTableModel : public QAbstractTableModel {
                  QObject* parent = nullptr);
   // The rows, their order or the columns changed.
   void Refill();
-  // Column 0 of this row is drawn in the highlight-text colour (-1: none).
+  // Column 0 of this row is drawn in the highlight-text colour (-1: none);
+  // the view passes its selected row, and a refill clears it with the
+  // view's selection.
   void SetSelectedRow(int row);
 
   int rowCount(const QModelIndex& parent = {}) const override;
@@ -31,5 +34,20 @@ class KwicTableModel : public QAbstractTableModel {
   std::vector<std::string> headings_;
   int selectedRow_ = -1;
 };
+
+// How the grid draws a cell: the left context cut at its left end, so the
+// words right before the keyword always show, and a line break inside a
+// context as one space (the model keeps the texts as found).
+class KwicCellDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};
+
+// The text as one line: every CR LF pair, CR, LF or line separator
+// becomes one space.
+QString OneLine(QString text);
 
 }  // namespace lexi

@@ -139,23 +139,52 @@ struct GridPrinter::Metrics {
   int rowHeight = 1;
   int titleHeight = 0;
   std::vector<int> widths;
+  QFont font, headingFont;  // the cells' fonts, shrunk with the columns
 };
+
+namespace printing_detail {
+
+// A keyword-in-context line reads across the whole grid: columns up to
+// this much wider than the page are shrunk to its width (fonts with them)
+// rather than continued on another page.
+constexpr double kKwicMostShrunkWidth = 1.5;
+
+QFont Shrunk(QFont font, double fit) {
+  if (fit >= 1) return font;
+  if (font.pointSizeF() > 0)
+    font.setPointSizeF(font.pointSizeF() * fit);
+  else if (font.pixelSize() > 0)
+    font.setPixelSize(std::max(1, int(font.pixelSize() * fit)));
+  return font;
+}
+
+}  // namespace printing_detail
 
 GridPrinter::GridPrinter(GridPrintSource source) : s_(std::move(source)) {}
 
-GridPrinter::Metrics GridPrinter::MetricsFor(int resolution) const {
+GridPrinter::Metrics GridPrinter::MetricsFor(int resolution, int pageWidth) const {
   Metrics m;
   m.scale = resolution / s_.screenDpi;
+  double fit = 1;
+  if (s_.kind == GridKind::Kwic && pageWidth > 0) {
+    double total = 0;
+    for (int w : s_.columnWidths) total += w * m.scale;
+    if (total > pageWidth && total <= pageWidth * printing_detail::kKwicMostShrunkWidth) fit = pageWidth / total;
+  }
+  m.font = printing_detail::Shrunk(s_.font, fit);
+  m.headingFont = printing_detail::Shrunk(s_.headingFont, fit);
   const double cell = std::max(QFontMetricsF(s_.font).height(), QFontMetricsF(s_.headingFont).height()) + 6;
-  m.rowHeight = std::max(1, int(std::ceil(cell * m.scale)));
+  m.rowHeight = std::max(1, int(std::ceil(cell * m.scale * fit)));
   m.titleHeight = int(std::ceil(QFontMetricsF(s_.font).height() * 1.8 * m.scale));
   m.widths.reserve(s_.columnWidths.size());
-  for (int w : s_.columnWidths) m.widths.push_back(int(std::lround(w * m.scale)));
+  // Rounded down when shrunk, so the line stays inside the page.
+  for (int w : s_.columnWidths)
+    m.widths.push_back(fit < 1 ? int(std::floor(w * m.scale * fit)) : int(std::lround(w * m.scale)));
   return m;
 }
 
 GridPagination GridPrinter::Paginate(const QRect& area, int resolution) const {
-  const Metrics m = MetricsFor(resolution);
+  const Metrics m = MetricsFor(resolution, area.width());
   GridPrintMetrics g;
   g.pageWidth = area.width();
   g.pageHeight = area.height();
@@ -169,15 +198,16 @@ GridPagination GridPrinter::Paginate(const QRect& area, int resolution) const {
 
 int GridPrinter::DefaultPageCount() const {
   constexpr int kResolution = 1200;
-  return Paginate(printing_detail::DefaultPageLayout().paintRectPixels(kResolution).translated(0, 0), kResolution)
-      .PageCount();
+  QPageLayout page = printing_detail::DefaultPageLayout();
+  page.setOrientation(PageOrientation());
+  return Paginate(page.paintRectPixels(kResolution).translated(0, 0), kResolution).PageCount();
 }
 
 bool GridPrinter::Print(QPrinter& printer, const QString& title, int from, int to) const {
   QPainter painter;
   if (!painter.begin(&printer)) return false;
   const QRect area = printing_detail::PrintableArea(printer);
-  const Metrics m = MetricsFor(printer.resolution());
+  const Metrics m = MetricsFor(printer.resolution(), area.width());
   const GridPagination pages = Paginate(area, printer.resolution());
   from = std::clamp(from, 1, pages.PageCount());
   to = std::clamp(to, from, pages.PageCount());
@@ -218,9 +248,11 @@ void GridPrinter::PrintPage(QPainter& painter, const QRect& area, const Metrics&
     painter.setPen(colors ? ToQColor(colors->text) : QColor(Qt::black));
     const QString text = row == 0 ? s_.model->headerData(column, Qt::Horizontal).toString()
                                   : s_.model->data(s_.model->index(row - 1, column)).toString();
-    painter.setFont(row == 0 ? s_.headingFont : s_.font);
+    painter.setFont(row == 0 ? m.headingFont : m.font);
     painter.drawText(r.adjusted(pad, 0, -pad, 0), printing_detail::AlignmentOf(GridCellAlignment(s_.kind, column)),
-                     text);
+                     column == 1 && s_.kind == GridKind::Kwic
+                        ? QFontMetricsF(painter.font(), painter.device()).elidedText(text, Qt::ElideLeft, r.width() - 2 * pad)
+                        : text);
   };
   // The heading row, then the page's rows; column 0 on every page.
   const auto printRow = [&](int row, int y) {
@@ -255,6 +287,7 @@ bool PrintGridTitled(UiServices& ui, const std::string& title, const GridPrintSo
   if (!target) return false;
   PrintOutput out(*target);
   if (!out.Printer()) return out.Finish(ui, false);
+  if (grid.kind == GridKind::Kwic) out.Printer()->setPageOrientation(printer.PageOrientation());
   const int from = target->fromPage > 0 ? target->fromPage : 1;
   const int to = target->toPage > 0 ? target->toPage : std::numeric_limits<int>::max();
   const bool painted = printer.Print(*out.Printer(), ToQString(title), from, to);

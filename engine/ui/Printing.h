@@ -5,6 +5,7 @@
 // the picture printout and the print preview of the chart windows.
 #include <QAbstractItemModel>
 #include <QFont>
+#include <QPageLayout>
 #include <QPrinter>
 #include <QString>
 #include <filesystem>
@@ -73,13 +74,19 @@ class GridPrinter {
   // The pages on the default page (A4 portrait), known before a printer is
   // chosen.
   int DefaultPageCount() const;
+  // Keyword-in-context listings print across the page, the others upright.
+  QPageLayout::Orientation PageOrientation() const {
+    return s_.kind == GridKind::Kwic ? QPageLayout::Landscape : QPageLayout::Portrait;
+  }
   // Prints pages from .. to (1-based, within the pages on the printer's
   // page); false when painting could not start.
   bool Print(QPrinter& printer, const QString& title, int from, int to) const;
 
  private:
   struct Metrics;
-  Metrics MetricsFor(int resolution) const;
+  // Printer units for a printable width (a keyword-in-context grid
+  // slightly wider than the page is shrunk to it).
+  Metrics MetricsFor(int resolution, int pageWidth) const;
   void PrintPage(QPainter& painter, const QRect& area, const Metrics& m, const QString& title,
                  const GridPage& page) const;
   GridPrintSource s_;

@@ -30,6 +30,15 @@ QString AppTitle() { return QApplication::applicationDisplayName(); }
 
 }  // namespace
 
+QWidget* QtUiServices::DialogParent() const {
+  // A window kept on top (a modal report, the definitions window) would
+  // cover a dialog parented to the main window: the dialog opens over the
+  // window that asked for it.
+  if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+  if (QWidget* active = QApplication::activeWindow()) return active;
+  return parent_;
+}
+
 QString ToQtFilter(const std::string& filter) {
   QStringList parts = ToQString(filter).split('|');
   QStringList out;
@@ -58,7 +67,7 @@ void QtUiServices::SetStopButton(QAbstractButton* button, QWidget* panel) {
 
 void QtUiServices::ShowError(const std::string& text) {
   QApplication::beep();
-  QMessageBox::critical(parent_, AppTitle(), ToQString(text));
+  QMessageBox::critical(DialogParent(), AppTitle(), ToQString(text));
 }
 
 void QtUiServices::Beep() { QApplication::beep(); }
@@ -72,20 +81,20 @@ char QtUiServices::DecimalSeparator() {
 }
 
 void QtUiServices::ShowInformation(const std::string& text) {
-  QMessageBox::information(parent_, AppTitle(), ToQString(text));
+  QMessageBox::information(DialogParent(), AppTitle(), ToQString(text));
 }
 
 void QtUiServices::ShowWarning(const std::string& text) {
-  QMessageBox::warning(parent_, AppTitle(), ToQString(text));
+  QMessageBox::warning(DialogParent(), AppTitle(), ToQString(text));
 }
 
 bool QtUiServices::AskYesNo(const std::string& text) {
-  return QMessageBox::question(parent_, AppTitle(), ToQString(text), QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(DialogParent(), AppTitle(), ToQString(text), QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 YesNoCancel QtUiServices::AskYesNoCancel(const std::string& text) {
-  auto r = QMessageBox::question(parent_, AppTitle(), ToQString(text),
+  auto r = QMessageBox::question(DialogParent(), AppTitle(), ToQString(text),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (r == QMessageBox::Yes) return YesNoCancel::Yes;
   if (r == QMessageBox::No) return YesNoCancel::No;
@@ -94,7 +103,7 @@ YesNoCancel QtUiServices::AskYesNoCancel(const std::string& text) {
 
 int QtUiServices::ChooseButton(const std::string& caption, const std::string& text,
                                const std::vector<std::string>& buttons) {
-  QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), QMessageBox::NoButton, parent_);
+  QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), QMessageBox::NoButton, DialogParent());
   std::vector<QPushButton*> made;
   for (const auto& b : buttons) made.push_back(box.addButton(ToQString(b), QMessageBox::AcceptRole));
   box.exec();
@@ -106,7 +115,7 @@ int QtUiServices::ChooseButton(const std::string& caption, const std::string& te
 std::optional<std::string> QtUiServices::InputText(const std::string& caption, const std::string& prompt,
                                                    const std::string& initial) {
   bool ok = false;
-  QString s = QInputDialog::getText(parent_, ToQString(caption), ToQString(prompt), QLineEdit::Normal,
+  QString s = QInputDialog::getText(DialogParent(), ToQString(caption), ToQString(prompt), QLineEdit::Normal,
                                     ToQString(initial), &ok);
   if (!ok) return std::nullopt;
   return FromQString(s);
@@ -121,7 +130,7 @@ std::optional<std::vector<bool>> QtUiServices::ChooseChecks(const CheckDialog& d
 
 std::optional<std::filesystem::path> QtUiServices::ChooseOpenFile(const FileChoice& choice) {
   QString start = QString::fromStdString((choice.initialFolder / choice.initialName).string());
-  QString f = QFileDialog::getOpenFileName(parent_, ToQString(choice.caption), start, ToQtFilter(choice.filter));
+  QString f = QFileDialog::getOpenFileName(DialogParent(), ToQString(choice.caption), start, ToQtFilter(choice.filter));
   if (f.isEmpty()) return std::nullopt;
   return std::filesystem::path(f.toStdString());
 }
@@ -132,7 +141,7 @@ std::optional<std::filesystem::path> QtUiServices::ChooseSaveFile(const FileChoi
   const QStringList entries = filters.split(";;");
   // The dialog adds the default extension itself, so its question before
   // replacing a file is about the name that is written.
-  QFileDialog dialog(parent_, ToQString(choice.caption), start, filters);
+  QFileDialog dialog(DialogParent(), ToQString(choice.caption), start, filters);
   dialog.setAcceptMode(QFileDialog::AcceptSave);
   dialog.setDefaultSuffix(ToQString(choice.defaultExtension));
   if (const QString entry = entries.value(choice.filterIndex - 1); !entry.isEmpty()) dialog.selectNameFilter(entry);
@@ -186,7 +195,7 @@ std::optional<PrintTarget> QtUiServices::ChoosePrinter(const PrintChoice& choice
     target.preview = true;
     return target;
   }
-  QPrintDialog dialog(printer.get(), parent_);
+  QPrintDialog dialog(printer.get(), DialogParent());
   if (choice.lastPage > 0) {
     dialog.setMinMax(1, choice.lastPage);
     dialog.setFromTo(1, choice.lastPage);

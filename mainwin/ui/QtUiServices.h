@@ -78,6 +78,9 @@ class QtUiServices : public UiServices {
   QPointer<QLabel> secondaryStatus_;
   QPointer<QProgressBar> secondaryMeter_;
   bool SecondaryActive() const;
+  // The window message boxes, file, folder and print dialogs belong to: the active modal
+  // window, else the active window, else the main window.
+  QWidget* DialogParent() const;
 };
 
 // Turns a "Name (*.a *.b)|..." filter into Qt's ";;" form, listing each

@@ -420,7 +420,9 @@ void DrawCategories3D(QPainter& p, const Projection3D& proj, const ChartModel& c
         const double x = static_cast<double>(i);
         boxes.push_back({x - half, x + half, 0, s.points[i].y, mid - depth, mid + depth, PointColor(seriesColor, s.points[i])});
         shadows.push_back(s.bars.shadow);
-        order.emplace_back(proj.Project(x, s.points[i].y / 2, mid).depth, boxes.size() - 1);
+        // By the depth of the bar's foot: a tall bar of a far row still
+        // stands behind the near rows.
+        order.emplace_back(proj.Project(x, 0, mid).depth, boxes.size() - 1);
       }
       continue;
     }
@@ -440,13 +442,117 @@ void DrawCategories3D(QPainter& p, const Projection3D& proj, const ChartModel& c
   for (const auto& [depth, i] : order) DrawBox(p, proj, boxes[i], shadows[i]);
 }
 
-void Draw3D(QPainter& p, const ChartFrame& f, const ChartModel& chart) {
+// A text's rectangle moved, as little as it takes, inside the area.
+QRectF KeptInside(QRectF r, const QRectF& area) {
+  if (r.right() > area.right()) r.moveRight(area.right());
+  if (r.left() < area.left()) r.moveLeft(area.left());
+  if (r.bottom() > area.bottom()) r.moveBottom(area.bottom());
+  if (r.top() < area.top()) r.moveTop(area.top());
+  return r;
+}
+
+// The scales, the groups' texts and the axis titles of a 3-D chart: the
+// values up the box's front edge at the left of the screen, the groups (or
+// the x values) along its nearer bottom edge. Every text stays inside the
+// area.
+void DrawAxes3D(QPainter& p, const QRectF& area, const Projection3D& proj, const ChartFrame& f,
+                const ChartModel& chart, bool categories) {
+  const ChartRanges& r = f.ranges;
+  const auto near = [&](double x, double z) { return proj.Project(x, r.y.minimum, z).depth; };
+  const double zFront = near(r.x.minimum, r.z.minimum) <= near(r.x.minimum, r.z.maximum) ? r.z.minimum : r.z.maximum;
+  const auto at = [&](double x, double y) {
+    const ProjectedPoint q = proj.Project(x, y, zFront);
+    return QPointF(q.x, q.y);
+  };
+  const double xLeft = at(r.x.minimum, r.y.minimum).x() <= at(r.x.maximum, r.y.minimum).x() ? r.x.minimum : r.x.maximum;
+  const QFont labelFont = ToQFont(chart.left.titleFont);
+  const QFontMetricsF m(labelFont, p.device());
+  p.setFont(labelFont);
+  p.setPen(Qt::black);
+  double labelsLeft = area.right(), labelsBottom = area.top();
+  const auto label = [&](const QString& text, QRectF rect) {
+    rect = KeptInside(rect, area);
+    p.drawText(rect, Qt::AlignCenter, text);
+    labelsLeft = std::min(labelsLeft, rect.left());
+    labelsBottom = std::max(labelsBottom, rect.bottom());
+  };
+  const auto scale = [&](const ChartAxis& axis, const AxisRange& range, const std::function<void(double, const QString&)>& put) {
+    const double step = TickStep(axis, range);
+    double v = std::ceil(range.minimum / step - 1e-9) * step;
+    for (int n = 0; n < kMaxTicks && v <= range.maximum + step * 1e-9; ++n, v += step)
+      put(v, ToQString(FormatAxisValue(axis.labelFormat, std::fabs(v) < step * 1e-9 ? 0 : v)));
+  };
+  // The values, left of the edge.
+  p.drawLine(at(xLeft, r.y.minimum), at(xLeft, r.y.maximum));
+  scale(chart.left, r.y, [&](double v, const QString& text) {
+    const QPointF q = at(xLeft, v);
+    p.drawLine(q - QPointF(3, 0), q);
+    const double w = m.horizontalAdvance(text);
+    label(text, QRectF(q.x() - 4 - w, q.y() - m.height() / 2, w, m.height()));
+  });
+  // The groups (or x values), under the edge.
+  p.drawLine(at(r.x.minimum, r.y.minimum), at(r.x.maximum, r.y.minimum));
+  const auto under = [&](double x, const QString& text) {
+    const QPointF q = at(x, r.y.minimum);
+    p.drawLine(q, q + QPointF(0, 3));
+    const double w = m.horizontalAdvance(text);
+    label(text, QRectF(q.x() - w / 2, q.y() + 3, w, m.height()));
+  };
+  const ChartSeries* named = nullptr;
+  for (const ChartSeries& s : chart.series)
+    if (!named && s.visible && (s.kind == SeriesKind::BarsVertical || s.kind == SeriesKind::BarsHorizontal ||
+                                s.kind == SeriesKind::CategoryLines))
+      named = &s;
+  if (categories && named) {
+    for (size_t i = 0; i < named->points.size(); ++i) {
+      const double x = named->kind == SeriesKind::CategoryLines ? named->points[i].x : static_cast<double>(i);
+      if (!Blank(named->points[i].label)) under(x, ToQString(named->points[i].label));
+    }
+  } else {
+    scale(chart.bottom, r.x, under);
+  }
+  // The titles: the bottom one under the texts, the left one turned, left of them.
+  const QFont bottomFont = ToQFont(chart.bottom.titleFont);
+  const QFontMetricsF bm(bottomFont, p.device());
+  p.setFont(bottomFont);
+  const double middle = (at(r.x.minimum, r.y.minimum).x() + at(r.x.maximum, r.y.minimum).x()) / 2;
+  double y = labelsBottom;
+  for (const std::string& line : chart.bottom.titleLines) {
+    const QString text = ToQString(line);
+    const double w = bm.horizontalAdvance(text);
+    p.drawText(KeptInside(QRectF(middle - w / 2, y, w, bm.height()), area), Qt::AlignCenter, text);
+    y += bm.height();
+  }
+  const QFont leftFont = ToQFont(chart.left.titleFont);
+  const QFontMetricsF lm(leftFont, p.device());
+  const double lines = lm.height() * static_cast<double>(chart.left.titleLines.size());
+  const double centre = (at(xLeft, r.y.minimum).y() + at(xLeft, r.y.maximum).y()) / 2;
+  double x = std::max(area.left(), labelsLeft - 4 - lines);
+  p.save();
+  p.setFont(leftFont);
+  for (const std::string& line : chart.left.titleLines) {
+    const QString text = ToQString(line);
+    const double w = std::min(lm.horizontalAdvance(text), area.height());
+    // Turned: its width runs up the area, kept inside it.
+    const double mid = std::clamp(centre, area.top() + w / 2, area.bottom() - w / 2);
+    p.save();
+    p.translate(x, mid);
+    p.rotate(-90);
+    p.drawText(QRectF(-w / 2, 0, w, lm.height()), Qt::AlignCenter, text);
+    p.restore();
+    x += lm.height();
+  }
+  p.restore();
+}
+
+void Draw3D(QPainter& p, const QRectF& area, const ChartFrame& f, const ChartModel& chart) {
   bool horizontal = false;
   const bool categories = ChartHasBars(chart, horizontal) || ChartHasCategoryLines(chart);
   Projection3D proj(chart.view, {f.plot.left(), f.plot.top(), f.plot.width(), f.plot.height()}, f.ranges);
   if (categories) proj.SetDepthScale(std::clamp(chart.view.percent, 1, 100) / 100.0);
+  if (chart.walls.visible) DrawWalls(p, proj, chart.walls);
+  DrawAxes3D(p, area, proj, f, chart, categories);
   if (chart.walls.visible) {
-    DrawWalls(p, proj, chart.walls);
     if (chart.walls.clip) {
       QRectF box;
       for (double u : {-0.5, 0.5})
@@ -573,7 +679,7 @@ void RenderChart(QPainter& painter, const QRectF& area, const ChartModel& chart,
   DrawTitle(painter, area, chart);
   if (chart.view.on) {
     painter.save();  // the walls' clip ends with the series
-    Draw3D(painter, f, chart);
+    Draw3D(painter, area, f, chart);
     painter.restore();
   } else {
     bool horizontal = false;

@@ -41,9 +41,7 @@ void PaintLabels(QPainter& p, const DendrogramLayout& layout, const QRect& band)
 void PaintLinks(QPainter& p, const DendrogramLayout& layout, const QRect& band) {
   for (const DendrogramLink& link : layout.links) {
     if (!Crosses(link.Top(), link.Bottom(), band)) continue;
-    QPen pen(ToColor(link.color), link.penWidth, link.dotted ? Qt::DotLine : Qt::SolidLine, Qt::FlatCap,
-             Qt::MiterJoin);
-    p.setPen(pen);
+    p.setPen(DendrogramLinkPen(link));
     QPolygon line;
     for (const DendrogramPoint& pt : link.points) line << QPoint(pt.x, pt.y);
     p.drawPolyline(line);
@@ -61,6 +59,11 @@ void PaintAxis(QPainter& p, const DendrogramLayout& layout, const DendrogramAxis
 }
 
 }  // namespace dendrogrampainter_impl
+
+QPen DendrogramLinkPen(const DendrogramLink& link) {
+  return QPen(dendrogrampainter_impl::ToColor(link.color), link.penWidth, link.dotted ? Qt::DotLine : Qt::SolidLine,
+              Qt::FlatCap, Qt::MiterJoin);
+}
 
 void PaintDendrogram(QPainter& painter, const DendrogramLayout& layout, const QRect& band) {
   using namespace dendrogrampainter_impl;

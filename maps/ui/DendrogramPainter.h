@@ -19,6 +19,9 @@ class TImageZoom;
 
 void PaintDendrogram(QPainter& painter, const DendrogramLayout& layout, const QRect& band);
 
+// The pen of a link: its colour, width and dots.
+QPen DendrogramLinkPen(const DendrogramLink& link);
+
 // The layout as a picture of its size.
 QtPicture DendrogramPicture(std::shared_ptr<const DendrogramLayout> layout);
 

@@ -19,28 +19,44 @@ namespace lexi {
 
 namespace heatmappicture_impl {
 
-// Paints the part src of a dendrogram into dst, stretched, and transposed
-// (the dendrogram's x running down, its y running right) when asked.
-// Only the part inside `needed` (in the target's coordinates) is painted.
-void PaintTreeBand(QPainter& p, const DendrogramLayout& layout, const QRectF& src, const QRectF& dst,
+// Paints the links of the dendrogram rows src.top .. src.bottom (its y),
+// from its x src.left (the leaves' side) to src.right (the root's), into
+// dst: beside the row labels with the leaves at dst's right edge, or
+// transposed above the column labels with the leaves at its bottom edge.
+// Each line keeps its own width however far the tree is squeezed, so no
+// join is lost. Only the part inside `needed` is painted.
+void PaintSideTree(QPainter& p, const DendrogramLayout& layout, const QRectF& src, const QRectF& dst,
                    bool transposed, const QRectF& needed) {
-  if (src.width() <= 0 || src.height() <= 0 || dst.width() <= 0 || dst.height() <= 0) return;
+  if (src.width() <= 0 || src.height() <= 0 || dst.width() < 2 || dst.height() < 2) return;
   const QRectF visible = dst.intersected(needed);
   if (visible.isEmpty()) return;
   p.save();
   p.setClipRect(visible, Qt::IntersectClip);
-  QTransform t;
-  if (transposed) {
-    const double a = dst.width() / src.height(), b = dst.height() / src.width();
-    t = QTransform(0, b, a, 0, dst.x() - src.y() * a, dst.y() - src.x() * b);
-  } else {
-    const double sx = dst.width() / src.width(), sy = dst.height() / src.height();
-    t = QTransform(sx, 0, 0, sy, dst.x() - src.x() * sx, dst.y() - src.y() * sy);
+  p.setRenderHint(QPainter::Antialiasing, false);
+  // The leaves' edge is the last pixel row (or column) inside dst.
+  // The leaves' lines start at the layout's label width.
+  const double leaves = std::max<double>(src.left(), layout.labelWidth);
+  const double depthRoom = (transposed ? dst.height() : dst.width()) - 1;
+  const double along = depthRoom / std::max(1.0, src.right() - leaves);
+  const double across = (transposed ? dst.width() : dst.height()) / src.height();
+  const auto map = [&](const DendrogramPoint& q) {
+    const double depth = std::max(0.0, (q.x - leaves) * along);
+    const double at = (q.y - src.top()) * across;
+    // On whole pixels: the lines fall on the same pixels whatever band
+    // of the picture is painted.
+    return transposed ? QPoint(int(std::lround(dst.left() + at)), int(std::lround(dst.top() + depthRoom - depth)))
+                      : QPoint(int(std::lround(dst.left() + depthRoom - depth)), int(std::lround(dst.top() + at)));
+  };
+  for (const DendrogramLink& link : layout.links) {
+    if (link.Bottom() < src.top() || link.Top() > src.bottom()) continue;
+    QPen pen = DendrogramLinkPen(link);
+    pen.setCosmetic(true);
+    pen.setCapStyle(Qt::SquareCap);  // the leaves' ends reach the edge
+    p.setPen(pen);
+    QPoint points[4];
+    for (size_t k = 0; k < 4; ++k) points[k] = map(link.points[k]);
+    p.drawPolyline(points, 4);
   }
-  p.setTransform(t, true);
-  // The dendrogram's part behind the visible target, a pixel wider.
-  const QRectF part = t.inverted().mapRect(visible).adjusted(-1, -1, 1, 1).intersected(src);
-  PaintDendrogram(p, layout, part.toAlignedRect());
   p.restore();
 }
 
@@ -114,7 +130,7 @@ void THeatMapDlg::PaintLeftTree(QPainter& p, const QSize& size) const {
   const QRectF src(x0, (first + 1) * L - L / 2.0, d.width - x0, visible * L);
   const QRectF dst(0, top, size.width(), visible * rowH);
   p.setClipRect(QRect(0, HeatGrid->frameWidth() + HeatHeader->height(), size.width(), size.height()));
-  PaintTreeBand(p, d, src, dst, false, QRectF(QPointF(0, 0), QSizeF(size)));
+  PaintSideTree(p, d, src, dst, false, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 void THeatMapDlg::PaintTopTree(QPainter& p, const QSize& size) const {
@@ -128,7 +144,7 @@ void THeatMapDlg::PaintTopTree(QPainter& p, const QSize& size) const {
   const QRectF src(x0, first * L - L / 2.0, d.width - x0, visible * L);
   const QRectF dst(left, 0, visible * colW, size.height());
   p.setClipRect(QRect(HeatGrid->frameWidth() + HeatGrid->columnWidth(0), 0, size.width(), size.height()));
-  PaintTreeBand(p, d, src, dst, true, QRectF(QPointF(0, 0), QSizeF(size)));
+  PaintSideTree(p, d, src, dst, true, QRectF(QPointF(0, 0), QSizeF(size)));
 }
 
 // ---- Pictures ----
@@ -141,12 +157,12 @@ void THeatMapDlg::PaintMap(QPainter& p, const QRect& band) const {
   p.fillRect(band, Qt::white);
   if (leftW > 0 && wLayout_) {
     const double x0 = std::max(0, wLabelWidth_ - 2), L = wLayout_->lineHeight;
-    PaintTreeBand(p, *wLayout_, QRectF(x0, L / 2, wLayout_->width - x0, input_.rows * L),
+    PaintSideTree(p, *wLayout_, QRectF(x0, L / 2, wLayout_->width - x0, input_.rows * L),
                   QRectF(0, rowsTop, leftW, input_.rows * rowH), false, band);
   }
   if (topH > 0 && gLayout_) {
     const double x0 = std::max(0, gLabelWidth_ - 2), L = gLayout_->lineHeight;
-    PaintTreeBand(p, *gLayout_, QRectF(x0, L / 2, gLayout_->width - x0, input_.cols * L),
+    PaintSideTree(p, *gLayout_, QRectF(x0, L / 2, gLayout_->width - x0, input_.cols * L),
                   QRectF(cellsLeft, 0, input_.cols * colW, topH), true, band);
   }
   const QFont font = ToQFont(FontSpec::Arial(heatFontSize_, false));

@@ -199,10 +199,12 @@ TEST(ChartGeometry, ProjectionOfRotationAndElevation) {
   EXPECT_NEAR(high.x, layout.plot.CenterX(), 1e-9);
   EXPECT_NEAR(high.y, layout.plot.CenterY(), 1e-9);
   EXPECT_LT(project(0, 90, 0, 0, 10).y, layout.plot.CenterY());
-  // The text measurer sets the 2-D plot area: tick labels on the left.
+  // The text measurer sets the room of the tick labels on the left (past
+  // the margin of 9), beside the 3-D box as in 2-D.
+  EXPECT_GT(layout.plot.left, 9 + 6 * 2);
   chart.view.on = false;
   const ChartLayout flat = LayoutChart(chart, ranges, 400, 300, FixedMeasurer());
-  EXPECT_GT(flat.plot.left, layout.plot.left + 6 * 2);
+  EXPECT_DOUBLE_EQ(flat.plot.left, layout.plot.left);
 }
 
 TEST(ChartGeometry, ZeroLengthRangeIsOneUnit) {

@@ -25,8 +25,10 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/NewWordDialog.h"
 #include "mainwin/ui/QtText.h"
+#include "mainwin/ui/QtUiServices.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ModalWindow.h"
+#include "tests/mainwin/ui/ReportChoices.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -318,6 +320,34 @@ TEST(KeywordRetrieveDialog, ReportHasTheHeadingsAndTextsAndLeavesTheClipboard) {
   EXPECT_TRUE(sawDog);
   EXPECT_EQ(QApplication::clipboard()->text(), "what the user copied");
   EXPECT_EQ(d.HitGrid->currentIndex().row(), 1);  // selected again
+}
+
+// The retrieval report is shown modally and on top: its file and print
+// dialogs open over it, not behind it with the main window.
+TEST(KeywordRetrieveDialog, ReportChoicesOpenOverTheReport) {
+  Launch l;
+  auto form = Start(l);
+  TKeywordRetrieveDlg& d = *form->KeywordRetrieveDlg;
+  form->RetrieveCodes("ANIMALS", 0, 1, "");
+  ASSERT_EQ(d.Result.Hits, 3);
+  QtUiServices screen;  // real dialogs for this report
+  screen.SetParentWindow(form.get());
+  RunState& state = form->Session().State;
+  state.Ui = &screen;
+  test::ReportChoiceParents parents;
+  TReportDlg* shown = nullptr;
+  d.ShowReportModally = true;
+  EXPECT_TRUE(test::OnModal<TReportDlg>([&] { QTest::mouseClick(d.ReportBtn, Qt::LeftButton); },
+                                        [&](TReportDlg& report) {
+                                          shown = &report;
+                                          parents = test::ParentsOfReportChoices(report);
+                                          report.accept();
+                                        }));
+  state.Ui = &l.ui;
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(parents.open, shown);
+  EXPECT_EQ(parents.save, shown);
+  EXPECT_EQ(parents.print, shown);
 }
 
 TEST(KeywordRetrieveDialog, DeleteMultilinesAndSaveOfTheHitList) {

@@ -8,6 +8,9 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QtTest/QTest>
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
 #include <gtest/gtest.h>
 
 #include "analysis/ui/KwicDialog.h"
@@ -15,6 +18,8 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
+#include "tests/support/PaintRecorder.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -200,6 +205,176 @@ TEST(KwicDialog, PrintingProposesTheTitleAndPrintsTheGrid) {
   EXPECT_NE(text.find("RECNO"), std::string::npos) << text;
   EXPECT_NE(text.find("snow"), std::string::npos) << text;
   EXPECT_TRUE(l.ui.AllAnswersUsed());
+}
+
+// The texts the grid paints in a cell.
+std::vector<test::PaintedText> CellTexts(const test::PaintRecorder& painted, const QRect& cell) {
+  std::vector<test::PaintedText> out;
+  for (const test::PaintedText& t : painted.texts)
+    if (cell.contains(t.rect.center().toPoint())) out.push_back(t);
+  return out;
+}
+
+// The cell's text as painted, its runs left to right; empty when it is not
+// painted on one line.
+QString CellLine(const test::PaintRecorder& painted, const QRect& cell) {
+  std::vector<test::PaintedText> runs = CellTexts(painted, cell);
+  std::sort(runs.begin(), runs.end(), [](const auto& a, const auto& b) { return a.rect.left() < b.rect.left(); });
+  QString line;
+  for (const auto& r : runs) {
+    if (std::abs(r.baseline.y() - runs.front().baseline.y()) > 0.5) return {};
+    line += r.text;
+  }
+  return line;
+}
+
+// What the grid shows: a narrow left context keeps its last words (the
+// ones right before the keyword), a line break inside a context shows as
+// one space, and the record numbers stay readable after a sort has taken
+// the selection away.
+TEST(KwicDialog, GridShowsTheWordsBeforeTheKeywordOnOneLine) {
+  Launch l;
+  auto form = Start(l);
+  form->Notebook->setCurrentIndex(kKwicPage);
+  TKwicDlg& d = *form->KwicDlg;
+  Search(d, 0, "ANIMALS");
+  const std::vector<Texts> rows = Grid(d);
+  ASSERT_EQ(rows.size(), 6u);
+  // Contexts with line breaks, as a text with CR line ends leaves them
+  // (the search turns only line feeds into blanks).
+  int cat = -1, lion = -1;
+  for (int r = 0; r < 6; ++r) {
+    const KwicRow& row = d.Rows[d.Order[size_t(r)]];
+    if (row.Keyword == "cat" && row.RecNo == 2) cat = r;
+    if (row.Keyword == "lion") lion = r;
+  }
+  ASSERT_GE(cat, 0);
+  ASSERT_GE(lion, 0);
+  d.Rows[d.Order[size_t(cat)]].Left = "A lion and snow.\r\nThe";
+  d.Rows[d.Order[size_t(lion)]].Right = "and snow.\rThe cat ran.";
+  d.Panel6Click();  // shown again, in the same order
+  d.KwicGrid->setColumnWidth(1, 90);
+  QApplication::processEvents();
+  QWidget* view = d.KwicGrid->viewport();
+  test::PaintRecorder painted(view->size());
+  view->render(&painted);
+  const auto cell = [&](int row, int column) { return d.KwicGrid->visualRect(d.KwicGrid->model()->index(row, column)); };
+  const QString shown = CellLine(painted, cell(cat, 1));
+  EXPECT_TRUE(shown.endsWith("snow. The")) << shown.toStdString();
+  EXPECT_TRUE(shown.startsWith(QChar(0x2026))) << shown.toStdString();
+  // The keyword whole, beside it.
+  EXPECT_EQ(CellLine(painted, cell(cat, 2)), "cat");
+  const QString right = CellLine(painted, cell(lion, 3));
+  EXPECT_TRUE(right.startsWith("and snow. The cat ran.")) << right.toStdString();
+  test::SaveShot(d, "kwic_grid.png");
+
+  // Sorted: no row is selected, and no record number is drawn in the
+  // highlight-text colour on the plain background.
+  d.KWICSort->setCurrentIndex(1);
+  ASSERT_TRUE(d.KwicGrid->selectionModel()->selectedRows().isEmpty());
+  QApplication::processEvents();
+  test::PaintRecorder sorted(view->size());
+  view->render(&sorted);
+  const QColor base = d.KwicGrid->palette().color(QPalette::Base);
+  for (int r = 0; r < 6; ++r) {
+    const auto number = CellTexts(sorted, d.KwicGrid->visualRect(d.KwicGrid->model()->index(r, 0)));
+    ASSERT_EQ(number.size(), 1u) << r;
+    EXPECT_GT(std::abs(number[0].color.lightness() - base.lightness()), 100) << "row " << r;
+  }
+  // And in pixels: each record number leaves dark ink on its cell.
+  const QImage image = view->grab().toImage();
+  for (int r = 0; r < 6; ++r) {
+    const QRect cell = d.KwicGrid->visualRect(d.KwicGrid->model()->index(r, 0)).adjusted(1, 1, -1, -1);
+    int ink = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+      for (int x = cell.left(); x <= cell.right(); ++x)
+        if (QColor(image.pixel(x, y)).lightness() < base.lightness() - 100) ++ink;
+    EXPECT_GT(ink, 5) << "row " << r;
+  }
+}
+
+// The words of a printout with their boxes, page by page.
+struct PdfWord {
+  std::string text;
+  double xMin, yMin, xMax, yMax;
+};
+struct PdfPage {
+  double width = 0, height = 0;
+  std::vector<PdfWord> words;
+};
+std::vector<PdfPage> PdfWords(const fs::path& pdf) {
+  const std::string html = test::RunCommand("pdftotext -bbox " + pdf.string() + " -");
+  std::vector<PdfPage> pages;
+  std::istringstream in(html);
+  std::string line;
+  while (std::getline(in, line)) {
+    double a = 0, b = 0, c = 0, e = 0;
+    if (std::sscanf(line.c_str(), " <page width=\"%lf\" height=\"%lf\"", &a, &b) == 2) {
+      pages.push_back({a, b, {}});
+    } else if (std::sscanf(line.c_str(), " <word xMin=\"%lf\" yMin=\"%lf\" xMax=\"%lf\" yMax=\"%lf\"", &a, &b, &c,
+                           &e) == 4 &&
+               !pages.empty()) {
+      const size_t open = line.find('>'), close = line.rfind("</word>");
+      if (open != std::string::npos && close != std::string::npos && close > open)
+        pages.back().words.push_back({line.substr(open + 1, close - open - 1), a, b, c, e});
+    }
+  }
+  return pages;
+}
+
+// A listing a little wider than the page prints on one landscape page, its
+// left contexts ending right before the keywords.
+TEST(KwicDialog, PrintedLinesStayOnTheLandscapePageAgainstTheKeyword) {
+  Launch l;
+  auto form = Start(l);
+  form->Notebook->setCurrentIndex(kKwicPage);
+  TKwicDlg& d = *form->KwicDlg;
+  Search(d, 0, "ANIMALS");
+  ASSERT_EQ(Grid(d).size(), 6u);
+  // Contexts as wide as a large window gives them.
+  d.KwicGrid->setColumnWidth(1, 480);
+  d.KwicGrid->setColumnWidth(3, 480);
+  int width = 0;
+  for (int c = 0; c < d.KwicGrid->model()->columnCount(); ++c) width += d.KwicGrid->columnWidth(c);
+  ASSERT_GT(width, 1100);  // wider than a landscape page at the screen's size
+  const fs::path pdf = l.dirs.root() / "kwic.pdf";
+  l.ui.Queue(std::string("Animals"));
+  PrintTarget target;
+  target.pdfFile = pdf;
+  l.ui.Queue(target);
+  QTest::mouseClick(d.PrintKwicBtn, Qt::LeftButton);
+  const std::vector<PdfPage> pages = PdfWords(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  EXPECT_GT(pages[0].width, pages[0].height);
+  const auto& words = pages[0].words;
+  const auto find = [&](const std::string& w, double y) -> const PdfWord* {
+    for (const PdfWord& p : words)
+      if (p.text == w && (y < 0 || std::abs(p.yMin - y) < 2)) return &p;
+    return nullptr;
+  };
+  ASSERT_NE(find("VARIABLE", -1), nullptr);  // the last column on the page
+  std::string all;
+  for (const PdfWord& p : words) all += p.text + " ";
+  // Case 1's "dog" after "The cat sat with a": the keyword alone, its
+  // left context on its line.
+  const PdfWord *dog = nullptr, *before = nullptr, *sat = nullptr;
+  for (const PdfWord& k : words) {
+    if (k.text != "dog") continue;
+    for (const PdfWord& p : words) {
+      if (std::abs(p.yMin - k.yMin) >= 2 || p.xMax > k.xMin) continue;
+      if (p.text == "a" && (!before || p.xMax > before->xMax)) before = &p;
+      if (p.text == "sat") sat = &p;
+    }
+    if (before && sat) {
+      dog = &k;
+      break;
+    }
+    before = sat = nullptr;
+  }
+  ASSERT_NE(dog, nullptr) << all;
+  // The keyword is centred in its column: a few points from the context.
+  EXPECT_LT(dog->xMin - before->xMax, 30) << "left context not against the keyword";
+  EXPECT_LT(sat->xMax, before->xMin);
 }
 
 TEST(KwicDialog, DetachedThenClosedDocksIntoPage4) {

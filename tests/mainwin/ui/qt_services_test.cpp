@@ -19,7 +19,9 @@
 
 #include <fstream>
 
+#include "analysis/ui/ReportDialog.h"
 #include "mainwin/ui/QtText.h"
+#include "tests/mainwin/ui/ReportChoices.h"
 
 namespace lexi {
 namespace {
@@ -85,6 +87,36 @@ TEST(QtUiServices, ChecksHideAHiddenChoiceAndKeepItsState) {
   ASSERT_TRUE(states);
   EXPECT_EQ(*states, (std::vector<bool>{false, true}));
   EXPECT_EQ(visible, std::vector<QString>{"Shown"});
+}
+
+// The report window stays on top of the main window: its file and print
+// dialogs belong to it, so they open over it and not behind it.
+TEST(QtUiServices, ChoicesOfTheModalReportOpenOverIt) {
+  QMainWindow window;
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  QtUiServices services;
+  services.SetParentWindow(&window);
+  TReportDlg report(services);
+  ASSERT_TRUE(report.windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+  report.setWindowModality(Qt::ApplicationModal);  // as shown by its callers
+  report.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&report));
+  const test::ReportChoiceParents parents = test::ParentsOfReportChoices(report);
+  EXPECT_EQ(parents.open, &report);
+  EXPECT_EQ(parents.save, &report);
+  EXPECT_EQ(parents.print, &report);
+  // So do its messages.
+  QWidget* boxParent = nullptr;
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    boxParent = box->parentWidget();
+    box->accept();
+  });
+  services.ShowError("The file cannot be written.");
+  EXPECT_EQ(boxParent, &report);
+  report.hide();
 }
 
 TEST(QtUiServices, StopButtonSetsTheStopFlag) {

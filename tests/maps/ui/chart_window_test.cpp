@@ -32,6 +32,7 @@
 #include "maps/ui/ChartRenderer.h"
 #include "maps/ui/ChartView.h"
 #include "maps/ui/ChartWindow.h"
+#include "tests/maps/ui/ChartPaintChecks.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 #include "tests/support/ModalWindow.h"
@@ -316,6 +317,68 @@ TEST(ChartRenderer, LineChartsDrawTheirLinesAndThe3DBarsTheirRows) {
   ChartModel bars = chart;
   ApplyBarView(bars, false);
   EXPECT_NEAR(f.plot.height(), FrameOf(bars, QSizeF(400, 300)).plot.height() * 0.99, 1e-6);
+}
+
+// The 3-D bar view keeps its value scale, its groups and both axis titles
+// inside the picture, at several turns; the series stand in their rows:
+// wherever bars of two series overlap on the screen, the nearer series'
+// bar is painted over the farther one's, however tall that one is.
+TEST(ChartRenderer, ThreeDBarsKeepTheirAxesAndStandInTheirRows) {
+  // The nearest row ("joy") short, the rows behind it taller.
+  Opened o(RowChart({2, 1, 3}));
+  TGraphDlg& w = *o.window;
+  w.View3DBtn->click();
+  ASSERT_TRUE(w.Chart().view.on);
+  ChartModel chart = w.Chart();
+  const QColor colors[3] = {QColor(200, 0, 0), QColor(0, 0, 200), QColor(0, 150, 0)};
+  for (size_t s = 0; s < 3; ++s)  // 0x00BBGGRR
+    chart.series[s].color = PlatformColor(colors[s].red() | colors[s].green() << 8 | colors[s].blue() << 16);
+  const QSize size(640, 420);
+  for (const auto [rotation, elevation] : {std::pair{20, 25}, {40, 45}, {340, 25}, {330, 60}}) {
+    SCOPED_TRACE(rotation);
+    chart.view.rotation = rotation;
+    chart.view.elevation = elevation;
+    test::PaintRecorder painted(size);
+    test::PaintChart(chart, painted);
+    // Value labels up the left, at different heights.
+    const auto numbers = test::NumberTexts(painted);
+    ASSERT_GE(numbers.size(), 2u);
+    EXPECT_GT(std::abs(numbers.front().rect.center().y() - numbers.back().rect.center().y()), 20);
+    for (const char* text : {"Men", "Women", "Young", "Old", "Row percent", "SEX"}) test::ExpectInside(painted, text, size);
+    for (const auto& n : numbers) test::ExpectInside(painted, n.text.toStdString(), size);
+    // The series of each bar face by its colour (the faces are shades of it).
+    const auto seriesOf = [&](const QColor& c) {
+      for (int s = 0; s < 3; ++s)
+        for (const QColor& shade : {colors[s], colors[s].lighter(100 * 100 / 85), colors[s].darker(125),
+                                    colors[s].darker(140)})
+          if (c.isValid() && c.rgb() == shade.rgb()) return s;
+      return -1;
+    };
+    // Rows go back in series order when the depth axis points away.
+    const Projection3D proj(chart.view, {0, 0, 1, 1}, RangesOf(chart));
+    const bool laterIsFarther = proj.Project(0, 0, 2.5).depth > proj.Project(0, 0, 0.5).depth;
+    int checked = 0;
+    for (size_t a = 0; a < painted.shapes.size(); ++a) {
+      const int sa = seriesOf(painted.shapes[a].brush);
+      if (sa < 0) continue;
+      for (size_t b = a + 1; b < painted.shapes.size(); ++b) {
+        const int sb = seriesOf(painted.shapes[b].brush);
+        if (sb < 0 || sb == sa) continue;
+        const QRectF overlap =
+            painted.shapes[a].polygon.boundingRect().intersected(painted.shapes[b].polygon.boundingRect());
+        if (overlap.width() < 3 || overlap.height() < 3) continue;
+        if (painted.shapes[a].polygon.intersected(painted.shapes[b].polygon).boundingRect().width() < 3) continue;
+        ++checked;
+        // b is painted over a: its series must be the nearer one.
+        EXPECT_TRUE(laterIsFarther ? sb < sa : sb > sa) << "series " << sb << " painted over series " << sa;
+      }
+    }
+    EXPECT_GT(checked, 0);
+  }
+  chart.view.rotation = 20;
+  w.Chart() = chart;
+  w.update();
+  Screenshot(w, "chart_3d_axes.png");
 }
 
 }  // namespace chart_window_test

@@ -26,6 +26,7 @@
 #include "maps/ui/ChartRenderer.h"
 #include "maps/ui/ChartView.h"
 #include "maps/ui/CorrespondenceWindow.h"
+#include "tests/maps/ui/ChartPaintChecks.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -184,6 +185,37 @@ struct Opened {
 void Screenshot(QWidget& w, const std::string& name) {
   fs::create_directories(LEXI_SCREENSHOT_DIR);
   w.grab().save(QString::fromStdString(std::string(LEXI_SCREENSHOT_DIR) + "/" + name));
+}
+
+// The 3-D map keeps scales on its axes, all inside the picture, however
+// it is turned.
+TEST(CorrespondenceWindow, ThreeDMapKeepsItsScales) {
+  Opened o(FourByFive());
+  TPcoDLG& w = *o.window;
+  ASSERT_EQ(w.Result().axes, 3);
+  w.PageControl1->setCurrentIndex(1);
+  ChartModel cube = w.Chart3D->Chart();
+  const QSize size(600, 450);
+  for (int rotation : {0, 35, 200, 320}) {
+    SCOPED_TRACE(rotation);
+    cube.view.rotation = rotation;
+    test::PaintRecorder painted(size);
+    test::PaintChart(cube, painted);
+    const auto numbers = test::NumberTexts(painted);
+    ASSERT_GE(numbers.size(), 4u);
+    double left = 1e9, right = -1e9, top = 1e9, bottom = -1e9;
+    for (const auto& n : numbers) {
+      test::ExpectInside(painted, n.text.toStdString(), size);
+      left = std::min(left, n.rect.center().x());
+      right = std::max(right, n.rect.center().x());
+      top = std::min(top, n.rect.center().y());
+      bottom = std::max(bottom, n.rect.center().y());
+    }
+    // One scale runs across, the other up.
+    EXPECT_GT(right - left, 100);
+    EXPECT_GT(bottom - top, 100);
+  }
+  Screenshot(w, "correspondence_3d_axes.png");
 }
 
 TEST(CorrespondenceWindow, ThreeAxesShowEveryPageAndTheReport) {

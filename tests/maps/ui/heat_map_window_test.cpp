@@ -13,9 +13,11 @@
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 
+#include "engine/DataModule.h"
 #include "engine/NumberFormat.h"
 #include "maps/ui/HeatMapGrid.h"
 #include "maps/ui/HeatMapWindow.h"
@@ -213,6 +215,126 @@ TEST(HeatMapWindow, SideTreesSearchStatisticsAndScreenshot) {
   // Both trees drawn also with the large group font the first window kept.
   EXPECT_GT(InkRows(shot.TopTree->grab().toImage()), shot.TopTree->height() / 4);
   EXPECT_TRUE(shot.grab().save(QString::fromStdString(std::string(LEXI_SCREENSHOT_DIR) + "/heat_map.png")));
+}
+
+// rows keywords over cols groups whose profiles differ unevenly, so the
+// groups merge in a tree of several levels.
+HeatMapInput GroupTable(int rows, int cols) {
+  HeatMapInput in = Table(rows);
+  in.cols = cols;
+  in.counts.clear();
+  in.totals.clear();
+  in.headings.clear();
+  in.groupNames.clear();
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < cols; ++c) in.counts.push_back(1 + (r * 7 + c * c * 3 + r * c) % 11);
+  for (int c = 0; c < cols; ++c) {
+    in.totals.push_back(300 + 10 * c);
+    in.headings.push_back("GROUP " + std::to_string(c + 1));
+    in.groupNames.push_back("GROUP " + std::to_string(c + 1));
+  }
+  return in;
+}
+
+bool Ink(const QImage& image, int x, int y) { return image.pixelColor(x, y) != QColor(Qt::white); }
+
+// The column tree drawn in image above the column labels: the leaf of
+// column position j (0-based, left to right) at x = centres[j], the
+// labels' edge at row bottom. Every merge of the clustering has its join,
+// a run of ink across the gap between the last leaf of its left part and
+// the first of its right part; the first merges sit nearest the labels,
+// each above the joins it holds; every leaf's line reaches the bottom row.
+void ExpectEveryJoinFacingTheLabels(const QImage& image, const std::vector<int>& centres, int bottom,
+                                    const HeatAxisClustering& axis, const char* where) {
+  SCOPED_TRACE(where);
+  const int n = axis.Count();
+  ASSERT_EQ(static_cast<int>(centres.size()), n);
+  std::vector<int> position(static_cast<size_t>(n) + 1);
+  for (int j = 0; j < n; ++j) position[static_cast<size_t>(axis.leafOrder[static_cast<size_t>(j)])] = j;
+  for (int j = 0; j < n; ++j) EXPECT_TRUE(Ink(image, centres[static_cast<size_t>(j)], bottom)) << "leaf " << j;
+  // The leaf positions under each cluster, named by the item that takes
+  // the other in.
+  std::vector<std::vector<int>> members(static_cast<size_t>(n) + 1);
+  std::vector<int> joinRow(static_cast<size_t>(n) + 1, bottom + 1);
+  for (int k = 1; k <= n; ++k) members[static_cast<size_t>(k)] = {position[static_cast<size_t>(k)]};
+  ASSERT_EQ(axis.steps.Merges.size(), static_cast<size_t>(n - 1));
+  for (const ClusterMerge& m : axis.steps.Merges) {
+    auto& a = members[static_cast<size_t>(m.a)];
+    auto& b = members[static_cast<size_t>(m.b)];
+    const bool aLeft = *std::min_element(a.begin(), a.end()) < *std::min_element(b.begin(), b.end());
+    const auto& left = aLeft ? a : b;
+    const auto& right = aLeft ? b : a;
+    const int x1 = centres[static_cast<size_t>(*std::max_element(left.begin(), left.end()))];
+    const int x2 = centres[static_cast<size_t>(*std::min_element(right.begin(), right.end()))];
+    // The lowest row with ink all the way across the gap.
+    int row = -1;
+    for (int y = bottom; y >= 0 && row < 0; --y) {
+      bool across = true;
+      for (int x = x1; x <= x2 && across; ++x) across = Ink(image, x, y);
+      if (across) row = y;
+    }
+    EXPECT_GE(row, 0) << "no join of " << m.a << " and " << m.b;
+    EXPECT_LT(row, std::min(joinRow[static_cast<size_t>(m.a)], joinRow[static_cast<size_t>(m.b)]))
+        << "join of " << m.a << " and " << m.b << " not above the joins it holds";
+    a.insert(a.end(), b.begin(), b.end());
+    // Contiguous along the leaves, or the merges were read wrongly.
+    EXPECT_EQ(*std::max_element(a.begin(), a.end()) - *std::min_element(a.begin(), a.end()) + 1,
+              static_cast<int>(a.size()));
+    joinRow[static_cast<size_t>(m.a)] = row;
+  }
+}
+
+// The column dendrogram above the column labels is the row tree turned on
+// its side: leaves towards the labels, every join kept, on the screen and
+// in the saved picture.
+TEST(HeatMapWindow, ColumnTreeKeepsEveryJoinFacingTheLabels) {
+  for (int cols : {6, 10}) {
+    SCOPED_TRACE(cols);
+    Fixture f;
+    TDM dm(f.ui);
+    fs::path folder = f.dirs.root();
+    HeatMapHost host = f.Host();
+    host.saveChartDlg = &dm.SaveChartDlg;
+    host.pictureFolder = &folder;
+    THeatMapDlg w(GroupTable(14, cols), host);
+    Open(w);
+    QApplication::processEvents();
+    const HeatAxisClustering& axis = w.ColClustering();
+    ASSERT_TRUE(axis.clustered);
+    ASSERT_TRUE(w.TopTree->isVisible());
+    // On the screen: the columns' centres as the grid shows them.
+    std::vector<int> centres;
+    for (int c = 1; c <= cols; ++c) {
+      const QPoint mid(w.HeatGrid->columnViewportPosition(c) + w.HeatGrid->columnWidth(c) / 2, 0);
+      centres.push_back(w.TopTree->mapFrom(&w, w.HeatGrid->viewport()->mapTo(&w, mid)).x());
+    }
+    const QImage screen = w.TopTree->grab().toImage();
+    ExpectEveryJoinFacingTheLabels(screen, centres, screen.height() - 1, axis, "screen");
+    // The row tree's leaves face the row labels at its right.
+    const QImage rowsTree = w.LeftTree->grab().toImage();
+    const int firstRow = w.HeatGrid->viewport()->mapTo(&w, QPoint(0, w.HeatGrid->rowViewportPosition(0) +
+                                                                          w.RowHeight() / 2)).y();
+    const int leafY = w.LeftTree->mapFrom(&w, QPoint(0, firstRow)).y();
+    bool leafInk = false;
+    for (int dy = -1; dy <= 1; ++dy) leafInk |= Ink(rowsTree, rowsTree.width() - 1, leafY + dy);
+    EXPECT_TRUE(leafInk) << "the first row's leaf does not reach the labels";
+    if (cols == 10) {
+      fs::create_directories(LEXI_SCREENSHOT_DIR);
+      EXPECT_TRUE(w.grab().save(QString::fromStdString(std::string(LEXI_SCREENSHOT_DIR) + "/heat_map_columns.png")));
+    }
+
+    // The saved picture: the tree above the headings, from the cells' left.
+    const fs::path png = f.dirs.root() / "map.png";
+    f.ui.Queue(test::SavedAs{png, 1});
+    w.SaveBtnClick(false);
+    QImage saved(QString::fromStdString((f.dirs.root() / "map.PNG").string()));
+    ASSERT_FALSE(saved.isNull());
+    const int cellsLeft = w.LeftTree->width() + w.HeatGrid->columnWidth(0);
+    std::vector<int> pictureCentres;
+    for (int c = 0; c < cols; ++c) pictureCentres.push_back(cellsLeft + c * w.ColumnWidth() + w.ColumnWidth() / 2);
+    ExpectEveryJoinFacingTheLabels(saved, pictureCentres, w.TopTree->height() - 1, axis, "saved picture");
+    w.accept();
+  }
 }
 
 TEST(HeatMapWindow, AxisBeyondTheLimitIsNotClustered) {
