@@ -141,7 +141,7 @@ void TKwicDlg::BuildControls() {
       Box(this, {"None", "Paragraph", "Sentences", "Use defined", "Window of n words"}, "ContextDelimitor");
   auto* delimiterLabel = new QLabel("Context delimiter:", this);
   delimiterLabel->setBuddy(ContextDelimitor);
-  GetKwic = Button(this, "  &Go", "GetKwic", "Seach text for keywords");
+  GetKwic = Button(this, "  &Go", "GetKwic", "Search text for keywords");
   ReportBTN = Button(this, "Report", "ReportBTN", "Create keyword out of context report");
   ReportBTN->setEnabled(false);
   PrintKwicBtn = Button(this, "Print", "PrintKwicBtn");

@@ -61,7 +61,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     b->setMinimumWidth(w);
   }
 
-  ForceExclude2 = Check(AnalysisPage, "Remove items occuring in more than ", "ForceExclude2");
+  ForceExclude2 = Check(AnalysisPage, "Remove items occurring in more than ", "ForceExclude2");
   MaxPct = Spin(AnalysisPage, 1, 99, 30, "MaxPct");
   line({ForceExclude2, MaxPct, Label(AnalysisPage, "percent of cases")});
 
@@ -328,7 +328,7 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
   auto* vocabulary = new QWidget(Notebook2);
   auto* vocabularyLayout = new QVBoxLayout(vocabulary);
   auto* search = new QHBoxLayout;
-  FindWords = LaterButton(vocabulary, "Seach unknown words", "FindWords");
+  FindWords = LaterButton(vocabulary, "Search unknown words", "FindWords");
   MinFreq = Spin(vocabulary, 1, 100000, 2, "MinFreq");
   isIrregular = Check(vocabulary, "Include irregular capitalization", "isIrregular");
   search->addWidget(FindWords);

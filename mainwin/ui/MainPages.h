@@ -170,7 +170,7 @@ class FeatureExtractionPage : public QWidget {
   QPushButton* PhrasesPageBtn = nullptr;  // "Phrases"
   QPushButton* WordsPageBtn = nullptr;    // "Unknown words
   // Vocabulary finder
-  QPushButton* FindWords = nullptr;       // "Seach unknown words"
+  QPushButton* FindWords = nullptr;       // "Search unknown words"
   QSpinBox* MinFreq = nullptr;
   QCheckBox* isIrregular = nullptr;
   QTableWidget* WGrid = nullptr;

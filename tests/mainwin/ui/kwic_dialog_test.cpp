@@ -121,7 +121,7 @@ TEST(KwicDialog, FirstActivationSetsColumnsSortItemsAndDocks) {
   EXPECT_EQ(Items(*d.ContextDelimitor),
             (Texts{"None", "Paragraph", "Sentences", "Use defined", "Window of n words"}));
   EXPECT_EQ(d.GetKwic->text(), "  &Go");
-  EXPECT_EQ(d.GetKwic->toolTip(), "Seach text for keywords");
+  EXPECT_EQ(d.GetKwic->toolTip(), "Search text for keywords");
   EXPECT_EQ(d.ReportBTN->toolTip(), "Create keyword out of context report");
   EXPECT_FALSE(d.ReportBTN->isEnabled());
   EXPECT_FALSE(d.PrintKwicBtn->isEnabled());
