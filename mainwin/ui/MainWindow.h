@@ -25,6 +25,7 @@
 #include "mainwin/PageFlow.h"
 #include "mainwin/PhrasePageRules.h"
 #include "mainwin/VocabularyPageRules.h"
+#include "mainwin/ui/ElidedLabel.h"
 #include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/TextEditor.h"
 #include "maps/HeatMap.h"
@@ -74,8 +75,8 @@ class TForm1 : public QMainWindow {
 
   QTabWidget* Notebook = nullptr;
   QWidget* Pages[8] = {};
-  QLabel* Info = nullptr;              // the status line
-  QLabel* RecordCountPanel = nullptr;  // "<kept>/<total> records"
+  ElidedLabel* Info = nullptr;         // the status line
+  ElidedLabel* RecordCountPanel = nullptr;  // "<kept>/<total> records"
   QProgressBar* Gauge1 = nullptr;
   QPushButton* BitBtn2 = nullptr;      // "&Close"
   QPushButton* Recount = nullptr;
