@@ -213,7 +213,7 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   SaveCrossBtn = LaterButton(OptionPanel, "Save", "SaveCrossBtn");
   PrintCrossBtn = LaterButton(OptionPanel, "Print", "PrintCrossBtn");
   ChartRow = LaterToolButton(OptionPanel, QStyle::SP_FileDialogDetailedView, "Chart selected rows", "ChartRow");
-  PCOChart = LaterToolButton(OptionPanel, QStyle::SP_FileDialogContentsView, "Correspondence plot", "PCOChart");
+  PCOChart = LaterToolButton(OptionPanel, QStyle::SP_FileDialogContentsView, kPCOChartHint, "PCOChart");
   HeatBtn = LaterToolButton(OptionPanel, QStyle::SP_DesktopIcon, "Heat map", "HeatBtn");
   ClassificationBtn =
       LaterToolButton(OptionPanel, QStyle::SP_FileDialogListView, "Classification", "ClassificationBtn");
