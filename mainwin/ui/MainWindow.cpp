@@ -273,6 +273,7 @@ void TForm1::BuildPages() {
     session_->State.ClusteringDone = false;
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
+  connect(FeaturePage->Notebook2, &QTabWidget::currentChanged, this, &TForm1::ShowPageStatus);
   WireFrequencyPage();
   WireKwic();
   WirePhrasePage();
@@ -323,6 +324,7 @@ void TForm1::NotebookPageChanged(int page) {
   // bottom panel is always shown.
   if (page == kDictionariesPage && DictPage->ViewerMaximised()) DictPage->MaxButtonClick();
   findChild<QWidget*>("BottomPanel")->setVisible(!(page == kDictionariesPage && DictPage->ViewerMaximised()));
+  if (page != kFrequenciesPage) ShowPageStatus();
   if (flow_) flow_->PageChanged(page);
   CheckIfButtonsAvailable();
   if (FeaturePage) CheckWordButtons();

@@ -453,6 +453,10 @@ class TForm1 : public QMainWindow {
   void DragEditorKeywordInContext(const std::string& word);
   // The phrase list changed: the grid, the status line and the buttons.
   void ShowPhraseRows();
+  // The status line of the page shown, instead of another page's: the
+  // phrase count on the phrase finder, else empty (the Frequencies page
+  // shows its count's own).
+  void ShowPageStatus();
   // A filter of the phrase list (when one exists), with the hourglass and
   // the grid's updates suspended; then the rows shown.
   void FilterPhraseList(const std::function<void(PhraseListState&)>& filter);
