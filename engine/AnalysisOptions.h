@@ -47,7 +47,7 @@ struct AnalysisOptions {
   bool MinStatF2 = true;           // True "frequency", False "case occurrence less than:" ("MinStat2")
   int MinStat2 = 30;               // threshold for removing items ("Minimum frequency"), 1..10000
   bool ExcludeCName = true;        // "Exclude words equal to category names from categories"
-  bool ForceExclude2 = false;      // "Remove items occuring in more than " ("Remove frequent words")
+  bool ForceExclude2 = false;      // "Remove items occurring in more than " ("Remove frequent words")
   int MaxPct = 30;                 // "percent of cases" ("MaxPct"), 1..99
   bool LeaveZero = true;           // "Leave categories equal to zero" (not stored)
   bool InBraces = false;           // "Don't process text within &braces"

@@ -87,7 +87,7 @@ std::string CrossGridPrintTitle(std::string_view displayText, std::string_view v
          " (sorted by " + sortedBy + ")";
 }
 
-std::string PhraseGridPrintTitle(std::string_view sortText) { return "Phase list sorted by " + std::string(sortText); }
+std::string PhraseGridPrintTitle(std::string_view sortText) { return "Phrase list sorted by " + std::string(sortText); }
 
 double KwicTitleFontSize(double headingSize, double pageWidth, const std::function<double(double)>& textWidth) {
   double size = headingSize * 0.75;

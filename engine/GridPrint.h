@@ -103,7 +103,7 @@ std::string WordGridPrintTitle(std::string_view showText, std::string_view sortT
 std::string CrossGridPrintTitle(std::string_view displayText, std::string_view valueKind,
                                 std::string_view crossWithText, std::string_view clickedHeading,
                                 std::string_view sortBoxText);
-// The phrase grid: "Phase list sorted by " + the phrase sort box's text.
+// The phrase grid: "Phrase list sorted by " + the phrase sort box's text.
 std::string PhraseGridPrintTitle(std::string_view sortText);
 
 // `KwicGridPrintPage`'s title size: the print font at 0.75 of the heading

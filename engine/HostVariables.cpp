@@ -512,7 +512,9 @@ RecordCountPanel ShowRecordCount(uint32_t keptRecords, uint32_t recordCount, boo
   if (filterActive) {
     std::string filter = filterExpression;
     if (!categoryFilterText.empty()) filter = filter.empty() ? categoryFilterText : filter + " && " + categoryFilterText;
-    text += " (" + filter + ")";
+    // An applied empty condition (the filter cleared) selects every case:
+    // nothing to show in the brackets, so no empty "()".
+    if (!filter.empty()) text += " (" + filter + ")";
   }
   // "&&" is how the panel's text spells a single "&".
   std::string shown;

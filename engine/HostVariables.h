@@ -206,7 +206,8 @@ class CrossValueCheck {
 
 // ---------------------------------------------------------------------------
 // The status panel text of the record count: "<kept>/<total> records",
-// then " (" + filter text + ")" when a case filter is active; the filter
+// then " (" + filter text + ")" when a case filter with a text is active
+// (an empty one adds nothing); the filter
 // text is the filter expression, the category filter text, or both joined by
 // " && ". `text` is what the panel shows ("&&" shows as "&"); `hint` is the
 // same between two spaces.

@@ -229,6 +229,18 @@ std::string RightAlign(std::string_view text, int width) {
   return std::string(w - text.size(), ' ') + std::string(text);
 }
 
+std::string WithThousands(int64_t n) {
+  // Digits of |n| without negating INT64_MIN.
+  const uint64_t magnitude = n < 0 ? 0 - static_cast<uint64_t>(n) : static_cast<uint64_t>(n);
+  const std::string digits = std::to_string(magnitude);
+  std::string out;
+  for (size_t i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
+    out += digits[i];
+  }
+  return n < 0 ? "-" + out : out;
+}
+
 std::string FormatGeneral(double x) {
   using namespace numfmt_detail;
   if (!std::isfinite(x)) return NotANumber(x);

@@ -3,6 +3,7 @@
 // general number format (up to 15 significant digits). The output never
 // depends on the process locale: the decimal separator is "." unless a
 // caller passes another one.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -30,6 +31,10 @@ std::string CenterText(std::string_view text, int width);
 // width characters: the text right-aligned in spaces, or its first width
 // characters when it is longer.
 std::string RightAlign(std::string_view text, int width);
+
+// A whole number with "," between groups of three digits, for messages:
+// 50000 -> "50,000".
+std::string WithThousands(int64_t n);
 
 // The general number format: up to 15 significant digits, no trailing zeros,
 // "." as separator; scientific ("1E20", "1.5E-7", "-1.66E308") from 1E15 on

@@ -1547,7 +1547,7 @@ class CountRun {
     });
   }
 
-  // 12b. "Remove items occuring in more than", "Remove items with:", else
+  // 12b. "Remove items occurring in more than", "Remove items with:", else
   // the never-counted keywords aside.
   void RemoveWords() {
     SetInfoText(ui_, kRemovingWords);

@@ -1,5 +1,7 @@
 #include "mainwin/CrosstabPageRules.h"
 
+#include "engine/NumberFormat.h"
+
 namespace lexi {
 
 bool VariablesChosen(const CrosstabPageState& s) {
@@ -12,6 +14,9 @@ CrosstabButtonGates CrosstabButtonsEnabled(const CrosstabPageState& s, int gridR
   g.HeatBtn = g.ChartRow;
   g.ClassificationBtn = g.ChartRow && !VariablesChosen(s);
   g.PCOChart = g.ChartRow && gridRows <= 10000 && gridColumns < 10000;
+  if (g.ChartRow && !g.PCOChart)
+    g.PCOChartWhy = "The correspondence plot takes a table of at most 10,000 rows and fewer than 10,000 columns; "
+                    "this one has " + WithThousands(gridRows) + " rows and " + WithThousands(gridColumns) + " columns.";
   return g;
 }
 

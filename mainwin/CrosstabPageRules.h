@@ -50,6 +50,9 @@ struct CrosstabButtonGates {
   bool PCOChart = false;           // the correspondence plot
   bool HeatBtn = false;            // the heat map
   bool ClassificationBtn = false;  // classification
+  // Why the correspondence plot is off while the row chart is on (the
+  // table's size), empty otherwise.
+  std::string PCOChartWhy;
 };
 // What is enabled for the chosen "With:" item and the grid's size (rows
 // and columns of the grid, heading row and column 0 included): the row

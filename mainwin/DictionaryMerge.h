@@ -20,7 +20,7 @@ namespace lexi {
 
 class MainSession;
 
-inline constexpr std::string_view kMergeIntoItself = "Cannot append a dictionary to istelf!";
+inline constexpr std::string_view kMergeIntoItself = "Cannot append a dictionary to itself!";
 // Added to the error of a save that failed after the merge's message.
 inline constexpr std::string_view kMergeNotSaved = "Nothing was merged.";
 inline constexpr std::string_view kMergeFilter = "Categorization list|*.CAT;*.SUB";

@@ -3,7 +3,9 @@
 #include "analysis/Crosstab.h"
 #include "engine/CompiledDictionary.h"
 #include "engine/DictionaryFiles.h"
+#include "engine/NumberFormat.h"
 #include "engine/UiHelpers.h"
+#include "engine/WordCount.h"
 
 namespace lexi {
 
@@ -19,6 +21,17 @@ WordMenuEnabled WordMenuRules(const WordMenuState& s) {
   e.Coderetrieval1 = s.WordIsCategory || included;
   e.ToRemoveList = !s.ExclusionLocked;
   return e;
+}
+
+std::string TreeButtonDisabledReason(bool allowedByOptions, bool allowedByCount, int64_t validCases,
+                                     int64_t keywords) {
+  if (!allowedByOptions) return "Off while \"Disable crosstab and cluster (faster)\" is ticked on the Options page.";
+  if (allowedByCount) return {};
+  if (validCases >= kTreeButtonLimit && keywords >= kTreeButtonLimit)
+    return "Off after a count of " + WithThousands(validCases) + " valid cases and " + WithThousands(keywords) +
+           " keywords: from " + WithThousands(kTreeButtonLimit) +
+           " of both on they are too many to cluster. A count of fewer turns it on.";
+  return "Off until the words are counted (again): \"Recount\" turns it on.";
 }
 
 CrossMenuShown CrossMenuRules(const CrossMenuState& s) {

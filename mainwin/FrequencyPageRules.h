@@ -41,6 +41,14 @@ struct WordMenuEnabled {
 // `TForm1.PopupMenu1Popup`.
 WordMenuEnabled WordMenuRules(const WordMenuState& s);
 
+// Why "Display dendrogram of keywords" is off, empty while it is on:
+// allowedByOptions is false while crosstabs and clustering are disabled for
+// speed; allowedByCount is false until a count has run (again) and after a
+// count whose valid cases and keywords (the last count's, given) both
+// reached the limit; a new count decides again.
+std::string TreeButtonDisabledReason(bool allowedByOptions, bool allowedByCount, int64_t validCases,
+                                     int64_t keywords);
+
 // The crosstab grid's menu (`PopupMenu2`).
 struct CrossMenuState {
   bool AddWordsWith = false;

@@ -61,6 +61,7 @@ bool NormCommands::CompareNormClick() {
   NormFile = chosen->string();
   FrequencyFile.clear();
   ApplyNorms(true);
+  if (s_.State.Show != ShowMode::Included) s_.Ui.ShowInformation(kNormNeedsIncluded);
   return true;
 }
 

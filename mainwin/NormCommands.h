@@ -29,6 +29,12 @@ struct NormMenuShown {
 };
 NormMenuShown NormMenuRules(const NormMenuState& s);
 
+// After "Compare to norm file..." while the table does not show the
+// included words: the comparison waits for that display.
+inline constexpr const char* kNormNeedsIncluded =
+    "The norm file is compared with the included words only: its columns show when \"Display:\" is set to "
+    "\"Included\".";
+
 class NormCommands {
  public:
   explicit NormCommands(MainSession& session) : s_(session) {}
@@ -42,8 +48,9 @@ class NormCommands {
   bool SaveNormClick();
   bool SaveFrequenciesClick();
   // "Compare to norm file..." and "Compare to word frequencies...": the
-  // open dialog, then the comparison with the warning. False when
-  // cancelled.
+  // open dialog, then the comparison with the warning (a norm file while
+  // other words than the included ones are shown: kNormNeedsIncluded).
+  // False when cancelled.
   bool CompareNormClick();
   bool CompareFrequenciesClick(CountOptionChanges& changes);
 

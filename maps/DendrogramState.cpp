@@ -7,6 +7,7 @@
 
 #include "maps/Agglomeration.h"
 #include "maps/DendrogramLayout.h"
+#include "engine/NumberFormat.h"
 #include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 
@@ -76,15 +77,13 @@ namespace {
 
 bool ClusterableCount(int64_t n) { return n >= 2 && n <= kMaxClusterItems; }
 
-// 50000 -> "50,000".
-std::string WithThousands(int64_t n) {
-  std::string digits = std::to_string(n < 0 ? -n : n);
-  std::string out;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) out += ',';
-    out += digits[i];
-  }
-  return n < 0 ? "-" + out : out;
+// Why n items cannot be clustered, past `limit`; items: "keywords" or
+// "valid cases".
+std::string UnclusterableWhy(int64_t n, int64_t limit, const char* items) {
+  const std::string had = "the last count has " + WithThousands(n);
+  if (n < 2) return "Clustering needs at least 2 " + std::string(items) + "; " + had + ".";
+  return "At most " + WithThousands(limit) + " " + items + " can be clustered; " + had + " " + items +
+         ". Reduce them and count again.";
 }
 
 }  // namespace
@@ -93,6 +92,9 @@ ClusterChoice ChooseClusterItems(int64_t keywordCount, int64_t validCases, bool 
   ClusterChoice c;
   c.KeywordsEnabled = ClusterableCount(keywordCount);
   c.CasesEnabled = ClusterableCount(validCases) && validCases <= kMaxClusterCases;
+  if (!c.KeywordsEnabled) c.KeywordsWhy = UnclusterableWhy(keywordCount, kMaxClusterItems, "keywords");
+  if (!c.CasesEnabled)
+    c.CasesWhy = UnclusterableWhy(validCases, std::min<int64_t>(kMaxClusterItems, kMaxClusterCases), "valid cases");
   c.ClusterWord = clusterWord;
   if (!c.KeywordsEnabled && c.CasesEnabled) c.ClusterWord = false;
   if (!c.CasesEnabled && c.KeywordsEnabled) c.ClusterWord = true;

@@ -76,6 +76,9 @@ struct ClusterChoice {
   bool CasesEnabled = true;
   // The choice to show: the one allowed when only one is.
   bool ClusterWord = true;
+  // Why a choice is off (its tooltip), empty while it is allowed.
+  std::string KeywordsWhy;
+  std::string CasesWhy;
   // Neither is allowed: no run starts, the message says why.
   bool Refused() const { return !KeywordsEnabled && !CasesEnabled; }
 };

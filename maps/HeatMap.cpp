@@ -93,7 +93,7 @@ double HeatOf(double value, const HeatScale& scale) {
 }
 
 const std::array<const char*, 6>& HeatColorSchemes() {
-  static const std::array<const char*, 6> items{"Monochrome (1)", "Monochome (2)", "Multicolor (1)",
+  static const std::array<const char*, 6> items{"Monochrome (1)", "Monochrome (2)", "Multicolor (1)",
                                                 "Multicolor (2)", "Multicolor (3)", "Gray scale"};
   return items;
 }

@@ -163,6 +163,11 @@ void TKeywordRetrieveDlg::FitColumns() {
     others += w;
   }
   if (columns > 1) HitGrid->setColumnWidth(1, std::max(kMinTextColumn, HitGrid->viewport()->width() - others));
+  // "Text" takes whatever width the others leave, also when the page is
+  // shown or the window resized after the fill; the others stay sizable.
+  QHeaderView* header = HitGrid->horizontalHeader();
+  for (int c = 0; c < columns; ++c)
+    header->setSectionResizeMode(c, c == 1 ? QHeaderView::Stretch : QHeaderView::Interactive);
 }
 
 void TKeywordRetrieveDlg::FitRows() {

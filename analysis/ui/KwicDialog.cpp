@@ -142,7 +142,7 @@ void TKwicDlg::BuildControls() {
       Box(this, {"None", "Paragraph", "Sentences", "Use defined", "Window of n words"}, "ContextDelimitor");
   auto* delimiterLabel = new QLabel("Context delimiter:", this);
   delimiterLabel->setBuddy(ContextDelimitor);
-  GetKwic = Button(this, "  &Go", "GetKwic", "Seach text for keywords");
+  GetKwic = Button(this, "  &Go", "GetKwic", "Search text for keywords");
   ReportBTN = Button(this, "Report", "ReportBTN", "Create keyword out of context report");
   ReportBTN->setEnabled(false);
   PrintKwicBtn = Button(this, "Print", "PrintKwicBtn");
@@ -443,6 +443,11 @@ void TKwicDlg::FitColumns() {
 void TKwicDlg::Panel6Resize() {
   const int cols = Shape.ColumnCount();
   if (cols < 4) return;
+  // The fitted columns show at least their whole heading, also before a
+  // search has filled them.
+  const QHeaderView* header = KwicGrid->horizontalHeader();
+  for (int c = 0; c < cols; ++c)
+    if (c != 1 && c != 3) KwicGrid->setColumnWidth(c, std::max(KwicGrid->columnWidth(c), header->sectionSizeHint(c)));
   int used = KwicGrid->columnWidth(0) + KwicGrid->columnWidth(2) + 4;
   if (KwicGrid->verticalScrollBar()->isVisible()) used += 18;
   for (int c = 4; c < cols; ++c) used += KwicGrid->columnWidth(c) + 2;

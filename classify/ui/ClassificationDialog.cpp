@@ -2,7 +2,7 @@
 
 #include <QCloseEvent>
 #include <QDialogButtonBox>
-#include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QPlainTextEdit>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
@@ -23,6 +23,7 @@
 #include "classify/ui/SelectFeaturesPage.h"
 #include "classify/ui/SplitDialog.h"
 #include "engine/Preprocess.h"
+#include "engine/ui/ColumnFont.h"
 #include "engine/ui/QtText.h"
 
 namespace lexi {
@@ -39,7 +40,7 @@ void ShowContrastMessage(QWidget* parent, const std::string& text) {
   memo->setObjectName("ContrastText");
   memo->setReadOnly(true);
   memo->setLineWrapMode(QPlainTextEdit::NoWrap);
-  const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  const QFont fixed = ColumnFont();
   memo->setFont(fixed);
   memo->setTabStopDistance(QFontMetricsF(fixed).horizontalAdvance(QLatin1Char('0')) * 12);
   memo->setPlainText(ToQString(text));

@@ -86,7 +86,7 @@ class TClassificationDlg : public QDialog {
   void SaveClassifierSettings();
   ClassifierSettings CurrentClassifierSettings() const;
 
-  // "Export classsification model to disk": a model learned with the
+  // "Export classification model to disk": a model learned with the
   // settings shown, by naive Bayes or k nearest neighbours.
   bool ExportEnabled() const;
   void ExportClick();

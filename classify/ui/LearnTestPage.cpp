@@ -57,7 +57,7 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
   RunBtn = new QPushButton("&Run", this);
   RunBtn->setObjectName("RunBtn");
   // The caption's spelling is the one users know.
-  ExportBtn = new QPushButton("Export classsification model to disk", this);
+  ExportBtn = new QPushButton("Export classification model to disk", this);
   ExportBtn->setObjectName("ExportBtn");
   ExportBtn->setEnabled(false);
   StatusText = new QLabel(this);

@@ -27,7 +27,7 @@ class LearnTestPage : public QWidget {
   QLabel* FileLabel = nullptr;  // "FILE: " + the test file's name (external data)
   QLabel* VarLabel = nullptr;   // "VAR: " + text field + " x " + class field
   QPushButton* RunBtn = nullptr;  // "&Run"
-  QPushButton* ExportBtn = nullptr;  // "Export classsification model to disk"
+  QPushButton* ExportBtn = nullptr;  // "Export classification model to disk"
   QLabel* StatusText = nullptr;
   QProgressBar* Meter = nullptr;
 

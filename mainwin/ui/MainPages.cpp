@@ -61,7 +61,7 @@ OptionsPage::OptionsPage(QWidget* parent) : QWidget(parent) {
     b->setMinimumWidth(w);
   }
 
-  ForceExclude2 = Check(AnalysisPage, "Remove items occuring in more than ", "ForceExclude2");
+  ForceExclude2 = Check(AnalysisPage, "Remove items occurring in more than ", "ForceExclude2");
   MaxPct = Spin(AnalysisPage, 1, 99, 30, "MaxPct");
   line({ForceExclude2, MaxPct, Label(AnalysisPage, "percent of cases")});
 
@@ -161,8 +161,14 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   using namespace pagecontrols;
   auto* page = new QVBoxLayout(this);
   OptionPanel = new QWidget(this);
-  auto* options = new QGridLayout(OptionPanel);
+  // Three rows, so that every box shows its whole caption at the window's
+  // smallest width: what is tabulated, the statistic's options, then the
+  // order and the buttons.
+  auto* options = new QVBoxLayout(OptionPanel);
   options->setContentsMargins(0, 0, 0, 0);
+  auto* first = new QHBoxLayout;
+  auto* second = new QHBoxLayout;
+  auto* third = new QHBoxLayout;
   CrossWith = Combo(OptionPanel, {"<other keywords>", "<cases number>"}, "CrossWith");
   Lexitune = Combo(OptionPanel, {"Keyword frequency", "Case occurrence"}, "Lexitune");
   DisplayStat = Combo(OptionPanel, {"Count", "Row percent", "Column percent", "Total percent", "Word percent"},
@@ -171,14 +177,14 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
                         {"Keyword", "Keyword frequency", "Case occurrence", "Dictionary order", "Statistic",
                          "Probability"},
                         "SortTableList");
-  options->addWidget(Label(OptionPanel, "W&ith:", CrossWith), 0, 0);
-  options->addWidget(CrossWith, 0, 1);
-  options->addWidget(Label(OptionPanel, "&Tabulate:", Lexitune), 0, 2);
-  options->addWidget(Lexitune, 0, 3);
-  options->addWidget(Label(OptionPanel, "Displ&ay:", DisplayStat), 0, 4);
-  options->addWidget(DisplayStat, 0, 5);
-  options->addWidget(Label(OptionPanel, "Sort &by:", SortTableList), 0, 6);
-  options->addWidget(SortTableList, 0, 7);
+  for (QWidget* w : std::initializer_list<QWidget*>{Label(OptionPanel, "W&ith:", CrossWith), CrossWith,
+                                                    Label(OptionPanel, "&Tabulate:", Lexitune), Lexitune,
+                                                    Label(OptionPanel, "Displ&ay:", DisplayStat), DisplayStat})
+    first->addWidget(w);
+  first->addStretch(1);
+  third->addWidget(Label(OptionPanel, "Sort &by:", SortTableList));
+  third->addWidget(SortTableList);
+  third->addStretch(1);
 
   StatType = Combo(OptionPanel,
                    {"None", "Chi-square", "Likelihood ratio", "Student's F", "Tau-a", "Tau-b", "Tau-c", "Somers' D",
@@ -204,7 +210,6 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   freq->addButton(AbsFreq);
   freq->addButton(RelFreq);
   RelFreq->setChecked(true);
-  auto* second = new QHBoxLayout;
   for (QWidget* w : std::initializer_list<QWidget*>{StatLabel, StatType, ProbabilityLabel, OneTail, TwoTails,
                                                     AgreeLabel, AgreeType, FrequencyLabel, AbsFreq, RelFreq})
     second->addWidget(w);
@@ -213,15 +218,14 @@ CrosstabPage::CrosstabPage(QWidget* parent) : QWidget(parent) {
   SaveCrossBtn = LaterButton(OptionPanel, "Save", "SaveCrossBtn");
   PrintCrossBtn = LaterButton(OptionPanel, "Print", "PrintCrossBtn");
   ChartRow = LaterToolButton(OptionPanel, QStyle::SP_FileDialogDetailedView, "Chart selected rows", "ChartRow");
-  PCOChart = LaterToolButton(OptionPanel, QStyle::SP_FileDialogContentsView, "Correspondence plot", "PCOChart");
+  PCOChart = LaterToolButton(OptionPanel, QStyle::SP_FileDialogContentsView, kPCOChartHint, "PCOChart");
   HeatBtn = LaterToolButton(OptionPanel, QStyle::SP_DesktopIcon, "Heat map", "HeatBtn");
   ClassificationBtn =
       LaterToolButton(OptionPanel, QStyle::SP_FileDialogListView, "Classification", "ClassificationBtn");
   for (QWidget* w : std::initializer_list<QWidget*>{ChartRow, PCOChart, HeatBtn, ClassificationBtn, CGrid,
                                                     SaveCrossBtn, PrintCrossBtn})
-    second->addWidget(w);
-  options->addLayout(second, 1, 0, 1, 9);
-  options->setColumnStretch(8, 1);
+    third->addWidget(w);
+  for (QHBoxLayout* row : {first, second, third}) options->addLayout(row);
   // Shown by the crosstab's own rules once a variable is chosen.
   for (QWidget* w : std::initializer_list<QWidget*>{StatLabel, StatType, AgreeLabel, AgreeType, ProbabilityLabel,
                                                     OneTail, TwoTails, FrequencyLabel, AbsFreq, RelFreq})
@@ -296,6 +300,9 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
   PrintPhraseBtn = LaterButton(phrases, "Print", "PrintPhraseBtn");
   for (QWidget* w : std::initializer_list<QWidget*>{ListBtn, PGrid, SavePhraseBtn, PrintPhraseBtn})
     gridTools->addWidget(w);
+  // The row spans the stretching column: the room left goes after the
+  // buttons, which keep their size in a wide window.
+  gridTools->addStretch(1);
   top->addLayout(gridTools, 2, 6, 1, 3);
   top->setColumnStretch(8, 1);
   phraseLayout->addWidget(PhraseTopPanel);
@@ -328,7 +335,7 @@ FeatureExtractionPage::FeatureExtractionPage(QWidget* parent) : QWidget(parent) 
   auto* vocabulary = new QWidget(Notebook2);
   auto* vocabularyLayout = new QVBoxLayout(vocabulary);
   auto* search = new QHBoxLayout;
-  FindWords = LaterButton(vocabulary, "Seach unknown words", "FindWords");
+  FindWords = LaterButton(vocabulary, "Search unknown words", "FindWords");
   MinFreq = Spin(vocabulary, 1, 100000, 2, "MinFreq");
   isIrregular = Check(vocabulary, "Include irregular capitalization", "isIrregular");
   search->addWidget(FindWords);

@@ -86,6 +86,9 @@ class OptionsPage : public QWidget {
 };
 
 // Page 3, "&Crosstab": the option boxes above `CrossGrid`.
+// The correspondence-plot button's tooltip (a limit it is off by follows).
+inline constexpr const char* kPCOChartHint = "Correspondence plot";
+
 class CrosstabPage : public QWidget {
   Q_OBJECT
  public:
@@ -111,7 +114,7 @@ class CrosstabPage : public QWidget {
   QPushButton* PrintCrossBtn = nullptr;
   // The windows that read the crosstab (they come with their windows).
   QToolButton* ChartRow = nullptr;           // "Chart selected rows"
-  QToolButton* PCOChart = nullptr;           // "Correspondence plot"
+  QToolButton* PCOChart = nullptr;           // kPCOChartHint
   QToolButton* HeatBtn = nullptr;            // "Heat map"
   QToolButton* ClassificationBtn = nullptr;  // "Classification"
   // The table: a view of the crosstab model (no item per cell).
@@ -170,7 +173,7 @@ class FeatureExtractionPage : public QWidget {
   QPushButton* PhrasesPageBtn = nullptr;  // "Phrases"
   QPushButton* WordsPageBtn = nullptr;    // "Unknown words
   // Vocabulary finder
-  QPushButton* FindWords = nullptr;       // "Seach unknown words"
+  QPushButton* FindWords = nullptr;       // "Search unknown words"
   QSpinBox* MinFreq = nullptr;
   QCheckBox* isIrregular = nullptr;
   QTableWidget* WGrid = nullptr;

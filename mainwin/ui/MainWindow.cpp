@@ -118,29 +118,39 @@ void TForm1::BuildWindow() {
   Notebook->setTabVisible(kTextRetrievalPage, false);
   layout->addWidget(Notebook, 1);
 
+  // The bottom panel in two rows, so that the window's smallest width holds
+  // a whole status line and six whole buttons: the status line with the
+  // progress meter above, the record count beside the buttons below. A
+  // panel's text longer than its room ends in "…" (the whole text is its
+  // tooltip or stays in the status line) and never pushes the buttons out.
   auto* bottom = new QWidget(central);
   bottom->setObjectName("BottomPanel");
-  auto* row = new QHBoxLayout(bottom);
-  row->setContentsMargins(0, 0, 0, 0);
-  Info = new QLabel(bottom);
+  auto* rows = new QVBoxLayout(bottom);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(2);
+  auto* statusRow = new QHBoxLayout;
+  auto* buttonRow = new QHBoxLayout;
+  rows->addLayout(statusRow);
+  rows->addLayout(buttonRow);
+  Info = new ElidedLabel(bottom);
   Info->setObjectName("Info");
   Info->setFrameShape(QFrame::Panel);
   Info->setFrameShadow(QFrame::Sunken);
-  row->addWidget(Info, 1);
-  RecordCountPanel = new QLabel(bottom);
-  RecordCountPanel->setObjectName("RecordCount");
-  row->addWidget(RecordCountPanel);
+  statusRow->addWidget(Info, 1);
   Gauge1 = new QProgressBar(bottom);
   Gauge1->setObjectName("Gauge1");
   Gauge1->setRange(0, 100);
   Gauge1->hide();
-  row->addWidget(Gauge1);
+  statusRow->addWidget(Gauge1);
+  RecordCountPanel = new ElidedLabel(bottom);
+  RecordCountPanel->setObjectName("RecordCount");
+  buttonRow->addWidget(RecordCountPanel, 1);
   // The button panel; "Stop" is shown centred over it while it is hidden.
   Panel5 = new QWidget(bottom);
   Panel5->setObjectName("Panel5");
   auto* buttons = new QHBoxLayout(Panel5);
   buttons->setContentsMargins(0, 0, 0, 0);
-  row->addWidget(Panel5);
+  buttonRow->addWidget(Panel5);
   auto button = [&](const char* name, const char* text) {
     auto* b = new QPushButton(text, Panel5);
     b->setMinimumWidth(64);
@@ -271,6 +281,7 @@ void TForm1::BuildPages() {
     session_->State.ClusteringDone = false;
   });
   connect(Notebook, &QTabWidget::currentChanged, this, &TForm1::NotebookPageChanged);
+  connect(FeaturePage->Notebook2, &QTabWidget::currentChanged, this, &TForm1::ShowPageStatus);
   WireFrequencyPage();
   WireKwic();
   WirePhrasePage();
@@ -321,6 +332,7 @@ void TForm1::NotebookPageChanged(int page) {
   // bottom panel is always shown.
   if (page == kDictionariesPage && DictPage->ViewerMaximised()) DictPage->MaxButtonClick();
   findChild<QWidget*>("BottomPanel")->setVisible(!(page == kDictionariesPage && DictPage->ViewerMaximised()));
+  if (page != kFrequenciesPage) ShowPageStatus();
   if (flow_) flow_->PageChanged(page);
   CheckIfButtonsAvailable();
   if (FeaturePage) CheckWordButtons();
@@ -409,7 +421,6 @@ void TForm1::ShowRecordCount() {
   const MainSession& s = *session_;
   RecordCountPanel->setText(ToQString(s.RecordCount.text));
   RecordCountPanel->setToolTip(ToQString(s.RecordCount.hint));
-  RecordCountPanel->setMinimumWidth(RecordCountPanel->sizeHint().width());
 }
 
 bool TForm1::CompileTreeForCommand() {

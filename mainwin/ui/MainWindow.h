@@ -25,6 +25,7 @@
 #include "mainwin/PageFlow.h"
 #include "mainwin/PhrasePageRules.h"
 #include "mainwin/VocabularyPageRules.h"
+#include "mainwin/ui/ElidedLabel.h"
 #include "mainwin/ui/MainPages.h"
 #include "mainwin/ui/TextEditor.h"
 #include "maps/HeatMap.h"
@@ -74,8 +75,8 @@ class TForm1 : public QMainWindow {
 
   QTabWidget* Notebook = nullptr;
   QWidget* Pages[8] = {};
-  QLabel* Info = nullptr;              // the status line
-  QLabel* RecordCountPanel = nullptr;  // "<kept>/<total> records"
+  ElidedLabel* Info = nullptr;         // the status line
+  ElidedLabel* RecordCountPanel = nullptr;  // "<kept>/<total> records"
   QProgressBar* Gauge1 = nullptr;
   QPushButton* BitBtn2 = nullptr;      // "&Close"
   QPushButton* Recount = nullptr;
@@ -454,6 +455,10 @@ class TForm1 : public QMainWindow {
   void DragEditorKeywordInContext(const std::string& word);
   // The phrase list changed: the grid, the status line and the buttons.
   void ShowPhraseRows();
+  // The status line of the page shown, instead of another page's: the
+  // phrase count on the phrase finder, else empty (the Frequencies page
+  // shows its count's own).
+  void ShowPageStatus();
   // A filter of the phrase list (when one exists), with the hourglass and
   // the grid's updates suspended; then the rows shown.
   void FilterPhraseList(const std::function<void(PhraseListState&)>& filter);

@@ -103,6 +103,10 @@ void TForm1::ApplyCrosstabButtons() {
   const CrosstabButtonGates gates =
       CrosstabButtonsEnabled(CrossPageState(), Crosstab.GridRowCount(), Crosstab.GridColCount());
   CrossPage->PCOChart->setEnabled(gates.PCOChart);
+  // Off by the table's size: the tooltip says so.
+  QString hint = QString::fromLatin1(kPCOChartHint);
+  if (!gates.PCOChartWhy.empty()) hint += "\n" + ToQString(gates.PCOChartWhy);
+  CrossPage->PCOChart->setToolTip(hint);
   CrossPage->HeatBtn->setEnabled(gates.HeatBtn);
   CrossPage->ClassificationBtn->setEnabled(gates.ClassificationBtn);
   CrossPage->ChartRow->setEnabled(gates.ChartRow);

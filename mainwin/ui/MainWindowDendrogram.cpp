@@ -69,6 +69,9 @@ void TForm1::TreeButtonClick() {
 
 void TForm1::ShowTreeButton() {
   FreqPage->TreeButton->setEnabled(treeButtonByOptions_ && treeButtonByCount_);
+  const RunState& s = session_->State;
+  FreqPage->TreeButton->setToolTip(ToQString(TreeButtonDisabledReason(
+      treeButtonByOptions_, treeButtonByCount_, s.ValidCaseCount, s.KeywordFreqList.Count())));
 }
 
 bool TForm1::OtherPassRunning() const {

@@ -92,6 +92,12 @@ void TForm1::WirePhrasePage() {
   p.DragPhraseBtn->setEnabled(false);
 }
 
+void TForm1::ShowPageStatus() {
+  const bool phrasePage =
+      Notebook->currentIndex() == kFeatureExtractionPage && FeaturePage->Notebook2->currentIndex() == 0;
+  Info->setText(phrasePage && PhraseList.ListExists ? ToQString(PhraseStatusText(PhraseList)) : QString());
+}
+
 void TForm1::ShowPhraseRows() {
   phraseModel_->Refill();
   if (PhraseList.ListExists) Info->setText(ToQString(PhraseStatusText(PhraseList)));

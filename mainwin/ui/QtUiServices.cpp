@@ -17,6 +17,7 @@
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTextBrowser>
 #include <QUrl>
 
@@ -27,6 +28,16 @@ namespace lexi {
 namespace {
 
 QString AppTitle() { return QApplication::applicationDisplayName(); }
+
+// A message's text for its box: line ends as "\n", and a line break after
+// a space continues the paragraph, so the box wraps the sentence to its own
+// width instead of breaking it where the text was typed.
+QString MessageText(const std::string& text) {
+  QString s = ToQString(text);
+  s.replace("\r\n", "\n");
+  s.replace(" \n", " ");
+  return s;
+}
 
 }  // namespace
 
@@ -67,7 +78,7 @@ void QtUiServices::SetStopButton(QAbstractButton* button, QWidget* panel) {
 
 void QtUiServices::ShowError(const std::string& text) {
   QApplication::beep();
-  QMessageBox::critical(DialogParent(), AppTitle(), ToQString(text));
+  QMessageBox::critical(DialogParent(), AppTitle(), MessageText(text));
 }
 
 void QtUiServices::Beep() { QApplication::beep(); }
@@ -81,20 +92,20 @@ char QtUiServices::DecimalSeparator() {
 }
 
 void QtUiServices::ShowInformation(const std::string& text) {
-  QMessageBox::information(DialogParent(), AppTitle(), ToQString(text));
+  QMessageBox::information(DialogParent(), AppTitle(), MessageText(text));
 }
 
 void QtUiServices::ShowWarning(const std::string& text) {
-  QMessageBox::warning(DialogParent(), AppTitle(), ToQString(text));
+  QMessageBox::warning(DialogParent(), AppTitle(), MessageText(text));
 }
 
 bool QtUiServices::AskYesNo(const std::string& text) {
-  return QMessageBox::question(DialogParent(), AppTitle(), ToQString(text), QMessageBox::Yes | QMessageBox::No,
+  return QMessageBox::question(DialogParent(), AppTitle(), MessageText(text), QMessageBox::Yes | QMessageBox::No,
                                QMessageBox::Yes) == QMessageBox::Yes;
 }
 
 YesNoCancel QtUiServices::AskYesNoCancel(const std::string& text) {
-  auto r = QMessageBox::question(DialogParent(), AppTitle(), ToQString(text),
+  auto r = QMessageBox::question(DialogParent(), AppTitle(), MessageText(text),
                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
   if (r == QMessageBox::Yes) return YesNoCancel::Yes;
   if (r == QMessageBox::No) return YesNoCancel::No;
@@ -103,7 +114,7 @@ YesNoCancel QtUiServices::AskYesNoCancel(const std::string& text) {
 
 int QtUiServices::ChooseButton(const std::string& caption, const std::string& text,
                                const std::vector<std::string>& buttons) {
-  QMessageBox box(QMessageBox::Question, ToQString(caption), ToQString(text), QMessageBox::NoButton, DialogParent());
+  QMessageBox box(QMessageBox::Question, ToQString(caption), MessageText(text), QMessageBox::NoButton, DialogParent());
   std::vector<QPushButton*> made;
   for (const auto& b : buttons) made.push_back(box.addButton(ToQString(b), QMessageBox::AcceptRole));
   box.exec();
@@ -166,6 +177,9 @@ void QtUiServices::ShowHelpTopic(int topic) {
   view->setSource(QUrl::fromLocalFile(
       QString::fromStdString((helpFolder_ / (std::to_string(topic) + ".html")).string())));
   view->resize(640, 480);
+  // A window of its own: Escape closes it as it closes a dialog.
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), view);
+  QObject::connect(escape, &QShortcut::activated, view, &QWidget::close);
   view->show();
 }
 

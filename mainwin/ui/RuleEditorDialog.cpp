@@ -95,17 +95,27 @@ void TRuleEditor::BuildFields() {
   AddClose = Button(this, "&X", "AddClose");
   AddClose->setFixedWidth(28);
 
+  // Each term box under its own label, which shows and hides with it.
+  QComboBox* tokens[3] = {Token1, Token2, Token3};
+  for (int i = 0; i < 3; ++i) {
+    TermLabels[i] = new QLabel(QString("Term %1:").arg(i + 1), this);
+    TermLabels[i]->setBuddy(tokens[i]);
+  }
+
   auto* grid = new QGridLayout(this);
   grid->addWidget(new QLabel("Name:", this), 0, 0);
   grid->addWidget(NameStr, 0, 1);
   grid->addWidget(AddClose, 0, 4, Qt::AlignRight);
-  grid->addWidget(Token1, 1, 0);
-  grid->addWidget(Operator1, 1, 1);
-  grid->addWidget(Token2, 1, 2);
-  grid->addWidget(Button1, 1, 3);
-  grid->addWidget(Operator2, 2, 0);
-  grid->addWidget(Operator3, 2, 1);
-  grid->addWidget(Token3, 2, 2);
+  grid->addWidget(TermLabels[0], 1, 0);
+  grid->addWidget(TermLabels[1], 1, 2);
+  grid->addWidget(Token1, 2, 0);
+  grid->addWidget(Operator1, 2, 1);
+  grid->addWidget(Token2, 2, 2);
+  grid->addWidget(Button1, 2, 3);
+  grid->addWidget(TermLabels[2], 3, 2);
+  grid->addWidget(Operator2, 4, 0);
+  grid->addWidget(Operator3, 4, 1);
+  grid->addWidget(Token3, 4, 2);
   auto* within = new QHBoxLayout;
   within->addWidget(new QLabel("Within:", this));
   within->addWidget(ConditionStr);
@@ -115,14 +125,14 @@ void TRuleEditor::BuildFields() {
   within->addWidget(ToWeight);
   within->addWidget(SpinButton1);
   within->addStretch();
-  grid->addLayout(within, 3, 0, 1, 5);
-  grid->addWidget(new QLabel("Store in:", this), 4, 0, 1, 5);
-  grid->addWidget(ToStr, 5, 0, 1, 5);
-  grid->setRowStretch(5, 1);
+  grid->addLayout(within, 5, 0, 1, 5);
+  grid->addWidget(new QLabel("Store in:", this), 6, 0, 1, 5);
+  grid->addWidget(ToStr, 7, 0, 1, 5);
+  grid->setRowStretch(7, 1);
   auto* buttons = new QHBoxLayout;
   buttons->addStretch();
   for (QPushButton* b : {AddBtn, OKBtn, CancelBtn, CloseBtn}) buttons->addWidget(b);
-  grid->addLayout(buttons, 6, 0, 1, 5);
+  grid->addLayout(buttons, 8, 0, 1, 5);
 
   connect(NameStr, &QLineEdit::textChanged, this, [this] {
     FilterTyping(NameStr, !s_.Options.CaseSensitive, QString(" ()") + kRuleFieldDropped, ' ');
@@ -166,7 +176,7 @@ void TRuleEditor::ShowSecond(bool on) {
 void TRuleEditor::FieldsChanged() {
   const RuleForm f = Form();
   for (QWidget* w : {static_cast<QWidget*>(Operator2), static_cast<QWidget*>(Operator3),
-                     static_cast<QWidget*>(Token3)})
+                     static_cast<QWidget*>(Token3), static_cast<QWidget*>(TermLabels[2])})
     w->setVisible(f.IsSecond);
   const bool distance = RuleDistanceShown(f);
   DistanceLbl->setVisible(distance);

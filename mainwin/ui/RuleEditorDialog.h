@@ -59,6 +59,7 @@ class TRuleEditor : public QDialog {
   QComboBox* Token1 = nullptr;
   QComboBox* Token2 = nullptr;
   QComboBox* Token3 = nullptr;
+  QLabel* TermLabels[3] = {};  // "Term 1:" .. "Term 3:" above the term boxes
   QComboBox* Operator1 = nullptr;
   QComboBox* Operator2 = nullptr;
   QComboBox* Operator3 = nullptr;

@@ -23,8 +23,10 @@ QVariant SubstitutionTableModel::data(const QModelIndex& index, int role) const 
 }
 
 QVariant SubstitutionTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
-  // The heading row is there (a click on it sorts) but says nothing.
-  if (role == Qt::DisplayRole && orientation == Qt::Horizontal) return QString();
+  // The heading row names what each column shows; a click on it sorts.
+  static const char* const kHeadings[] = {"Word", "Lemma", "Length", "Frequency", "Backwards"};
+  if (role == Qt::DisplayRole && orientation == Qt::Horizontal)
+    return section >= 0 && section < 5 ? QString(kHeadings[section]) : QString();
   return QAbstractTableModel::headerData(section, orientation, role);
 }
 

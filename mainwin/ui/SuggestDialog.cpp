@@ -27,6 +27,8 @@ TSuggestDlg::TSuggestDlg(UiServices& ui, Hooks hooks, QWidget* parent)
   setObjectName("SuggestDlg");
   setWindowTitle(kSuggestCaption);
   setMinimumSize(260, 260);
+  // Opens with room for both tabs and a list of long category entries.
+  resize(440, 500);
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
   setModal(false);
   AddHelpKey(this, ui_, kSuggestHelpTopic);

@@ -214,7 +214,7 @@ void TFieldEditor::BuildPopup() {
   ToExclusion = PopupMenu1->addAction("To &Exclusion list...");
   KeyWordInContext = PopupMenu1->addAction("&Key-Word-In-Context");
   WithinBraces = PopupMenu1->addAction("Put within &Braces { }");
-  WithinBrackets = PopupMenu1->addAction("Put withing Brackets [ ]");
+  WithinBrackets = PopupMenu1->addAction("Put within Brackets [ ]");
   JoinHyphens = PopupMenu1->addAction("Join words with hyphens");
 }
 

@@ -44,7 +44,7 @@ TCaseListDlg::TCaseListDlg(CaseListHost host, QWidget* parent) : QDialog(parent)
   RecMemo->setReadOnly(true);
   layout->addWidget(RecMemo, 1);
   auto* bottom = new QHBoxLayout;
-  SaveBtn = new QPushButton("Save KWIK list", this);
+  SaveBtn = new QPushButton("Save KWIC list", this);
   SaveBtn->setObjectName("SaveBtn");
   CloseBtn = new QPushButton("Close", this);
   CloseBtn->setObjectName("CloseBtn");
@@ -111,7 +111,7 @@ void TCaseListDlg::SearchBtnClick() { ShowCases(); }
 void TCaseListDlg::SaveBtnClick() {
   if (!host_.ui) return;
   FileChoice choice;
-  choice.caption = "Save KWIK list";
+  choice.caption = "Save KWIC list";
   choice.filter = "RTF Document|*.rtf";
   choice.defaultExtension = "RTF";
   const auto file = host_.ui->ChooseSaveFile(choice);

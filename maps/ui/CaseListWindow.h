@@ -41,7 +41,7 @@ class TCaseListDlg : public QDialog {
   // Lists the cases again with the checked variables.
   void ShowCases();
   void SearchBtnClick();
-  // "Save KWIK list": the view as rich text.
+  // "Save KWIC list": the view as rich text.
   void SaveBtnClick();
 
   const std::vector<uint32_t>& CaseNumbers() const { return cases_; }

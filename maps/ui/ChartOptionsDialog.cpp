@@ -82,7 +82,7 @@ QWidget* TChartOptions::BuildAxisPage() {
   form->addRow("In&crement:", AxisIncrement);
   auto* grid = new QGroupBox("Grid", page);
   auto* gridColumn = new QVBoxLayout(grid);
-  HorizGrid = new QCheckBox("&Horiztonal grid", grid);
+  HorizGrid = new QCheckBox("&Horizontal grid", grid);
   HorizGrid->setObjectName("HorizGrid");
   GridPen = new QComboBox(grid);
   GridPen->setObjectName("GridPen");

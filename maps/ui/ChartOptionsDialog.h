@@ -36,7 +36,7 @@ class TChartOptions : public QDialog {
   QLineEdit* AxisMin = nullptr;        // "&Minimum:"
   QLineEdit* AxisMax = nullptr;        // "Ma&ximum:"
   QLineEdit* AxisIncrement = nullptr;  // "In&crement:"
-  QCheckBox* HorizGrid = nullptr;      // "&Horiztonal grid"
+  QCheckBox* HorizGrid = nullptr;      // "&Horizontal grid"
   QComboBox* GridPen = nullptr;
   // "Legend"
   QRadioButton* Location[4] = {};  // "Right", "Top", "Left", "Bottom"

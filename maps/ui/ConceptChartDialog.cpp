@@ -1,5 +1,7 @@
 #include "maps/ui/ConceptChartDialog.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
@@ -9,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -73,6 +76,11 @@ TOpChartDlg::TOpChartDlg(UiServices& ui, std::filesystem::path settingsFile,
   auto* column = new QVBoxLayout(this);
   column->addWidget(PageControl1, 1);
   column->addLayout(buttons);
+  // The pages are small, and a notebook asks for no more than a part of its
+  // tab row: the dialog opens wide enough for all four tabs.
+  const QMargins m = column->contentsMargins();
+  resize(std::max(sizeHint().width(), PageControl1->tabBar()->sizeHint().width() + m.left() + m.right() + 8),
+         sizeHint().height());
   AddHelpKey(this, ui_, kHelpTopic);
   chooseColor = [this](PlatformColor current) -> std::optional<PlatformColor> {
     const QColor c = QColorDialog::getColor(ToQColor(current), this);

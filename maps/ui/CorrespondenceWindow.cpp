@@ -4,7 +4,6 @@
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFontDatabase>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "engine/ui/ColumnFont.h"
 #include "engine/ui/PictureSaving.h"
 #include "engine/ui/PlatformPalette.h"
 #include "engine/ui/Printing.h"
@@ -224,10 +224,7 @@ QWidget* TPcoDLG::BuildStatsPage() {
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
   Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
-  QFont courier("Courier New");
-  courier.setStyleHint(QFont::Monospace);
-  courier.setPointSize(10);
-  Memo1->setFont(courier);
+  Memo1->setFont(ColumnFont("Courier New", 10));
   PrintStats = Button(PageStats, "Print", "PrintStats");
   auto* close = Button(PageStats, "Close", "CloseStats");
   auto* buttons = new QHBoxLayout;

@@ -240,6 +240,8 @@ void TDendrogram::ApplyClusterChoice() {
   const ClusterChoice c = ChooseClusterItems(s.KeywordFreqList.Count(), s.ValidCaseCount, host_.options->ClusterWord);
   ClusterWord->setEnabled(c.KeywordsEnabled);
   ClusterRecords->setEnabled(c.CasesEnabled);
+  ClusterWord->setToolTip(ToQString(c.KeywordsWhy));
+  ClusterRecords->setToolTip(ToQString(c.CasesWhy));
   if (c.ClusterWord != host_.options->ClusterWord) {
     // Taking the other choice makes the results stale like a click would.
     (c.ClusterWord ? ClusterWord : ClusterRecords)->setChecked(true);

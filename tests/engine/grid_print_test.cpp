@@ -113,7 +113,7 @@ TEST(GridPrint, ProposedTitles) {
             "Row percent of case occurrence by GENDER (sorted by keyword frequency)");
   EXPECT_EQ(CrossGridPrintTitle("Count", "Keyword frequency", "<cases number>", "Male", "Keyword"),
             "Count of keyword frequency by <cases number> (sorted by Male)");
-  EXPECT_EQ(PhraseGridPrintTitle("Frequency"), "Phase list sorted by Frequency");
+  EXPECT_EQ(PhraseGridPrintTitle("Frequency"), "Phrase list sorted by Frequency");
 }
 
 TEST(GridPrint, KwicTitleShrinksUntilItFits) {

@@ -523,6 +523,10 @@ TEST(HostRecordCount, PanelTextAndHint) {
   p = ShowRecordCount(2, 20, true, "SEX=1", "HAPPY OR SAD");
   EXPECT_EQ(p.text, "2/20 records (SEX=1 & HAPPY OR SAD)");
   EXPECT_EQ(p.hint, " 2/20 records (SEX=1 & HAPPY OR SAD) ");
+  // A cleared filter (an empty condition applied) has nothing to bracket.
+  p = ShowRecordCount(20, 20, true, "", "");
+  EXPECT_EQ(p.text, "20/20 records");
+  EXPECT_EQ(p.hint, " 20/20 records ");
 }
 
 }  // namespace

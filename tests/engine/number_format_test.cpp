@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "engine/Probability.h"
 
@@ -81,6 +84,13 @@ TEST(NumberFormat, PadCenterAndRightAlign) {
   EXPECT_EQ(RightAlign("ab", 5), "   ab");
   EXPECT_EQ(RightAlign("abcd", 4), "abcd");
   EXPECT_EQ(RightAlign("", 2), "  ");
+}
+
+TEST(NumberFormat, ThousandsSeparatedForMessages) {
+  const std::pair<int64_t, const char*> cases[] = {
+      {0, "0"},           {999, "999"},          {1000, "1,000"},
+      {50000, "50,000"},  {-1234567, "-1,234,567"}, {INT64_MIN, "-9,223,372,036,854,775,808"}};
+  for (const auto& [n, text] : cases) EXPECT_EQ(WithThousands(n), text);
 }
 
 TEST(NumberFormat, GeneralFormatUpToFifteenDigits) {

@@ -140,7 +140,12 @@ TEST(CrosstabPageRules, GatesOfTheWindowButtons) {
     EXPECT_EQ(g.PCOChart, c.plot);
     EXPECT_EQ(g.HeatBtn, c.heat);
     EXPECT_EQ(g.ClassificationBtn, c.classification);
+    // Only a plot off by the table's size says why.
+    EXPECT_EQ(g.PCOChartWhy.empty(), c.plot || !c.chart);
   }
+  EXPECT_EQ(CrosstabButtonsEnabled(TwoByTwo(3), 10001, 5).PCOChartWhy,
+            "The correspondence plot takes a table of at most 10,000 rows and fewer than 10,000 columns; this one "
+            "has 10,001 rows and 5 columns.");
   EXPECT_TRUE(CrosstabWindowMayOpen(true, false));
   EXPECT_FALSE(CrosstabWindowMayOpen(true, true));
   EXPECT_FALSE(CrosstabWindowMayOpen(false, false));

@@ -163,7 +163,7 @@ TEST(DictionaryMerge, SelfCancelAndBadFilesChangeNothing) {
   fs::create_directories(link.parent_path());
   fs::create_symlink(m.cat, link);
   m.Run(link);
-  EXPECT_EQ(m.Messages().back(), "info: Cannot append a dictionary to istelf!");
+  EXPECT_EQ(m.Messages().back(), "info: Cannot append a dictionary to itself!");
   EXPECT_EQ(m.selections, 0);
 
   // Cancel in the selection dialog.

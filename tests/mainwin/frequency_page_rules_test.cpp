@@ -53,6 +53,26 @@ TEST(WordMenuRules, TheSevenRulesByShowCategoryAndLocks) {
   }
 }
 
+TEST(FrequencyPageRules, TheTreeButtonSaysWhyItIsOff) {
+  struct Case {
+    bool byOptions, byCount;
+    int64_t cases, keywords;
+    const char* why;
+  };
+  const Case cases[] = {
+      {true, true, 20000, 20000, ""},
+      {false, true, 5, 5, "Off while \"Disable crosstab and cluster (faster)\" is ticked on the Options page."},
+      {true, false, 12000, 10000,
+       "Off after a count of 12,000 valid cases and 10,000 keywords: from 10,000 of both on they are too many to "
+       "cluster. A count of fewer turns it on."},
+      // Below the limit the count is pending (none yet, or the filter changed).
+      {true, false, 12000, 9999, "Off until the words are counted (again): \"Recount\" turns it on."},
+      {true, false, 0, 0, "Off until the words are counted (again): \"Recount\" turns it on."},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TreeButtonDisabledReason(c.byOptions, c.byCount, c.cases, c.keywords), c.why) << c.why;
+}
+
 TEST(CrossMenuRules, VisibilityAndLocks) {
   struct Case {
     CrossMenuState s;

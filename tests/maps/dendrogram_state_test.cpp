@@ -103,7 +103,14 @@ TEST(DendrogramState, ClusterChoiceByTheCountsLimits) {
     EXPECT_EQ(choice.CasesEnabled, c.casesOn);
     EXPECT_EQ(choice.ClusterWord, c.chosenWord);
     EXPECT_EQ(choice.Refused(), !c.keywordsOn && !c.casesOn);
+    // A choice that is off says why; one that is on says nothing.
+    EXPECT_EQ(choice.KeywordsWhy.empty(), c.keywordsOn);
+    EXPECT_EQ(choice.CasesWhy.empty(), c.casesOn);
   }
+  const ClusterChoice off = ChooseClusterItems(5001, 1, true);
+  EXPECT_EQ(off.KeywordsWhy,
+            "At most 5,000 keywords can be clustered; the last count has 5,001 keywords. Reduce them and count again.");
+  EXPECT_EQ(off.CasesWhy, "Clustering needs at least 2 valid cases; the last count has 1.");
   EXPECT_EQ(ClusterRefusalText(50000, 9000),
             "Clustering needs 2 to 5,000 keywords or 2 to 5,000 cases; the last count has 50,000 keywords and "
             "9,000 cases.");

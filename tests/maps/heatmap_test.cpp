@@ -80,7 +80,7 @@ TEST(HeatMapColors, EachSchemeAtTheTableHeats) {
   // A heat just past a boundary takes the next band's formula.
   EXPECT_EQ(GetHeatColor(2, 25.01), (Rgb{0, 0, 255}));
   EXPECT_EQ(GetHeatColor(3, 49.99), (Rgb{0, 255, 0}));
-  EXPECT_STREQ(HeatColorSchemes()[1], "Monochome (2)");
+  EXPECT_STREQ(HeatColorSchemes()[1], "Monochrome (2)");
 }
 
 TEST(HeatMapTable, CellsMaximumAndCaption) {

@@ -387,7 +387,7 @@ TEST_F(BatchExperiments, AReadOnlyOptionsFileIsReportedOnceAndStaysAsItWas) {
 TEST_F(BatchExperiments, TheModelExportFollowsTheLearnedModel) {
   Open();
   LearnTestPage& p = *dialog->LearnPage;
-  EXPECT_EQ(p.ExportBtn->text(), "Export classsification model to disk");
+  EXPECT_EQ(p.ExportBtn->text(), "Export classification model to disk");
   EXPECT_FALSE(p.ExportBtn->isEnabled());
   QTest::mouseClick(p.RunBtn, Qt::LeftButton);
   ASSERT_TRUE(dialog->LastResult().has_value());

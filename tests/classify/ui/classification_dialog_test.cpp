@@ -236,6 +236,10 @@ TEST_F(ClassificationDialog, ContrastAllShowsItsColumnsInAFixedFont) {
                                      [&](QDialog& box) {
                                        auto* text = box.findChild<QPlainTextEdit*>("ContrastText");
                                        ASSERT_NE(text, nullptr);
+                                       // A face the package list installs, whatever the
+                                       // platform's fixed font is on this machine.
+                                       EXPECT_EQ(text->font().family(), "Liberation Mono");
+                                       EXPECT_EQ(text->font().styleHint(), QFont::Monospace);
                                        EXPECT_TRUE(QFontInfo(text->font()).fixedPitch());
                                        const QStringList lines = text->toPlainText().split('\n');
                                        ASSERT_EQ(lines.size(), 3);

@@ -314,8 +314,22 @@ TEST(RuleEditor, SecondClauseDistanceAndAdd) {
     }
     e.Operator1->setCurrentIndex(0);
     EXPECT_FALSE(e.Token3->isVisible());
+    EXPECT_FALSE(e.TermLabels[2]->isVisible());
     e.Button1->click();
     EXPECT_TRUE(e.Token3->isVisible() && e.Operator3->isVisible() && e.Operator2->isVisible());
+    // Each term box has its label, shown just above it.
+    const QComboBox* termBoxes[3] = {e.Token1, e.Token2, e.Token3};
+    for (int i = 0; i < 3; ++i) {
+      SCOPED_TRACE(i);
+      const QLabel* label = e.TermLabels[i];
+      EXPECT_EQ(label->text().toStdString(), "Term " + std::to_string(i + 1) + ":");
+      EXPECT_EQ(label->buddy(), termBoxes[i]);
+      EXPECT_TRUE(label->isVisible());
+      const QRect box = termBoxes[i]->geometry();
+      EXPECT_EQ(label->geometry().left(), box.left());
+      EXPECT_LE(label->geometry().bottom(), box.top());
+      EXPECT_GE(label->geometry().bottom(), box.top() - 12);
+    }
     EXPECT_EQ(e.Button1->text(), QString::fromUtf8("\xC2\xAB Less"));
     e.Operator3->setCurrentIndex(5);
     EXPECT_TRUE(e.NbWords->isVisible());

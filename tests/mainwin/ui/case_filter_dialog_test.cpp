@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "mainwin/ui/MainWindow.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -126,6 +127,68 @@ TEST(CaseFilterDialog, FilterButtonAppliesIgnoresAndCloses) {
   EXPECT_TRUE(s.FilterCategory1.empty());
   EXPECT_FALSE(s.FilterActive);
   EXPECT_EQ(form.RecordCountPanel->text(), "3/4 records");
+  form.CancelBtnClick();
+}
+
+// The bottom panel's geometry: the status line shows its whole text, and
+// the six buttons keep their whole width inside the window without
+// covering the panels or each other.
+void ExpectBottomPanelFits(TForm1& form) {
+  QCoreApplication::processEvents();
+  const QString status = form.Info->text();
+  EXPECT_EQ(form.Info->ShownText(), status);
+  EXPECT_GE(form.Info->contentsRect().width(), form.Info->fontMetrics().horizontalAdvance(status));
+  auto placed = [&](QWidget* w) { return QRect(w->mapTo(&form, QPoint(0, 0)), w->size()); };
+  std::vector<QRect> taken{placed(form.Info), placed(form.RecordCountPanel)};
+  for (QPushButton* b : {form.BitBtn2, form.Recount, form.BitBtn3, form.BitBtn4, form.EditBtn, form.FilterButton}) {
+    SCOPED_TRACE(b->text().toStdString());
+    const QRect r = placed(b);
+    EXPECT_TRUE(b->isVisible());
+    EXPECT_TRUE(form.rect().contains(r)) << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+    EXPECT_GE(b->width(), b->sizeHint().width());
+    for (const QRect& other : taken) EXPECT_FALSE(r.intersects(other));
+    taken.push_back(r);
+  }
+}
+
+// At the window's smallest size (where it opens unless a placement was
+// stored) the status line of a large count and the buttons fit, with no
+// filter, with a long one and after it is cleared; a cleared filter leaves
+// no empty brackets in the record count.
+TEST(CaseFilterDialog, BottomPanelFitsTheSmallestWindowWithAndWithoutAFilter) {
+  Launch l;
+  TForm1 form({l.data.string(), "TEXT"}, l.dirs.folders, l.ui, l.dm);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  form.Start();
+  ASSERT_FALSE(form.Finished()) << (l.ui.shown.empty() ? "" : l.ui.shown[0]);
+  form.Session().Options.SubstitutionActive = false;  // no overlap question
+  form.resize(form.minimumSize());
+  form.Info->setText("Shown: 250000  Unique: 250000/123456789  Time: 120m05s  Valid cases: 1000000  "
+                     "Cases excluded: 1000000");
+  ExpectBottomPanelFits(form);
+  EXPECT_EQ(form.RecordCountPanel->ShownText(), "3/4 records");
+
+  const QString condition = "AGE > 15 .AND. AGE < 100 .AND. AGE <> 37 .AND. AGE <> 38 .AND. AGE <> 39";
+  Filter(form, [&](TOpFilter& d) {
+    d.Condition1->setText(condition);
+    QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+  });
+  EXPECT_EQ(form.RecordCountPanel->text(), "2/4 records (" + condition + ")");
+  ExpectBottomPanelFits(form);
+  // Too long for its room: cut with "…", whole in the tooltip.
+  EXPECT_TRUE(form.RecordCountPanel->ShownText().endsWith(QChar(0x2026)));
+  EXPECT_TRUE(form.RecordCountPanel->toolTip().contains(condition));
+  test::SaveShot(form, "main_window_bottom_panel_filtered.png");
+
+  Filter(form, [&](TOpFilter& d) {
+    d.Condition1->clear();
+    QTest::mouseClick(d.OKBtn, Qt::LeftButton);
+  });
+  EXPECT_TRUE(form.Session().FilterActive);
+  EXPECT_EQ(form.RecordCountPanel->text(), "3/4 records");
+  ExpectBottomPanelFits(form);
+  test::SaveShot(form, "main_window_bottom_panel.png");
   form.CancelBtnClick();
 }
 

@@ -15,6 +15,7 @@
 #include <QToolButton>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
+#include <QTabBar>
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +35,7 @@
 #include "maps/ui/ChartEditorDialog.h"
 #include "maps/ui/ChartView.h"
 #include "maps/ui/ConceptChartDialog.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "maps/ui/ConceptMapPages.h"
 #include "maps/ui/DendrogramWindow.h"
 #include "maps/ui/ExTrackBar.h"
@@ -495,6 +497,11 @@ TEST(ConceptMapWindow, ChartOptionsApplyAtOnceAreKeptAndComeBackAtTheNextStart) 
       EXPECT_FALSE(d.SaveBtn->isVisibleTo(&d));
       const std::vector<std::string> tabs = {"Data Points", "Data Labels", "Walls && Frame", "Title"};
       for (int i = 0; i < 4; ++i) EXPECT_EQ(d.PageControl1->tabText(i).toStdString(), tabs[static_cast<size_t>(i)]);
+      // Opened wide enough for every tab: no scrolling tab row.
+      QTabBar* bar = d.PageControl1->tabBar();
+      EXPECT_GE(bar->width(), bar->sizeHint().width());
+      for (int i = 0; i < 4; ++i) EXPECT_LE(bar->tabRect(i).right(), bar->width()) << i;
+      test::SaveShot(d, "concept_chart_options.png");
       EXPECT_EQ(d.PointStyle->count(), 8);
       d.PointSize->setValue(5);
       EXPECT_EQ(m.Chart2->Chart().series[0].marker.depth, 3);  // at once

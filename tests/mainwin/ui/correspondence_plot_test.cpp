@@ -116,5 +116,45 @@ TEST(CorrespondencePlot, TheWindowOnTheCrosstabAndTheButtonsGates) {
   EXPECT_FALSE(page.PCOChart->isEnabled());
 }
 
+// Two cases of 10,001 different words each: a table of 10,002 rows, past
+// the plot's limit.
+struct LargeLaunch : test::SmallDataFile {
+  LargeLaunch()
+      : SmallDataFile(
+            "WIDE.DBF", {{"TEXT", 'M', 10, 0}, {"SEX", 'C', 1, 0}}, 2,
+            [](DbfTable& t, int i) {
+              std::string text;
+              for (int w = 0; w < 10001; ++w) {
+                std::string word = "q";
+                for (int n = w; n > 0; n /= 26) word += static_cast<char>('a' + n % 26);
+                text += word + " ";
+              }
+              t.SetMemo(0, text);
+              t.SetString(1, i == 0 ? "F" : "M");
+            },
+            "[Lexitune]\r\nMinFreq2=1\r\n") {}
+};
+
+TEST(CorrespondencePlot, OffPastItsTableLimitWithTheReasonInItsTooltip) {
+  LargeLaunch l;
+  auto form = std::make_unique<TForm1>(std::vector<std::string>{l.data.string(), "TEXT", "/", "SEX"},
+                                       l.dirs.folders, l.ui, l.dm);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  form->Start();
+  ASSERT_FALSE(form->Finished());
+  form->SetWordCounter([](MainSession& s) { return s.CountWords(); });
+  form->Notebook->setCurrentIndex(kCrosstabPage);
+  CrosstabPage& page = *form->CrossPage;
+  ASSERT_TRUE(form->Crosstab.CrosstabReady);
+  ASSERT_EQ(page.CrossWith->currentText(), "SEX");
+  ASSERT_EQ(form->Crosstab.GridRowCount(), 10002);
+  EXPECT_TRUE(page.ChartRow->isEnabled());
+  EXPECT_FALSE(page.PCOChart->isEnabled());
+  EXPECT_EQ(page.PCOChart->toolTip().toStdString(),
+            "Correspondence plot\nThe correspondence plot takes a table of at most 10,000 rows and fewer than "
+            "10,000 columns; this one has 10,002 rows and 3 columns.");
+}
+
 }  // namespace correspondence_plot_test
 }  // namespace lexi

@@ -426,7 +426,20 @@ TEST(CrosstabPage, AgreementOfTheTextVariables) {
   EXPECT_EQ(grid.back()[0], "NOTE");  // 100 %
   EXPECT_TRUE(form->Crosstab.CrosstabReady);
 
+  // At the window's smallest width every box shows its whole text and
+  // every control of the panel lies inside it.
+  form->resize(form->minimumSize());
   QCoreApplication::processEvents();
+  QWidget* panel = page.OptionPanel;
+  for (QComboBox* box : panel->findChildren<QComboBox*>()) {
+    if (!box->isVisible()) continue;
+    EXPECT_GE(box->width(), box->sizeHint().width()) << box->objectName().toStdString();
+  }
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    if (!w->isVisible() || w->parentWidget() != panel) continue;
+    EXPECT_TRUE(panel->rect().contains(w->geometry())) << w->objectName().toStdString();
+    EXPECT_GE(w->width(), w->minimumSizeHint().width()) << w->objectName().toStdString();
+  }
   const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";
   fs::create_directories(shots);
   const fs::path file = shots / "main_page_3_crosstab_agreement.png";

@@ -21,6 +21,7 @@
 #include "engine/ui/QtText.h"
 #include "mainwin/ui/FrequenciesPage.h"
 #include "mainwin/ui/MainPages.h"
+#include "engine/NumberFormat.h"
 #include "mainwin/ui/MainWindow.h"
 #include "maps/DendrogramLayout.h"
 #include "maps/ui/CaseListWindow.h"
@@ -234,6 +235,11 @@ TEST(DendrogramWindow, CountLimitsChooseOrRefuseTheItems) {
   EXPECT_TRUE(w.ClusterRecords->isEnabled());
   EXPECT_TRUE(w.ClusterRecords->isChecked());
   EXPECT_FALSE(form->Session().Options.ClusterWord);
+  // The choice that is off says why in its tooltip.
+  EXPECT_EQ(FromQString(w.ClusterWord->toolTip()),
+            "At most 5,000 keywords can be clustered; the last count has " +
+                WithThousands(s.KeywordFreqList.Count()) + " keywords. Reduce them and count again.");
+  EXPECT_TRUE(w.ClusterRecords->toolTip().isEmpty());
 
   // And one valid case besides: neither, the message, no run.
   s.ValidCaseCount = 1;
@@ -253,6 +259,8 @@ TEST(DendrogramWindow, CountLimitsChooseOrRefuseTheItems) {
   EXPECT_TRUE(w.ClusterWord->isEnabled());
   EXPECT_FALSE(w.ClusterRecords->isEnabled());
   EXPECT_TRUE(w.ClusterWord->isChecked());
+  EXPECT_TRUE(w.ClusterWord->toolTip().isEmpty());
+  EXPECT_EQ(FromQString(w.ClusterRecords->toolTip()), "Clustering needs at least 2 valid cases; the last count has 1.");
   s.ValidCaseCount = cases;
 }
 

@@ -181,6 +181,35 @@ TEST(FrequenciesPage, SortBoxFollowsTheShowBoxFromTheStartAndTheGridKeepsItsOrde
   EXPECT_EQ(p.SortWordList->itemText(0).toStdString(), "Word");
 }
 
+// "Display dendrogram of keywords" off by the options or by the last
+// count's size says why in its tooltip; on, it has none.
+TEST(FrequenciesPage, TheTreeButtonOffSaysWhy) {
+  Launch l;
+  auto form = Start(l);
+  QPushButton& tree = *form->FreqPage->TreeButton;
+  ASSERT_TRUE(tree.isEnabled());
+  EXPECT_TRUE(tree.toolTip().isEmpty());
+  form->OptPage->CrossInfo->click();
+  EXPECT_FALSE(tree.isEnabled());
+  EXPECT_EQ(FromQString(tree.toolTip()), TreeButtonDisabledReason(false, true, 0, 0));
+  form->OptPage->CrossInfo->click();
+  EXPECT_TRUE(tree.isEnabled());
+  EXPECT_TRUE(tree.toolTip().isEmpty());
+  // A count past the limit (its totals as the count leaves them).
+  RunState& s = form->Session().State;
+  s.ValidCaseCount = 10000;
+  for (int i = 0; s.KeywordFreqList.Count() < 10000; ++i) s.KeywordFreqList.Add("w" + std::to_string(i));
+  form->SetTreeButtonByCount(false);
+  EXPECT_FALSE(tree.isEnabled());
+  EXPECT_NE(FromQString(tree.toolTip()).find("Off after a count of 10,000 valid cases and 10,000 keywords"),
+            std::string::npos)
+      << FromQString(tree.toolTip());
+  // A recount of the real data turns it on again.
+  form->RecountClick();
+  EXPECT_TRUE(tree.isEnabled());
+  EXPECT_TRUE(tree.toolTip().isEmpty());
+}
+
 TEST(FrequenciesPage, HeaderSortsOfBothGridsUseTheFixedCollation) {
   // In bytes "\xC9CLAIR" comes after "ZEBRA"; in the collation before it.
   Launch l({{"\xe9" "clair zebra", 1}, {"apple zebra", 2}});
@@ -508,6 +537,15 @@ TEST(FrequenciesPage, NormFilesAreSavedAndCompared) {
   p.Show->setCurrentIndex(1);
   EXPECT_EQ(grid.model()->columnCount(), 12);
   EXPECT_EQ(SortItems(p), kNineSortItems);
+  // Chosen while "All" is shown: the message says when the columns come,
+  // and they come with "Included".
+  p.Show->setCurrentIndex(0);
+  l.ui.Queue(out / "self.wnorm");
+  form->CompareNormClick();
+  EXPECT_EQ(l.ui.shown.back(), std::string("info: ") + kNormNeedsIncluded);
+  EXPECT_EQ(grid.model()->columnCount(), 8);
+  p.Show->setCurrentIndex(1);
+  EXPECT_EQ(grid.model()->columnCount(), 12);
 
   // A word-frequency file with other values, sorted by "Z value": BIRD
   // (0.6) / sqrt(9 x 0.1 x 0.9), DOG 0, CAT (3 + 0.5 - 5) / sqrt(9 x 5/9 x 4/9),

@@ -148,6 +148,19 @@ TEST(KeywordRetrieveDialog, RequestChecksItsKeywordsRunsTheSearchAndShowsTheHits
   EXPECT_FALSE(d.Panel1->isVisible());
   EXPECT_EQ(d.HitGrid->currentIndex().row(), 0);
   EXPECT_GE(d.HitGrid->columnWidth(1), 300);
+  // "Text" takes the free width, also after the window is widened.
+  auto sections = [&] {
+    int sum = 0;
+    for (int c = 0; c < d.HitGrid->model()->columnCount(); ++c) sum += d.HitGrid->columnWidth(c);
+    return sum;
+  };
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sections(), d.HitGrid->viewport()->width());
+  const int text = d.HitGrid->columnWidth(1);
+  d.resize(d.width() + 200, d.height());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(sections(), d.HitGrid->viewport()->width());
+  EXPECT_EQ(d.HitGrid->columnWidth(1), text + 200);
   // The first document, its matched words bold navy.
   EXPECT_EQ(FromQString(d.RecMemo->toPlainText()), "The cat sat with a dog. Snow fell.");
   for (const char* word : {"cat", "dog", "Snow"}) {

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <sstream>
 #include <gtest/gtest.h>
+#include <QHeaderView>
 
 #include "analysis/ui/KwicDialog.h"
 #include "analysis/ui/ReportDialog.h"
@@ -126,7 +127,7 @@ TEST(KwicDialog, FirstActivationSetsColumnsSortItemsAndDocks) {
   EXPECT_EQ(Items(*d.ContextDelimitor),
             (Texts{"None", "Paragraph", "Sentences", "Use defined", "Window of n words"}));
   EXPECT_EQ(d.GetKwic->text(), "  &Go");
-  EXPECT_EQ(d.GetKwic->toolTip(), "Seach text for keywords");
+  EXPECT_EQ(d.GetKwic->toolTip(), "Search text for keywords");
   EXPECT_EQ(d.ReportBTN->toolTip(), "Create keyword out of context report");
   EXPECT_FALSE(d.ReportBTN->isEnabled());
   EXPECT_FALSE(d.PrintKwicBtn->isEnabled());
@@ -391,7 +392,22 @@ TEST(KwicDialog, DetachedThenClosedDocksIntoPage4) {
   EXPECT_FALSE(d.DetachBtn->isVisibleTo(&d));
   d.resize(700, 420);
   QApplication::processEvents();
+  // The grid's headings show whole, before any search ("VARIABLE" and the
+  // cross variables' names included).
+  auto headingsWhole = [&] {
+    const QHeaderView* header = d.KwicGrid->horizontalHeader();
+    for (int c = 0; c < d.KwicGrid->model()->columnCount(); ++c) {
+      if (c == 1 || c == 3) continue;  // the contexts share the free width
+      const QString text = d.KwicGrid->model()->headerData(c, Qt::Horizontal).toString();
+      EXPECT_GE(header->sectionSize(c), header->fontMetrics().horizontalAdvance(text) + 4) << text.toStdString();
+    }
+  };
+  ASSERT_GE(d.KwicGrid->model()->columnCount(), 5);
+  headingsWhole();
   EXPECT_TRUE(d.grab().save(QString::fromStdString((Shots() / "kwic_dialog_floating.png").string())));
+  Search(d, 0, "ANIMALS");
+  QApplication::processEvents();
+  headingsWhole();
   const QRect bounds = d.geometry();
   d.close();
   EXPECT_TRUE(d.KwicAttached);

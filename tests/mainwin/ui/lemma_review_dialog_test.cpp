@@ -118,7 +118,15 @@ TEST(LemmaReviewDialog, GridSortsAndClosingAsksOnce) {
 
   QTableView* grid = dialog.Grid1;
   EXPECT_EQ(grid->model()->columnCount(), 5);
-  EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "");
+  // Each column's heading names what it shows, whole in its section.
+  const char* headings[] = {"Word", "Lemma", "Length", "Frequency", "Backwards"};
+  for (int c = 0; c < 5; ++c) {
+    const QString heading = grid->model()->headerData(c, Qt::Horizontal).toString();
+    EXPECT_EQ(heading, headings[c]);
+    EXPECT_GE(grid->horizontalHeader()->sectionSize(c),
+              grid->horizontalHeader()->fontMetrics().horizontalAdvance(heading) + 8)
+        << heading.toStdString();
+  }
   EXPECT_EQ(grid->selectionBehavior(), QAbstractItemView::SelectRows);
   EXPECT_EQ(grid->horizontalHeader()->sectionResizeMode(0), QHeaderView::Interactive);
   EXPECT_EQ(grid->model()->index(0, 2).data(Qt::TextAlignmentRole).value<Qt::Alignment>(), Qt::AlignCenter);

@@ -352,6 +352,7 @@ TEST(MainPages, LayoutMnemonicsAndTabOrder) {
   EXPECT_EQ(form->minimumSize(), QSize(710, 532));
   EXPECT_EQ(form->Notebook->tabBar()->height(), 25);
   form->resize(710, 532);
+  EXPECT_EQ(form->OptPage->ForceExclude2->text(), "Remove items occurring in more than ");
   // Every caption with "&" has its mnemonic: a button by its shortcut, a
   // label through its buddy.
   for (QAbstractButton* b : form->findChildren<QAbstractButton*>()) {

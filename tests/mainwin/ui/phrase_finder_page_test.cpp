@@ -67,7 +67,24 @@ TEST(PhraseFinderPage, GoFillsTheGridAndEachSortOrdersIt) {
   const int rows = w.grid().rowCount();
   ASSERT_GT(rows, 5);
   EXPECT_EQ(w.Status(), std::to_string(rows) + " phrases");
+  // The phrase count is this page's: another page or the vocabulary finder
+  // does not show it, the phrase finder shows it again.
+  w.form->Notebook->setCurrentIndex(kOptionsPage);
+  EXPECT_EQ(w.Status(), "");
+  w.form->Notebook->setCurrentIndex(kFeatureExtractionPage);
+  EXPECT_EQ(w.Status(), std::to_string(rows) + " phrases");
+  p.Notebook2->setCurrentIndex(1);
+  EXPECT_EQ(w.Status(), "");
+  p.Notebook2->setCurrentIndex(0);
+  EXPECT_EQ(w.Status(), std::to_string(rows) + " phrases");
   EXPECT_TRUE(p.PhraseTopPanel->isEnabled());
+  // A wide window leaves the page's buttons at their own size.
+  w.form->resize(1800, 900);
+  QCoreApplication::processEvents();
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{p.FindPhrasesBtn, p.ListBtn, p.PGrid,
+                                                                     p.SavePhraseBtn, p.PrintPhraseBtn}) {
+    EXPECT_LE(b->width(), std::max(b->sizeHint().width(), b->minimumWidth()) + 2) << b->objectName().toStdString();
+  }
   EXPECT_TRUE(w.form->Notebook->isEnabled());
   EXPECT_TRUE(p.SavePhraseBtn->isEnabled());
   EXPECT_TRUE(p.PrintPhraseBtn->isEnabled());

@@ -9,6 +9,7 @@
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPrintDialog>
+#include <QPointer>
 #include <QPrinter>
 #include <QProgressBar>
 #include <QPushButton>
@@ -20,6 +21,7 @@
 #include <fstream>
 
 #include "analysis/ui/ReportDialog.h"
+#include "mainwin/MainSession.h"
 #include "mainwin/ui/QtText.h"
 #include "tests/mainwin/ui/ReportChoices.h"
 
@@ -68,6 +70,42 @@ TEST(QtUiServices, AsksInAMessageBoxAndReturnsTheAnswer) {
 
   services.SetStatusText("Shown: 3");
   EXPECT_EQ(status->text(), "Shown: 3");
+}
+
+// The launch question's lines were typed with breaks after a space: the box
+// shows two paragraphs that it wraps itself.
+TEST(QtUiServices, ALineBrokenAfterASpaceWrapsAsOneParagraph) {
+  QtUiServices services;
+  QString seen;
+  AnswerNextMessageBox("No", &seen);
+  EXPECT_FALSE(services.AskYesNo(std::string(kNotStandaloneText)));
+  EXPECT_EQ(seen.toStdString(),
+            "Lexitune is not a standalone application but an addon module for Tabulon and Glyphoria.\n\n"
+            "Click YES to obtain more information on how to run Lexitune from either one of these programs.");
+  // A break without a space before it stays.
+  AnswerNextMessageBox("OK", &seen);
+  services.ShowInformation("First line\r\nSecond line");
+  EXPECT_EQ(seen, "First line\nSecond line");
+}
+
+// The help window closes with Escape.
+TEST(QtUiServices, HelpWindowClosesWithEscape) {
+  QTemporaryDir help;
+  ASSERT_TRUE(help.isValid());
+  std::ofstream(help.filePath("7.html").toStdString()) << "<html><body><p>Topic seven</p></body></html>";
+  QtUiServices services;
+  services.SetHelpFolder(help.path().toStdString());
+  services.ShowHelpTopic(7);
+  QWidget* view = nullptr;
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (w->isVisible() && w->windowTitle().endsWith(" Help")) view = w;
+  ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(view));
+  QPointer<QWidget> watched(view);
+  view->activateWindow();
+  QTest::keyClick(view, Qt::Key_Escape);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(watched.isNull() || !watched->isVisible());
 }
 
 // A hidden choice is not shown, and its checked state comes back as given.

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QWindow>
+#include <QTabBar>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/OutlineView.h"
 #include "mainwin/ui/SuggestDialog.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
@@ -79,6 +81,16 @@ TEST(SuggestDialog, RunTicksAddAndClose) {
   EXPECT_FALSE(d.AddBtn->isEnabled());
   EXPECT_EQ(LinesOf(d.Suggestions), (Lines{"VEHICLES", "\tAUTO (2)", "\tMOTORCAR (1)"}));
   EXPECT_EQ(LinesOf(d.Suggestions2), (Lines{"VEHICLES", "\tCOMPULSIVE"}));
+  // Opened large enough: both tabs whole in their bar, a list of at least
+  // fifteen rows and of the width of a long entry.
+  QCoreApplication::processEvents();
+  QTabBar* tabs = d.Pages->tabBar();
+  for (int i = 0; i < 2; ++i) EXPECT_LE(tabs->tabRect(i).right(), tabs->width()) << i;
+  EXPECT_GE(tabs->width(), tabs->sizeHint().width());
+  EXPECT_GE(d.Suggestions->viewport()->height(), 15 * d.Suggestions->ItemHeight());
+  EXPECT_GE(d.Suggestions->viewport()->width(),
+            d.Suggestions->fontMetrics().horizontalAdvance("ADMINISTRATIVE_ASSISTANT (12)") + 60);
+  test::SaveShot(d, "suggest_dialog.png");
   EXPECT_TRUE(l.ui.shown.empty()) << l.ui.shown.front();
 
   const fs::path shots = fs::path(LEXI_PROGRAM_DIR).parent_path() / "screenshots";

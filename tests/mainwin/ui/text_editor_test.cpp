@@ -159,7 +159,7 @@ TEST(TextEditor, ControlsCaseDisplayAndFieldList) {
       return t;
     }();
     EXPECT_EQ(popup, (Texts{"To &Categorization dictionary...", "To &Exclusion list...", "&Key-Word-In-Context",
-                            "Put within &Braces { }", "Put withing Brackets [ ]", "Join words with hyphens"}));
+                            "Put within &Braces { }", "Put within Brackets [ ]", "Join words with hyphens"}));
     EXPECT_EQ(e.SaveDialog1.filter, "ANSI document|*.TXT");
     EXPECT_EQ(e.SaveDialog1.defaultExt, "TXT");
     EXPECT_TRUE(e.SpellBtn->isEnabled());

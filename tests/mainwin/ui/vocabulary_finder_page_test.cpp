@@ -52,7 +52,7 @@ struct SampleWindow : test::SampleDataWindow<> {
 TEST(VocabularyFinderPage, SearchFillsTheGridAndButtonsFollowTheSelection) {
   SampleWindow w;
   FeatureExtractionPage& p = w.page();
-  EXPECT_EQ(FromQString(p.FindWords->text()), "Seach unknown words");
+  EXPECT_EQ(FromQString(p.FindWords->text()), "Search unknown words");
   EXPECT_EQ(FromQString(w.grid().horizontalHeaderItem(0)->text()), "WORD");
   EXPECT_EQ(FromQString(w.grid().horizontalHeaderItem(1)->text()), "FREQ.");
   EXPECT_EQ(p.MinFreq->value(), w.form->Session().Options.MinFreq);

@@ -71,6 +71,8 @@ TEST(CaseListWindow, SavedAsRichTextOrAClearMessage) {
   const fs::path file = f.dirs.root() / "cases.rtf";
   f.ui.Queue(file);
   w.SaveBtn->click();
+  EXPECT_EQ(w.SaveBtn->text(), "Save KWIC list");
+  EXPECT_EQ(f.ui.lastSaveChoice.caption, "Save KWIC list");
   EXPECT_EQ(f.ui.lastSaveChoice.filter, "RTF Document|*.rtf");
   EXPECT_EQ(f.ui.lastSaveChoice.defaultExtension, "RTF");
   // unrtf's text rendering joins runs of spaces into one.

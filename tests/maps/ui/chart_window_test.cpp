@@ -29,6 +29,7 @@
 #include "maps/ChartFile.h"
 #include "maps/ui/ChartEditorDialog.h"
 #include "maps/ui/ChartOptionsDialog.h"
+#include "tests/mainwin/ui/Screenshots.h"
 #include "maps/ui/ChartRenderer.h"
 #include "maps/ui/ChartView.h"
 #include "maps/ui/ChartWindow.h"
@@ -234,6 +235,12 @@ TEST(ChartWindow, OptionsApplyAtOnceAndAdvancedEditingOpensTheEditor) {
     for (int i = 0; i < 4; ++i) EXPECT_EQ(d.PageControl1->tabText(i), pages[i]);
     EXPECT_FALSE(d.PageControl1->isTabEnabled(3));  // 2-D
     EXPECT_EQ(d.AxisMax->text(), "44");
+    EXPECT_EQ(d.HorizGrid->text(), "&Horizontal grid");
+    for (int i = 0; i < 3; ++i) {
+      d.PageControl1->setCurrentIndex(i);
+      test::SaveShot(d, ("chart_options_" + std::to_string(i) + ".png").c_str());
+    }
+    d.PageControl1->setCurrentIndex(0);
     EXPECT_TRUE(d.Location[3]->isChecked());  // "Bottom"
     EXPECT_EQ(d.PositionLabel->text(), "From Left:");
     EXPECT_EQ(d.TitleBox[2]->toPlainText(), "Row percent");
