@@ -556,6 +556,9 @@ class DamagedRecords {
 // Sets the count's end time on every way out of it, an exception too, so
 // the processing time shown is never negative.
 struct CountEndTimeGuard {
+  // A constructor of its own: optional::emplace cannot aggregate-initialise
+  // on every compiler the fuzz runs use.
+  CountEndTimeGuard(RunState& runState, UiServices& services) : state(runState), ui(services) {}
   RunState& state;
   UiServices& ui;
   bool set = false;
