@@ -9,6 +9,7 @@
 #include "engine/DataModule.h"
 #include "engine/HostDataFile.h"
 #include "engine/HostVariables.h"
+#include "engine/NumberFormat.h"
 #include "engine/UiServices.h"
 #include "platform/AtomicFile.h"
 #include "platform/Cp1252.h"

@@ -190,6 +190,10 @@ ComparisonFile ParseComparisonFile(std::string_view text, int64_t notANumber) {
 const ComparisonFile& ComparisonFileCache::Load(const std::filesystem::path& path, int64_t notANumber) {
   const std::optional<FileStamp> stamp = StampOf(path);
   if (file_ && stamp && path == path_ && notANumber == notANumber_ && stamp == stamp_) return *file_;
+  std::error_code ec;
+  if (const uintmax_t size = std::filesystem::file_size(path, ec); !ec && size > kMaxComparisonFileBytes)
+    throw FileError("The file " + path.string() + " is larger than " + std::to_string(kMaxComparisonFileBytes >> 20) +
+                    " MB and is not read: it is no norm or word-frequency file of this program.");
   const std::string bytes = ReadFileBytes(path);
   auto parsed = std::make_unique<ComparisonFile>(ParseComparisonFile(bytes, notANumber));
   file_ = std::move(parsed);

@@ -98,9 +98,15 @@ inline constexpr int64_t kFrequencyNotANumber = 0;
 // the integer after it (notANumber when there is none or it is out of range).
 ComparisonFile ParseComparisonFile(std::string_view text, int64_t notANumber);
 
+// The largest norm or word-frequency file compared: a vocabulary of a
+// million words takes about 20 MB, and parsing takes about seven times the
+// file's size in memory.
+inline constexpr uintmax_t kMaxComparisonFileBytes = uintmax_t{64} << 20;
+
 // Keeps the parsed file of the current choice; reads it again only when
 // its size or modification time changed. Throws FileError naming the file
-// when it cannot be read (the kept one stays).
+// when it cannot be read or is larger than kMaxComparisonFileBytes (the
+// kept one stays).
 class ComparisonFileCache {
  public:
   const ComparisonFile& Load(const std::filesystem::path& path, int64_t notANumber);

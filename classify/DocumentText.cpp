@@ -1,10 +1,14 @@
 #include "classify/DocumentText.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -91,6 +95,27 @@ std::optional<Converter> ConverterFor(const fs::path& file) {
   return std::nullopt;
 }
 
+// What ends a reader that runs outside this process: the user's Stop, or
+// the time-out of the settings, whichever comes first.
+class ReaderWatch {
+ public:
+  explicit ReaderWatch(const ConverterSettings& settings) : settings_(settings), start_(Now()) {}
+  bool StopWanted() {
+    if (settings_.Ui && settings_.Ui->StopRequested()) return true;
+    if (Now() - start_ >= settings_.Timeout) timedOut_ = true;
+    return timedOut_;
+  }
+  bool TimedOut() const { return timedOut_; }
+
+ private:
+  std::chrono::steady_clock::time_point Now() const {
+    return settings_.Ui ? settings_.Ui->SteadyNow() : std::chrono::steady_clock::now();
+  }
+  const ConverterSettings& settings_;
+  std::chrono::steady_clock::time_point start_;
+  bool timedOut_ = false;
+};
+
 DocumentText Convert(const fs::path& file, const ConverterSettings& settings) {
   const std::optional<Converter> converter = ConverterFor(file);
   if (!converter) return Failure(file, "no converter reads files of this kind.");
@@ -109,27 +134,23 @@ DocumentText Convert(const fs::path& file, const ConverterSettings& settings) {
   request.workingFolder = settings.TempFolder;
   request.environment = {{"TMPDIR", settings.TempFolder.string()}, {"TEMP", settings.TempFolder.string()}};
   request.standardOutput = output.path();
-  UiServices* ui = settings.Ui;
-  const auto now = [ui] { return ui ? ui->SteadyNow() : std::chrono::steady_clock::now(); };
-  const auto start = now();
-  bool timedOut = false;
+  ReaderWatch watch(settings);
   bool tooLarge = false;
   const ProcessResult result = RunProgramAndWait(request, [&] {
-    if (ui && ui->StopRequested()) return true;
-    if (now() - start >= settings.Timeout) timedOut = true;
+    if (watch.StopWanted()) return true;
     // Output past the limit would be refused anyway: the converter is
     // stopped before it fills the disk.
     std::error_code sizeError;
     const uintmax_t written = fs::file_size(output.path(), sizeError);
     if (!sizeError && written > kMaxDocumentBytes) tooLarge = true;
-    return timedOut || tooLarge;
+    return tooLarge;
   });
   const std::string name = converter->program;
   if (result.outcome == ProcessResult::Outcome::StartFailed)
     return Failure(file, "the converter " + name + " could not start: " + result.error);
   if (result.outcome == ProcessResult::Outcome::Stopped && tooLarge) return TooLarge(file);
   if (result.outcome == ProcessResult::Outcome::Stopped)
-    return Failure(file, timedOut ? "the converter " + name + " did not finish in time." : "stopped.");
+    return Failure(file, watch.TimedOut() ? "the converter " + name + " did not finish in time." : "stopped.");
   if (result.exitCode != 0)
     return Failure(file, "the converter " + name + " failed (exit status " + std::to_string(result.exitCode) + ").");
   std::error_code ec;
@@ -248,6 +269,50 @@ std::string HtmlBytesToUtf8(std::string_view bytes) {
   return IsValidUtf8(bytes) ? std::string(bytes) : cp1252::ToUtf8(bytes);
 }
 
+// A PDF's text is taken in a child process: a page that inflates to
+// hundreds of megabytes keeps poppler busy for a long time in one call,
+// which only ending the process can cut short. The child writes the text to
+// an anonymous file that the parent reads when it has ended.
+DocumentText ReadPdf(const fs::path& file, const ConverterSettings& settings) {
+  using namespace document_text_impl;
+  const int fd = ::memfd_create("pdf-text", MFD_CLOEXEC);
+  if (fd < 0) return Failure(file, std::string("no work file for its text: ") + std::strerror(errno));
+  ReaderWatch watch(settings);
+  const ProcessResult result = RunInChildAndWait(
+      [&]() -> int {
+        std::vector<std::string> lines;
+        if (!ExtractPdfText(file, lines)) return 3;
+        const std::string text = JoinLinesCrlf(lines);
+        for (size_t done = 0; done < text.size();) {
+          const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+          if (n < 0 && errno == EINTR) continue;
+          if (n <= 0) return 4;
+          done += static_cast<size_t>(n);
+        }
+        return 0;
+      },
+      [&] { return watch.StopWanted(); });
+  std::string text;
+  const bool finished = result.outcome == ProcessResult::Outcome::Finished && result.exitCode == 0;
+  if (finished) {
+    const off_t size = ::lseek(fd, 0, SEEK_END);
+    text.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = ::pread(fd, text.data() + done, text.size() - done, static_cast<off_t>(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) break;
+      done += static_cast<size_t>(n);
+    }
+  }
+  ::close(fd);
+  if (result.outcome == ProcessResult::Outcome::StartFailed)
+    return Failure(file, "its text could not be taken: " + result.error);
+  if (result.outcome == ProcessResult::Outcome::Stopped)
+    return Failure(file, watch.TimedOut() ? "its text was not taken in time." : "stopped.");
+  if (!finished) return Failure(file, "it is no readable PDF file (damaged or locked).");
+  return Loaded(std::move(text));
+}
+
 DocumentText ReadDocumentText(const fs::path& file, const ConverterSettings& settings) {
   using namespace document_text_impl;
   std::error_code ec;
@@ -257,11 +322,8 @@ DocumentText ReadDocumentText(const fs::path& file, const ConverterSettings& set
   if (size > kMaxDocumentBytes) return TooLarge(file);
   try {
     switch (DocumentKindOf(file)) {
-      case DocumentKind::Pdf: {
-        std::vector<std::string> lines;
-        if (!ExtractPdfText(file, lines)) return Failure(file, "it is no readable PDF file (damaged or locked).");
-        return Loaded(JoinLinesCrlf(lines));
-      }
+      case DocumentKind::Pdf:
+        return ReadPdf(file, settings);
       case DocumentKind::Rtf:
         return Loaded(ReadRtf(ReadFileBytes(file)).text);
       case DocumentKind::Html: {

@@ -79,13 +79,17 @@ std::optional<IniFile> ReadIni(const fs::path& file) {
   }
 }
 
-// Writes the ini when its text differs from `before`; false on failure.
-bool WriteIniIfChanged(const IniFile& ini, const std::string& before, const fs::path& file) {
+// Writes the ini when its text differs from `before`; false on failure. A
+// new file is readable by no more people than the dictionary it describes;
+// an existing one keeps its own bits.
+bool WriteIniIfChanged(const IniFile& ini, const std::string& before, const fs::path& file,
+                       const fs::path& dictionary) {
   std::string bytes = ini.ToBytes();
   if (bytes == before) return true;
   try {
     CheckWritable(file);
-    WriteFileBytesAtomic(file, bytes);
+    std::error_code ec;
+    WriteFileBytesAtomic(file, bytes, fs::exists(file, ec) ? fs::path() : dictionary);
     return true;
   } catch (const FileError&) {
     return false;
@@ -121,6 +125,7 @@ void TDictInfo::LoadDictInfo(std::string_view changeL) {
   ShowDescription = false;
   Description.clear();
   DictionaryInfoFile = changeL.empty() ? fs::path() : DictionarySiblingFile(changeL, ".NFO");
+  DictionaryFile = changeL.empty() ? fs::path() : FindDictionaryFile(changeL).value_or(fs::path());
   auto ini = dictinfo_detail::ReadIni(DictionaryInfoFile);
   file_ = ini ? std::move(*ini) : IniFile();
 
@@ -220,7 +225,7 @@ bool TDictInfo::SaveDictInfo(bool saveOpenFolders, const AnalysisOptions& option
       if (it->HasChildren() && it->Expanded()) folders += "\t" + it->FullPath();
     if (!folders.empty()) ini.WriteString(dictinfo_detail::kOpenFolders, "F", folders + "\t");
   }
-  bool ok = dictinfo_detail::WriteIniIfChanged(ini, before, DictionaryInfoFile);
+  bool ok = dictinfo_detail::WriteIniIfChanged(ini, before, DictionaryInfoFile, DictionaryFile);
   if (ok) file_ = std::move(ini);
   return ok;
 }
@@ -239,7 +244,7 @@ void TDictInfo::SetOpenFolders(CategoryTree& tree) {
       tree.SetExpanded(it, true);
   std::string before = ini->ToBytes();
   ini->EraseSection(dictinfo_detail::kOpenFolders);
-  dictinfo_detail::WriteIniIfChanged(*ini, before, DictionaryInfoFile);
+  dictinfo_detail::WriteIniIfChanged(*ini, before, DictionaryInfoFile, DictionaryFile);
 }
 
 std::string TDictInfo::GetCategoryDescription(std::string_view category) const {

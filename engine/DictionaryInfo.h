@@ -58,6 +58,9 @@ class TDictInfo {
   // ChangeL with the extension ".NFO" (found regardless of letter case);
   // fixed at each LoadDictInfo.
   std::filesystem::path DictionaryInfoFile;
+  // The dictionary file itself, when it exists: a new information file
+  // takes its permission bits.
+  std::filesystem::path DictionaryFile;
   DictionaryLocks Locks;
   bool ShowDescription = false;               // "Show dictionary description upon opening"
   std::vector<std::string> Description;       // the description memo, by lines

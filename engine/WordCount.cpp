@@ -558,6 +558,9 @@ class DamagedRecords {
 // the count's questions and messages (the overlap question, a failed
 // routine) is not the count's: its start moves on by that much.
 struct CountEndTimeGuard {
+  // A constructor of its own: optional::emplace cannot aggregate-initialise
+  // on every compiler the fuzz runs use.
+  CountEndTimeGuard(RunState& runState, UiServices& services) : state(runState), ui(services) {}
   RunState& state;
   UiServices& ui;
   UiServices::Clock::duration answeredBefore = ui.AnsweringTime();

@@ -135,6 +135,9 @@ void AfterOptionsSet(AnalysisOptions& options, const OptionFiles& files) {
   if (options.InBracket && options.IgnoreBracket) options.InBracket = false;
   if (!files.DictionaryFileExists) options.SubstitutionActive = false;
   if (!files.ExclusionFileExists) options.ExclusionActive = false;
+  // With no routine installed the box is unticked and disabled, so a count
+  // never asks for a routine that is not there.
+  if (!files.PreprocessingRoutineInstalled) options.PreprocessingActive = false;
   ClampIncludeLevel(options, options.IncludeLevelMax);
 }
 

@@ -108,6 +108,9 @@ struct OptionFiles {
   bool ExclusionFileExists = false;   // the file of `ExclusionL`
   bool DictionaryFileExists = false;  // the file of `ChangeL`
   bool LemmaMonitorExists = false;    // "Lemm.tmp" in the temporary folder
+  // A preprocessing routine (".exp" of "Proof") is installed: the window's
+  // routine list is not empty.
+  bool PreprocessingRoutineInstalled = true;
 };
 // Looks the files up (letter case ignored, "\" read as "/").
 OptionFiles FindOptionFiles(const AnalysisOptions& options, const std::filesystem::path& tempFolder);

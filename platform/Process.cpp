@@ -78,6 +78,36 @@ std::vector<std::string> ChildEnvironment(const std::vector<std::pair<std::strin
   return env;
 }
 
+// Polls for the child's end, quickly at first (most routines end within
+// milliseconds), then every 20 ms; kills it and its process group when
+// stopWanted says so.
+ProcessResult WaitForChild(pid_t pid, const std::function<bool()>& stopWanted) {
+  ProcessResult result;
+  auto pause = std::chrono::microseconds(50);
+  while (true) {
+    int status = 0;
+    pid_t w = waitpid(pid, &status, WNOHANG);
+    if (w == pid) {
+      result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+      return result;
+    }
+    if (w < 0 && errno != EINTR) {
+      // Someone else reaped it (a SIGCHLD handler that waits for any child).
+      return result;
+    }
+    if (stopWanted && stopWanted()) {
+      kill(-pid, SIGKILL);
+      kill(pid, SIGKILL);
+      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+      }
+      result.outcome = ProcessResult::Outcome::Stopped;
+      return result;
+    }
+    std::this_thread::sleep_for(pause);
+    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+  }
+}
+
 }  // namespace
 
 ProcessResult RunProgramAndWait(const ProcessRequest& request, const std::function<bool()>& stopWanted) {
@@ -126,31 +156,30 @@ ProcessResult RunProgramAndWait(const ProcessRequest& request, const std::functi
     return result;
   }
 
-  // Poll for the end, quickly at first (most routines end within
-  // milliseconds), then every 20 ms.
-  auto pause = std::chrono::microseconds(50);
-  while (true) {
-    int status = 0;
-    pid_t w = waitpid(pid, &status, WNOHANG);
-    if (w == pid) {
-      result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
-      return result;
-    }
-    if (w < 0 && errno != EINTR) {
-      // Someone else reaped it (a SIGCHLD handler that waits for any child).
-      return result;
-    }
-    if (stopWanted && stopWanted()) {
-      kill(-pid, SIGKILL);
-      kill(pid, SIGKILL);
-      while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-      }
-      result.outcome = ProcessResult::Outcome::Stopped;
-      return result;
-    }
-    std::this_thread::sleep_for(pause);
-    pause = std::min<std::chrono::microseconds>(pause * 2, std::chrono::milliseconds(20));
+  return WaitForChild(pid, stopWanted);
+}
+
+ProcessResult RunInChildAndWait(const std::function<int()>& work, const std::function<bool()>& stopWanted) {
+  const pid_t pid = fork();
+  if (pid < 0) {
+    ProcessResult result;
+    result.outcome = ProcessResult::Outcome::StartFailed;
+    result.error = std::strerror(errno);
+    return result;
   }
+  if (pid == 0) {
+    // The child: its own process group like a program's, and _exit so that
+    // nothing of the parent (exit handlers, buffered files) runs twice.
+    setpgid(0, 0);
+    int code = 125;
+    try {
+      code = work();
+    } catch (...) {
+    }
+    _exit(code);
+  }
+  setpgid(pid, pid);  // as the child does, so a Stop right away reaches its group
+  return WaitForChild(pid, stopWanted);
 }
 
 }  // namespace lexi

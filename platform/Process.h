@@ -43,4 +43,11 @@ struct ProcessResult {
 // the request redirects standard output.
 ProcessResult RunProgramAndWait(const ProcessRequest& request, const std::function<bool()>& stopWanted);
 
+// Runs work in a child process, a copy of this one made by fork, and waits
+// for its end as RunProgramAndWait does: for library code that cannot be
+// interrupted from outside (a document bomb). The exit status is work's
+// return value (125 when it throws); only what work writes to files or
+// descriptors comes back.
+ProcessResult RunInChildAndWait(const std::function<int()>& work, const std::function<bool()>& stopWanted);
+
 }  // namespace lexi

@@ -3,9 +3,11 @@
 Helvetica, one text line per PDF line. Used for the fixtures of the PDF
 reader and by the PDF bench.
 
-make_pdf.py OUT.pdf [--flate] [--pages N] [--locked]
+make_pdf.py OUT.pdf [--flate] [--pages N | --bomb MB] [--locked]
   without --pages: the two fixed pages of the reader's fixtures;
   with --pages N: N pages of generated prose (the bench file);
+  with --bomb MB: one page whose compressed content inflates to about MB
+  megabytes of text lines (a small file whose text takes long to take);
   with --locked: the file asks for a password that is not the empty one
   (a standard security handler whose keys match no password we give).
 """
@@ -60,10 +62,8 @@ def escape(text):
 
 
 def content(lines):
-    body = b"BT /F1 11 Tf 14 TL 56 780 Td\n"
-    for line in lines:
-        body += b"(" + escape(line) + b") Tj T*\n"
-    return body + b"ET\n"
+    shown = [b"(" + escape(line) + b") Tj T*\n" for line in lines]
+    return b"BT /F1 11 Tf 14 TL 56 780 Td\n" + b"".join(shown) + b"ET\n"
 
 
 def write_pdf(path, pages, flate, locked=False):
@@ -107,6 +107,10 @@ def main(argv):
     pages = FIXED_PAGES
     if "--pages" in argv:
         pages = generated_pages(int(argv[argv.index("--pages") + 1]))
+    if "--bomb" in argv:
+        line = " ".join(WORDS)
+        repeat = int(argv[argv.index("--bomb") + 1]) * (1 << 20) // (len(line) + 8)
+        pages = [[line] * repeat]
     write_pdf(path, pages, flate, "--locked" in argv)
 
 

@@ -1,5 +1,9 @@
 #include "engine/ui/QtText.h"
 
+#include <QTextDocument>
+#include <algorithm>
+#include <cstdio>
+
 #include "platform/Cp1252.h"
 
 namespace lexi {
@@ -19,6 +23,33 @@ std::string FromQStringByUnit(const QString& text) {
   out.reserve(static_cast<size_t>(text.size()));
   for (const QChar c : text) out += c.isSurrogate() ? '?' : static_cast<char>(cp1252::FromUnicode(c.unicode()));
   return out;
+}
+
+QString TypedText(const QTextDocument& document) {
+  QString text = document.toRawText();
+  for (QChar& c : text)
+    if (c == QChar::ParagraphSeparator || c == QChar::LineSeparator) c = u'\n';
+  return text;
+}
+
+std::vector<char32_t> CharactersOutsideCp1252(const QString& text) {
+  std::vector<char32_t> outside;
+  for (const char32_t cp : text.toUcs4()) {
+    bool ok = false;
+    cp1252::FromUnicode(cp, &ok);
+    if (!ok && std::find(outside.begin(), outside.end(), cp) == outside.end()) outside.push_back(cp);
+  }
+  return outside;
+}
+
+std::string CodePointNames(const std::vector<char32_t>& characters) {
+  std::string names;
+  for (const char32_t cp : characters) {
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(cp));
+    names += (names.empty() ? "" : ", ") + std::string(name);
+  }
+  return names;
 }
 
 }  // namespace lexi

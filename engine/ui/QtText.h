@@ -3,6 +3,9 @@
 #include <QString>
 #include <string>
 #include <string_view>
+#include <vector>
+
+class QTextDocument;
 
 namespace lexi {
 
@@ -11,5 +14,14 @@ std::string FromQString(const QString& text);
 // One byte per UTF-16 unit (a surrogate half gives '?'), so that byte
 // offsets are QTextCursor positions in the same text.
 std::string FromQStringByUnit(const QString& text);
+
+// A document's text as typed: paragraphs joined by LF and every character
+// kept (QTextDocument::toPlainText turns non-breaking spaces into spaces).
+// One UTF-16 unit per unit of toPlainText, so positions agree.
+QString TypedText(const QTextDocument& document);
+// The characters of text that cp1252 cannot hold, each once, in the order
+// they first stand; "U+2248, U+0394" for the messages that name them.
+std::vector<char32_t> CharactersOutsideCp1252(const QString& text);
+std::string CodePointNames(const std::vector<char32_t>& characters);
 
 }  // namespace lexi

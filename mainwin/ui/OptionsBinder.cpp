@@ -49,7 +49,11 @@ OptionsBinder::OptionsBinder(const BoundPages& pages, AnalysisOptions& options, 
   ShowOptions();
 }
 
-OptionFiles OptionsBinder::Files() const { return FindOptionFiles(options_, tempFolder_); }
+OptionFiles OptionsBinder::Files() const {
+  OptionFiles files = FindOptionFiles(options_, tempFolder_);
+  if (pages_.Dictionaries) files.PreprocessingRoutineInstalled = pages_.Dictionaries->PreprocessingList->count() > 0;
+  return files;
+}
 
 // ---- Binding helpers ----
 

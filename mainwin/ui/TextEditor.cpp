@@ -348,7 +348,7 @@ void TFieldEditor::Prepare() {
   ShowCase();
   HighLightWords(VisibleMemo());
   if (!StartWord.empty()) {
-    const std::string text = FromQStringByUnit(VisibleMemo()->toPlainText());
+    const std::string text = FromQStringByUnit(TypedText(*VisibleMemo()->document()));
     if (const std::optional<size_t> at = OpeningPosition(text, StartWord, StartContext, WordChars())) {
       QTextCursor c = VisibleMemo()->textCursor();
       c.setPosition(static_cast<int>(*at));
@@ -479,7 +479,15 @@ bool TFieldEditor::PostCase() {
   if (!memo->document()->isModified()) return true;
   RecordCursor& cursor = s_.DM.Table1Cursor();
   if (cursor.Eof()) return true;
-  const std::string text = ToFileLineEnds(FromQString(memo->toPlainText()));
+  // Posted as typed: non-breaking spaces stay, and a character the field's
+  // code page cannot hold refuses the post instead of turning into "?".
+  const QString typed = TypedText(*memo->document());
+  if (const std::vector<char32_t> outside = CharactersOutsideCp1252(typed); !outside.empty()) {
+    ReportUnposted("The text cannot be posted: the field holds Windows-1252 text, which has no " +
+                   CodePointNames(outside) + ". Nothing was written.");
+    return false;
+  }
+  const std::string text = ToFileLineEnds(FromQString(typed));
   std::optional<std::string> error, reopen;
   if (batchWriter_) {
     error = batchWriter_->Write(cursor.RecNo(), field_, text);
@@ -693,7 +701,7 @@ void TFieldEditor::OpenPopupAt(const QPoint& global) {
 void TFieldEditor::SelectWordAtCaret() {
   QPlainTextEdit* memo = VisibleMemo();
   QTextCursor c = memo->textCursor();
-  const std::string text = FromQStringByUnit(memo->toPlainText());
+  const std::string text = FromQStringByUnit(TypedText(*memo->document()));
   const TextRange r = WordAtCaret(text, {c.selectionStart(), c.selectionEnd()}, rich_ ? nullptr : &WordChars().Chars);
   c.setPosition(r.Start);
   c.setPosition(r.End, QTextCursor::KeepAnchor);

@@ -141,7 +141,7 @@ bool TFieldEditor::FindInRichCase(ReportFindDialog& d, size_t& from) {
   Memory().LastRichSearch = pattern;
   // The edit page's own text: the highlight copy is refreshed only when its
   // page shows.
-  const std::string text = FromQStringByUnit(RichMemo->Editor->toPlainText());
+  const std::string text = FromQStringByUnit(TypedText(*RichMemo->Editor->document()));
   if (const std::optional<size_t> at = FindInText(text, pattern, from, o, WordChars())) {
     SelectInRich(*at, pattern.size());
     return true;
@@ -161,7 +161,7 @@ int TFieldEditor::ReplaceInRichCase(ReportFindDialog& d) {
   size_t from = static_cast<size_t>(editor->textCursor().selectionStart());
   int n = 0;
   for (;;) {
-    const std::string text = FromQStringByUnit(editor->toPlainText());
+    const std::string text = FromQStringByUnit(TypedText(*editor->document()));
     const std::optional<size_t> at = FindInText(text, pattern, from, {true, o.WholeWord, o.MatchCase}, WordChars());
     if (!at) break;
     QTextCursor c(editor->document());

@@ -56,7 +56,7 @@ bool TFieldEditor::FindNextInCases(ReportFindDialog& d) {
     QPlainTextEdit* memo = VisibleMemo();
     const QTextCursor caret = memo->textCursor();
     const size_t from = static_cast<size_t>(o.Forward ? caret.selectionEnd() : caret.selectionStart());
-    const std::string text = FromQStringByUnit(memo->toPlainText());
+    const std::string text = FromQStringByUnit(TypedText(*memo->document()));
     if (const std::optional<size_t> at = FindInText(text, pattern, from, o, WordChars())) {
       SelectInMemo(*at, pattern.size());
       return true;
@@ -138,7 +138,7 @@ bool TFieldEditor::ReplaceOne(ReportFindDialog& d) {
 }
 
 int TFieldEditor::ReplaceInCurrent(ReportFindDialog& d, size_t from) {
-  std::string text = FromQStringByUnit(Fmemo->toPlainText());
+  std::string text = FromQStringByUnit(TypedText(*Fmemo->document()));
   const int n = ReplaceAllInText(text, FromQString(d.FindText->text()), FromQString(d.ReplaceText->text()), from,
                                  FindOptions(d), WordChars());
   if (n > 0) {
@@ -230,7 +230,7 @@ void TFieldEditor::ExportClick() {
   const std::optional<std::filesystem::path> file = s_.DM.Execute(SaveDialog1, "", {}, field_);
   if (!file) return;
   try {
-    WriteTextLines(*file, SplitLines(FromQString(Fmemo->toPlainText())));
+    WriteTextLines(*file, SplitLines(FromQString(TypedText(*Fmemo->document()))));
   } catch (const std::exception& e) {
     ShowError("The text could not be saved as " + file->string() + ": " + e.what());
   }

@@ -57,7 +57,7 @@ void TFieldEditor::ShowSpellText(const SpellText& text, size_t start, size_t len
   // cases, with its changes so far); the word is selected.
   QPlainTextEdit* memo = VisibleMemo();
   const std::string shown = ToEditorLineEnds(text.Text());
-  if (FromQStringByUnit(memo->toPlainText()) != shown) {
+  if (FromQStringByUnit(TypedText(*memo->document())) != shown) {
     loading_ = true;
     memo->setPlainText(ToQString(shown));
     memo->document()->setModified(false);
@@ -78,7 +78,7 @@ void TFieldEditor::SpellBtnClick() {
   const BusyRun busy(*this);
   PrepareSpeller();
   SpellCheckRun run(s_.Spell, s_.Ui);
-  SpellText text = SpellText::Plain(FromQStringByUnit(Fmemo->toPlainText()));
+  SpellText text = SpellText::Plain(FromQStringByUnit(TypedText(*Fmemo->document())));
   SpellHooks hooks = SpellDialogHooks();
   // The memo holds the text being checked, typed edits and undo included:
   // the word is only selected in it, never reloaded.

@@ -165,6 +165,17 @@ TEST(NormComparison, TheCacheReadsAChangedFileAgainAndNamesAnUnreadableOne) {
   } catch (const FileError& e) {
     EXPECT_NE(std::string(e.what()).find(gone.string()), std::string::npos) << e.what();
   }
+  // A file past the limit (sparse: nothing is written) is refused before
+  // it is read, with its name and the limit; the kept file stays.
+  const fs::path huge = dirs.Write("huge.wnorm", "S\r\nA\t1\r\n");
+  fs::resize_file(huge, kMaxComparisonFileBytes + 1);
+  try {
+    cache.Load(huge, kNormNotANumber);
+    ADD_FAILURE() << "read";
+  } catch (const FileError& e) {
+    EXPECT_NE(std::string(e.what()).find(huge.string() + " is larger than 64 MB"), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(cache.Load(file, kFrequencyNotANumber).Find("A")->Value, 33);
 }
 
 TEST(NormComparison, SettingsDifferenceMessage) {

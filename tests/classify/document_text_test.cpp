@@ -105,6 +105,31 @@ TEST(DocumentText, DamagedOrLockedPdfIsNotLoaded) {
   }
 }
 
+// A small PDF whose page inflates to megabytes (tools/make_pdf.py --bomb 8):
+// its text is taken in a child process that the time-out and Stop end at
+// once, and the file keeps only its name.
+TEST(DocumentText, PdfTextEndsAtTheTimeOutAndAtStop) {
+  const fs::path bomb = test::Fixture("classify/bomb.pdf");
+  ConverterSettings late;
+  late.Timeout = std::chrono::milliseconds(0);
+  DocumentText d = ReadDocumentText(bomb, late);
+  EXPECT_FALSE(d.Loaded);
+  EXPECT_EQ(d.Error, "The document bomb.pdf cannot be read: its text was not taken in time.");
+
+  test::ScriptedUiServices ui;
+  ui.SetStopRequested(true);
+  ConverterSettings stopped;
+  stopped.Ui = &ui;
+  d = ReadDocumentText(bomb, stopped);
+  EXPECT_FALSE(d.Loaded);
+  EXPECT_EQ(d.Error, "The document bomb.pdf cannot be read: stopped.");
+
+  // Given the time, the same file is read.
+  d = ReadDocumentText(bomb, {});
+  EXPECT_TRUE(d.Loaded) << d.Error;
+  EXPECT_NE(d.Text.find("the quick brown fox"), std::string::npos);
+}
+
 TEST(DocumentText, PlainRichAndHtmlTexts) {
   test::TestFolders t;
   struct Case {

@@ -247,5 +247,24 @@ TEST(DictionaryInfo, SavesOnlyChangesAndNeverFailsLoudly) {
   EXPECT_FALSE(info.SaveDictInfo(false, f.options));
 }
 
+// A new information file is readable by no more people than its
+// dictionary (a private list stays private); an existing one keeps its own
+// bits.
+TEST(DictionaryInfo, NewFileTakesTheDictionarysPermissions) {
+  InfoFolder f;
+  fs::permissions(f.dir / "food.cat", fs::perms::owner_read | fs::perms::owner_write);
+  TDictInfo info;
+  info.LoadDictInfo(f.options.ChangeL);
+  info.SetCategoryDescription("\\DRINK", "Liquids");
+  ASSERT_TRUE(info.SaveDictInfo(false, f.options));
+  EXPECT_EQ(fs::status(f.Nfo()).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+
+  const fs::perms shared = fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read;
+  fs::permissions(f.Nfo(), shared);
+  info.SetCategoryDescription("\\DRINK", "Drinks");
+  ASSERT_TRUE(info.SaveDictInfo(false, f.options));
+  EXPECT_EQ(fs::status(f.Nfo()).permissions(), shared);
+}
+
 }  // namespace dictionary_info_test
 }  // namespace lexi

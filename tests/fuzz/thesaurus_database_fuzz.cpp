@@ -24,6 +24,7 @@ class MemoryFile : public lexi::WWFile {
   size_t ReadAt(uint64_t offset, std::span<uint8_t> out) override {
     if (offset >= bytes_.size()) return 0;
     const size_t n = std::min<uint64_t>(out.size(), bytes_.size() - offset);
+    if (n == 0) return 0;  // memcpy may not be given a null buffer, even for no bytes
     std::memcpy(out.data(), bytes_.data() + offset, n);
     return n;
   }

@@ -9,6 +9,8 @@
 #include "mainwin/ui/ExtRoutineDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "platform/DbfTable.h"
+#include "tests/mainwin/ui/SampleDataWindow.h"
+#include "tests/mainwin/ui/SmallDataFile.h"
 #include "tests/support/ScriptedUiServices.h"
 #include "tests/support/TestFolders.h"
 
@@ -164,6 +166,23 @@ TEST(ExtRoutineDialog, RoutineButtonsCreateEditAndDelete) {
   EXPECT_FALSE(form.Session().Options.PreprocessingActive);
   EXPECT_FALSE(d.EditPreprocessingBtn->isEnabled() || d.DeletePreprocessingBtn->isEnabled());
   EXPECT_TRUE(ui.AllAnswersUsed());
+}
+
+// An options file that asks for preprocessing on a machine with no routine
+// installed: the box is unticked and disabled, and the count runs without
+// asking for a routine that is not there.
+TEST(ExtRoutineDialog, PreprocessingOfAnOptionsFileWithoutARoutineIsUnticked) {
+  test::SmallDataFile f(
+      "DOCS.DBF", {{"TEXT", 'C', 40, 0}}, 2, [](DbfTable& t, int i) { t.SetString(0, "some text"); },
+      "[Lexitune]\r\nPreprocessing=1\r\nPreprocessing type=Upper\r\n");
+  auto form = test::StartMainWindow({f.data.string(), "TEXT"}, f.dirs.folders, f.ui, f.dm);
+  DictionariesPage& d = *form->DictPage;
+  EXPECT_FALSE(d.PreprocessingActive->isChecked());
+  EXPECT_FALSE(d.PreprocessingActive->isEnabled());
+  EXPECT_FALSE(form->Session().Options.PreprocessingActive);
+  form->Notebook->setCurrentIndex(kFrequenciesPage);  // counts
+  for (const std::string& shown : f.ui.shown) EXPECT_EQ(shown.find("not found"), std::string::npos) << shown;
+  EXPECT_EQ(form->Session().State.TotalWordsRead, 4);
 }
 
 }  // namespace ext_routine_dialog_test

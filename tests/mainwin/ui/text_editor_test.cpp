@@ -228,6 +228,32 @@ TEST(TextEditor, EditIsPostedWhenMovingToTheNextCase) {
   EXPECT_TRUE(form->Recount->isEnabled());
 }
 
+// Posted as typed: a non-breaking space stays one (the document's plain
+// text would give a space); a character the field's code page cannot hold
+// refuses the post with its name, and nothing is written.
+TEST(TextEditor, TextIsPostedAsTyped) {
+  Launch l;
+  auto form = l.Start({"TEXT"});
+  Edit(*form, [&](TFieldEditor& e) {
+    e.Fmemo->moveCursor(QTextCursor::End);
+    e.Fmemo->insertPlainText(QString(QChar(0xA0)) + "Rome");
+    ASSERT_TRUE(e.Navigate(2));
+    EXPECT_EQ(ReadBack(l.data)[0], "A car in Paris.\u00a0Rome");
+    e.Fmemo->moveCursor(QTextCursor::End);
+    e.Fmemo->insertPlainText(QString::fromUtf8(" \u2248 \u0394\u2248"));
+    EXPECT_FALSE(e.Navigate(2));
+    EXPECT_TRUE(l.ui.Saw("Windows-1252 text, which has no U+2248, U+0394. Nothing was written."));
+    EXPECT_EQ(e.Panel10->text(), "2 / 5");
+    EXPECT_EQ(ReadBack(l.data)[1], kTexts[1]);
+    // The editor keeps the text; taken out again, the case posts.
+    QTextCursor c = e.Fmemo->textCursor();
+    c.select(QTextCursor::Document);
+    c.insertText(QString::fromStdString(kTexts[1]) + QChar(0xA0));
+    EXPECT_TRUE(e.Navigate(2));
+  });
+  EXPECT_EQ(ReadBack(l.data)[1], kTexts[1] + "\u00a0");
+}
+
 TEST(TextEditor, OffsetsHoldPastCharactersOutsideTheBasicPlane) {
   Launch l;
   auto form = l.Start({"TEXT"});
