@@ -247,6 +247,10 @@ TEST(TextEditorSpelling, TheCurrentDocumentCheckKeepsTypedEditsAndNothingElseCha
     EXPECT_TRUE(e.isVisible());
     // The stop asked during the check does not outlive it.
     EXPECT_FALSE(l.ui.StopRequested());
+    // The field cannot hold that character: it goes before the editor closes.
+    c.setPosition(0);
+    c.setPosition(2, QTextCursor::KeepAnchor);
+    c.removeSelectedText();
   });
 }
 
