@@ -256,7 +256,7 @@ size_t SpellScan::Next() {
 }
 
 #if defined(LEXI_SPELL_WIDE)
-LEXI_SPELL_WIDE [[gnu::flatten]] size_t SpellScan::NextWide() { return NextWith<PositionsWide>(); }
+[[gnu::flatten]] LEXI_SPELL_WIDE size_t SpellScan::NextWide() { return NextWith<PositionsWide>(); }
 #endif
 
 // ---------------------------------------------------------------------------
