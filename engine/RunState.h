@@ -64,6 +64,8 @@ struct RunState {
   // position in the order), and the status line says so until the next
   // full count.
   bool CountStopped = false;
+  // The last count ran out of memory: what it holds is not a whole count.
+  bool CountOutOfMemory = false;
   int64_t CountRecordsRead = 0;
   int64_t CountRecordsTotal = 0;
 

@@ -706,6 +706,7 @@ class CountRun {
     ShowStopButton(ui_);
     state_.TotalWordsRead = 0;
     state_.CountStopped = false;
+    state_.CountOutOfMemory = false;
     state_.CountRecordsRead = 0;
     state_.CountRecordsTotal = 0;
     state_.ValidCaseCount = 0;
@@ -825,6 +826,12 @@ class CountRun {
         CountOnThisThread(cursor, single);
       else
         CountOnWorkers(cursor, workers);
+    } catch (const std::bad_alloc&) {
+      if (store_) store_->AbandonCase();
+      state_.CountOutOfMemory = true;
+      result_.Error = std::string(kCountOutOfMemory);
+      ShowErrorBox(ui_, result_.Error);
+      loopRan_ = false;
     } catch (const std::exception& e) {
       if (store_) store_->AbandonCase();
       result_.Error = e.what();

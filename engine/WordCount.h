@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/AnalysisOptions.h"
@@ -45,6 +46,11 @@
 #include "platform/RecordOrder.h"
 
 namespace lexi {
+
+// The count's message when memory runs out: said once, in the program's
+// words, and the count is marked as not whole (RunState::CountOutOfMemory).
+inline constexpr std::string_view kCountOutOfMemory =
+    "Not enough memory to count the words: the count ended before the last record.";
 
 // Status texts of the passes after the record loop.
 inline constexpr const char* kAdjustingWordList = "Adjusting word list";

@@ -1,6 +1,7 @@
 #include "mainwin/MainSession.h"
 
 #include <algorithm>
+#include <new>
 #include <system_error>
 
 #include "engine/DictionaryFiles.h"
@@ -358,14 +359,16 @@ CountOptionChanges MainSession::CountWords() {
     DM.Table2 = State.CaseRecords.get();
   } catch (const std::exception& e) {
     // A file the compile must save could not be (read-only, or a tree
-    // that failed to load): the lists were already emptied, so the table
-    // is emptied with them and the count ends here, with the recount still
-    // pending.
-    Ui.ShowError(e.what());
+    // that failed to load), or memory ran out: the lists were already
+    // emptied, so the table is emptied with them and the count ends here,
+    // with the recount still pending.
+    const bool outOfMemory = dynamic_cast<const std::bad_alloc*>(&e) != nullptr;
+    if (outOfMemory) State.CountOutOfMemory = true;
+    changes.Error = outOfMemory ? std::string(kCountOutOfMemory) : std::string(e.what());
+    Ui.ShowError(changes.Error);
     ShowProgress(Ui, 0);
     FillWordGrid(State);
     HideStopButton(Ui);
-    changes.Error = e.what();
     return changes;
   }
   // "Frequency" and "Case occurrence" are the grid's own orders (columns
@@ -446,6 +449,12 @@ bool MainSession::CloseClicked() {
   Ui.SetStatusText("Save ini");
   SaveOptions();
   if (Options.LaunchedByHost && ProcessedWords() > 0) {
+    // The host must never read a partial count as a whole one.
+    if (State.CountStopped || State.CountOutOfMemory) {
+      Ui.ShowInformation(std::string("The last count did not finish (") +
+                         (State.CountStopped ? "stopped" : "not enough memory") + "); no report is sent to the host.");
+      return true;
+    }
     const fs::path report = HostOutputFile(Settings.ProgramFolder);
     for (;;) {
       try {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <new>
+
 #include "engine/UiHelpers.h"
 #include "platform/IniFile.h"
 #include "tests/support/ScriptedUiServices.h"
@@ -15,12 +18,12 @@ namespace main_session_test {
 
 namespace fs = std::filesystem;
 
-fs::path SurveyTable(const test::TestFolders& dirs) {
+fs::path SurveyTable(const test::TestFolders& dirs, int records = 3) {
   fs::path path = dirs.root() / "data/SURVEY.DBF";
   fs::create_directories(path.parent_path());
   auto t = DbfTable::Create(
       path, {{"ID", 'N', 4, 0}, {"GROUP", 'N', 2, 0}, {"SCORE", 'N', 6, 2}, {"TEXT", 'M', 10, 0}, {"NOTE", 'C', 20, 0}});
-  for (int i = 1; i <= 3; ++i) {
+  for (int i = 1; i <= records; ++i) {
     t->Append();
     t->SetInteger(0, i);
     t->SetInteger(1, i % 2);
@@ -277,6 +280,48 @@ TEST(MainSession, AnEditedDictionaryIsNotSavedOverAnotherProgramsChange) {
       << told;
   EXPECT_EQ(test::ReadBytes(cat), theirs);
   EXPECT_EQ(s.Tree.Lines(), (std::vector<std::string>{"NUMBERS", "\tONE (1)", "\tAPPLE (1)"}));
+}
+
+// A count that was stopped, or that ran out of memory, is no whole count:
+// Close sends the host no report and says why, and the next whole count
+// sends one again.
+TEST(MainSession, APartialCountSendsNoReportToTheHost) {
+  for (const bool stop : {true, false}) {
+    test::TestFolders dirs;
+    fs::path data = SurveyTable(dirs, 40);
+    test::ScriptedUiServices ui;
+    TDM dm(ui);
+    MainSession s({data.string(), "TEXT"}, dirs.folders, ui, dm);
+    ASSERT_TRUE(s.FormCreate());
+    ASSERT_TRUE(s.FormActivate());
+    // The count pumps events as it reads; after the first pumps it is
+    // stopped, or an allocation fails.
+    ui.fakeClockStep = std::chrono::milliseconds(300);
+    int pumps = 0;
+    ui.onProcessEvents = [&] {
+      if (++pumps < 3) return;
+      if (stop) ui.SetStopRequested(true);
+      else throw std::bad_alloc();
+    };
+    s.CountWords();
+    ui.onProcessEvents = nullptr;
+    ASSERT_GT(s.ProcessedWords(), 0) << stop;
+    ASSERT_GE(pumps, 3) << stop;
+    if (!stop) EXPECT_TRUE(ui.Saw("Not enough memory to count the words"));
+    EXPECT_FALSE(ui.Saw("std::bad_alloc"));
+    ui.shown.clear();
+    EXPECT_TRUE(s.CloseClicked());
+    const fs::path report = dirs.folders.programFolder / "LEXITUNE.OUT";
+    EXPECT_FALSE(fs::exists(report)) << stop;
+    EXPECT_EQ(ui.shown, std::vector<std::string>{std::string("info: The last count did not finish (") +
+                                                 (stop ? "stopped" : "not enough memory") +
+                                                 "); no report is sent to the host."});
+    // A whole count: the report is sent.
+    ASSERT_TRUE(s.CountWords().Error.empty());
+    ui.Queue(std::vector<bool>{true});  // "Output Dialog": the report only
+    EXPECT_TRUE(s.CloseClicked());
+    EXPECT_TRUE(fs::exists(report)) << stop;
+  }
 }
 
 // A change of many records that a killed run left half made is taken back
