@@ -17,6 +17,7 @@
 #include "analysis/KwicReport.h"
 #include "analysis/ui/ReportDialog.h"
 #include "bench/BenchUtil.h"
+#include "engine/Tokenizer.h"
 #include "engine/UiServices.h"
 #include "platform/Folders.h"
 
@@ -101,7 +102,7 @@ int main(int argc, char** argv) {
     in.Rows = &listed;
     in.Order = &some;
     in.Shape = &shape;
-    const WordRule rule = words.WordCutRule();
+    const lexi::WordRule rule = words.WordCutRule();
     in.Words = &rule;
     lexi::BuildKwicReport(report.Doc, in);
     report.LoadEditor();

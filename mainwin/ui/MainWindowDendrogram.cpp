@@ -11,6 +11,7 @@
 #include "analysis/ui/KwicDialog.h"
 #include "engine/UiHelpers.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/QtText.h"
 #include "mainwin/ui/QtUiServices.h"
 #include "maps/ui/CaseListWindow.h"
 #include "maps/ui/DendrogramWindow.h"

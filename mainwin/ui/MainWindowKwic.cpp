@@ -6,6 +6,7 @@
 
 #include "analysis/ui/KwicDialog.h"
 #include "mainwin/ui/MainWindow.h"
+#include "mainwin/ui/OptionsBinder.h"
 #include "mainwin/ui/QtText.h"
 
 namespace lexi {

@@ -15,6 +15,7 @@
 #include "analysis/ui/KeywordRetrieveDialog.h"
 #include "analysis/ui/KwicDialog.h"
 #include "analysis/ui/ReplaceWithDialog.h"
+#include "engine/UiHelpers.h"
 #include "engine/ui/WaitCursor.h"
 #include "mainwin/CategoryTreeEdit.h"
 #include "mainwin/ui/CategoryTreeEditing.h"

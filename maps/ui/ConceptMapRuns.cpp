@@ -1,9 +1,12 @@
 // The runs of the scaling maps: computing a map, the RSQ sweeps and the
 // scaling iterations run again, the display of both maps, the cluster
 // number of the map pages, and the charts' copy, save, print and options.
+#include <QCheckBox>
 #include <QDial>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>

@@ -18,7 +18,7 @@
 
 namespace lexi::classification_dialog_test {
 
-std::string KeywordName(int f) { return (f < 10 ? "k0" : "k") + std::to_string(f); }
+inline std::string KeywordName(int f) { return (f < 10 ? "k0" : "k") + std::to_string(f); }
 
 // Scripted services that run `duringPass` once from the event pump of a
 // pass, as a click arriving while the pass runs would.
