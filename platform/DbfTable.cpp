@@ -467,6 +467,7 @@ std::unique_ptr<DbfTable> DbfTable::Create(const fs::path& path, const std::vect
 
 DbfTable::~DbfTable() {
   try {
+    if (std::uncaught_exceptions() > uncaughtAtOpen_) Cancel();
     Close();
   } catch (...) {
   }

@@ -11,6 +11,7 @@
 // through which expressions, orders and filters read that record. Deleted
 // records are visible here (Deleted()); the orders built on top hide them.
 #include <cstdint>
+#include <exception>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -86,7 +87,9 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   DbfTable& operator=(const DbfTable&) = delete;
 
   // Posts a pending change, flushes and closes. Errors are thrown (the
-  // destructor swallows them).
+  // destructor swallows them). A table destroyed while an exception is
+  // unwinding drops its pending change instead: a record half set by the
+  // work that failed is never written.
   void Close();
 
   const std::filesystem::path& Path() const { return path_; }
@@ -207,6 +210,9 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   std::string blankRecord_;  // a new record's bytes, made on the first Append
   bool dirty_ = false;
   bool appending_ = false;
+  // Exceptions in flight when the table was opened; more of them at
+  // destruction means the table is destroyed by unwinding.
+  int uncaughtAtOpen_ = std::uncaught_exceptions();
   std::vector<char> cache_;
   uint32_t cacheFirst_ = 0;
   uint32_t cacheCount_ = 0;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <stdexcept>
 
 #include "platform/DbfTable.h"
 #include "platform/XbaseExpr.h"
@@ -190,6 +191,44 @@ TEST(DbfWrite, DeleteRecallAndEditInPlace) {
   }
   EXPECT_EQ(seen, (std::vector<std::pair<double, bool>>{{10, false}, {2, true}, {3, false}}));
   EXPECT_THROW(t->SetInteger(0, 1), DbfError);  // opened for reading
+}
+
+// Work that fails between setting values and posting them leaves the file
+// as it was: the table dropped by the unwinding writes nothing, a memo
+// included; a table closed normally still posts.
+TEST(DbfWrite, ATableDroppedByAnExceptionDoesNotPostItsPendingChange) {
+  test::TestFolders tf;
+  fs::path p = tf.root() / "u.dbf";
+  {
+    auto t = DbfTable::Create(p, {{"N", 'N', 3, 0}, {"NOTES", 'M', 10, 0}});
+    t->Append();
+    t->SetInteger(0, 1);
+  }
+  const auto memoSize = fs::file_size(tf.root() / "u.fpt");
+  for (bool append : {false, true}) {
+    try {
+      auto t = DbfTable::Open(p, DbfTable::Mode::Write);
+      if (append) t->Append();
+      else t->Go(1);
+      t->SetInteger(0, 99);
+      t->SetMemo(1, "half done");
+      throw std::runtime_error("the work failed");
+    } catch (const std::runtime_error&) {
+    }
+    auto t = DbfTable::Open(p);
+    ASSERT_EQ(t->RecordCount(), 1u) << "append " << append;
+    t->Go(1);
+    EXPECT_EQ(*t->GetNumber(0), 1) << "append " << append;
+    EXPECT_EQ(fs::file_size(tf.root() / "u.fpt"), memoSize) << "append " << append;
+  }
+  {
+    auto t = DbfTable::Open(p, DbfTable::Mode::Write);
+    t->Go(1);
+    t->SetInteger(0, 7);
+  }
+  auto t = DbfTable::Open(p);
+  t->Go(1);
+  EXPECT_EQ(*t->GetNumber(0), 7);
 }
 
 // Appending memos to existing memo files of every format; a block in use is
