@@ -68,6 +68,10 @@ std::vector<std::string> ApplyResultRow(const std::string& first, const AppliedT
   return row;
 }
 
+std::string StoppedStatus(size_t done, size_t total) {
+  return "Stopped after " + std::to_string(done) + " of " + std::to_string(total) + " documents.";
+}
+
 std::string JoinedCaseText(const std::vector<std::string>& texts) {
   std::string joined;
   for (size_t i = 0; i < texts.size(); ++i) {
@@ -122,6 +126,9 @@ bool ClassifyDatabase(ModelApplier& applier, const DatabaseApplyInput& in, UiSer
     for (size_t t = 0; t < textFields.size(); ++t)
       texts[t] = GetCaseText(record, textFields[t], in.CodeFilter, in.Preprocess);
     const AppliedText result = applier.ClassifyTheText(JoinedCaseText(texts), false);
+    // Stop pressed while this case was read (a preprocessing program lets
+    // events run) may have cut its text short: its prediction is not kept.
+    if (ui.StopRequested()) return false;
     std::vector<std::string> row = ApplyResultRow(std::to_string(record.RecNo()), result, label);
     row.push_back(classField ? label(CrossValue::FromXValue(record.FieldValue(*classField)).Text()) : std::string());
     rows.push_back(std::move(row));

@@ -102,9 +102,13 @@ struct DatabaseApplyInput {
   const VariableInfoList* Variables = nullptr;  // value labels
 };
 // The rows (record number, class label, scores, the actual class's label);
-// progress per record, Stop seen between records. False when stopped.
+// progress per record, Stop seen between records. False when stopped: the
+// rows are those of the records classified whole before the Stop.
 bool ClassifyDatabase(ModelApplier& applier, const DatabaseApplyInput& input, UiServices& ui,
                       std::vector<std::vector<std::string>>& rows);
+
+// The status of a run that Stop ended: "Stopped after N of M documents."
+std::string StoppedStatus(size_t done, size_t total);
 
 // The text of a case for classification: its text variables joined.
 std::string JoinedCaseText(const std::vector<std::string>& texts);

@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <exception>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "classify/Learning.h"
 #include "classify/ui/FileListDialog.h"
 #include "classify/ui/LoadDocument.h"
+#include "classify/ui/RunStatusRow.h"
 #include "classify/ui/SaveClassDialog.h"
 #include "engine/AnalysisOptions.h"
 #include "engine/DataModule.h"
@@ -42,6 +44,24 @@ struct BusyScope {
   bool& learner;
   BusyScope(bool& p, bool& l) : page(p), learner(l) { page = learner = true; }
   ~BusyScope() { page = learner = false; }
+};
+
+// Stop in the button panel's place for a run's whole scope, on every way
+// out the panel back and the meter at 0.
+struct StopShown {
+  ApplyModelPage& page;
+  UiServices& ui;
+  StopShown(ApplyModelPage& p, UiServices& u) : page(p), ui(u) {
+    page.ButtonPanel->hide();
+    page.StopBtn->show();
+    page.EscapeStop()->setEnabled(true);
+  }
+  ~StopShown() {
+    page.EscapeStop()->setEnabled(false);
+    page.StopBtn->hide();
+    page.ButtonPanel->show();
+    ui.ShowProgress(0);
+  }
 };
 
 }  // namespace apply_model_page_impl
@@ -84,6 +104,14 @@ ApplyModelPage::ApplyModelPage(QWidget* parent) : QWidget(parent) {
   SaveBtn = impl::Button(this, "SaveBtn", "Save", "Save Classification Table");
   PrintBtn = impl::Button(this, "PrintBtn", "Print", "Document Classification Results");
   ExportBtn = impl::Button(this, "ExportBtn", "Export results");
+  ButtonPanel = new QWidget(this);
+  ButtonPanel->setObjectName("ButtonPanel");
+  StopBtn = impl::Button(this, "StopBtn", "Stop");
+  StopBtn->hide();
+  // Escape stops at once while a run goes on (a button's own shortcut
+  // would click only after a delay); otherwise it is the dialog's.
+  escapeStop_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escapeStop_->setEnabled(false);
 
   auto* top = new QHBoxLayout;
   top->addWidget(new QLabel("Classify:", this));
@@ -91,18 +119,29 @@ ApplyModelPage::ApplyModelPage(QWidget* parent) : QWidget(parent) {
   top->addSpacing(12);
   top->addWidget(new QLabel("Method:", this));
   top->addWidget(MethodName, 1);
+  auto* buttonRow = new QHBoxLayout(ButtonPanel);
+  buttonRow->setContentsMargins(0, 0, 0, 0);
+  for (QPushButton* b : {ClassifyBtn, SaveBtn, PrintBtn, ExportBtn}) buttonRow->addWidget(b);
   auto* buttons = new QHBoxLayout;
-  for (QPushButton* b : {ClassifyBtn, SaveBtn, PrintBtn, ExportBtn}) buttons->addWidget(b);
+  buttons->addWidget(ButtonPanel);
+  buttons->addWidget(StopBtn);
   buttons->addStretch(1);
+  auto* run = new QHBoxLayout;
+  const RunStatusRow status = MakeRunStatusRow(this, *run);
+  StatusText = status.StatusText;
+  Meter = status.Meter;
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
   layout->addWidget(EditorPanel, 1);
   layout->addWidget(ClassificationGrid, 1);
   layout->addLayout(buttons);
+  layout->addLayout(run);
 
   connect(ClassifyWhat, &QComboBox::currentIndexChanged, this, &ApplyModelPage::UpdateControls);
   connect(RichMemo, &QTextEdit::textChanged, this, &ApplyModelPage::UpdateControls);
   connect(ClassifyBtn, &QPushButton::clicked, this, &ApplyModelPage::ClassifyClick);
+  connect(StopBtn, &QPushButton::clicked, this, &ApplyModelPage::StopClick);
+  connect(escapeStop_, &QShortcut::activated, this, &ApplyModelPage::StopClick);
   connect(OpenFileBtn, &QPushButton::clicked, this, &ApplyModelPage::OpenFileClick);
   connect(EditListBtn, &QPushButton::clicked, this, &ApplyModelPage::EditListClick);
   connect(SaveBtn, &QPushButton::clicked, this, &ApplyModelPage::SaveClick);
@@ -190,9 +229,16 @@ void ApplyModelPage::SetRow(int row, const std::vector<std::string>& cells) {
     ClassificationGrid->setItem(row - 1, static_cast<int>(c), new QTableWidgetItem(ToQString(cells[c])));
 }
 
+void ApplyModelPage::ShowStopped(size_t done, size_t total) {
+  context_.Progress->SetStatusText(StoppedStatus(done, total));
+}
+
 void ApplyModelPage::ClassifySingle(ModelApplier& applier) {
   SetHeader(ApplyHeaderRow("Document", applier.Classes(), ClassLabel()));
   const AppliedText r = applier.ClassifyTheText(FromQString(RichMemo->toPlainText()), true);
+  // Stop pressed while the preprocessing routine ran: the text may have
+  // been cut short.
+  if (context_.Progress->StopRequested()) return ShowStopped(0, 1);
   SetRow(1, ApplyResultRow("Open document", r, ClassLabel()));
 }
 
@@ -200,20 +246,30 @@ void ApplyModelPage::ClassifyList(ModelApplier& applier) {
   SetHeader(ApplyHeaderRow("Document", applier.Classes(), ClassLabel()));
   const std::vector<std::filesystem::path> files = Files();
   const ConverterSettings converters = Converters();
-  for (size_t i = 0; i < files.size(); ++i) {
-    const int row = static_cast<int>(i) + 1;
-    const std::string name = cp1252::FromUtf8(files[i].filename().string());
+  UiServices& ui = *context_.Progress;
+  size_t done = 0;
+  for (; done < files.size() && !ui.StopRequested(); ++done) {
+    const int row = static_cast<int>(done) + 1;
+    const std::string name = cp1252::FromUtf8(files[done].filename().string());
     SetRow(row, {name});
-    if (context_.Progress->StopRequested()) break;
     // A file that cannot be read keeps its name only; the next one follows.
-    if (!LoadDocument(*RichMemo, files[i], converters)) continue;
-    SetRow(row, ApplyResultRow(name, applier.ClassifyTheText(FromQString(RichMemo->toPlainText()), true),
-                               ClassLabel()));
-    context_.Progress->ShowProgress(100.0 * static_cast<double>(row) / static_cast<double>(files.size()));
-    context_.Progress->ProcessEvents();
+    std::optional<AppliedText> result;
+    if (LoadDocument(*RichMemo, files[done], converters))
+      result = applier.ClassifyTheText(FromQString(RichMemo->toPlainText()), true);
+    // Stop pressed while the preprocessing routine ran (it lets events
+    // run): this document may be cut short, so its row goes; the rows
+    // before it stay.
+    if (ui.StopRequested()) {
+      ClassificationGrid->setRowCount(row - 1);
+      break;
+    }
+    if (result) SetRow(row, ApplyResultRow(name, *result, ClassLabel()));
+    ui.ShowProgress(100.0 * static_cast<double>(row) / static_cast<double>(files.size()));
+    ui.ProcessEvents();
   }
   RichMemo->clear();
-  context_.Progress->ShowProgress(0);
+  ui.ShowProgress(0);
+  if (done < files.size()) ShowStopped(done, files.size());
 }
 
 bool ApplyModelPage::ClassifyRecords(ModelApplier& applier) {
@@ -235,10 +291,13 @@ bool ApplyModelPage::ClassifyRecords(ModelApplier& applier) {
   if (src.Options && preprocess.LoadPreprocessInfo(*src.Options) && preprocess.PreprocessInfo.Active)
     in.Preprocess = &preprocess;
   std::vector<std::vector<std::string>> rows;
+  const size_t total = in.Cursor->OrderCount();
   const bool complete = ClassifyDatabase(applier, in, *context_.Progress, rows);
   ClassificationGrid->setRowCount(static_cast<int>(rows.size()));
   for (size_t r = 0; r < rows.size(); ++r) SetRow(static_cast<int>(r) + 1, rows[r]);
-  return complete;
+  if (!complete && rows.size() < total) ShowStopped(rows.size(), total);
+  // The records classified before a Stop can be written too.
+  return !rows.empty();
 }
 
 void ApplyModelPage::ClassifyClick() {
@@ -250,7 +309,9 @@ void ApplyModelPage::ClassifyClick() {
   const ClassificationSource& src = *context_.Source;
   const auto what = static_cast<ClassifyWhatItem>(ClassifyWhat->currentIndex());
   ClearResults();
+  context_.Progress->SetStatusText("");
   try {
+    const apply_model_page_impl::StopShown stop(*this, *context_.Progress);
     WaitCursor wait;
     Preprocessor preprocess(src.Folders, *context_.Progress);
     Preprocessor* active = nullptr;
@@ -276,6 +337,10 @@ void ApplyModelPage::ClassifyClick() {
   ClassificationGrid->resizeColumnsToContents();
   busy.reset();
   UpdateControls();
+}
+
+void ApplyModelPage::StopClick() {
+  if (busy_) context_.Progress->SetStopRequested(true);
 }
 
 void ApplyModelPage::ClearResults() {

@@ -4,9 +4,12 @@
 // with the model in memory, shows the predictions and scores, saves and
 // prints them, and writes the data file's results back into it.
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QShortcut>
 #include <QTableWidget>
 #include <QTextEdit>
 #include <QWidget>
@@ -33,7 +36,7 @@ struct ApplyPageContext {
   ClassificationLearner* Learner = nullptr;
   const ClassificationSource* Source = nullptr;
   UiServices* Ui = nullptr;         // messages, prompts
-  UiServices* Progress = nullptr;   // the dialog's meter and Stop
+  UiServices* Progress = nullptr;   // the page's meter and status, the shared Stop flag
   TSaveInfoDlg* SaveInfo = nullptr;
   TFileListDlg* FileList = nullptr;
   // The converters' search path (the process's PATH) and time-out.
@@ -60,10 +63,18 @@ class ApplyModelPage : public QWidget {
   QPushButton* SaveBtn = nullptr;      // "Save Classification Table"
   QPushButton* PrintBtn = nullptr;     // "Document Classification Results"
   QPushButton* ExportBtn = nullptr;    // "Export results"
+  QWidget* ButtonPanel = nullptr;      // the four buttons above
+  // "Stop" (Escape too): shown in the button panel's place while Classify
+  // runs; the run ends after the document it is reading.
+  QPushButton* StopBtn = nullptr;
+  QLabel* StatusText = nullptr;        // "Stopped after N of M documents."
+  QProgressBar* Meter = nullptr;
 
   // The controls shown and enabled as the page's state says.
   void UpdateControls();
   void ClassifyClick();
+  void StopClick();
+  QShortcut* EscapeStop() const { return escapeStop_; }
   void OpenFileClick();
   void EditListClick();
   void SaveClick();
@@ -90,6 +101,7 @@ class ApplyModelPage : public QWidget {
  private:
   ConverterSettings Converters() const;
   LabelOf ClassLabel() const;
+  void ShowStopped(size_t done, size_t total);
   void ClassifySingle(ModelApplier& applier);
   void ClassifyList(ModelApplier& applier);
   bool ClassifyRecords(ModelApplier& applier);
@@ -100,6 +112,7 @@ class ApplyModelPage : public QWidget {
   ApplyPageContext context_;
   bool gridFromDatabase_ = false;
   bool busy_ = false;
+  QShortcut* escapeStop_ = nullptr;
 };
 
 }  // namespace lexi

@@ -74,7 +74,8 @@ TClassificationDlg::TClassificationDlg(ClassificationSource source, UiServices& 
   Results->History->ExperimentBtn->setEnabled(true);
   connect(Results->History->ExperimentBtn, &QPushButton::clicked, this, &TClassificationDlg::ExperimentClick);
   const char* path = std::getenv("PATH");
-  ApplyPage->SetContext({&learner_, &source_, &ui_, dialogUi_.get(), &saveInfo_, FileListDlg, path ? path : ""});
+  applyUi_ = std::make_unique<DialogUiServices>(ui_, ApplyPage->Meter, ApplyPage->StatusText);
+  ApplyPage->SetContext({&learner_, &source_, &ui_, applyUi_.get(), &saveInfo_, FileListDlg, path ? path : ""});
 }
 
 TClassificationDlg::~TClassificationDlg() { SaveClassifierSettings(); }

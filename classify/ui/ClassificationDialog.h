@@ -138,6 +138,7 @@ class TClassificationDlg : public QDialog {
   UiServices& ui_;
   TSaveInfoDlg& saveInfo_;
   std::unique_ptr<DialogUiServices> dialogUi_;
+  std::unique_ptr<DialogUiServices> applyUi_;  // the " Apply " page's meter and status
   std::unique_ptr<CrosstabTable> ownMatrix_;  // when the crosstab's own cannot serve
   std::unique_ptr<FeatureSelection> selection_;
   std::vector<double> weights_;

@@ -4,6 +4,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+#include "classify/ui/RunStatusRow.h"
+
 namespace lexi {
 
 namespace learn_test_page_impl {
@@ -60,17 +62,12 @@ LearnTestPage::LearnTestPage(QWidget* parent) : QWidget(parent) {
   ExportBtn = new QPushButton("Export classification model to disk", this);
   ExportBtn->setObjectName("ExportBtn");
   ExportBtn->setEnabled(false);
-  StatusText = new QLabel(this);
-  StatusText->setObjectName("StatusText");
-  Meter = new QProgressBar(this);
-  Meter->setObjectName("Meter");
-  Meter->setRange(0, 100);
-  Meter->setValue(0);
   auto* run = new QHBoxLayout;
   run->addWidget(RunBtn);
   run->addWidget(ExportBtn);
-  run->addWidget(StatusText, 1);
-  run->addWidget(Meter, 1);
+  const RunStatusRow status = MakeRunStatusRow(this, *run);
+  StatusText = status.StatusText;
+  Meter = status.Meter;
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(SettingsPanel);
   layout->addLayout(run);

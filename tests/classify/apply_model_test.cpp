@@ -217,11 +217,23 @@ TEST_F(ApplyModel, TheDatabaseRowsFollowTheOrderAndFilter) {
   ASSERT_EQ(rows.size(), 4u);
   EXPECT_EQ(rows.front().back(), "2");
   in.Variables = &fixture.Variables;
-  // Stop ends the walk.
+  rows.clear();
+  ASSERT_TRUE(ClassifyDatabase(applier, in, fixture.Ui, rows));
+  const std::vector<std::vector<std::string>> whole = rows;
+  // Stop ends the walk between records: those classified before it keep
+  // their rows, as a whole walk gives them.
+  fixture.Ui.fakeClockStep = std::chrono::seconds(1);  // every record pumps
+  fixture.Ui.onProcessEvents = [&] { fixture.Ui.SetStopRequested(true); };
+  rows.clear();
+  EXPECT_FALSE(ClassifyDatabase(applier, in, fixture.Ui, rows));
+  fixture.Ui.onProcessEvents = nullptr;
+  EXPECT_EQ(rows, std::vector<std::vector<std::string>>(whole.begin(), whole.begin() + 1));
+  // A record read with Stop already pressed would be counted as holding
+  // nothing: it gets no row.
   fixture.Ui.SetStopRequested(true);
   rows.clear();
   EXPECT_FALSE(ClassifyDatabase(applier, in, fixture.Ui, rows));
-  EXPECT_EQ(rows.size(), 1u);
+  EXPECT_TRUE(rows.empty());
 }
 
 }  // namespace apply_model_test

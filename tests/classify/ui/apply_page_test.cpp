@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QTextCharFormat>
 #include <QTextCursor>
+#include <QTimer>
 #include <QtTest/QTest>
 #include <gtest/gtest.h>
 
@@ -16,8 +17,15 @@
 #include "classify/ui/ApplyModelPage.h"
 #include "classify/ui/FileListDialog.h"
 #include "classify/ui/LoadDocument.h"
+#include "classify/ui/SaveClassDialog.h"
 #include "engine/DataModule.h"
+#include "engine/HostDataFile.h"
+#include "engine/HostVariables.h"
+#include "engine/Probability.h"
 #include "engine/ui/QtText.h"
+#include "platform/DbfRewrite.h"
+#include "platform/DbfTable.h"
+#include "tests/support/FailingFileCalls.h"
 #include "tests/support/SearchFixture.h"
 
 namespace lexi {
@@ -84,6 +92,51 @@ class ApplyPage : public ::testing::Test {
     return fixture.Variables.ValueLabelText(v, "GROUP");
   }
   bool Shown(QWidget* w) const { return w->isVisibleTo(&page); }
+
+  // Classify with Stop pressed (by the button or by Escape) once the meter
+  // reaches `after` of `total` documents. Checks that Stop stands in the
+  // button panel's place while the run goes on.
+  void ClassifyStoppedAfter(size_t after, size_t total, bool escape) {
+    fixture.Ui.fakeClockStep = std::chrono::seconds(1);  // every document pumps
+    bool pressed = false;
+    fixture.Ui.onProcessEvents = [&] {
+      if (pressed || !page.StopBtn->isVisible() || fixture.Ui.progress.empty()) return;
+      if (fixture.Ui.progress.back() < 100.0 * static_cast<double>(after) / static_cast<double>(total) - 1e-9) return;
+      pressed = true;
+      EXPECT_FALSE(page.ButtonPanel->isVisible());
+      EXPECT_EQ(page.StopBtn->text(), "Stop");
+      if (escape) {
+        QApplication::setActiveWindow(&page);
+        QTest::keyClick(&page, Qt::Key_Escape);
+      } else {
+        QTest::mouseClick(page.StopBtn, Qt::LeftButton);
+      }
+      EXPECT_TRUE(fixture.Ui.StopRequested());
+    };
+    page.ClassifyBtn->click();
+    fixture.Ui.onProcessEvents = nullptr;
+    fixture.Ui.fakeClockStep = {};
+    EXPECT_TRUE(pressed);
+    EXPECT_FALSE(page.StopBtn->isVisible());
+    EXPECT_TRUE(page.ButtonPanel->isVisible());
+    EXPECT_FALSE(fixture.Ui.StopRequested());  // the pass clears the flag
+  }
+
+  // "Export results" with the predicted class into `name` and the scores
+  // under `prefix`, confirmed.
+  void ExportAs(const std::string& name, const std::string& prefix) {
+    fixture.Ui.Queue(true);
+    QTimer::singleShot(0, [&] {
+      auto* dlg = qobject_cast<TSaveClassDlg*>(QApplication::activeModalWidget());
+      ASSERT_NE(dlg, nullptr);
+      dlg->SavePredicted->setChecked(true);
+      dlg->VarName->setText(ToQString(name));
+      dlg->SaveScores->setChecked(true);
+      dlg->VarPrefix->setText(ToQString(prefix));
+      dlg->accept();
+    });
+    page.ExportBtn->click();
+  }
 
   test::SearchFixture fixture{kRecords};
   ClassificationLearner learner;
@@ -251,6 +304,170 @@ TEST_F(ApplyPage, OpenFileLoadsTheDocument) {
             "*.WRI;*.WPD|Acrobat PDF (*.pdf)|*.pdf;*.PDF|Rich Text Format (*.rtf)|*.rtf;*.RTF|MS Word (*.doc)|*.doc;"
             "*.DOC|WordPerfect (*.wpd)|*.wpd;*.WPD|HTML (*.htm;*.html)|*.htm;*.html;*.HTM;*.HTML|Ascii file "
             "(*.txt)|*.txt;*.TXT|All (*.*)|*");
+}
+
+// Stop (the button, or Escape) ends a run between documents: the rows
+// classified before it stay as a complete run gives them, the document
+// being read when Stop came leaves no row, and the status says so.
+TEST_F(ApplyPage, StopKeepsTheDocumentsClassifiedBeforeIt) {
+  std::vector<fs::path> files;
+  for (const char* text : {"a cat and a dog", "snow and frost", "lion lion", "ice age", "kitten"})
+    files.push_back(fixture.Folders.Write("docs/" + std::to_string(files.size() + 1) + ".txt", text));
+  page.SetFiles(files);
+  struct Case {
+    int what;
+    size_t after;
+    size_t total;
+    bool escape;
+  };
+  for (const Case& c : {Case{1, 2, 5, false}, Case{1, 4, 5, true}, Case{2, 3, kRecords.size(), true},
+                        Case{2, 1, kRecords.size(), false}}) {
+    SCOPED_TRACE(std::to_string(c.what) + " stopped after " + std::to_string(c.after));
+    page.ClassifyWhat->setCurrentIndex(c.what);
+    page.ClassifyBtn->click();
+    const auto whole = Grid();
+    ASSERT_EQ(whole.size(), c.total + 1);
+    fixture.Ui.statusTexts.clear();
+    ClassifyStoppedAfter(c.after, c.total, c.escape);
+    const auto stopped = Grid();
+    EXPECT_EQ(stopped, std::vector<std::vector<std::string>>(whole.begin(), whole.begin() + 1 + c.after));
+    ASSERT_FALSE(fixture.Ui.statusTexts.empty());
+    EXPECT_EQ(fixture.Ui.statusTexts.back(),
+              "Stopped after " + std::to_string(c.after) + " of " + std::to_string(c.total) + " documents.");
+    EXPECT_TRUE(page.SaveBtn->isEnabled());
+    // The data file's rows classified before the Stop can be written.
+    EXPECT_EQ(page.ExportBtn->isEnabled(), c.what == 2);
+  }
+  // Escape while nothing runs stops nothing.
+  QApplication::setActiveWindow(&page);
+  QTest::keyClick(&page, Qt::Key_Escape);
+  EXPECT_FALSE(fixture.Ui.StopRequested());
+}
+
+// Stop pressed while the preprocessing routine reads a document: the
+// routine is stopped and the document keeps its raw text, so its
+// prediction would be wrong; its row goes, the rows before it stay.
+TEST_F(ApplyPage, StopDuringThePreprocessingRoutineDropsThatDocument) {
+  const fs::path temp = fixture.Folders.folders.tempFolder;
+  const fs::path routine = fixture.Folders.Write("routine.sh", "#!/bin/sh\n[ -e slow ] && exec sleep 30\ncat \"$1\" > \"$2\"\n");
+  fs::permissions(routine, fs::perms::owner_all);
+  fs::create_directories(fixture.Folders.folders.programFolder / "Proof");
+  std::ofstream(fixture.Folders.folders.programFolder / "Proof" / "copy.exp", std::ios::binary)
+      << "[ROUTINE]\r\nProgram=" << routine.string() << "\r\nFolder/Function=$TEMP\r\nParameters=$IN $OUT\r\n";
+  fixture.Options.PreprocessingActive = true;
+  fixture.Options.PreprocessingList = "copy";
+  std::vector<fs::path> files;
+  for (const char* text : {"a cat and a dog", "snow and frost", "lion lion", "ice age", "kitten"})
+    files.push_back(fixture.Folders.Write("docs/" + std::to_string(files.size() + 1) + ".txt", text));
+  page.SetFiles(files);
+  for (const auto& [what, total] : {std::pair<int, size_t>{1, 5}, std::pair<int, size_t>{2, kRecords.size()}}) {
+    SCOPED_TRACE(what);
+    fs::remove(temp / "slow");
+    page.ClassifyWhat->setCurrentIndex(what);
+    page.ClassifyBtn->click();
+    const auto whole = Grid();
+    ASSERT_EQ(whole.size(), total + 1);
+    // Once two documents are done, the routine of the third one runs on
+    // until Stop comes from its event pump.
+    fixture.Ui.fakeClockStep = std::chrono::seconds(1);
+    bool slowed = false, pressed = false;
+    fixture.Ui.onProcessEvents = [&] {
+      if (!page.StopBtn->isVisible() || fixture.Ui.progress.empty() || pressed) return;
+      if (!slowed) {
+        if (fixture.Ui.progress.back() < 200.0 / static_cast<double>(total) - 1e-9) return;
+        std::ofstream(temp / "slow") << "";
+        slowed = true;
+        return;
+      }
+      pressed = true;
+      QTest::mouseClick(page.StopBtn, Qt::LeftButton);
+    };
+    fixture.Ui.statusTexts.clear();
+    page.ClassifyBtn->click();
+    fixture.Ui.onProcessEvents = nullptr;
+    fixture.Ui.fakeClockStep = {};
+    EXPECT_TRUE(pressed);
+    EXPECT_EQ(Grid(), std::vector<std::vector<std::string>>(whole.begin(), whole.begin() + 3));
+    ASSERT_FALSE(fixture.Ui.statusTexts.empty());
+    EXPECT_EQ(fixture.Ui.statusTexts.back(), "Stopped after 2 of " + std::to_string(total) + " documents.");
+  }
+}
+
+// The predictions of a run stopped after N of the data file's records are
+// written as one change: exactly those N records get their class and
+// scores, the others keep what they held. A failure at any point of that
+// write leaves every file as it was.
+TEST_F(ApplyPage, AStoppedRunWritesExactlyItsPredictions) {
+  const fs::path data = fixture.Folders.root() / "DATA.DBF";
+  // An earlier prediction variable that holds 7 in every record.
+  dm.CloseTables();
+  {
+    std::unique_ptr<DbfRewrite> set = RewriteDataFile(data, {DbfFieldSpec{"PRED", 'N', 6, 0}}, fixture.Ui);
+    DbfTable& t = set->Table();
+    for (uint32_t r = 1; r <= t.RecordCount(); ++r) {
+      t.Go(r);
+      t.SetNumber(*t.FieldIndex("PRED"), 7);
+      t.Post();
+    }
+    set->Commit();
+  }
+  const fs::path master = fixture.Folders.root() / "master";
+  fs::create_directories(master);
+  for (const auto& e : fs::directory_iterator(fixture.Folders.root()))
+    if (e.is_regular_file() && e.path().stem() == "DATA") fs::copy_file(e.path(), master / e.path().filename());
+  dm.OpenTable1(data);
+
+  const size_t n = 2;
+  page.ClassifyWhat->setCurrentIndex(2);
+  ClassifyStoppedAfter(n, kRecords.size(), false);
+  const auto grid = Grid();
+  ASSERT_EQ(grid.size(), n + 1);
+  ASSERT_TRUE(page.ExportBtn->isEnabled());
+  ExportAs("PRED", "SC");
+  ASSERT_TRUE(fixture.Ui.AllAnswersUsed());
+  EXPECT_TRUE(fixture.Ui.Saw("ask: Do you want to create 2 new variables and overwrite 1 existing variable?"));
+  ASSERT_FALSE(fixture.Ui.Saw("error: ")) << testing::PrintToString(fixture.Ui.shown);
+
+  dm.CloseTables();
+  const std::unique_ptr<DbfTable> t = DbfTable::Open(data);
+  ASSERT_EQ(t->RecordCount(), kRecords.size());
+  const int pred = *t->FieldIndex("PRED"), sc1 = *t->FieldIndex("SC1"), sc2 = *t->FieldIndex("SC2");
+  for (uint32_t r = 1; r <= t->RecordCount(); ++r) {
+    SCOPED_TRACE(r);
+    t->Go(r);
+    EXPECT_EQ(t->GetString(*t->FieldIndex("NOTE")), kRecords[r - 1].note);
+    if (r <= n) {
+      const std::string value = fixture.Variables.ValueOfLabel(grid[r][1], "GROUP");
+      EXPECT_EQ(t->GetNumber(pred), std::stod(value));
+      EXPECT_NEAR(*t->GetNumber(sc1), std::stod(grid[r][2]), 0.005);
+      EXPECT_NEAR(*t->GetNumber(sc2), std::stod(grid[r][3]), 0.005);
+    } else {
+      EXPECT_EQ(t->GetNumber(pred), 7.0);
+      for (int f : {sc1, sc2}) EXPECT_EQ(t->GetNumber(f).value_or(MissingValue), MissingValue);
+    }
+  }
+
+  const fs::path folder = fixture.Folders.root() / "walk";
+  const int points = test::WalkWriteFailures({
+      .folders = {folder},
+      .setup = [&] { test::LayFiles(master, folder); },
+      .operation =
+          [&] {
+            dm.CloseTables();
+            dm.OpenTable1(folder / "DATA.DBF");
+            source.DataFileName = folder / "DATA.DBF";
+            fixture.Ui.shown.clear();
+            fixture.Ui.statusTexts.clear();
+            ExportAs("PRED", "SC");
+            std::string told;
+            for (const std::string& s : fixture.Ui.shown) told += s + "\n";
+            for (const std::string& s : fixture.Ui.statusTexts) told += s + "\n";
+            return told;
+          },
+      .fileNames = {"DATA.DBF"},
+      .successTexts = {"Data saved"},
+  });
+  EXPECT_GT(points, 10);
 }
 
 }  // namespace apply_page_test
