@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Cp1252.h"
+
 namespace lexi {
 
 void RichEditRecord::Reset(size_t textSize) {
@@ -37,6 +39,10 @@ void RichEditRecord::Split(size_t at) {
 }
 
 void RichEditRecord::Edit(size_t start, size_t length, std::string_view text) {
+  Edit(start, length, cp1252::ToUtf16(text));
+}
+
+void RichEditRecord::Edit(size_t start, size_t length, std::u16string_view text) {
   start = std::min(start, size_);
   length = std::min(length, size_ - start);
   if (length == 0 && text.empty()) return;
@@ -64,7 +70,7 @@ void RichEditRecord::Edit(size_t start, size_t length, std::string_view text) {
     else if (insertAt < kept.size() && !kept[insertAt].original)
       kept[insertAt].text.insert(0, text);
     else
-      kept.insert(kept.begin() + static_cast<ptrdiff_t>(insertAt), Piece{false, 0, 0, std::string(text)});
+      kept.insert(kept.begin() + static_cast<ptrdiff_t>(insertAt), Piece{false, 0, 0, std::u16string(text)});
   }
   pieces_ = std::move(kept);
   // The formats' ranges move with the text.
@@ -112,9 +118,9 @@ bool RichEditRecord::Empty() const { return formats_.empty() && TextEdits().empt
 std::vector<RtfTextEdit> RichEditRecord::TextEdits() const {
   std::vector<RtfTextEdit> out;
   size_t next = 0;  // the original position the next kept piece should begin at
-  std::string inserted;
+  std::u16string inserted;
   auto flush = [&](size_t originalAt) {
-    if (originalAt > next || !inserted.empty()) out.push_back({next, originalAt - next, inserted});
+    if (originalAt > next || !inserted.empty()) out.push_back(RtfTextEditOf(next, originalAt - next, inserted));
     inserted.clear();
   };
   for (const Piece& p : pieces_) {

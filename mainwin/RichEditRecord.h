@@ -25,7 +25,10 @@ class RichEditRecord {
   // Starts over for a text of textSize characters.
   void Reset(size_t textSize);
   // Plain text [start, start + length) of the current text replaced by text
-  // (cp1252; line breaks as CR LF).
+  // as UTF-16 units, one plain-text character each (line breaks as CR LF),
+  // so characters that cp1252 cannot hold are posted as they were typed.
+  void Edit(size_t start, size_t length, std::u16string_view text);
+  // The same for cp1252 text.
   void Edit(size_t start, size_t length, std::string_view text);
   // True when a format change was added; false when there was nothing to
   // record or, with join (text typed in a format), the last change of the
@@ -49,7 +52,7 @@ class RichEditRecord {
     bool original = true;
     size_t from = 0;       // in the original text (original pieces)
     size_t length = 0;
-    std::string text;      // inserted pieces
+    std::u16string text;   // inserted pieces
   };
   struct CharOp {
     size_t start = 0, end = 0;

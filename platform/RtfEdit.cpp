@@ -1,6 +1,9 @@
 #include "platform/RtfEdit.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#include "platform/Cp1252.h"
 
 namespace lexi {
 
@@ -35,26 +38,57 @@ void AppendAfterCut(std::string& out, std::string_view piece) {
   out.append(piece);
 }
 
+// The \uN of a UTF-16 unit: N is a signed 16-bit number, as RTF has it.
+std::string UnicodeEscape(char16_t unit) {
+  const int n = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
+  return "\\u" + std::to_string(n) + "?";
+}
+
 // The RTF of an inserted text: line breaks as paragraph ends, TAB as a tab,
-// everything else escaped.
-std::string InsertionRtf(std::string_view text) {
+// a character cp1252 cannot hold as its \uN, everything else escaped.
+std::string InsertionRtf(const RtfTextEdit& e) {
+  const std::string_view text = e.text;
   std::string out;
-  size_t from = 0;
-  for (size_t i = 0; i <= text.size(); ++i) {
+  size_t from = 0, w = 0;
+  size_t i = 0;
+  for (;;) {
     const bool end = i == text.size();
+    const bool wide = !end && w < e.wide.size() && e.wide[w].at == i;
     const char c = end ? '\0' : text[i];
-    if (!end && c != '\r' && c != '\n' && c != '\t') continue;
+    if (!end && !wide && c != '\r' && c != '\n' && c != '\t') {
+      ++i;
+      continue;
+    }
     out += EscapeRtfText(text.substr(from, i - from));
     if (end) break;
-    if (c == '\t') {
-      out += "\\tab ";
+    if (wide) {
+      // A run of them in a group of its own that gives each one fallback
+      // byte, whatever \ucN the text around it has in force.
+      out += "{\\uc1";
+      for (; w < e.wide.size() && e.wide[w].at == i; ++w, ++i) out += UnicodeEscape(e.wide[w].unit);
+      out += "}";
     } else {
-      out += "\\par ";
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      if (c == '\t') {
+        out += "\\tab ";
+      } else {
+        out += "\\par ";
+        if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+      }
+      ++i;
     }
-    from = i + 1;
+    from = i;
   }
   return out;
+}
+
+// The wide units of an edit stand over '?' in its text, in order.
+void CheckWideUnits(const RtfTextEdit& e) {
+  size_t next = 0;
+  for (const RtfWideUnit& u : e.wide) {
+    if (u.at < next || u.at >= e.text.size() || e.text[u.at] != '?')
+      throw RtfPatchError("the inserted text's characters outside cp1252 do not match it");
+    next = u.at + 1;
+  }
 }
 
 // One change of the bytes: an insertion at `at`, or the deletion of
@@ -117,10 +151,37 @@ size_t MapPosition(size_t p, const std::vector<RtfTextEdit>& edits, const std::v
   return static_cast<size_t>(static_cast<ptrdiff_t>(p) + delta);
 }
 
+// The wide units the edited text should hold: the document's own outside
+// the replaced stretches, moved with the text, and those inserted.
+std::vector<RtfWideUnit> EditedWide(const std::vector<RtfWideUnit>& before, const std::vector<RtfTextEdit>& edits,
+                                    const std::vector<std::string>& inserted,
+                                    const std::vector<std::vector<RtfWideUnit>>& insertedWide) {
+  std::vector<RtfWideUnit> out;
+  size_t w = 0;
+  ptrdiff_t delta = 0;
+  auto keepBefore = [&](size_t end) {
+    for (; w < before.size() && before[w].at < end; ++w)
+      out.push_back({static_cast<size_t>(static_cast<ptrdiff_t>(before[w].at) + delta), before[w].unit});
+  };
+  for (size_t i = 0; i < edits.size(); ++i) {
+    const RtfTextEdit& e = edits[i];
+    keepBefore(e.start);
+    while (w < before.size() && before[w].at < e.start + e.length) ++w;
+    const size_t at = static_cast<size_t>(static_cast<ptrdiff_t>(e.start) + delta);
+    for (const RtfWideUnit& u : insertedWide[i]) out.push_back({at + u.at, u.unit});
+    delta += static_cast<ptrdiff_t>(inserted[i].size()) - static_cast<ptrdiff_t>(e.length);
+  }
+  keepBefore(SIZE_MAX);
+  return out;
+}
+
 void CheckReadBack(const RtfText& before, const RtfText& after, const std::string& expectedText,
-                   const std::vector<RtfTextEdit>& edits, const std::vector<std::string>& inserted) {
+                   const std::vector<RtfWideUnit>& expectedWide, const std::vector<RtfTextEdit>& edits,
+                   const std::vector<std::string>& inserted) {
   if (!after.isRtf || after.text != expectedText)
     throw RtfPatchError("the document would not read back with the edited text");
+  if (after.wide != expectedWide)
+    throw RtfPatchError("the characters that cp1252 cannot hold would not read back as written");
   if (after.bookmarks.size() != before.bookmarks.size())
     throw RtfPatchError("the document's bookmarks would change");
   for (size_t i = 0; i < before.bookmarks.size(); ++i) {
@@ -144,10 +205,14 @@ size_t EditedPosition(size_t position, const RtfTextEdit& edit, size_t insertedL
   return position - edit.length + insertedLength;
 }
 
-std::string RtfInsertedPlainText(std::string_view text) {
+std::string RtfInsertedPlainText(const RtfTextEdit& edit, std::vector<RtfWideUnit>& wide) {
+  const std::string_view text = edit.text;
+  wide.clear();
   std::string out;
   out.reserve(text.size());
+  size_t w = 0;
   for (size_t i = 0; i < text.size(); ++i) {
+    if (w < edit.wide.size() && edit.wide[w].at == i) wide.push_back({out.size(), edit.wide[w++].unit});
     const char c = text[i];
     if (c == '\r' || c == '\n') {
       out += "\r\n";
@@ -159,12 +224,30 @@ std::string RtfInsertedPlainText(std::string_view text) {
   return out;
 }
 
+std::string RtfInsertedPlainText(std::string_view text) {
+  std::vector<RtfWideUnit> none;
+  return RtfInsertedPlainText(RtfTextEdit(0, 0, std::string(text)), none);
+}
+
+RtfTextEdit RtfTextEditOf(size_t start, size_t length, std::u16string_view units) {
+  RtfTextEdit e(start, length, {});
+  e.text.reserve(units.size());
+  for (const char16_t u : units) {
+    bool ok = false;
+    const unsigned char b = cp1252::FromUnicode(u, &ok);
+    if (!ok) e.wide.push_back({e.text.size(), u});
+    e.text.push_back(static_cast<char>(ok ? b : '?'));
+  }
+  return e;
+}
+
 std::string EditRtfText(std::string_view rtf, const RtfText& read, const std::vector<RtfTextEdit>& edits) {
   using namespace rtf_edit;
   if (!read.isRtf) throw RtfPatchError("the text is not a rich-text (RTF) document");
   std::vector<ByteOp> ops;
   std::vector<std::string> inserted;
   std::vector<std::string> escaped;
+  std::vector<std::vector<RtfWideUnit>> insertedWide;
   size_t lastEnd = 0;
   for (size_t i = 0; i < edits.size(); ++i) {
     const RtfTextEdit& e = edits[i];
@@ -173,10 +256,11 @@ std::string EditRtfText(std::string_view rtf, const RtfText& read, const std::ve
     if (i > 0 && (e.start < lastEnd || (e.start == lastEnd && e.length == 0 && edits[i - 1].length == 0)))
       throw RtfPatchError("the edits are not in order");
     if (e.text.find('\0') != std::string::npos) throw RtfPatchError("the inserted text holds a zero byte");
+    CheckWideUnits(e);
     lastEnd = e.start + e.length;
     OpsOf(read, e, i, ops);
-    inserted.push_back(RtfInsertedPlainText(e.text));
-    escaped.push_back(InsertionRtf(e.text));
+    inserted.push_back(RtfInsertedPlainText(e, insertedWide.emplace_back()));
+    escaped.push_back(InsertionRtf(e));
   }
   std::string out;
   out.reserve(rtf.size() + 64 * edits.size());
@@ -200,8 +284,8 @@ std::string EditRtfText(std::string_view rtf, const RtfText& read, const std::ve
   }
   if (cut) AppendAfterCut(out, rtf.substr(from)); else out.append(rtf.substr(from));
   const std::string expected = EditedText(read.text, edits, inserted);
-  CheckReadBack(read, ReadRtf(out, RtfReadParts{.spans = false, .document = false, .spansAt = {}}), expected, edits,
-                inserted);
+  CheckReadBack(read, ReadRtf(out, RtfReadParts{.spans = false, .document = false, .spansAt = {}}), expected,
+                EditedWide(read.wide, edits, inserted, insertedWide), edits, inserted);
   return out;
 }
 

@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/RtfPatch.h"
@@ -25,12 +26,24 @@ namespace lexi {
 // Replaces the plain text [start, start + length) by text (cp1252). A zero
 // length inserts, an empty text deletes. Line breaks in text (CR LF, or a
 // lone CR or LF) become paragraph ends and read back as CR LF; a TAB
-// becomes a tab.
+// becomes a tab. The characters cp1252 cannot hold stand in text as '?'
+// with their UTF-16 units in `wide` (positions in text, in order): they
+// are written as \uN escapes with "?" as their one fallback byte, and read
+// back as the reader's wide units.
 struct RtfTextEdit {
   size_t start = 0;
   size_t length = 0;
   std::string text;
+  std::vector<RtfWideUnit> wide;
+
+  RtfTextEdit() = default;
+  RtfTextEdit(size_t start, size_t length, std::string text, std::vector<RtfWideUnit> wide = {})
+      : start(start), length(length), text(std::move(text)), wide(std::move(wide)) {}
 };
+
+// The edit that puts text given as UTF-16 units (one plain-text character
+// each, a paragraph break as CR LF) in place of [start, start + length).
+RtfTextEdit RtfTextEditOf(size_t start, size_t length, std::u16string_view units);
 
 // The document rtf (read as `read`, which must be ReadRtf(rtf) with its
 // spans) with the edits made; the edits are in increasing order of start
@@ -55,5 +68,7 @@ size_t EditedPosition(size_t position, const RtfTextEdit& edit, size_t insertedL
 
 // The plain text an inserted text reads back as (its line breaks as CR LF).
 std::string RtfInsertedPlainText(std::string_view text);
+// The same, with the wide units of edit.wide moved to their positions in it.
+std::string RtfInsertedPlainText(const RtfTextEdit& edit, std::vector<RtfWideUnit>& wide);
 
 }  // namespace lexi

@@ -239,7 +239,7 @@ std::vector<FormatStretch> Stretches(const RtfDocument& d) {
 }
 
 void CheckSameTextAndMarks(const RtfText& a, const RtfText& b) {
-  if (!b.isRtf || a.text != b.text) throw RtfPatchError("the formatted document would not read back with the same text");
+  if (!b.isRtf || a.text != b.text || a.wide != b.wide) throw RtfPatchError("the formatted document would not read back with the same text");
   if (a.bookmarks.size() != b.bookmarks.size()) throw RtfPatchError("the document's bookmarks would change");
   for (size_t i = 0; i < a.bookmarks.size(); ++i) {
     const RtfBookmark& x = a.bookmarks[i];

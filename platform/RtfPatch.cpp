@@ -37,7 +37,7 @@ bool SameBookmark(const RtfBookmark& a, const RtfBookmark& b) {
 // The patched document's bookmarks are the old ones, in their order, with
 // each new one present exactly over its span.
 void CheckReadBack(const RtfText& before, const RtfText& after, const std::vector<RtfBookmarkSpan>& marks) {
-  if (!after.isRtf || after.text != before.text)
+  if (!after.isRtf || after.text != before.text || after.wide != before.wide)
     throw RtfPatchError("the document would not keep its text with the bookmark inserted");
   std::vector<bool> used(after.bookmarks.size(), false);
   for (const RtfBookmarkSpan& m : marks) {

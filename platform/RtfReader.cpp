@@ -527,8 +527,9 @@ class Reader {
     EmitToken(text, from, pos_);
   }
 
-  // \uN: the character when the code page has it (its fallback is then
-  // skipped); otherwise the fallback that follows stands for it.
+  // \uN: one character, its fallback skipped. A character of the body
+  // that the code page lacks reads as '?' with its unit kept beside the
+  // text; elsewhere (bookmark names, tables) the fallback stands for it.
   void Unicode(int32_t param, size_t from) {
     if (ConsumeFallback(pos_)) return;
     char32_t cp = 0xFFFD;
@@ -537,6 +538,13 @@ class Reader {
     bool ok = false;
     unsigned char b = cp == 0 ? 0 : cp1252::FromUnicode(cp, &ok);
     int uc = Top().uc;
+    if (!ok && cp != 0 && Emitting()) {
+      out_.wide.push_back({out_.text.size(), static_cast<char16_t>(cp)});
+      fallbackSpan_ = SIZE_MAX;
+      if (EmitToken("?", from, pos_)) fallbackSpan_ = out_.spans.size() - 1;
+      fallbackLeft_ = uc;
+      return;
+    }
     if (!ok) {
       if (uc == 0) Character('?', from, pos_, false);
       return;  // the fallback characters that follow are read as text

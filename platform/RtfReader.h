@@ -5,6 +5,10 @@
 // to the RTF bytes that produced them (so a document can be patched in place
 // at plain-text positions without rewriting anything else).
 //
+// A \uN of the body is one character, its fallback skipped: the cp1252
+// byte when the code page has it, else '?' with the character's UTF-16 unit
+// kept beside the text (RtfText::wide), so an editor shows it as written.
+//
 // The reader never fails: malformed input (unbalanced braces, truncated
 // escapes, a \binN larger than the document, nesting deeper than
 // kRtfMaxDepth) gives the best plain text it can. Bytes that do not begin
@@ -49,8 +53,20 @@ struct RtfSourceSpan {
   bool literal = false;
 };
 
+// A character of the body that cp1252 cannot hold, read from a \uN: the
+// plain text holds '?' at its position (as wherever the program's cp1252
+// text stands for such a character) and `unit` is its UTF-16 code unit. A
+// character beyond the Basic Multilingual Plane is two \uN escapes, so two
+// units at two positions, as an editor counts it.
+struct RtfWideUnit {
+  size_t at = 0;
+  char16_t unit = 0;
+  friend bool operator==(const RtfWideUnit&, const RtfWideUnit&) = default;
+};
+
 struct RtfText {
   std::string text;                     // cp1252 plain text
+  std::vector<RtfWideUnit> wide;        // the characters of text cp1252 cannot hold, by position
   std::vector<RtfBookmark> bookmarks;   // in the order their \bkmkstart appears
   std::vector<RtfSourceSpan> spans;     // ordered by text (and by rtf)
   size_t rtfBodyEnd = 0;                // RTF offset where the body text ends (before the root's "}")

@@ -120,7 +120,8 @@ QTextBlockFormat BlockFormatOf(const QTextEdit& editor, const RtfParagraphFormat
   return b;
 }
 
-void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current) {
+void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current,
+                     const std::vector<RtfWideUnit>& wide) {
   // Built apart from the editor, so no layout follows each insertion, then
   // handed to it whole (the editor drops its earlier document).
   auto* document = new QTextDocument(&editor);
@@ -137,6 +138,7 @@ void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharForma
     formats.emplace_back(f, CharFormatOf(f));
     return formats.back().second;
   };
+  size_t plain = 0, w = 0;  // the plain-text position and the next wide unit
   for (size_t i = 0; i < d.paragraphs.size(); ++i) {
     const QTextBlockFormat b = BlockFormatOf(editor, d.paragraphs[i].format);
     if (i == 0) {
@@ -145,7 +147,16 @@ void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharForma
     } else {
       c.insertBlock(b, currentFormat);
     }
-    for (const RtfRun& run : d.paragraphs[i].runs) c.insertText(ToQString(run.text), formatOf(run.format));
+    for (const RtfRun& run : d.paragraphs[i].runs) {
+      QString text = ToQString(run.text);
+      // The run's characters that cp1252 cannot hold, as the reader kept them.
+      for (; w < wide.size() && wide[w].at < plain + run.text.size(); ++w)
+        if (wide[w].at >= plain && run.text[wide[w].at - plain] == '?')
+          text[static_cast<qsizetype>(wide[w].at - plain)] = QChar(wide[w].unit);
+      plain += run.text.size();
+      c.insertText(text, formatOf(run.format));
+    }
+    plain += 2;  // the paragraph's CR LF
   }
   c.endEditBlock();
   document->setUndoRedoEnabled(true);

@@ -10,8 +10,10 @@
 #include <QTextCharFormat>
 #include <QWidget>
 #include <functional>
+#include <vector>
 
 #include "platform/RtfDocument.h"
+#include "platform/RtfReader.h"
 
 class QTextEdit;
 class QToolBar;
@@ -78,7 +80,10 @@ QTextBlockFormat BlockFormatOf(const QTextEdit& editor, const RtfParagraphFormat
 // The editor's content replaced by the document (no undo step), the caret
 // at the start; `current` is the typing format of an empty paragraph.
 // The editor gets a new QTextDocument: connections to the old one end.
-void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current);
+// `wide` (the reader's, RtfText::wide) puts back the characters that the
+// document's cp1252 text holds as '?'.
+void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current,
+                     const std::vector<RtfWideUnit>& wide = {});
 // What the editor holds, as a document with the given margins.
 RtfDocument EditorRtfDocument(const QTextEdit& editor, const RtfPageMargins& margins);
 // The text width of an A4 page between the margins, in twips.

@@ -52,4 +52,11 @@ std::string CodePointNames(const std::vector<char32_t>& characters) {
   return names;
 }
 
+std::optional<std::string> Cp1252Refusal(const QString& typed) {
+  const std::vector<char32_t> outside = CharactersOutsideCp1252(typed);
+  if (outside.empty()) return std::nullopt;
+  return "The text cannot be posted: the field holds Windows-1252 text, which has no " + CodePointNames(outside) +
+         ". Nothing was written.";
+}
+
 }  // namespace lexi

@@ -1,6 +1,7 @@
 #pragma once
 // The Qt boundary for engine text: cp1252 bytes <-> QString.
 #include <QString>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,5 +24,8 @@ QString TypedText(const QTextDocument& document);
 // they first stand; "U+2248, U+0394" for the messages that name them.
 std::vector<char32_t> CharactersOutsideCp1252(const QString& text);
 std::string CodePointNames(const std::vector<char32_t>& characters);
+// Why typed text cannot be posted into a field of cp1252 text (the message
+// names the characters it cannot hold); nothing when it can hold it all.
+std::optional<std::string> Cp1252Refusal(const QString& typed);
 
 }  // namespace lexi

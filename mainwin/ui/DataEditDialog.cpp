@@ -117,11 +117,9 @@ void TDataEdit::BuildSingleValue(const FieldValueChoices& choices) {
 
 std::optional<std::string> TDataEdit::MemoText() const {
   if (!dbMemo->document()->isModified()) return std::nullopt;
-  // The raw text keeps non-breaking spaces; paragraphs end in LF here.
-  QString text = dbMemo->document()->toRawText();
-  text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
-  text.replace(QChar::LineSeparator, QLatin1Char('\n'));
-  return ToFileLineEnds(FromQString(text));
+  // As typed: non-breaking spaces stay (OkBtnClick has refused characters
+  // the field cannot hold).
+  return ToFileLineEnds(FromQString(TypedText(*dbMemo->document())));
 }
 
 std::optional<std::string> TDataEdit::Value() const {
@@ -142,6 +140,13 @@ std::optional<std::string> TDataEdit::Value() const {
 }
 
 void TDataEdit::OkBtnClick() {
+  // A character or memo field holds cp1252 text: a character it cannot
+  // hold is refused, never written as "?"; the dialog keeps what was typed.
+  if (start_.Kind == FieldValueKind::PlainText && dbMemo->document()->isModified())
+    if (const std::optional<std::string> refusal = Cp1252Refusal(TypedText(*dbMemo->document()))) {
+      ui_.ShowError(*refusal);
+      return;
+    }
   std::optional<std::string> value;
   try {
     value = Value();

@@ -36,6 +36,18 @@ std::string PlainOf(const QString& text) {
   return out;
 }
 
+// Editor text as the UTF-16 units of the reader's plain text: one unit a
+// character, a paragraph break as CR LF.
+std::u16string UnitsOf(const QString& text) {
+  std::u16string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (const QChar c : text) {
+    if (c == kParagraph) out += u"\r\n";
+    else out.push_back(c.unicode());
+  }
+  return out;
+}
+
 // What a tool bar's format sets, for the RTF.
 RtfCharChange ChangeOf(const QTextCharFormat& f) {
   RtfCharChange c;
@@ -163,7 +175,7 @@ void RichFieldEditor::Load(std::string stored) {
     RtfCharFormat typing;
     if (!read_.document.paragraphs.empty() && !read_.document.paragraphs.front().runs.empty())
       typing = read_.document.paragraphs.front().runs.front().format;
-    LoadRtfDocument(*Editor, read_.document, typing);
+    LoadRtfDocument(*Editor, read_.document, typing, read_.wide);
     Ruler->textPixels = TwipsToPixels(*Editor, PageTextTwips(read_.document.margins));
     // Edits are placed by counting each paragraph break as the reader's
     // CR LF: a document whose text lays out otherwise (line breaks from
@@ -273,8 +285,9 @@ void RichFieldEditor::ContentsChange(int position, int removed, int added) {
   }
   const size_t plainStart = PlainPosition(static_cast<int>(pos));
   const std::string removedPlain = PlainOf(before);
-  const std::string inserted = PlainOf(now);
-  record_.Edit(plainStart, removedPlain.size(), inserted);
+  // Inserted as typed: a character that cp1252 cannot hold is written as
+  // its Unicode escape, never as "?".
+  record_.Edit(plainStart, removedPlain.size(), UnitsOf(now));
   shadow_.replace(pos, before.size(), now);
   // Inserted text is stored in the format the editor gives it (that of the
   // character before it, or the tool bar's), not in that of the bytes it

@@ -482,9 +482,8 @@ bool TFieldEditor::PostCase() {
   // Posted as typed: non-breaking spaces stay, and a character the field's
   // code page cannot hold refuses the post instead of turning into "?".
   const QString typed = TypedText(*memo->document());
-  if (const std::vector<char32_t> outside = CharactersOutsideCp1252(typed); !outside.empty()) {
-    ReportUnposted("The text cannot be posted: the field holds Windows-1252 text, which has no " +
-                   CodePointNames(outside) + ". Nothing was written.");
+  if (const std::optional<std::string> refusal = Cp1252Refusal(typed)) {
+    ReportUnposted(*refusal);
     return false;
   }
   const std::string text = ToFileLineEnds(FromQString(typed));

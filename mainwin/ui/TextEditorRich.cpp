@@ -71,7 +71,9 @@ void TFieldEditor::LoadRichCase(const std::string& stored) {
 void TFieldEditor::RefreshHighlightCopy() {
   const bool was = loading_;
   loading_ = true;
-  FMemo2->setPlainText(ToQString(ToEditorLineEnds(RichMemo->PlainText())));
+  // The characters as the edit page shows them (those outside cp1252
+  // included), one unit for one unit, so positions agree.
+  FMemo2->setPlainText(TypedText(*RichMemo->Editor->document()));
   FMemo2->document()->setModified(false);
   loading_ = was;
 }

@@ -10,9 +10,13 @@
 
 #include "tests/support/RtfSamples.h"
 
+#include <filesystem>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
+
+#include "tests/support/TestFolders.h"
 
 namespace lexi {
 
@@ -37,6 +41,7 @@ TEST(RtfEdit, GivesTheExpectedBytes) {
       {"the same when only deleting", "{\\rtf1 a\\par\\'e9t}", 3, 1, "", "{\\rtf1 a\\par t}"},
       {"a control word with a parameter", "{\\rtf1\\fs20\\'e9 b}", 0, 1, "1", "{\\rtf1\\fs20 1 b}"},
       {"a Unicode character with its fallback", "{\\rtf1\\uc1 A\\u233?B}", 1, 1, "", "{\\rtf1\\uc1 AB}"},
+      {"a character outside cp1252 goes with its fallback", "{\\rtf1 A\\u937?B}", 1, 1, "", "{\\rtf1 AB}"},
       {"specials escaped", "{\\rtf1 ab}", 1, 0, "{x}\\\xe9", "{\\rtf1 a\\{x\\}\\\\\\'e9b}"},
       {"line breaks and tabs", "{\\rtf1 ab}", 1, 0, "1\r\n2\n3\t4", "{\\rtf1 a1\\par 2\\par 3\\tab 4b}"},
       {"an insertion at the end goes inside the bookmark that ends there",
@@ -170,6 +175,53 @@ TEST(RtfEdit, RandomEditsReadBackAsTheEditedText) {
       const size_t tail = rtf.size() - read.RtfRange(from, from).first;
       EXPECT_EQ(out.substr(out.size() - tail), rtf.substr(rtf.size() - tail));
     }
+  }
+}
+
+// Characters that cp1252 cannot hold, typed into a rich text: each is its
+// \uN (N signed, a character beyond the Basic Multilingual Plane as two)
+// with "?" only as its one fallback byte, whatever \ucN is in force where
+// it goes; our reader and unrtf read the typed characters back.
+TEST(RtfEdit, CharactersOutsideCp1252AreWrittenAsUnicodeEscapes) {
+  test::TestFolders dirs;
+  const std::u16string typed = u"\u03A9 \u2192 \U0001F600 and \u00E9";  // "Ω → 😀 and é"
+  const struct {
+    std::string rtf;
+    const char* own;  // the document's own characters outside cp1252, as UTF-8
+  } documents[] = {
+      {"{\\rtf1\\ansi ab}", ""},
+      {"{\\rtf1\\ansi\\uc0 a\\u8594 b}", "\u2192"},  // no fallback byte in force
+      {"{\\rtf1\\ansi\\uc2 a\\u8594xyb}", "\u2192"},  // two in force
+      {"{\\rtf1\\ansi a{\\*\\bkmkstart K}\\u937?{\\*\\bkmkend K}b}", "\u03A9"},
+  };
+  for (const auto& d : documents) {
+    SCOPED_TRACE(d.rtf);
+    const RtfText before = ReadRtf(d.rtf);
+    ASSERT_EQ(before.text, *d.own ? "a?b" : "ab");
+    std::string out;
+    ASSERT_NO_THROW(out = EditRtfText(d.rtf, {RtfTextEditOf(1, 0, typed)}));
+    for (const char* escape : {"\\u937?", "\\u8594?", "\\u-10179?\\u-8704?", "\\'e9"})
+      EXPECT_NE(out.find(escape), std::string::npos) << escape << " in " << out;
+    const RtfText back = ReadRtf(out);
+    std::string want = before.text;
+    want.insert(1, "? ? ?? and \xE9");
+    EXPECT_EQ(back.text, want);
+    std::vector<RtfWideUnit> wide = {{1, 0x3A9}, {3, 0x2192}, {5, 0xD83D}, {6, 0xDE00}};
+    for (const RtfWideUnit& u : before.wide) wide.push_back({u.at + typed.size(), u.unit});
+    EXPECT_EQ(back.wide, wide);
+    EXPECT_EQ(back.bookmarks.size(), before.bookmarks.size());
+    // unrtf reads the typed characters where they went; the rest as it
+    // reads the document before (it skips one fallback byte whatever
+    // \ucN says, so its own reading of the document is the reference).
+    const auto unrtf = [&](const std::string& bytes) {
+      const std::filesystem::path file = dirs.root() / "typed.rtf";
+      std::ofstream(file, std::ios::binary) << bytes;
+      return test::RunCommand("/usr/bin/python3 '" LEXI_SOURCE_DIR "/tests/support/rtf_unicode_text.py' '" +
+                              file.string() + "'");
+    };
+    const std::string original = unrtf(d.rtf);
+    ASSERT_EQ(original.substr(0, 1 + std::string(d.own).size()), std::string("a") + d.own);
+    EXPECT_EQ(unrtf(out), "a\u03A9 \u2192 \U0001F600 and \u00E9" + original.substr(1)) << out;
   }
 }
 

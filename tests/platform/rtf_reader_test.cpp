@@ -30,7 +30,7 @@ TEST(RtfReader, PlainTextOfTheBody) {
        "caf\xE9 {x} a\\b\tc\xA0" "d\x97" "e\x91" "f\x92" "g\x93h\x94\x95\x96i-j"},
       {"unicode with its fallback",
        "{\\rtf1\\uc1 A\\u233?B\\u8364?C\\u1049?D\\uc0\\u20320 E\\uc2\\u233xyF\\u-3913\\'3fG}",
-       "A\xE9" "B\x80" "C?D?E\xE9" "F?G"},
+       "A\xE9" "B\x80" "C?D?E\xE9" "F?"},  // under \uc2 "\'3fG" is the fallback of \u-3913
       {"fallback count is scoped to its group", "{\\rtf1{\\uc2 \\u233ab}\\u233cd}", "\xE9\xE9" "d"},
       {"fallback ends at a brace", "{\\rtf1\\uc3\\u233a{b}c}", "\xE9" "bc"},
       {"skipped destinations",
@@ -55,6 +55,25 @@ TEST(RtfReader, PlainTextOfTheBody) {
     RtfText r = ReadRtf(c.rtf);
     EXPECT_EQ(r.text, c.text) << c.what;
   }
+}
+
+// A \uN outside cp1252 is one character of the text, '?', its fallback
+// skipped, with its UTF-16 unit kept beside the text; a character beyond the
+// Basic Multilingual Plane is its two halves. Bookmark names keep the
+// fallback.
+TEST(RtfReader, CharactersOutsideCp1252AreKeptBesideTheText) {
+  const RtfText r = ReadRtf(
+      "{\\rtf1 A\\u937?B\\uc0\\u8594 C{\\uc2\\u-10179xy\\u-8704xy}D\\uc1\\u937\\'d9E"
+      "{\\*\\bkmkstart N\\u937x}F{\\*\\bkmkend N\\u937x}}");
+  EXPECT_EQ(r.text, "A?B?C??D?EF");
+  const std::vector<RtfWideUnit> wide = {{1, 0x3A9}, {3, 0x2192}, {5, 0xD83D}, {6, 0xDE00}, {8, 0x3A9}};
+  EXPECT_EQ(r.wide, wide);
+  ASSERT_EQ(r.bookmarks.size(), 1u);
+  EXPECT_EQ(r.bookmarks[0].name, "Nx");
+  EXPECT_EQ(r.bookmarks[0].start, 10u);
+  EXPECT_TRUE(r.bookmarks[0].closed);
+  // Each such character maps back to its escape and fallback.
+  EXPECT_EQ(r.RtfRange(8, 9).second - r.RtfRange(8, 9).first, std::string("\\u937\\'d9").size());
 }
 
 TEST(RtfReader, DeepNestingIsBoundedAndKeepsText) {

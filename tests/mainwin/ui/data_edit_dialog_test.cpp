@@ -239,6 +239,27 @@ TEST(DataEditDialog, MemoFieldsAreEditedThroughTheMemoAndTheTextShownFollows) {
   EXPECT_TRUE(form->Session().State.RecountNeeded);
 }
 
+// A memo field holds cp1252 text: a typed character it cannot hold is
+// named and refused, never written as "?"; the dialog keeps what was typed.
+TEST(DataEditDialog, AMemoCharacterOutsideCp1252IsRefusedAndNothingIsWritten) {
+  Launch l;
+  auto form = l.Start();
+  const QString typed = QString::fromUtf8("note \u2248 1\u00a0");
+  Edit(*form, [&](TFieldEditor& e) {
+    EditField(e, "NOTE", [&](TDataEdit& d) {
+      Retype(*d.dbMemo, typed);
+      d.OkBtn->click();
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_FALSE(d.Written());
+      EXPECT_EQ(TypedText(*d.dbMemo->document()), typed);
+      d.CancelBtn->click();
+    });
+    EXPECT_EQ(Cell(e, "NOTE"), "note 1");
+  });
+  EXPECT_TRUE(l.ui.Saw("Windows-1252 text, which has no U+2248. Nothing was written.")) << l.ui.shown.size();
+  EXPECT_EQ(l.Record1().at("NOTE"), "\"note 1\"");
+}
+
 TEST(DataEditDialog, AValueTheFieldCannotTakeKeepsTheDialogOpenWithWhatWasTyped) {
   Launch l;
   auto form = l.Start();

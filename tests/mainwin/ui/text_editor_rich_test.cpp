@@ -3,7 +3,10 @@
 // posted through the in-place patches, search and Replace all over the
 // cases, a field of bytes that are not RTF, import, export and printing.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextCursor>
@@ -91,6 +94,27 @@ void TypeAt(QTextEdit* editor, int position, const QString& text) {
   QTest::keyClicks(editor, text);
 }
 
+// Types text as a keyboard or an input method gives it: one key press
+// carrying each character, a character beyond the Basic Multilingual
+// Plane committed whole by the input method.
+void TypeCharactersAt(QTextEdit* editor, int position, const QString& text) {
+  editor->setFocus();
+  QTextCursor c = editor->textCursor();
+  c.setPosition(position);
+  editor->setTextCursor(c);
+  for (const char32_t cp : text.toUcs4()) {
+    const QString one = QString::fromUcs4(&cp, 1);
+    if (cp > 0xFFFF) {
+      QInputMethodEvent commit;
+      commit.setCommitString(one);
+      QApplication::sendEvent(editor, &commit);
+    } else {
+      QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, one);
+      QApplication::sendEvent(editor, &press);
+    }
+  }
+}
+
 const RtfBookmark* Mark(const RtfText& t, const std::string& name) {
   for (const RtfBookmark& b : t.bookmarks)
     if (b.name == name) return &b;
@@ -132,6 +156,40 @@ TEST(TextEditorRich, HighlightPageShowsPlainTextEditPageTheFormatsAndReturningSh
   EXPECT_EQ(back.text.substr(place->start, place->length), "Paris");
   EXPECT_NE(stored[0].find("{\\b car}"), std::string::npos) << stored[0];
   for (size_t i = 1; i < kCases.size(); ++i) EXPECT_EQ(stored[i], kCases[i]);
+}
+
+// Characters that cp1252 cannot hold, typed into a rich field, are posted
+// as Unicode escapes with a one-byte fallback, never as a bare "?": unrtf
+// reads the typed characters from the stored field, and after the post the
+// edit page and the highlight page show them again.
+TEST(TextEditorRich, CharactersOutsideCp1252ArePostedAsUnicodeEscapes) {
+  Launch l;
+  auto form = l.Start();
+  const QString typed = QString::fromUtf8("\u03A9 \u2192 \U0001F600 and \u00E9");  // "Ω → 😀 and é"
+  const QString want = "A " + typed + " boat.";
+  Edit(*form, [&](TFieldEditor& e) {
+    ASSERT_TRUE(e.Navigate(2));  // the next case, "A boat."
+    e.Notebook1->setCurrentIndex(1);
+    TypeCharactersAt(e.RichMemo->Editor, 2, typed + " ");
+    ASSERT_EQ(TypedText(*e.RichMemo->Editor->document()), want);
+    ASSERT_TRUE(e.Navigate(2));  // posted on moving on, then back
+    ASSERT_TRUE(e.Navigate(1));
+    EXPECT_FALSE(e.RichMemo->Modified());
+    EXPECT_FALSE(e.RichMemo->Locked());
+    EXPECT_EQ(TypedText(*e.RichMemo->Editor->document()), want);
+    e.Notebook1->setCurrentIndex(0);
+    EXPECT_EQ(e.FMemo2->toPlainText(), want);
+  });
+  const std::string stored = l.Stored()[1];
+  for (const char* escape : {"\\u937?", "\\u8594?", "\\u-10179?\\u-8704?", "\\'e9"})
+    EXPECT_NE(stored.find(escape), std::string::npos) << escape << " in " << stored;
+  EXPECT_EQ(ReadRtf(stored).text, "A ? ? ?? and \xE9 boat.");
+  const fs::path file = l.dirs.root() / "posted.rtf";
+  WriteFileBytesAtomic(file, stored);
+  EXPECT_EQ(test::RunCommand("/usr/bin/python3 '" LEXI_SOURCE_DIR "/tests/support/rtf_unicode_text.py' '" +
+                             file.string() + "'"),
+            want.toStdString())
+      << stored;
 }
 
 TEST(TextEditorRich, FormatsOfTheToolBarArePostedIntoTheField) {
