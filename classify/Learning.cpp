@@ -338,17 +338,21 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
         doc.ClassValue = ClassTextOf(store.CaseCrossValue(ci, var).Text());
         doc.CaseNumber = std::to_string(store.RecordNumber(ci));
         doc.WordTotal = store.WordTotal(ci);
-        doc.KeywordTotal = 0;
         doc.Index = ++index;
         touched.clear();
+        // The row loop keeps its sums in locals: a total kept in doc would
+        // go through memory at every row (it may alias the dense sums).
+        double keywordTotal = 0;
+        double* const sums = dense.data();
+        const size_t features = dense.size();
         for (const KeywordRow& row : caseRows) {
           if (StopFlag) break;
           ++walked;
           const int f = row.keyword < featureOfKeyword_.size() ? featureOfKeyword_[row.keyword] : -1;
-          if (f >= 0 && static_cast<size_t>(f) < dense.size()) {
-            if (dense[static_cast<size_t>(f)] == 0) touched.push_back(f);
-            dense[static_cast<size_t>(f)] += row.frequency;
-            doc.KeywordTotal += row.frequency;
+          if (f >= 0 && static_cast<size_t>(f) < features) {
+            if (sums[f] == 0) touched.push_back(f);
+            sums[f] += row.frequency;
+            keywordTotal += row.frequency;
           }
           if (pump && walked % 100 == 0)
             pump->Point([&] {
@@ -359,6 +363,7 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
             input.Ui->SetStatusText("Precision = " + FormatFixed(n ? double(result->Correct) / n : 0, 4));
           }
         }
+        doc.KeywordTotal = keywordTotal;
         learning_impl::SortFeatures(touched, marks);
         doc.Features.clear();
         for (int f : touched) {
