@@ -12,7 +12,8 @@
 //       matrix (value kind "Keyword frequency", no weighting): naive Bayes
 //       learning and its 10-fold test, kNN learning and its leave-one-out
 //       test; MATRIX then gets the weighted vectors with the folds the
-//       learning pass drew, for classify_reference.py on the same data
+//       learning pass drew, for classify_reference.py on the same data;
+//       K = 0: naive Bayes alone (median of 5)
 //   classify_bench batch DOCS FEATURES CLASSES DRAWS MATRIX
 //       one batch-experiment row: naive Bayes, 10 folds, "Keyword
 //       frequency", the global chi-square selection of each count of the
@@ -224,16 +225,19 @@ int Learn(const Matrix& m, int k, const char* file) {
   FillLearnData(m, data);
   std::printf("per-case store of the matrix: %.3f s\n", lexi::bench::Seconds(t0));
   std::vector<LearnRun> nb, knn;
-  for (int i = 0; i < 3; ++i) nb.push_back(LearnerRun(m, data, 0, k));
-  for (int i = 0; i < 3; ++i) knn.push_back(LearnerRun(m, data, 1, k));
+  const int runs = k > 0 ? 3 : 5;
+  for (int i = 0; i < runs; ++i) nb.push_back(LearnerRun(m, data, 0, k));
+  for (int i = 0; k > 0 && i < runs; ++i) knn.push_back(LearnerRun(m, data, 1, k));
   auto byTotal = [](const LearnRun& a, const LearnRun& b) { return a.learn + a.test < b.learn + b.test; };
   std::sort(nb.begin(), nb.end(), byTotal);
   std::sort(knn.begin(), knn.end(), byTotal);
-  std::printf("naive Bayes: learning %.3f s + 10-fold test %.3f s = %.3f s (median of 3), accuracy %.4f\n",
-              nb[1].learn, nb[1].test, nb[1].learn + nb[1].test, nb[1].accuracy);
-  std::printf("kNN, K = %d: learning %.3f s + leave-one-out test %.3f s = %.3f s (median of 3), accuracy %.4f\n", k,
-              knn[1].learn, knn[1].test, knn[1].learn + knn[1].test, knn[1].accuracy);
-  Write(Weighted(m, nb[1].folds), file);
+  const LearnRun& n = nb[static_cast<size_t>(runs / 2)];
+  std::printf("naive Bayes: learning %.3f s + 10-fold test %.3f s = %.3f s (median of %d), accuracy %.4f\n", n.learn,
+              n.test, n.learn + n.test, runs, n.accuracy);
+  if (k > 0)
+    std::printf("kNN, K = %d: learning %.3f s + leave-one-out test %.3f s = %.3f s (median of 3), accuracy %.4f\n", k,
+                knn[1].learn, knn[1].test, knn[1].learn + knn[1].test, knn[1].accuracy);
+  Write(Weighted(m, n.folds), file);
   return 0;
 }
 

@@ -21,9 +21,11 @@ def main():
             texts.append(text)
     start = time.perf_counter()
     x = CountVectorizer().fit_transform(texts)
+    counted = time.perf_counter()
     scores = cross_val_score(MultinomialNB(), x, labels, cv=10)
-    seconds = time.perf_counter() - start
-    print(f'sklearn CountVectorizer + MultinomialNB 10-fold cross-validation: {seconds:.3f} s, '
+    end = time.perf_counter()
+    print(f'sklearn CountVectorizer {counted - start:.3f} s + MultinomialNB 10-fold cross-validation '
+          f'{end - counted:.3f} s = {end - start:.3f} s, '
           f'accuracy {scores.mean():.4f} ({x.shape[0]} texts, {x.shape[1]} words)')
 
 

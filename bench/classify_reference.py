@@ -6,7 +6,7 @@ comparison of the classifiers' speed (run both on one core):
   ... classify_reference.py knn MATRIX K
   ... classify_reference.py batch MATRIX
 nb: MultinomialNB(alpha=1/features, force_alpha=True) fitted and scored per
-fold (10 folds). knn: NearestNeighbors(metric="cosine", algorithm="brute")
+fold (10 folds), then the same through cross_val_score on the same folds. knn: NearestNeighbors(metric="cosine", algorithm="brute")
 kneighbors of every document (K + 1 neighbours, the document itself
 dropped), then the majority vote. batch: for each count of the batch
 experiments' default list, SelectKBest(chi2, k) and cross_val_predict of
@@ -39,6 +39,11 @@ def naive_bayes(x, y, folds):
         model = MultinomialNB(alpha=1.0 / x.shape[1], force_alpha=True).fit(x[~test], y[~test])
         right += int((model.predict(x[test]) == y[test]).sum())
     print('sklearn MultinomialNB, 10 folds: %.3f s, accuracy %.4f' % (time.perf_counter() - start, right / len(y)))
+    from sklearn.model_selection import PredefinedSplit, cross_val_score
+    start = time.perf_counter()
+    scores = cross_val_score(MultinomialNB(alpha=1.0 / x.shape[1], force_alpha=True), x, y, cv=PredefinedSplit(folds))
+    print('sklearn MultinomialNB, cross_val_score on the same 10 folds: %.3f s, accuracy %.4f'
+          % (time.perf_counter() - start, scores.mean()))
 
 
 def knn(x, y, k):

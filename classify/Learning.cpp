@@ -102,6 +102,9 @@ void SortFeatures(std::vector<int>& features, std::vector<uint64_t>& marks) {
   for (const int f : features) marks[static_cast<size_t>(f) >> 6] = 0;
 }
 
+// The kNN test documents classified together.
+constexpr size_t kKnnBlock = 16;
+
 // Clears a flag when the scope ends, also by an exception.
 struct ClearOnExit {
   bool& flag;
@@ -326,6 +329,7 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
   if (input.Ui) pump.emplace(*input.Ui);
   CaseDocument doc;
   int index = -1;
+  ClearKnnBlock();
   std::vector<double> dense(featureCases_.size(), 0.0);
   std::vector<int> touched;
   std::vector<uint64_t> marks((dense.size() + 63) / 64, 0);
@@ -334,17 +338,21 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
         doc.ClassValue = ClassTextOf(store.CaseCrossValue(ci, var).Text());
         doc.CaseNumber = std::to_string(store.RecordNumber(ci));
         doc.WordTotal = store.WordTotal(ci);
-        doc.KeywordTotal = 0;
         doc.Index = ++index;
         touched.clear();
+        // The row loop keeps its sums in locals: a total kept in doc would
+        // go through memory at every row (it may alias the dense sums).
+        double keywordTotal = 0;
+        double* const sums = dense.data();
+        const size_t features = dense.size();
         for (const KeywordRow& row : caseRows) {
           if (StopFlag) break;
           ++walked;
           const int f = row.keyword < featureOfKeyword_.size() ? featureOfKeyword_[row.keyword] : -1;
-          if (f >= 0 && static_cast<size_t>(f) < dense.size()) {
-            if (dense[static_cast<size_t>(f)] == 0) touched.push_back(f);
-            dense[static_cast<size_t>(f)] += row.frequency;
-            doc.KeywordTotal += row.frequency;
+          if (f >= 0 && static_cast<size_t>(f) < features) {
+            if (sums[f] == 0) touched.push_back(f);
+            sums[f] += row.frequency;
+            keywordTotal += row.frequency;
           }
           if (pump && walked % 100 == 0)
             pump->Point([&] {
@@ -355,6 +363,7 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
             input.Ui->SetStatusText("Precision = " + FormatFixed(n ? double(result->Correct) / n : 0, 4));
           }
         }
+        doc.KeywordTotal = keywordTotal;
         learning_impl::SortFeatures(touched, marks);
         doc.Features.clear();
         for (int f : touched) {
@@ -368,6 +377,8 @@ bool ClassificationLearner::RunCasePass(int mode, const LearnInput& input, TestR
         return !StopFlag;
       },
       CaseRecordStore::CaseOrder::RecordNumber);
+  if (result && !StopFlag && !knnFeatures_.empty()) TestKnnBlock(*result);
+  ClearKnnBlock();
   return !StopFlag;
 }
 
@@ -392,21 +403,46 @@ void ClassificationLearner::LearnCaseVector(CaseDocument& doc, const WeightingCo
 
 void ClassificationLearner::TestCaseVector(CaseDocument& doc, const WeightingContext& context, TestResult& r) {
   WeightVector(doc.Features, doc.KeywordTotal, doc.WordTotal, context);
-  std::string predicted, scores;
+  if (settings_.Method == 1) {
+    // Leave-one-out reads every posting list of a document's features:
+    // a block of documents reads them once.
+    knnFeatures_.push_back(doc.Features);
+    knnIndices_.push_back(doc.Index);
+    knnCases_.emplace_back(doc.ClassValue, doc.CaseNumber);
+    if (knnFeatures_.size() == learning_impl::kKnnBlock) TestKnnBlock(r);
+    return;
+  }
+  std::string predicted;
   if (settings_.Method == 0) {
     const int fold = static_cast<size_t>(doc.Index) < folds_.size() ? folds_[static_cast<size_t>(doc.Index)] : 0;
     predicted = nb_.ClassifyExcluding(doc.ClassValue, doc.Features, fold);
-  } else if (settings_.Method == 1) {
-    predicted = knn_.ClassifyLeaveOneOut(doc.Features, doc.Index);
   }
+  TallyPrediction(r, doc.ClassValue, predicted, doc.CaseNumber, ErrorScores(doc.ClassValue, predicted));
+}
+
+void ClassificationLearner::TestKnnBlock(TestResult& r) {
+  knn_.ClassifyLeaveOneOutBlock(knnFeatures_, knnIndices_, [&](size_t j, const std::string& predicted) {
+    const auto& [actual, caseNumber] = knnCases_[j];
+    TallyPrediction(r, actual, predicted, caseNumber, ErrorScores(actual, predicted));
+  });
+  ClearKnnBlock();
+}
+
+void ClassificationLearner::ClearKnnBlock() {
+  knnFeatures_.clear();
+  knnIndices_.clear();
+  knnCases_.clear();
+}
+
+std::string ClassificationLearner::ErrorScores(const std::string& actual, const std::string& predicted) const {
   // Only an error line shows the scores.
-  if (!PredictionCorrect(doc.ClassValue, predicted, false)) {
-    if (settings_.Method == 0)
-      for (int j = 0; j < nb_.ClassCount(); ++j) scores += "\t" + FormatFixed(nb_.Class(j).Score, 4);
-    if (settings_.Method == 1)
-      for (int j = 0; j < knn_.ClassCount(); ++j) scores += "\t" + std::to_string(knn_.ClassVotes(j));
-  }
-  TallyPrediction(r, doc.ClassValue, predicted, doc.CaseNumber, scores);
+  std::string scores;
+  if (PredictionCorrect(actual, predicted, false)) return scores;
+  if (settings_.Method == 0)
+    for (int j = 0; j < nb_.ClassCount(); ++j) scores += "\t" + FormatFixed(nb_.Class(j).Score, 4);
+  if (settings_.Method == 1)
+    for (int j = 0; j < knn_.ClassCount(); ++j) scores += "\t" + std::to_string(knn_.ClassVotes(j));
+  return scores;
 }
 
 }  // namespace lexi

@@ -179,6 +179,11 @@ class ClassificationLearner {
   bool RunCasePass(int mode, const LearnInput& input, TestResult* result);
   void LearnCaseVector(CaseDocument& doc, const WeightingContext& context);
   void TestCaseVector(CaseDocument& doc, const WeightingContext& context, TestResult& result);
+  // Classifies the kNN documents kept for a block, in order, and tallies them.
+  void TestKnnBlock(TestResult& result);
+  void ClearKnnBlock();
+  // The scores or votes an error line shows, when the prediction is wrong.
+  std::string ErrorScores(const std::string& actual, const std::string& predicted) const;
   // The test on external data. Throws FileError naming the table, the
   // field or the record that cannot be read (no result then).
   bool TestExternalFile(const LearnInput& input, TestResult& result);
@@ -199,6 +204,11 @@ class ClassificationLearner {
   std::vector<double> featureCases_;       // df by feature
   std::vector<int> folds_;                 // by document
   std::optional<CaseSampler> sampler_;     // the folds' generator, from the seed
+  // kNN test documents waiting for their block (ClassifyLeaveOneOutBlock):
+  // features, document index, and class value with case number.
+  std::vector<SparseFeatures> knnFeatures_;
+  std::vector<int> knnIndices_;
+  std::vector<std::pair<std::string, std::string>> knnCases_;
 };
 
 // The message of a chi-square weighting (2 or 3) whose weights are all 0.

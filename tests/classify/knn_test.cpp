@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "engine/NumberFormat.h"
@@ -169,6 +171,135 @@ TEST(Knn, SelectionChangeTakesTheNormsAgain) {
   EXPECT_NEAR(knn.Voters()[0].second, 1 / std::sqrt(2.0), 1e-15);
   knn.Dump(lines);
   EXPECT_EQ(lines[1], "1\tx\t2");
+}
+
+// The voters of a leave-one-out query as the classifier defines them: every
+// document's score summed in extended precision in the query's feature
+// order, its similarity, the K most similar with equal ones in document
+// order. Documents are given in ascending feature order.
+std::vector<std::pair<int, double>> ReferenceVoters(const std::vector<SparseFeatures>& docs,
+                                                    const std::vector<int>& groups, const SparseFeatures& query,
+                                                    int leftOut, int k) {
+  auto norm = [](const SparseFeatures& d) {
+    long double squares = 0;
+    for (const auto& [f, v] : d) squares += static_cast<long double>(v) * v;
+    return std::sqrt(squares);
+  };
+  std::vector<std::pair<int, double>> voters;
+  for (size_t d = 0; d < docs.size(); ++d) {
+    if (groups[d] == groups[static_cast<size_t>(leftOut)]) continue;
+    long double score = 0;
+    for (const auto& [f, v] : query)
+      for (const auto& [g, w] : docs[d])
+        if (g == f) score += static_cast<long double>(v) * w;
+    if (score > 0) voters.emplace_back(static_cast<int>(d), static_cast<double>(score / (norm(docs[d]) * norm(query))));
+  }
+  std::sort(voters.begin(), voters.end(), [](const auto& a, const auto& b) {
+    return a.second != b.second ? a.second > b.second : a.first < b.first;
+  });
+  voters.resize(std::min(voters.size(), static_cast<size_t>(k)));
+  return voters;
+}
+
+// Many exact and near ties (a few weights none of which a double holds
+// exactly, so documents with the same weights on other features tie up to
+// rounding; repeated documents; features most documents share): the
+// double first pass must still give
+// exactly the extended-precision voters, one query at a time and in
+// blocks, whatever K.
+TEST(Knn, FastScoringGivesTheExactVotersOneByOneAndInBlocks) {
+  std::mt19937 random(86);
+  const int features = 40;
+  const double kWeights[] = {0.1, 0.2, 0.3, 0.7};
+  std::vector<SparseFeatures> docs;
+  std::vector<int> groups;
+  std::vector<std::string> classes;
+  for (int d = 0; d < 150; ++d) {
+    SparseFeatures doc;
+    if (d % 10 == 9) {
+      doc = docs[static_cast<size_t>(d - 3)];  // the same text as another case
+    } else {
+      for (int f = 0; f < features; ++f)
+        if (random() % (f < 5 ? 2 : 6) == 0) doc.emplace_back(f, kWeights[random() % 4]);
+    }
+    docs.push_back(doc);
+    groups.push_back(d % 50 == 0 ? d + 1 : d);  // documents 0 and 1 share a group
+    classes.push_back(std::string(1, static_cast<char>('a' + random() % 3)));
+  }
+  for (const int k : {0, 1, 7, 30, 200}) {
+    TKNN knn(features);
+    knn.K = k;
+    for (size_t d = 0; d < docs.size(); ++d) knn.AddDocument(static_cast<int>(d) + 1, groups[d], docs[d], classes[d]);
+    std::vector<std::vector<std::pair<int, double>>> want;
+    std::vector<std::string> predicted;
+    for (size_t d = 0; d < docs.size(); ++d) {
+      want.push_back(ReferenceVoters(docs, groups, docs[d], static_cast<int>(d), k));
+      predicted.push_back(knn.ClassifyLeaveOneOut(docs[d], static_cast<int>(d)));
+      ASSERT_EQ(knn.Voters(), want.back()) << "K " << k << " document " << d;
+    }
+    std::vector<int> indices(docs.size());
+    for (size_t d = 0; d < docs.size(); ++d) indices[d] = static_cast<int>(d);
+    size_t seen = 0;
+    knn.ClassifyLeaveOneOutBlock(docs, indices, [&](size_t j, const std::string& name) {
+      ASSERT_EQ(j, seen++);
+      EXPECT_EQ(name, predicted[j]) << "K " << k << " document " << j;
+      EXPECT_EQ(knn.Voters(), want[j]) << "K " << k << " document " << j;
+    });
+    EXPECT_EQ(seen, docs.size());
+  }
+}
+
+// Every order of five weights over five features, against a query that
+// weighs them alike: the same cosine in exact arithmetic, one that doubles
+// and extended precision round apart. The voters are those of extended
+// precision, with equal similarities in document order.
+TEST(Knn, RoundingTiesFollowExtendedPrecision) {
+  std::vector<double> weights{0.1, 0.2, 0.4, 0.7, 0.9};
+  std::vector<SparseFeatures> docs;
+  std::vector<int> groups;
+  do {
+    SparseFeatures doc;
+    for (int f = 0; f < 5; ++f) doc.emplace_back(f, weights[static_cast<size_t>(f)]);
+    docs.push_back(doc);
+    groups.push_back(static_cast<int>(groups.size()));
+  } while (std::next_permutation(weights.begin(), weights.end()));
+  const SparseFeatures query{{0, 0.3}, {1, 0.3}, {2, 0.3}, {3, 0.3}, {4, 0.3}, {5, 1.0}};
+  docs.push_back(query);  // the query itself, left out
+  groups.push_back(-1);
+  for (const int k : {1, 10, 50, 71, 119}) {
+    TKNN knn(6);
+    knn.K = k;
+    for (size_t d = 0; d < docs.size(); ++d) knn.AddDocument(static_cast<int>(d) + 1, groups[d], docs[d], "c");
+    const int self = static_cast<int>(docs.size()) - 1;
+    knn.ClassifyLeaveOneOut(query, self);
+    EXPECT_EQ(knn.Voters(), ReferenceVoters(docs, groups, query, self, k)) << "K " << k;
+  }
+}
+
+// Weights too small for a double product, a document listing a feature
+// twice and a query out of feature order take the extended-precision
+// path: the results still follow the definition.
+TEST(Knn, InputsOutsideTheFastPathAreScoredExactly) {
+  TKNN tiny(2);
+  tiny.K = 2;
+  tiny.AddDocument(1, 1, V{1e-200, 1e-200}, "a");
+  tiny.AddDocument(2, 2, V{1e-200, 0}, "b");
+  tiny.AddDocument(3, 3, V{0, 1e-200}, "b");
+  EXPECT_EQ(tiny.Classify(V{1e-200, 1e-200}), "a");
+  ASSERT_EQ(tiny.Voters().size(), 2u);
+  EXPECT_EQ(tiny.Voters()[0].first, 0);
+  EXPECT_NEAR(tiny.Voters()[0].second, 1.0, 1e-15);
+
+  TKNN twice(3);
+  twice.K = 3;
+  twice.AddDocument(1, 1, SparseFeatures{{2, 1.0}, {0, 1.0}, {2, 1.0}}, "a");
+  twice.AddDocument(2, 2, SparseFeatures{{0, 1.0}, {1, 1.0}}, "b");
+  twice.Classify(SparseFeatures{{2, 1.0}, {0, 1.0}});
+  ASSERT_EQ(twice.Voters().size(), 2u);
+  // Document 0: postings 1 (feature 0) and 1 + 1 (feature 2), norm sqrt(3).
+  EXPECT_EQ(twice.Voters()[0].first, 0);
+  EXPECT_NEAR(twice.Voters()[0].second, 3 / std::sqrt(3.0) / std::sqrt(2.0), 1e-15);
+  EXPECT_NEAR(twice.Voters()[1].second, 0.5, 1e-15);
 }
 
 }  // namespace knn_test
