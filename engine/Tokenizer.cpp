@@ -198,7 +198,7 @@ std::string_view Tokenizer::TakeWordInPlace(TextCursor& text) {
     const std::string_view run = TakeRunInPlace(text);
     if (run.empty()) return run;
     size_t start = 0, end = run.size();
-    if (TrimWordRun(WordCoreSet, run.data(), start, end)) return run.substr(start, end - start);
+    if (TrimWordRun(WordCoreSet, run.data(), start, end)) return {run.data() + start, end - start};
   }
 }
 

@@ -226,8 +226,10 @@ class Tokenizer {
  private:
   // WordCoreSet and PlainWordCharSet from the sets they are made of.
   void ComposeDerivedSets();
-  // TakeWordInPlace without the rule of TrimWordRun: the whole run.
-  std::string_view TakeRunInPlace(TextCursor& text);
+  // TakeWordInPlace without the rule of TrimWordRun: the whole run. Kept
+  // inside TakeWordInPlace (its only caller): as a call of its own it costs
+  // the count a few percent of its time on one worker.
+  [[gnu::always_inline]] inline std::string_view TakeRunInPlace(TextCursor& text);
   // GetNextPlainWord's cutting without the rule: moves text past the run
   // and returns where the run starts (an empty run when no word may be
   // taken).

@@ -20,8 +20,10 @@ namespace lexi {
 // The last n bytes of a word (0 < n < 8) as a number, as memcpy into a
 // zeroed 8-byte number would give them, read without a copy byte by byte
 // (whose stores the following load of the number would wait for).
-// afterFull: 8 bytes before p + n belong to the word.
-inline uint64_t TailBytes(const char* p, size_t n, bool afterFull) {
+// afterFull: 8 bytes before p + n belong to the word. Kept inside HashWord,
+// which hashes every token of a count: the compiler does not always inline
+// it by itself, and a call per token costs more than the bytes it reads.
+[[gnu::always_inline]] inline uint64_t TailBytes(const char* p, size_t n, bool afterFull) {
   if constexpr (std::endian::native != std::endian::little) {
     uint64_t k = 0;
     std::memcpy(&k, p, n);

@@ -1,8 +1,7 @@
 #include "thesaurus/WordMorpher.h"
 
-#include <string.h>  // memmem
-
 #include <cstring>
+#include <utility>
 
 #include "thesaurus/WWError.h"
 
@@ -45,13 +44,26 @@ bool TakesEs(std::string_view key) {
   return last == 'S' || last == 'X' || last == 'Z' || (last == 'H' && (At(key, 2) == 'C' || At(key, 2) == 'S'));
 }
 
-// The first occurrence of `needle` in `text` at or after `from`. The lists
-// are full of commas and CRs, the first characters of the needles, where a
-// plain find compares at every one of them.
-size_t Find(const std::string& text, const std::string& needle, size_t from = 0) {
-  if (from > text.size()) return std::string::npos;
-  const void* at = ::memmem(text.data() + from, text.size() - from, needle.data(), needle.size());
-  return at ? static_cast<size_t>(static_cast<const char*>(at) - text.data()) : std::string::npos;
+// The pieces of `text` between CRs: the first is what stands before the
+// first CR, the last what follows the last one.
+std::vector<std::string_view> CrPieces(std::string_view text) {
+  std::vector<std::string_view> pieces;
+  for (size_t start = 0;;) {
+    size_t cr = text.find(kCr, start);
+    pieces.push_back(text.substr(start, cr == std::string_view::npos ? text.npos : cr - start));
+    if (cr == std::string_view::npos) return pieces;
+    start = cr + 1;
+  }
+}
+
+std::vector<std::string> Fields(std::string_view record) {
+  std::vector<std::string> fields;
+  for (size_t start = 0;;) {
+    size_t comma = record.find(',', start);
+    fields.emplace_back(record.substr(start, comma == std::string_view::npos ? record.npos : comma - start));
+    if (comma == std::string_view::npos) return fields;
+    start = comma + 1;
+  }
 }
 
 uint32_t ReadLength(std::string_view& stream) {
@@ -74,72 +86,72 @@ std::string NormalizeLookupWord(std::string_view word) {
   return key;
 }
 
+TWordMorpher::TWordMorpher(std::string nounExceptions, std::string verbExceptions, std::string adjectiveExceptions,
+                           std::string suffixAdjectives, std::string doublingVerbs)
+    : lists_{std::move(nounExceptions), std::move(verbExceptions), std::move(adjectiveExceptions),
+             std::move(suffixAdjectives), std::move(doublingVerbs)} {
+  BuildIndex();
+}
+
 TWordMorpher TWordMorpher::Create(std::string_view& stream) {
-  TWordMorpher m;
-  for (std::string* s : {&m.NounExceptions, &m.VerbExceptions, &m.AdjectiveExceptions, &m.SuffixAdjectives,
-                         &m.DoublingVerbs}) {
+  std::array<std::string, 5> lists;
+  for (std::string& s : lists) {
     uint32_t n = word_morpher::ReadLength(stream);
     if (n > stream.size()) throw EWWError("Damaged morphology data");
-    s->assign(stream.substr(0, n));
+    s.assign(stream.substr(0, n));
     stream.remove_prefix(n);
   }
-  return m;
+  return TWordMorpher(std::move(lists[0]), std::move(lists[1]), std::move(lists[2]), std::move(lists[3]),
+                      std::move(lists[4]));
 }
 
 void TWordMorpher::SaveToStream(std::string& stream) const {
-  for (const std::string* s : {&NounExceptions, &VerbExceptions, &AdjectiveExceptions, &SuffixAdjectives,
-                               &DoublingVerbs}) {
-    auto n = static_cast<uint32_t>(s->size());
+  for (const std::string& s : lists_) {
+    auto n = static_cast<uint32_t>(s.size());
     for (int i = 0; i < 4; ++i) stream.push_back(static_cast<char>((n >> (8 * i)) & 0xFF));
-    stream += *s;
+    stream += s;
   }
 }
 
-const std::string& TWordMorpher::ExceptionList(int listNumber) const {
-  return listNumber == 0 ? NounExceptions : listNumber == 1 ? VerbExceptions : AdjectiveExceptions;
+// Every lookup of the lists goes through these tables, built once: a word is
+// a form when it equals a whole field after a record's base, a base when it
+// starts a record (behind its CR) that has a form field, and a suffix
+// adjective or doubling verb when it stands whole between two CRs.
+void TWordMorpher::BuildIndex() {
+  for (size_t n = 0; n < exceptions_.size(); ++n) {
+    ExceptionIndex& index = exceptions_[n];
+    index = {};
+    const std::vector<std::string_view> pieces = word_morpher::CrPieces(lists_[n]);
+    for (size_t p = 0; p < pieces.size(); ++p) {
+      const auto record = static_cast<uint32_t>(index.records.size());
+      std::vector<std::string> fields = word_morpher::Fields(pieces[p]);
+      for (size_t f = 1; f < fields.size(); ++f)
+        if (!fields[f].empty()) index.forms[fields[f]].push_back({record, static_cast<uint32_t>(f)});
+      if (p > 0 && fields.size() > 1 && !fields[0].empty()) index.firstRecord.try_emplace(fields[0], record);
+      index.records.push_back(std::move(fields));
+    }
+  }
+  for (auto [set, list] : {std::pair{&suffixAdjectives_, 3}, std::pair{&doublingVerbs_, 4}}) {
+    set->clear();
+    const std::vector<std::string_view> pieces = word_morpher::CrPieces(lists_[static_cast<size_t>(list)]);
+    for (size_t p = 1; p + 1 < pieces.size(); ++p)
+      if (!pieces[p].empty()) set->emplace(pieces[p]);
+  }
 }
 
 int TWordMorpher::FindInExceptionList(std::string_view word, std::vector<std::string>& list, int listNumber) const {
   if (word.size() < 2) return 0;
-  const std::string& text = ExceptionList(listNumber);
-  const std::string needle = "," + word_morpher::Upper(word);
-  int field = 0;
-  for (size_t at = word_morpher::Find(text, needle); at != std::string::npos;
-       at = word_morpher::Find(text, needle, at + 1)) {
-    size_t end = at + needle.size();
-    if (end < text.size() && text[end] != ',' && text[end] != word_morpher::kCr) continue;
-    size_t recordStart = text.rfind(word_morpher::kCr, at);
-    recordStart = recordStart == std::string::npos ? 0 : recordStart + 1;
-    int commas = 0;
-    for (size_t i = recordStart; i <= at; ++i) commas += text[i] == ',';
-    field = commas;
-    size_t baseEnd = text.find(',', recordStart);
-    word_morpher::Add(list, text.substr(recordStart, baseEnd - recordStart));
-  }
-  return field;
+  const ExceptionIndex& index = exceptions_[listNumber == 0 ? 0 : listNumber == 1 ? 1 : 2];
+  auto found = index.forms.find(word_morpher::Upper(word));
+  if (found == index.forms.end()) return 0;
+  for (const FormAt& at : found->second) word_morpher::Add(list, index.records[at.record].front());
+  return static_cast<int>(found->second.back().field);
 }
 
-std::vector<std::string> TWordMorpher::ExceptionRecord(const std::string& list, std::string_view base) const {
-  std::vector<std::string> fields;
-  if (base.empty()) return fields;
-  const std::string needle = word_morpher::kCr + std::string(base) + ",";
-  size_t at = word_morpher::Find(list, needle);
-  if (at == std::string::npos) return fields;
-  size_t end = list.find(word_morpher::kCr, at + 1);
-  std::string_view record(list);
-  record = record.substr(at + 1, (end == std::string::npos ? list.size() : end) - at - 1);
-  for (size_t start = 0;;) {
-    size_t comma = record.find(',', start);
-    fields.emplace_back(record.substr(start, comma == std::string_view::npos ? record.npos : comma - start));
-    if (comma == std::string_view::npos) break;
-    start = comma + 1;
-  }
-  return fields;
-}
-
-bool TWordMorpher::Enclosed(const std::string& list, std::string_view word) {
-  return !word.empty() &&
-         word_morpher::Find(list, word_morpher::kCr + std::string(word) + word_morpher::kCr) != std::string::npos;
+const std::vector<std::string>* TWordMorpher::ExceptionRecord(int listNumber, std::string_view base) const {
+  const ExceptionIndex& index = exceptions_[static_cast<size_t>(listNumber)];
+  auto found = index.firstRecord.find(base);
+  return found == index.firstRecord.end() ? nullptr : &index.records[found->second];
 }
 
 int TWordMorpher::NounBaseForms(std::string_view word, std::vector<std::string>& list) const {
@@ -160,11 +172,10 @@ int TWordMorpher::NounBaseForms(std::string_view word, std::vector<std::string>&
 
 void TWordMorpher::AddRegularVerbCandidate(const std::string& candidate, const std::string& key,
                                            std::vector<std::string>& list) const {
-  if (candidate.empty() || Enclosed(DoublingVerbs, candidate)) return;
-  std::vector<std::string> record = ExceptionRecord(VerbExceptions, candidate);
-  if (!record.empty()) {
+  if (candidate.empty() || doublingVerbs_.contains(candidate)) return;
+  if (const std::vector<std::string>* record = ExceptionRecord(1, candidate)) {
     bool among = false;
-    for (size_t i = 1; i < record.size(); ++i) among = among || record[i] == key;
+    for (size_t i = 1; i < record->size(); ++i) among = among || (*record)[i] == key;
     if (!among) return;
   }
   list.push_back(candidate);
@@ -186,7 +197,7 @@ int TWordMorpher::VerbBaseForms(std::string_view word, std::vector<std::string>&
       Add(list, Cut(k, 3) + "Y");
       if (!third) form = kFormPast;
     } else if (EndsWith(k, "ED") || EndsWith(k, "ES")) {
-      if (k.size() > 4 && At(k, 3) == At(k, 4) && Enclosed(DoublingVerbs, Cut(k, 3))) {
+      if (k.size() > 4 && At(k, 3) == At(k, 4) && doublingVerbs_.contains(Cut(k, 3))) {
         Add(list, Cut(k, 3));
       } else {
         Add(list, Cut(k, 1));
@@ -194,7 +205,7 @@ int TWordMorpher::VerbBaseForms(std::string_view word, std::vector<std::string>&
       }
       if (!third) form = kFormPast;
     } else if (EndsWith(k, "ING")) {
-      if (k.size() > 5 && At(k, 4) == At(k, 5) && Enclosed(DoublingVerbs, Cut(k, 4))) {
+      if (k.size() > 5 && At(k, 4) == At(k, 5) && doublingVerbs_.contains(Cut(k, 4))) {
         Add(list, Cut(k, 4));
       } else {
         Add(list, Cut(k, 3) + "E");
@@ -278,8 +289,8 @@ std::string TWordMorpher::InflectWord(std::string_view word, int form) const {
 
 std::string TWordMorpher::InflectNoun(std::string_view word) const {
   using namespace word_morpher;
-  std::vector<std::string> record = ExceptionRecord(NounExceptions, Upper(word));
-  if (record.size() > 1 && !record[1].empty()) return Lower(record[1]);
+  const std::vector<std::string>* record = ExceptionRecord(0, Upper(word));
+  if (record && record->size() > 1 && !(*record)[1].empty()) return Lower((*record)[1]);
   std::string w(word);
   if (w.size() == 1) return w + "s";
   if (w.empty() || w.find(' ') != std::string::npos) return {};
@@ -294,16 +305,15 @@ std::string TWordMorpher::InflectVerb(std::string_view word, int form) const {
   using namespace word_morpher;
   std::string w(word);
   std::string key = NormalizeLookupWord(w);
-  std::vector<std::string> record = ExceptionRecord(VerbExceptions, key);
-  if (!record.empty()) {
-    auto field = [&](size_t i) { return i < record.size() ? record[i] : std::string(); };
+  if (const std::vector<std::string>* record = ExceptionRecord(1, key)) {
+    auto field = [&](size_t i) { return i < record->size() ? (*record)[i] : std::string(); };
     std::string f = form == kFormPast                ? field(1)
                     : form == kFormPastParticiple    ? (field(2).empty() ? field(1) : field(2))
                     : form == kFormPresentParticiple ? field(3)
                                                      : field(4);
     if (!f.empty()) return Lower(f);
   }
-  if (Enclosed(DoublingVerbs, key) && !w.empty()) {
+  if (doublingVerbs_.contains(key) && !w.empty()) {
     char last = w.back();
     if (form == kFormThirdPerson) return EndsWith(key, "S") || EndsWith(key, "Z") ? w + last + "es" : w + "s";
     if (form == kFormPresentParticiple) return w + last + "ing";
@@ -334,8 +344,9 @@ std::string TWordMorpher::InflectAdjective(std::string_view word, int form) cons
   std::string w(word);
   std::string key = NormalizeLookupWord(w);
   const bool superlative = form == kFormSuperlative;
-  std::vector<std::string> record = ExceptionRecord(AdjectiveExceptions, key);
-  if (size_t i = superlative ? 2 : 1; i < record.size() && !record[i].empty()) return Lower(record[i]);
+  const std::vector<std::string>* record = ExceptionRecord(2, key);
+  if (size_t i = superlative ? 2 : 1; record && i < record->size() && !(*record)[i].empty())
+    return Lower((*record)[i]);
   std::string suffixed;
   if (At(key, 1) == 'E')
     suffixed = w + (superlative ? "st" : "r");
@@ -344,7 +355,7 @@ std::string TWordMorpher::InflectAdjective(std::string_view word, int form) cons
   else
     suffixed = w + (superlative ? "est" : "er");
   std::string stem = Upper(Cut(suffixed, superlative ? 3 : 2));
-  if (Enclosed(SuffixAdjectives, stem)) return suffixed;
+  if (suffixAdjectives_.contains(stem)) return suffixed;
   if (superlative) return "most " + w;
   // "un" words say "less" and drop the prefix: unkind -> "less kind", which
   // AdjectiveBaseForms reads back as UNKIND.

@@ -2,9 +2,13 @@
 // English base forms and inflections for the thesaurus lookup: three
 // exception lists, the adjectives that take -er/-est, the verbs that double
 // their final consonant, and suffix rules for everything else.
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace lexi {
@@ -26,11 +30,19 @@ std::string NormalizeLookupWord(std::string_view word);
 
 class TWordMorpher {
  public:
+  TWordMorpher() = default;
   // The five lists, each starting with a CR. Exception records are a CR and
   // comma-separated fields (the base first); the suffix adjectives (stems)
   // and the doubling verbs are each enclosed in CRs. Nouns are upper case as
   // written; verbs and adjectives are in key form.
-  std::string NounExceptions, VerbExceptions, AdjectiveExceptions, SuffixAdjectives, DoublingVerbs;
+  TWordMorpher(std::string nounExceptions, std::string verbExceptions, std::string adjectiveExceptions,
+               std::string suffixAdjectives, std::string doublingVerbs);
+
+  const std::string& NounExceptions() const { return lists_[0]; }
+  const std::string& VerbExceptions() const { return lists_[1]; }
+  const std::string& AdjectiveExceptions() const { return lists_[2]; }
+  const std::string& SuffixAdjectives() const { return lists_[3]; }
+  const std::string& DoublingVerbs() const { return lists_[4]; }
 
   // Reads the five strings from `stream` (each a 32-bit little-endian length
   // and its bytes) and advances it past them. A length beyond the bytes left
@@ -40,8 +52,9 @@ class TWordMorpher {
   void SaveToStream(std::string& stream) const;
 
   // Adds the bases of the records of exception list `listNumber` (0 nouns,
-  // 1 verbs, 2 adjectives) that hold `word` as a form; returns the field
-  // number of the last such occurrence (1 = first form), 0 when none.
+  // 1 verbs, 2 adjectives) that hold `word` as a form (a whole field after
+  // the base); returns the field number of the last such occurrence (1 =
+  // first form), 0 when none.
   int FindInExceptionList(std::string_view word, std::vector<std::string>& list, int listNumber) const;
 
   // Candidate base forms (upper case) appended to `list`; each returns the
@@ -59,10 +72,32 @@ class TWordMorpher {
   void InflectList(std::vector<std::string>& list, int form) const;
 
  private:
-  const std::string& ExceptionList(int listNumber) const;
-  // The fields of the record whose base is `base`; empty when none.
-  std::vector<std::string> ExceptionRecord(const std::string& list, std::string_view base) const;
-  static bool Enclosed(const std::string& list, std::string_view word);
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using TextSet = std::unordered_set<std::string, TextHash, std::equal_to<>>;
+  struct FormAt {
+    uint32_t record;  // index into ExceptionIndex::records
+    uint32_t field;   // 1 = the first form
+  };
+  // One exception list taken apart once, so that a lookup is a hash probe
+  // instead of a scan of the whole list.
+  struct ExceptionIndex {
+    std::vector<std::vector<std::string>> records;  // the fields of each record, in list order
+    // Each form (a field after the base) with every place it holds, in list order.
+    std::unordered_map<std::string, std::vector<FormAt>, TextHash, std::equal_to<>> forms;
+    // Each base with the first record that starts with it and has a form field.
+    std::unordered_map<std::string, uint32_t, TextHash, std::equal_to<>> firstRecord;
+  };
+
+  std::array<std::string, 5> lists_;
+  std::array<ExceptionIndex, 3> exceptions_;
+  TextSet suffixAdjectives_, doublingVerbs_;
+
+  void BuildIndex();
+  // The fields of the first record whose base is `base`; null when none.
+  const std::vector<std::string>* ExceptionRecord(int listNumber, std::string_view base) const;
   void AddRegularVerbCandidate(const std::string& candidate, const std::string& key,
                                std::vector<std::string>& list) const;
 };

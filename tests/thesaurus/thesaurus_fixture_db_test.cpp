@@ -107,16 +107,16 @@ TEST_F(FixtureDatabaseTest, MorphologyListsFromTheExceptionFilesAndTheDictionary
   TWWDatabase db(path);
   db.Lookup("");
   const TWordMorpher& m = db.Morpher();
-  EXPECT_EQ(m.NounExceptions, "\rAX,AXES\rAXE,AXES\rAXIS,AXES\rCHILD,CHILDREN\rGOOSE,GEESE");
+  EXPECT_EQ(m.NounExceptions(), "\rAX,AXES\rAXE,AXES\rAXIS,AXES\rCHILD,CHILDREN\rGOOSE,GEESE");
   // The verbs of the exception file, then the irregular verbs it lacks.
-  EXPECT_TRUE(m.VerbExceptions.starts_with("\rBE,WAS,BEEN,BEING,IS\rBE,WERE,,,\rBE,,,,AM\rBE,,,,ARE"
+  EXPECT_TRUE(m.VerbExceptions().starts_with("\rBE,WAS,BEEN,BEING,IS\rBE,WERE,,,\rBE,,,,AM\rBE,,,,ARE"
                                            "\rCUT,CUT,CUT,CUTTING,\rGO,WENT,GONE,,\rSWIM,SWAM,SWUM,SWIMMING,"
                                            "\rBEAR,BORE,BORNE,,\rBEAT,BEAT,BEATEN,,"))
-      << m.VerbExceptions;
-  EXPECT_EQ(m.DoublingVerbs, "\rCUT\rDOG\rSWIM\r");
-  EXPECT_EQ(m.AdjectiveExceptions, "\rGOOD,BETTER,BEST\rWELL,BETTER,BEST\rBIG,BIGGER,BIGGEST");
+      << m.VerbExceptions();
+  EXPECT_EQ(m.DoublingVerbs(), "\rCUT\rDOG\rSWIM\r");
+  EXPECT_EQ(m.AdjectiveExceptions(), "\rGOOD,BETTER,BEST\rWELL,BETTER,BEST\rBIG,BIGGER,BIGGEST");
   // good has T only and big R only: both flags are required.
-  EXPECT_EQ(m.SuffixAdjectives, "\rHAPPI\rLARG\r");
+  EXPECT_EQ(m.SuffixAdjectives(), "\rHAPPI\rLARG\r");
 
   db.Lookup("geese");
   ASSERT_EQ(db.Results().Count(), 1u);

@@ -58,8 +58,8 @@ TEST(WordMorpher, CreateReadsFiveStringsAndSaveWritesThemBack) {
   std::string_view view(stream);
   TWordMorpher m = TWordMorpher::Create(view);
   EXPECT_EQ(view, "trailing notice");
-  EXPECT_TRUE(m.DoublingVerbs.starts_with("\rSTOP\r"));
-  EXPECT_TRUE(m.NounExceptions.starts_with("\rCHILD,CHILDREN\r"));
+  EXPECT_TRUE(m.DoublingVerbs().starts_with("\rSTOP\r"));
+  EXPECT_TRUE(m.NounExceptions().starts_with("\rCHILD,CHILDREN\r"));
   std::string saved;
   m.SaveToStream(saved);
   EXPECT_EQ(saved + "trailing notice", stream);
@@ -85,6 +85,51 @@ TEST(WordMorpher, ExceptionListFindsWholeFieldsOnly) {
   EXPECT_EQ(m.FindInExceptionList("W", bases, 2), 0);     // too short
   EXPECT_EQ(m.FindInExceptionList("worst", bases, 2), 2); // compared in upper case, end of the list
   EXPECT_EQ(bases, (Words{"GO", "BAD"}));
+}
+
+// The lists are read through tables built once; these are the places where
+// such tables go wrong: a form held by several records or twice in one, the
+// first record of a base winning, a base record without forms, and the
+// pieces at the ends of a list that no CR encloses.
+TEST(WordMorpher, ListsBuiltInPlaceAnswerAsTheirText) {
+  const TWordMorpher m("\rAX,AXES\rAXE,AXES\rMOUSE,MICE",
+                       "\rBE\rBE,,,,AM\rBE,WAS,BEEN,BEING,IS\rCUT,CUT,CUT,CUTTING,",
+                       "\rGOOD,BETTER,BEST\rWELL,BETTER,BEST", "HAPPI\rLARG\rTALL", "RUN\rSTOP\rDROP");
+  struct Case {
+    std::string word;
+    int list, field;
+    Words bases;
+  };
+  const Case cases[] = {
+      {"AXES", 0, 1, {"AX", "AXE"}},     {"mice", 0, 1, {"MOUSE"}},       {"MOUSE", 0, 0, {}},
+      {"CUT", 1, 2, {"CUT", "CUT"}},     {"CUTTING", 1, 3, {"CUT"}},      {"AM", 1, 4, {"BE"}},
+      {"UTTING", 1, 0, {}},              {"BETTER", 2, 1, {"GOOD", "WELL"}}, {"BEST", 2, 2, {"GOOD", "WELL"}},
+      {"", 1, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Words bases;
+    EXPECT_EQ(m.FindInExceptionList(c.word, bases, c.list), c.field) << c.word;
+    EXPECT_EQ(bases, c.bases) << c.word;
+  }
+  // The first BE record with a form field is BE,,,,AM: no past there, so
+  // the regular rule applies, while its third person is found.
+  EXPECT_EQ(m.InflectWord("be", kFormPast), "bed");
+  EXPECT_EQ(m.InflectWord("be", kFormThirdPerson), "am");
+  EXPECT_EQ(m.InflectWord("mouse", kFormPlural), "mice");
+  EXPECT_EQ(m.InflectWord("cut", kFormPresentParticiple), "cutting");
+  // Only STOP and LARG stand between two CRs.
+  EXPECT_EQ(m.InflectWord("stop", kFormPast), "stopped");
+  EXPECT_EQ(m.InflectWord("run", kFormPast), "runed");
+  EXPECT_EQ(m.InflectWord("drop", kFormPast), "droped");
+  EXPECT_EQ(m.InflectWord("large", kFormComparative), "larger");
+  EXPECT_EQ(m.InflectWord("happy", kFormComparative), "more happy");
+  EXPECT_EQ(m.InflectWord("tall", kFormComparative), "more tall");
+  // What was built is what is saved.
+  std::string saved;
+  m.SaveToStream(saved);
+  std::string_view view(saved);
+  EXPECT_EQ(TWordMorpher::Create(view).VerbExceptions(), m.VerbExceptions());
+  EXPECT_TRUE(view.empty());
 }
 
 TEST(WordMorpher, NounBaseForms) {

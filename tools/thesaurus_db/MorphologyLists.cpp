@@ -6,6 +6,7 @@
 #include <set>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/thesaurus_db/WordNetSource.h"
@@ -224,13 +225,11 @@ std::string SuffixAdjectiveList(const std::filesystem::path& dir, const std::fil
 }  // namespace morphology_lists
 
 TWordMorpher BuildMorphologyLists(const std::filesystem::path& wordnetDir, const std::filesystem::path& dicPath) {
-  TWordMorpher m;
-  m.NounExceptions = morphology_lists::NounList(wordnetDir);
-  m.DoublingVerbs = std::string(1, morphology_lists::kCr);
-  morphology_lists::VerbLists(wordnetDir, m.VerbExceptions, m.DoublingVerbs);
-  m.AdjectiveExceptions = morphology_lists::AdjectiveList(wordnetDir);
-  m.SuffixAdjectives = morphology_lists::SuffixAdjectiveList(wordnetDir, dicPath);
-  return m;
+  std::string verbs, doubling(1, morphology_lists::kCr);
+  morphology_lists::VerbLists(wordnetDir, verbs, doubling);
+  return TWordMorpher(morphology_lists::NounList(wordnetDir), std::move(verbs),
+                      morphology_lists::AdjectiveList(wordnetDir),
+                      morphology_lists::SuffixAdjectiveList(wordnetDir, dicPath), std::move(doubling));
 }
 
 }  // namespace lexi::thesaurus_db

@@ -261,9 +261,9 @@ void Verify(const std::filesystem::path& path, const KeyOffsets& keys, const Syn
   }
   db.Close();
   const TWordMorpher& read = db.Morpher();
-  Require(read.NounExceptions == morpher.NounExceptions && read.VerbExceptions == morpher.VerbExceptions &&
-              read.AdjectiveExceptions == morpher.AdjectiveExceptions &&
-              read.SuffixAdjectives == morpher.SuffixAdjectives && read.DoublingVerbs == morpher.DoublingVerbs,
+  Require(read.NounExceptions() == morpher.NounExceptions() && read.VerbExceptions() == morpher.VerbExceptions() &&
+              read.AdjectiveExceptions() == morpher.AdjectiveExceptions() &&
+              read.SuffixAdjectives() == morpher.SuffixAdjectives() && read.DoublingVerbs() == morpher.DoublingVerbs(),
           "verify: the morphology lists read back differently");
 }
 
