@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <utility>
 
@@ -34,17 +35,29 @@ const UCollator* UserCollator() {
   return collator;
 }
 
-// Appends the collation sort key of text; it ends with its only 0 byte.
+// Appends the collation sort key of text; it ends with its only 0 byte. A
+// short text is converted on the stack: sorts key a million contexts.
 void AppendCollationKey(std::string& out, std::string_view text) {
-  std::u16string u = cp1252::ToUtf16(text);
+  const UCollator* collator = UserCollator();
+  char16_t small[256];
+  std::u16string large;
+  const char16_t* u = small;
+  if (text.size() <= std::size(small)) {
+    for (size_t i = 0; i < text.size(); ++i)
+      small[i] = static_cast<char16_t>(cp1252::ToUnicode(static_cast<unsigned char>(text[i])));
+  } else {
+    large = cp1252::ToUtf16(text);
+    u = large.data();
+  }
+  const auto length = static_cast<int32_t>(text.size());
   uint8_t buf[512];
-  int32_t n = ucol_getSortKey(UserCollator(), u.data(), static_cast<int32_t>(u.size()), buf, sizeof buf);
+  int32_t n = ucol_getSortKey(collator, u, length, buf, sizeof buf);
   if (n <= static_cast<int32_t>(sizeof buf)) {
     out.append(reinterpret_cast<const char*>(buf), static_cast<size_t>(n));
     return;
   }
   std::vector<uint8_t> big(static_cast<size_t>(n));
-  n = ucol_getSortKey(UserCollator(), u.data(), static_cast<int32_t>(u.size()), big.data(), n);
+  n = ucol_getSortKey(collator, u, length, big.data(), n);
   out.append(reinterpret_cast<const char*>(big.data()), static_cast<size_t>(n));
 }
 

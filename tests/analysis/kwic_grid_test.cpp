@@ -1,15 +1,20 @@
 // The keyword-in-context grid's sort orders, its listing for the report
 // file and the formatted report, without a window.
 #include <gtest/gtest.h>
+#include <unicode/ucol.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <numeric>
+#include <optional>
+#include <random>
 
 #include "analysis/KwicGrid.h"
 #include "analysis/KwicListing.h"
 #include "analysis/KwicReport.h"
 #include "engine/FrequencyReport.h"
 #include "engine/HostVariables.h"
+#include "platform/Cp1252.h"
 #include "platform/TextFile.h"
 #include "tests/support/SearchFixture.h"
 #include "tests/support/TestFolders.h"
@@ -101,6 +106,111 @@ TEST(KwicGrid, NumericValuesSortByValueAtAnyScale) {
   for (size_t i = 1; i < order.size(); ++i)
     EXPECT_LT(std::strtod(rows[order[i - 1]].Cross[0].c_str(), nullptr),
               std::strtod(rows[order[i]].Cross[0].c_str(), nullptr));
+}
+
+// The reference order: every part compared through the collator itself
+// (root rules, tertiary strength, punctuation not ignored), numbers by
+// value before the cells that are not numbers, and a stable sort.
+class CollatorOrder {
+ public:
+  CollatorOrder() {
+    UErrorCode status = U_ZERO_ERROR;
+    collator_ = ucol_open("root", &status);
+    ucol_setStrength(collator_, UCOL_TERTIARY);
+    ucol_setAttribute(collator_, UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE, &status);
+    ucol_setAttribute(collator_, UCOL_CASE_FIRST, UCOL_OFF, &status);
+    EXPECT_TRUE(U_SUCCESS(status));
+  }
+  ~CollatorOrder() { ucol_close(collator_); }
+  CollatorOrder(const CollatorOrder&) = delete;
+  CollatorOrder& operator=(const CollatorOrder&) = delete;
+
+  int Text(const std::string& a, const std::string& b) const {
+    const std::u16string ua = cp1252::ToUtf16(a), ub = cp1252::ToUtf16(b);
+    return ucol_strcoll(collator_, ua.data(), static_cast<int32_t>(ua.size()), ub.data(),
+                        static_cast<int32_t>(ub.size()));
+  }
+  int Value(const std::string& a, const std::string& b, bool numeric) const {
+    const std::optional<double> x = numeric ? ParseHostNumber(a) : std::nullopt;
+    const std::optional<double> y = numeric ? ParseHostNumber(b) : std::nullopt;
+    if (x && y) return (*x > *y) - (*x < *y);
+    if (x || y) return x ? -1 : 1;
+    return Text(a, b);
+  }
+  // Item as in KwicSortItems for the shape TwoCross(true).
+  std::vector<size_t> Order(const std::vector<KwicRow>& rows, int item, const Tokenizer& words) const {
+    auto compare = [&](const KwicRow& a, const KwicRow& b) {
+      const int column = item < 6 ? item - 3 : item - 6;  // 0 AGE, 1 REGION, 2 VARIABLE
+      const auto value = [&](const KwicRow& r) { return column < 2 ? r.Cross[column] : r.Variable; };
+      const int byValue = item >= 3 ? Value(value(a), value(b), column == 0) : 0;
+      const int byKeyword = Text(a.Keyword, b.Keyword);
+      switch (item) {
+        case 0: return a.RecNo != b.RecNo ? (a.RecNo < b.RecNo ? -1 : 1) : byKeyword;
+        case 1:
+          return byKeyword ? byKeyword : Text(words.GetReversedLastWords(a.Left), words.GetReversedLastWords(b.Left));
+        default: break;
+      }
+      const int first = item < 6 ? byKeyword : byValue, second = item < 6 ? byValue : byKeyword;
+      return first ? first : second ? second : Text(a.Right, b.Right);
+    };
+    std::vector<size_t> order(rows.size());
+    std::iota(order.begin(), order.end(), size_t{0});
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return compare(rows[a], rows[b]) < 0; });
+    return order;
+  }
+
+ private:
+  UCollator* collator_ = nullptr;
+};
+
+// Rows made of texts that differ by accents, case, punctuation, ignorable
+// characters and expansions, with long common beginnings, equal contexts
+// and empty ones, and contexts of any bytes.
+std::vector<KwicRow> TrickyRows() {
+  const std::vector<std::string> pieces = {
+      "", "elan", "\xE9lan", "Elan", "ELAN", "\xC9lan", "co-op", "coop", "co op", "'tis", "tis", "\xC6sop", "aesop",
+      "Aesop", "stra\xDF" "e", "strasse", "na\xEFve", "naive", "x\xADy", "xy", "x\x01y", "9", "10", "\x93q\x94", "q",
+      "the same long beginning of a context that runs on past several chunks of its key"};
+  const std::vector<std::string> keywords = {"CAT", "cat", "Cat", "\xC9T\xC9", "ETE", "CO-OP", "COOP"};
+  const std::vector<std::string> values = {"9", "10", "-0", "0", "1e3", "0.5", "-2", "abc", "", " 7", "n/a", "Abc"};
+  const std::vector<std::string> labels = {"North", "north", "N\xF6rth", "", "South", "NORTH"};
+  const std::vector<std::string> variables = {"TEXT", "NOTE", "text", "T\xC9XT"};
+  std::mt19937 random(86);
+  const auto pick = [&random](const std::vector<std::string>& from) { return from[random() % from.size()]; };
+  // Now and then any bytes of the code page, around the length up to which
+  // contexts are keyed by their beginning.
+  const auto anyBytes = [&random] {
+    std::string text(24 + random() % 16, ' ');
+    for (char& c : text) c = static_cast<char>(1 + random() % 255);
+    return text;
+  };
+  const auto context = [&] {
+    std::string text;
+    for (unsigned n = random() % 5; n > 0; --n) text += (text.empty() ? "" : " ") + pick(pieces);
+    if (random() % 8 == 0) text += anyBytes();
+    return text;
+  };
+  std::vector<KwicRow> rows;
+  for (int i = 0; i < 1200; ++i)
+    rows.push_back(Row(1 + random() % 30, context(), pick(keywords), context(), {pick(values), pick(labels)},
+                       pick(variables)));
+  // The same row twice, and rows equal but for an ignorable character.
+  rows.push_back(rows[5]);
+  rows.push_back(rows[5]);
+  rows.push_back(Row(3, "x\xADy", "CAT", "x\xADy", {"9", "North"}, "TEXT"));
+  rows.push_back(Row(3, "xy", "CAT", "xy", {"9", "North"}, "TEXT"));
+  // Many rows whose keys are equal over several chunks keep their order.
+  for (uint32_t i = 40; i > 0; --i) rows.push_back(Row(i, pieces.back(), "CAT", pieces.back(), {"9", "North"}, "TEXT"));
+  return rows;
+}
+
+TEST(KwicGrid, EveryOrderIsTheCollatorsOrderPartByPart) {
+  const KwicGridShape s = TwoCross(true);
+  const std::vector<KwicRow> rows = TrickyRows();
+  Tokenizer words;
+  const CollatorOrder reference;
+  for (int item = 0; item < 9; ++item)
+    EXPECT_EQ(KwicSortOrder(rows, item, s, words), reference.Order(rows, item, words)) << "item " << item;
 }
 
 // ---- The listing ----
