@@ -241,30 +241,85 @@ std::string WithThousands(int64_t n) {
   return n < 0 ? "-" + out : out;
 }
 
+namespace numfmt_detail {
+
+// The general format of a finite, non-zero x at `out` (room for
+// kGeneralMaxChars); returns the end. |x| is converted to 18 significant
+// digits first and those are rounded half up to 15, as the extended-precision
+// conversion did: rounding the binary value to 15 digits at once would differ
+// where the 18 digits end in 5 followed by zeros.
+char* WriteGeneralDigits(char* out, double x) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, kSignificant - 1);
+  // buf: "d.ddddddddddddddddde[+-]xx[x]"
+  uint64_t value = static_cast<uint64_t>(buf[0] - '0');
+  for (int i = 2; i < kSignificant + 1; ++i) value = value * 10 + static_cast<uint64_t>(buf[i] - '0');
+  int exponent = 0;
+  std::from_chars(buf + kSignificant + 2 + (buf[kSignificant + 2] == '+'), res.ptr, exponent);
+  // 18 digits -> 15: the last three decide, 500 and more round up.
+  constexpr uint64_t kTop = 1'000'000'000'000'000;  // 10^15
+  uint64_t digits = value / 1000 + (value % 1000 >= 500 ? 1 : 0);
+  if (digits == kTop) {
+    digits = kTop / 10;
+    ++exponent;
+  }
+  char text[16];
+  int n = 15;
+  for (int i = 14; i >= 0; --i) {
+    text[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  while (n > 1 && text[n - 1] == '0') --n;
+
+  char* p = out;
+  if (x < 0) *p++ = '-';
+  if (exponent >= 15 || exponent < -5) {
+    *p++ = text[0];
+    if (n > 1) {
+      *p++ = '.';
+      p = std::copy(text + 1, text + n, p);
+    }
+    *p++ = 'E';
+    return std::to_chars(p, out + kGeneralMaxChars, exponent).ptr;
+  }
+  if (exponent < 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -exponent - 1, '0');
+    return std::copy(text, text + n, p);
+  }
+  const int whole = exponent + 1;
+  if (n <= whole) {
+    p = std::copy(text, text + n, p);
+    return std::fill_n(p, whole - n, '0');
+  }
+  p = std::copy(text, text + whole, p);
+  *p++ = '.';
+  return std::copy(text + whole, text + n, p);
+}
+
+}  // namespace numfmt_detail
+
+char* WriteGeneral(char* out, double x) {
+  if (x == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (!std::isfinite(x)) {
+    const std::string text = numfmt_detail::NotANumber(x);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  return numfmt_detail::WriteGeneralDigits(out, x);
+}
+
+void AppendGeneral(std::string& out, double x) {
+  char buf[kGeneralMaxChars];
+  out.append(buf, WriteGeneral(buf, x));
+}
+
 std::string FormatGeneral(double x) {
-  using namespace numfmt_detail;
-  if (!std::isfinite(x)) return NotANumber(x);
-  if (x == 0) return "0";
-  Decimal d = ToDecimal(x);
-  RoundDigits(d, 15);
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  const int n = static_cast<int>(d.digits.size());
-  std::string s = x < 0 ? "-" : "";
-  if (d.exponent >= 15 || d.exponent < -5) {
-    s += d.digits[0];
-    if (n > 1) s += "." + d.digits.substr(1);
-    s += 'E';
-    if (d.exponent < 0) s += '-';
-    s += std::to_string(std::abs(d.exponent));
-    return s;
-  }
-  if (d.exponent < 0) {
-    s += "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
-    return s;
-  }
-  for (int i = 0; i <= d.exponent; ++i) s += DigitAt(d, i);
-  if (n > d.exponent + 1) s += "." + d.digits.substr(static_cast<std::size_t>(d.exponent) + 1);
-  return s;
+  char buf[kGeneralMaxChars];
+  return std::string(buf, WriteGeneral(buf, x));
 }
 
 }  // namespace lexi
