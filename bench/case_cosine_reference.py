@@ -42,13 +42,14 @@ def main():
         times.append(time.perf_counter() - t0)
     # The whole clustering: the cosines, then group-average linkage of
     # 1 - cosine (the files aside).
-    whole = []
+    whole, whole_cpu = [], []
     for _ in range(3):
-        t0 = time.perf_counter()
+        t0, c0 = time.perf_counter(), time.process_time()
         d = 1.0 - cosine_similarity(x)
         np.fill_diagonal(d, 0.0)
         linkage(squareform(np.clip(d, 0.0, None), checks=False), method="average")
         whole.append(time.perf_counter() - t0)
+        whole_cpu.append(time.process_time() - c0)
     worst = 0.0
     with open(os.path.join(folder, "case_cosine_pairs.txt")) as f:
         for line in f:
@@ -58,7 +59,8 @@ def main():
             worst = max(worst, abs(float(v) - expected))
     print(f"sklearn cosine_similarity: {cases} cases x {keywords} keywords, {x.nnz} entries: "
           f"{sorted(times)[1]:.3f} s (median of 3); largest difference from the bench's pairs {worst:.2e}")
-    print(f"sklearn cosine_similarity + scipy linkage(average): {sorted(whole)[1]:.3f} s (median of 3)")
+    print(f"sklearn cosine_similarity + scipy linkage(average): {sorted(whole)[1]:.3f} s "
+          f"(cpu {sorted(whole_cpu)[1]:.3f} s, median of 3)")
 
 
 if __name__ == "__main__":
