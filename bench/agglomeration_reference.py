@@ -10,7 +10,9 @@ Run pinned to one core, with numpy's BLAS on one thread:
 times linkage(squareform(1 - S), 'average'); "cooccurrence" reads the
 cooccurrence_K<K>.txt files of maps_cooccurrence_bench (keyword-by-case
 occurrence lists) and times pdist(X, 'jaccard') + linkage(..., 'average')
-on the boolean keyword-by-case matrix X. Every figure is the median of 3 runs.
+on the boolean keyword-by-case matrix X, and the sparse way: the
+occurrence product X X' (scipy.sparse), Jaccard from its counts and
+linkage(..., 'average'). Every figure is the median of 3 runs.
 """
 import glob
 import os
@@ -19,7 +21,8 @@ import sys
 
 import numpy as np
 from scipy.cluster.hierarchy import linkage
-from scipy.spatial.distance import pdist
+from scipy.sparse import csr_matrix
+from scipy.spatial.distance import pdist, squareform
 
 from maps_reference_bench import median3
 
@@ -42,6 +45,22 @@ def cooccurrence(folder):
                     x[i, np.array(hits.split(), dtype=np.int64)] = True
         print("K=%d cases=%d: scipy pdist(jaccard) + linkage(average) %s"
               % (k, cases, median3(lambda: linkage(pdist(x, "jaccard"), method="average"))))
+        print("K=%d cases=%d: sparse occurrence product + Jaccard + linkage(average) %s"
+              % (k, cases, median3(lambda: sparse_jaccard_linkage(x))))
+
+
+def sparse_jaccard_linkage(x):
+    """Co-occurrence counts as the product of the sparse keyword-by-case
+    matrix with its transpose, Jaccard a / (a + b + c) from them, then
+    linkage of the condensed 1 - Jaccard."""
+    occ = csr_matrix(x, dtype=np.float64)
+    a = (occ @ occ.T).toarray()
+    counts = np.diag(a).copy()
+    union = counts[:, None] + counts[None, :] - a
+    with np.errstate(divide="ignore", invalid="ignore"):
+        jaccard = np.where(union > 0, a / union, 0.0)
+    np.fill_diagonal(jaccard, 1.0)
+    return linkage(squareform(1.0 - jaccard, checks=False), method="average")
 
 
 if __name__ == "__main__":

@@ -7,8 +7,9 @@ the same sparse tf-idf matrix that bench/maps_second_order_bench.cpp wrote.
 
 DIR (default: the temporary folder's second_order_bench) holds
 case_tfidf.txt and case_cosine_pairs.txt. Prints the median of 3 runs of
-cosine_similarity (the sparse matrix given, the dense result) and the largest
-difference from the bench's sampled pairs.
+cosine_similarity (the sparse matrix given, the dense result), the largest
+difference from the bench's sampled pairs, and the median of 3 runs of the
+cosines followed by linkage(squareform(1 - S), 'average').
 """
 import os
 import sys
@@ -16,7 +17,9 @@ import tempfile
 import time
 
 import numpy as np
+from scipy.cluster.hierarchy import linkage
 from scipy.sparse import csr_matrix
+from scipy.spatial.distance import squareform
 from sklearn.metrics.pairwise import cosine_similarity
 
 
@@ -37,6 +40,16 @@ def main():
         t0 = time.perf_counter()
         s = cosine_similarity(x)
         times.append(time.perf_counter() - t0)
+    # The whole clustering: the cosines, then group-average linkage of
+    # 1 - cosine (the files aside).
+    whole, whole_cpu = [], []
+    for _ in range(3):
+        t0, c0 = time.perf_counter(), time.process_time()
+        d = 1.0 - cosine_similarity(x)
+        np.fill_diagonal(d, 0.0)
+        linkage(squareform(np.clip(d, 0.0, None), checks=False), method="average")
+        whole.append(time.perf_counter() - t0)
+        whole_cpu.append(time.process_time() - c0)
     worst = 0.0
     with open(os.path.join(folder, "case_cosine_pairs.txt")) as f:
         for line in f:
@@ -46,6 +59,8 @@ def main():
             worst = max(worst, abs(float(v) - expected))
     print(f"sklearn cosine_similarity: {cases} cases x {keywords} keywords, {x.nnz} entries: "
           f"{sorted(times)[1]:.3f} s (median of 3); largest difference from the bench's pairs {worst:.2e}")
+    print(f"sklearn cosine_similarity + scipy linkage(average): {sorted(whole)[1]:.3f} s "
+          f"(cpu {sorted(whole_cpu)[1]:.3f} s, median of 3)")
 
 
 if __name__ == "__main__":

@@ -124,8 +124,10 @@ void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const 
   ResetPeak();
   const double rssBefore = StatusMiB("VmRSS:");
   const auto t0 = Clock::now();
+  const double cpu0 = CpuSeconds();
   const KeywordClusterResult r = ComputeKeywordClusters(in);
   const double total = Seconds(t0);
+  const double totalCpu = CpuSeconds() - cpu0;
   const double runPeak = StatusMiB("VmHWM:");
   auto at = [&](const std::string& text) {
     for (const auto& [t, when] : ui.phases)
@@ -138,10 +140,10 @@ void Measure(lexi::RunState& state, const lexi::AnalysisOptions& options, const 
   // leaf order, DATA.CLU, the step file and the text dendrograms.
   const double clustering = std::chrono::duration<double>(at("Storing matrix") - t0).count();
   std::printf("%-7s K=%d items=%d: walk %.3f s (cpu %.3f), pass %.3f s (cpu %.3f), walk+pass %.3f s; "
-              "CROSS.DAT %.2f s (%.0f MB), DATA.MAP %.2f s (%.0f MB); whole run %.2f s%s\n",
+              "CROSS.DAT %.2f s (%.0f MB), DATA.MAP %.2f s (%.0f MB); whole run %.2f s (cpu %.2f)%s\n",
               unitName, k, n, walk.wall, walk.cpu, pass.wall, pass.cpu, walk.wall + pass.wall, crossFile,
               static_cast<double>(fs::file_size(temp / kCrossFileName)) / 1e6, mapFile,
-              static_cast<double>(fs::file_size(temp / kMapFileName)) / 1e6, total,
+              static_cast<double>(fs::file_size(temp / kMapFileName)) / 1e6, total, totalCpu,
               r.outcome == KeywordClusterResult::Outcome::Completed ? "" : " (NOT COMPLETED)");
   std::printf("        agglomeration alone %.3f s (cpu %.3f); the run without CROSS.DAT and DATA.MAP %.2f s\n",
               agglomeration.wall, agglomeration.cpu, clustering);

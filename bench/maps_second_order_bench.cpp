@@ -199,8 +199,10 @@ void CasePairs(int cases, int keywords, const fs::path& outDir) {
   in.Run.Teststat = &teststat;
   in.Run.Ui = &ui;
   const auto t0 = Clock::now();
+  const double cpu0 = lexi::bench::CpuSeconds();
   const KeywordClusterResult r = ComputeCaseClusters(in);
-  std::printf("case run (walk, pairs, agglomeration, work files; once): %.2f s%s; CROSS.DAT %.0f MB\n", Seconds(t0),
+  const double wall = Seconds(t0), cpu = lexi::bench::CpuSeconds() - cpu0;
+  std::printf("case run (walk, pairs, agglomeration, work files; once): %.2f s (cpu %.2f)%s; CROSS.DAT %.0f MB\n", wall, cpu,
               r.outcome == KeywordClusterResult::Outcome::Completed ? "" : " (NOT COMPLETED)",
               static_cast<double>(fs::file_size(outDir / kCrossFileName)) / 1e6);
 }

@@ -3,9 +3,10 @@
 // keywords cut to the K most frequent words, then, in the window shown
 // offscreen at 800 x 600, the page change to "&Dendrogram" up to the
 // painted tree ("Same case", Jaccard, probabilistic off). Reported per K
-// (median of 3): the whole page change, the clustering run inside it, the
-// window's own work after the run (reading the matrix, the membership, the
-// layout and the first paint), and the process's peak memory. In the same
+// (median of 3): the whole page change, the clustering run inside it (wall
+// and CPU time), the window's own work after the run (reading the matrix,
+// the membership, the layout and the first paint), and the process's peak
+// memory. In the same
 // run scipy's pdist(jaccard) + linkage(average) of the same occurrences is
 // timed by bench/agglomeration_reference.py.
 //
@@ -40,8 +41,12 @@ using lexi::bench::Seconds;
 class PhaseUi : public lexi::SilentUiServices {
  public:
   Clock::time_point readMatrix{};
+  double readMatrixCpu = 0;
   void SetStatusText(const std::string& text) override {
-    if (text == "Read matrix") readMatrix = Clock::now();
+    if (text == "Read matrix") {
+      readMatrix = Clock::now();
+      readMatrixCpu = lexi::bench::CpuSeconds();
+    }
   }
 };
 
@@ -81,7 +86,7 @@ int main(int argc, char** argv) {
   for (int k : ks) {
     state.KeywordFreqList = bench::TopKeywords(all, k);
     bench::WriteOccurrenceMatrix(reference / ("cooccurrence_K" + std::to_string(k) + ".txt"), state);
-    std::vector<double> whole, run, own;
+    std::vector<double> whole, run, own, runCpu;
     for (int r = 0; r < 3; ++r) {
       DendrogramHost host;
       host.ui = &ui;
@@ -95,6 +100,7 @@ int main(int argc, char** argv) {
       w.OpenFromTreeButton();
       QApplication::processEvents();
       const auto t0 = Clock::now();
+      const double cpu0 = bench::CpuSeconds();
       w.OvcNotebook1->setCurrentIndex(TDendrogram::kDendrogramPage);
       w.Tree->viewport()->repaint();
       const auto t1 = Clock::now();
@@ -105,10 +111,11 @@ int main(int argc, char** argv) {
       whole.push_back(std::chrono::duration<double>(t1 - t0).count());
       run.push_back(std::chrono::duration<double>(ui.readMatrix - t0).count());
       own.push_back(std::chrono::duration<double>(t1 - ui.readMatrix).count());
+      runCpu.push_back(ui.readMatrixCpu - cpu0);
     }
-    std::printf("K=%d: page change to painted tree %.3f s; clustering run %.3f s; window's own work %.3f s;"
-                " peak RSS %.0f MiB (median of 3)\n",
-                k, Median(whole), Median(run), Median(own), bench::PeakMiB());
+    std::printf("K=%d: page change to painted tree %.3f s; clustering run %.3f s (cpu %.3f s); window's own work"
+                " %.3f s; peak RSS %.0f MiB (median of 3)\n",
+                k, Median(whole), Median(run), Median(runCpu), Median(own), bench::PeakMiB());
   }
   std::fflush(stdout);
   const std::string command = "OPENBLAS_NUM_THREADS=1 OMP_NUM_THREADS=1 /usr/bin/python3 "

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace lexi {
@@ -124,8 +126,16 @@ void DoubleMatrix::CopyTo(DoubleMatrix& target) const {
 // ---------------------------------------------------------------- SingleMatrix
 
 SingleMatrix::SingleMatrix(int rows, int cols) : cols_(std::max(cols, 0)) {
-  rows_.reserve(static_cast<std::size_t>(std::max(rows, 0)));
-  for (int r = 0; r < rows; ++r) rows_.push_back(matrices_detail::NewRow<float>(cols_, 0.0f));
+  const auto rowCount = static_cast<std::size_t>(std::max(rows, 0));
+  const auto width = static_cast<std::size_t>(cols_);
+  // One zeroed block for all rows: calloc takes a large one from fresh
+  // zero pages instead of filling it.
+  if (rowCount > 0 && width > 0) {
+    cells_.reset(static_cast<float*>(std::calloc(rowCount * width, sizeof(float))));
+    if (!cells_) throw std::bad_alloc();
+  }
+  rows_.resize(rowCount);
+  for (std::size_t r = 0; r < rowCount; ++r) rows_[r] = cells_.get() + r * width;
   colOf_.resize(static_cast<std::size_t>(cols_));
   for (int c = 0; c < cols_; ++c) colOf_[static_cast<std::size_t>(c)] = c;
 }
@@ -138,15 +148,15 @@ float& SingleMatrix::Cell(int row, int col) const {
 float* SingleMatrix::RowCells(int row) {
   assert(row >= 1 && row <= RowCount());
   if (columnsMoved_) Compact();
-  return rows_[static_cast<std::size_t>(row - 1)].get();
+  return rows_[static_cast<std::size_t>(row - 1)];
 }
 
 // Puts the cells of every row back into column order.
 void SingleMatrix::Compact() {
   std::vector<float> tmp(static_cast<std::size_t>(cols_));
-  for (auto& row : rows_) {
+  for (float* row : rows_) {
     for (int c = 0; c < cols_; ++c) tmp[static_cast<std::size_t>(c)] = row[colOf_[static_cast<std::size_t>(c)]];
-    std::copy(tmp.begin(), tmp.end(), row.get());
+    std::copy(tmp.begin(), tmp.end(), row);
   }
   for (int c = 0; c < cols_; ++c) colOf_[static_cast<std::size_t>(c)] = c;
   columnsMoved_ = false;
@@ -162,7 +172,7 @@ void SingleMatrix::DeleteColumn(int col, int rowCount, int last) {
   std::rotate(first, first + 1, colOf_.begin() + (last + 1));
   const int source = colOf_[static_cast<std::size_t>(last - 1)];
   for (int r = 0; r < rowCount; ++r) {
-    float* cells = rows_[static_cast<std::size_t>(r)].get();
+    float* cells = rows_[static_cast<std::size_t>(r)];
     cells[freed] = cells[source];
   }
   columnsMoved_ = true;
@@ -175,8 +185,7 @@ void SingleMatrix::DeleteRow(int row, int cols, int last) {
   // becomes row last + 1 and takes that row's old values.
   const auto first = rows_.begin() + (row - 1);
   std::rotate(first, first + 1, rows_.begin() + (last + 1));
-  std::memcpy(rows_[static_cast<std::size_t>(last)].get(), rows_[static_cast<std::size_t>(last - 1)].get(),
-              sizeof(float) * static_cast<std::size_t>(cols_));
+  std::memcpy(rows_[static_cast<std::size_t>(last)], rows_[static_cast<std::size_t>(last - 1)], sizeof(float) * static_cast<std::size_t>(cols_));
 }
 
 void MirrorUpperTriangle(SingleMatrix& m, int n) {

@@ -3,11 +3,13 @@
 // pairs, co-occurrence counts) and SingleMatrix (similarity matrices that
 // clustering shrinks step by step), plus the exact comparisons on Doubles.
 //
-// Both matrices are 1-based in rows and columns, every row is its own array
-// and a new matrix holds zeros. They are not range-checked in release builds:
+// Both matrices are 1-based in rows and columns, each row's cells lie side
+// by side (a DoubleMatrix row is its own array, a SingleMatrix row a part of
+// one block) and a new matrix holds zeros. They are not range-checked in release builds:
 // callers keep row and column numbers within 1..RowCount() and 1..Cols()
 // (debug builds assert).
 #include <cstddef>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -123,7 +125,13 @@ class SingleMatrix {
   float& Cell(int row, int col) const;
   void Compact();
 
-  std::vector<std::unique_ptr<float[]>> rows_;
+  struct FreeCells {
+    void operator()(float* p) const { std::free(p); }
+  };
+  // Every cell, row after row as made; rows_ points into it and deletes
+  // reorder the pointers, never the block.
+  std::unique_ptr<float[], FreeCells> cells_;
+  std::vector<float*> rows_;
   int cols_ = 0;
   // colOf_[c - 1]: where column c lives inside every row array.
   std::vector<int> colOf_;

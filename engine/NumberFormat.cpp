@@ -1,6 +1,7 @@
 #include "engine/NumberFormat.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -241,30 +242,132 @@ std::string WithThousands(int64_t n) {
   return n < 0 ? "-" + out : out;
 }
 
+namespace numfmt_detail {
+
+// |x| (finite, not 0) correctly rounded to 18 significant digits: value
+// holds them (10^17 <= value < 10^18) and |x| ~ value x 10^(exponent - 17).
+void EighteenDigitsByText(double x, uint64_t& value, int& exponent) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::scientific, kSignificant - 1);
+  // buf: "d.ddddddddddddddddde[+-]xx[x]"
+  value = static_cast<uint64_t>(buf[0] - '0');
+  for (int i = 2; i < kSignificant + 1; ++i) value = value * 10 + static_cast<uint64_t>(buf[i] - '0');
+  std::from_chars(buf + kSignificant + 2 + (buf[kSignificant + 2] == '+'), res.ptr, exponent);
+}
+
+// The same for 1E-4 <= |x| < 1E15 (every coefficient and dissimilarity of
+// the clustering files but the tiniest) in integer arithmetic: |x| = m / 2^s
+// with s > 0, so the digits are floor(m x 10^k / 2^s), exact in 128 bits
+// for k <= 22. False, leaving the text conversion to decide, outside that
+// range and on an exact tie (which the text conversion rounds to even).
+bool EighteenDigitsByInteger(double x, uint64_t& value, int& exponent) {
+  const double a = std::fabs(x);
+  if (!(a >= 1e-4 && a < 1e15)) return false;
+  using U128 = unsigned __int128;
+  static constexpr auto kPow10 = [] {
+    std::array<U128, 23> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    return p;
+  }();
+  int binary = 0;
+  const auto m = static_cast<uint64_t>(std::ldexp(std::frexp(a, &binary), 53));
+  const int s = 53 - binary;  // 3 .. 66 in this range
+  // floor(log10 a) is this or one more (78913 / 2^18 ~ log10 2).
+  int e10 = ((binary - 1) * 78913) >> 18;
+  U128 product = static_cast<U128>(m) * kPow10[static_cast<std::size_t>(17 - e10)];
+  U128 q = product >> s;
+  if (q >= kPow10[18]) {
+    ++e10;
+    product = static_cast<U128>(m) * kPow10[static_cast<std::size_t>(17 - e10)];
+    q = product >> s;
+  }
+  const U128 rest = product - (q << s);
+  const U128 half = static_cast<U128>(1) << (s - 1);
+  if (rest == half) return false;
+  if (rest > half) ++q;
+  if (q == kPow10[18]) {
+    q = kPow10[17];
+    ++e10;
+  }
+  value = static_cast<uint64_t>(q);
+  exponent = e10;
+  return true;
+}
+
+// The general format of a finite, non-zero x at `out` (room for
+// kGeneralMaxChars); returns the end. |x| is converted to 18 significant
+// digits first and those are rounded half up to 15, as the extended-precision
+// conversion did: rounding the binary value to 15 digits at once would differ
+// where the 18 digits end in 5 followed by zeros.
+char* WriteGeneralDigits(char* out, double x) {
+  uint64_t value = 0;
+  int exponent = 0;
+  if (!EighteenDigitsByInteger(x, value, exponent)) EighteenDigitsByText(x, value, exponent);
+  // 18 digits -> 15: the last three decide, 500 and more round up.
+  constexpr uint64_t kTop = 1'000'000'000'000'000;  // 10^15
+  uint64_t digits = value / 1000 + (value % 1000 >= 500 ? 1 : 0);
+  if (digits == kTop) {
+    digits = kTop / 10;
+    ++exponent;
+  }
+  char text[16];
+  int n = 15;
+  for (int i = 14; i >= 0; --i) {
+    text[i] = static_cast<char>('0' + digits % 10);
+    digits /= 10;
+  }
+  while (n > 1 && text[n - 1] == '0') --n;
+
+  char* p = out;
+  if (x < 0) *p++ = '-';
+  if (exponent >= 15 || exponent < -5) {
+    *p++ = text[0];
+    if (n > 1) {
+      *p++ = '.';
+      p = std::copy(text + 1, text + n, p);
+    }
+    *p++ = 'E';
+    return std::to_chars(p, out + kGeneralMaxChars, exponent).ptr;
+  }
+  if (exponent < 0) {
+    *p++ = '0';
+    *p++ = '.';
+    p = std::fill_n(p, -exponent - 1, '0');
+    return std::copy(text, text + n, p);
+  }
+  const int whole = exponent + 1;
+  if (n <= whole) {
+    p = std::copy(text, text + n, p);
+    return std::fill_n(p, whole - n, '0');
+  }
+  p = std::copy(text, text + whole, p);
+  *p++ = '.';
+  return std::copy(text + whole, text + n, p);
+}
+
+}  // namespace numfmt_detail
+
+char* WriteGeneral(char* out, double x) {
+  if (x == 0) {
+    *out = '0';
+    return out + 1;
+  }
+  if (!std::isfinite(x)) {
+    const std::string text = numfmt_detail::NotANumber(x);
+    return std::copy(text.begin(), text.end(), out);
+  }
+  return numfmt_detail::WriteGeneralDigits(out, x);
+}
+
+void AppendGeneral(std::string& out, double x) {
+  char buf[kGeneralMaxChars];
+  out.append(buf, WriteGeneral(buf, x));
+}
+
 std::string FormatGeneral(double x) {
-  using namespace numfmt_detail;
-  if (!std::isfinite(x)) return NotANumber(x);
-  if (x == 0) return "0";
-  Decimal d = ToDecimal(x);
-  RoundDigits(d, 15);
-  while (d.digits.size() > 1 && d.digits.back() == '0') d.digits.pop_back();
-  const int n = static_cast<int>(d.digits.size());
-  std::string s = x < 0 ? "-" : "";
-  if (d.exponent >= 15 || d.exponent < -5) {
-    s += d.digits[0];
-    if (n > 1) s += "." + d.digits.substr(1);
-    s += 'E';
-    if (d.exponent < 0) s += '-';
-    s += std::to_string(std::abs(d.exponent));
-    return s;
-  }
-  if (d.exponent < 0) {
-    s += "0." + std::string(static_cast<std::size_t>(-d.exponent - 1), '0') + d.digits;
-    return s;
-  }
-  for (int i = 0; i <= d.exponent; ++i) s += DigitAt(d, i);
-  if (n > d.exponent + 1) s += "." + d.digits.substr(static_cast<std::size_t>(d.exponent) + 1);
-  return s;
+  char buf[kGeneralMaxChars];
+  return std::string(buf, WriteGeneral(buf, x));
 }
 
 }  // namespace lexi

@@ -41,4 +41,11 @@ std::string WithThousands(int64_t n);
 // and below 1E-5.
 std::string FormatGeneral(double x);
 
+// The general number format written straight into a buffer, for files of
+// many numbers: WriteGeneral writes at most kGeneralMaxChars characters at
+// out and returns their end; AppendGeneral adds them to a string.
+inline constexpr int kGeneralMaxChars = 32;
+char* WriteGeneral(char* out, double x);
+void AppendGeneral(std::string& out, double x);
+
 }  // namespace lexi

@@ -34,58 +34,70 @@ void WriteItemHeader(AtomicFileWriter& out, const std::vector<std::string>& name
   }
 }
 
+// The lines of one matrix row are gathered in a string and written at once;
+// numbers go straight into it.
 void WriteKeywordCrossCells(AtomicFileWriter& out, int n, const KeywordCell& cell) {
-  std::string line;
-  for (int i = 1; i <= n; ++i)
+  std::string lines;
+  for (int i = 1; i <= n; ++i) {
+    lines.clear();
     for (int j = 1; j <= n; ++j) {
       int64_t a = 0;
       double s = 0;
       cell(i, j, a, s);
-      line.clear();
-      workfile_detail::AppendInteger(line, a);
-      line += '\t';
-      line += i == j ? std::string("1") : FormatGeneral(s);
-      line += "\r\n";
-      out.Write(line);
+      workfile_detail::AppendInteger(lines, a);
+      lines += '\t';
+      if (i == j)
+        lines += '1';
+      else
+        AppendGeneral(lines, s);
+      lines += "\r\n";
     }
+    out.Write(lines);
+  }
 }
 
 void WriteSecondOrderCrossCells(AtomicFileWriter& out, SingleMatrix& similarity, int n) {
-  std::string line;
+  std::string lines;
   for (int i = 1; i <= n; ++i) {
     const float* row = similarity.RowCells(i);
+    lines.clear();
     for (int j = 1; j <= n; ++j) {
-      line = "1\t";
-      line += i == j ? std::string("1") : FormatGeneral(static_cast<double>(row[j - 1]));
-      line += "\r\n";
-      out.Write(line);
+      lines += "1\t";
+      if (i == j)
+        lines += '1';
+      else
+        AppendGeneral(lines, static_cast<double>(row[j - 1]));
+      lines += "\r\n";
     }
+    out.Write(lines);
   }
 }
 
 void WriteCaseCrossCells(AtomicFileWriter& out, SingleMatrix& similarity, int n) {
-  std::string line;
+  std::string lines;
   for (int i = 1; i <= n; ++i) {
     const float* row = similarity.RowCells(i);
+    lines.clear();
     for (int j = 1; j <= n; ++j) {
       const double s = static_cast<double>(row[j - 1]);
-      line = s != 0 ? "1\t" : "0\t";
-      line += FormatGeneral(s);
-      line += "\r\n";
-      out.Write(line);
+      lines += s != 0 ? "1\t" : "0\t";
+      AppendGeneral(lines, s);
+      lines += "\r\n";
     }
+    out.Write(lines);
   }
 }
 
 void WriteMapDissimilarities(AtomicFileWriter& out, SingleMatrix& similarity, int n) {
-  std::string line;
+  std::string lines;
   for (int i = 1; i < n; ++i) {
     const float* row = similarity.RowCells(i);
+    lines.clear();
     for (int j = i + 1; j <= n; ++j) {
-      line = FormatGeneral(1.0 - static_cast<double>(row[j - 1]));
-      line += "\r\n";
-      out.Write(line);
+      AppendGeneral(lines, 1.0 - static_cast<double>(row[j - 1]));
+      lines += "\r\n";
     }
+    out.Write(lines);
   }
 }
 

@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <string>
 #include <utility>
 
@@ -120,6 +126,103 @@ TEST(NumberFormat, GeneralFormatUpToFifteenDigits) {
   };
   for (const auto& c : cases) EXPECT_EQ(FormatGeneral(c.x), c.want) << c.want;
   EXPECT_EQ(FormatGeneral(MissingValue), "-1.66E308");
+}
+
+// The general format built the plain way, from C's "%.17e" (18 significant
+// digits) rounded half up to 15 digits as decimal text.
+std::string ReferenceGeneral(double x) {
+  if (std::isnan(x)) return "NAN";
+  if (std::isinf(x)) return x < 0 ? "-INF" : "INF";
+  if (x == 0) return "0";
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.17e", std::fabs(x));
+  std::string digits = std::string(1, buf[0]) + std::string(buf + 2, 17);
+  int exponent = std::atoi(std::strchr(buf, 'e') + 1);
+  const bool up = digits[15] >= '5';
+  digits.resize(15);
+  if (up) {
+    int i = 14;
+    while (i >= 0 && digits[static_cast<size_t>(i)] == '9') digits[static_cast<size_t>(i--)] = '0';
+    if (i < 0) {
+      digits = "1" + digits.substr(0, 14);
+      ++exponent;
+    } else {
+      ++digits[static_cast<size_t>(i)];
+    }
+  }
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  std::string s = x < 0 ? "-" : "";
+  if (exponent >= 15 || exponent < -5) {
+    s += digits.substr(0, 1);
+    if (digits.size() > 1) s += "." + digits.substr(1);
+    return s + "E" + std::to_string(exponent);
+  }
+  if (exponent < 0) return s + "0." + std::string(static_cast<size_t>(-exponent - 1), '0') + digits;
+  const auto whole = static_cast<size_t>(exponent) + 1;
+  if (digits.size() <= whole) return s + digits + std::string(whole - digits.size(), '0');
+  return s + digits.substr(0, whole) + "." + digits.substr(whole);
+}
+
+// Digits that end in 5 at the 16th place once the number has 18 digits
+// round up, even where the binary value lies below the half-way point; the
+// edges of the range keep their form.
+TEST(NumberFormat, GeneralFormatRoundsEighteenDigitsHalfUpToFifteen) {
+  const struct {
+    double x;
+    const char* want;
+  } cases[] = {
+      {0.04191027157422135, "0.0419102715742214"},  // 4.19102715742213500e-02
+      {32.69641356305155, "32.6964135630516"},       // 3.26964135630515500e+01
+      {-32.69641356305155, "-32.6964135630516"},
+      {413.0816756468775, "413.081675646878"},
+      {0.002333827355056395, "0.0023338273550564"},
+      {123456789012344.5, "123456789012345"},  // an exact tie
+      {0.3806529699193405, "0.380652969919341"},
+      {999999999999999.5, "1E15"},
+      {9.999999999999995e-6, "0.00001"},
+      {-0.0, "0"},
+      {std::numeric_limits<double>::denorm_min(), "4.94065645841247E-324"},
+      {-std::numeric_limits<double>::min(), "-2.2250738585072E-308"},
+      {std::numeric_limits<double>::max(), "1.79769313486232E308"},
+      {std::numeric_limits<double>::infinity(), "INF"},
+      {-std::numeric_limits<double>::infinity(), "-INF"},
+      {std::numeric_limits<double>::quiet_NaN(), "NAN"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(FormatGeneral(c.x), c.want) << c.want;
+    EXPECT_EQ(ReferenceGeneral(c.x), c.want) << c.want;
+  }
+  std::string appended = "a\t";
+  AppendGeneral(appended, 32.69641356305155);
+  EXPECT_EQ(appended, "a\t32.6964135630516");
+}
+
+// Random doubles over the whole range (any bit pattern) and in the ranges
+// of the clustering files (coefficients in [0, 1], single-precision cells
+// and their complements, ratios of counts), against the reference.
+TEST(NumberFormat, GeneralFormatMatchesTheReferenceOnRandomDoubles) {
+  std::mt19937_64 rng(20261214);
+  int differences = 0;
+  const auto check = [&](double x) {
+    const std::string got = FormatGeneral(x);
+    const std::string want = ReferenceGeneral(x);
+    if (got != want && ++differences <= 10) ADD_FAILURE() << std::hexfloat << x << ": " << got << " vs " << want;
+  };
+  for (int k = 0; k < 1'000'000; ++k) {
+    const uint64_t bits = rng();
+    double x;
+    std::memcpy(&x, &bits, sizeof x);
+    check(x);
+  }
+  for (int k = 0; k < 250'000; ++k) {
+    const double u = std::ldexp(static_cast<double>(rng() >> 11), -53);
+    const float f = static_cast<float>(u);
+    check(u);
+    check(static_cast<double>(f));
+    check(1.0 - static_cast<double>(f));
+    check(static_cast<double>(rng() % 1'000'000) / static_cast<double>(1 + rng() % 100'000));
+  }
+  EXPECT_EQ(differences, 0);
 }
 
 }  // namespace number_format_test
