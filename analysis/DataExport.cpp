@@ -1,7 +1,9 @@
 #include "analysis/DataExport.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <stdexcept>
 
 #include "analysis/GridSaving.h"
 #include "engine/DataFileWrite.h"
@@ -35,69 +37,101 @@ bool AppendToAllowed(const std::filesystem::path& dataFileName) {
 
 // ------------------------------------------------------------- The matrix
 
-DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::string> keywords, int typeOfData) {
+DataMatrix DataMatrix::Build(const CaseRecordStore& store, std::span<const std::string> keywords, int typeOfData,
+                             bool columnMaxima) {
   DataMatrix m;
   m.store_ = &store;
-  m.keywordCount_ = keywords.size();
+  m.typeOfData_ = typeOfData;
   m.columnMax_.assign(keywords.size(), 0.0);
   std::unordered_map<std::string_view, int> position;
   for (size_t k = 0; k < keywords.size(); ++k) position.emplace(keywords[k], static_cast<int>(k));
-  const std::vector<int32_t> columnOf = store.KeywordPositions([&](std::string_view word) {
+  m.columnOf_ = store.KeywordPositions([&](std::string_view word) {
     auto it = position.find(word);
     return it == position.end() ? -1 : it->second;
   });
   m.rows_.reserve(store.CaseCount());
-  m.cells_.reserve(store.RowCount());  // at most one cell per keyword row
+  if (!columnMaxima) {
+    for (uint32_t caseIndex : store.CasesByRecordNumber()) {
+      const uint32_t recNo = store.RecordNumber(caseIndex);
+      m.maxRecNo_ = std::max(m.maxRecNo_, recNo);
+      m.rows_.push_back({caseIndex, recNo});
+    }
+    return m;
+  }
   std::vector<double> dense(keywords.size(), 0.0);
-  std::vector<uint32_t> touched;
   std::vector<uint8_t> seen(keywords.size(), 0);
-  store.ForEachCase(
-      [&](uint32_t caseIndex, std::span<const KeywordRow> rows) {
-        touched.clear();
-        for (const KeywordRow& r : rows) {
-          const int32_t col = r.keyword < columnOf.size() ? columnOf[r.keyword] : -1;
-          if (col < 0) continue;
-          if (!seen[static_cast<size_t>(col)]) {
-            seen[static_cast<size_t>(col)] = 1;
-            touched.push_back(static_cast<uint32_t>(col));
-          }
-          double& v = dense[static_cast<size_t>(col)];
-          if (typeOfData == kExportOccurrence)
-            v = 1;
-          else
-            v += r.frequency;
-        }
-        std::sort(touched.begin(), touched.end());
-        const double total = store.WordTotal(caseIndex);
-        Row row{caseIndex, store.RecordNumber(caseIndex), m.cells_.size(), 0};
-        for (uint32_t col : touched) {
-          double v = dense[col];
-          dense[col] = 0.0;
-          seen[col] = 0;
-          if (typeOfData == kExportPercent) v = total > 0 ? v / total * 100.0 : 0.0;
-          m.cells_.emplace_back(col, v);
-          m.columnMax_[col] = std::max(m.columnMax_[col], v);
-          ++row.count;
-        }
-        m.maxRecNo_ = std::max(m.maxRecNo_, row.recNo);
-        m.rows_.push_back(row);
-        return true;
-      },
-      CaseRecordStore::CaseOrder::RecordNumber);
+  std::vector<Cell> cells;
+  CaseRecordStore::CaseCursor cursor(store, CaseRecordStore::CaseOrder::RecordNumber);
+  uint32_t caseIndex = 0;
+  std::span<const KeywordRow> rows;
+  while (cursor.Next(caseIndex, rows)) {
+    m.CaseCells(caseIndex, rows, dense, seen, cells);
+    for (const auto& [col, v] : cells) m.columnMax_[col] = std::max(m.columnMax_[col], v);
+    const uint32_t recNo = store.RecordNumber(caseIndex);
+    m.maxRecNo_ = std::max(m.maxRecNo_, recNo);
+    m.rows_.push_back({caseIndex, recNo});
+  }
   return m;
 }
 
-void DataMatrix::RowValues(size_t row, std::vector<double>& out) const {
-  out.assign(keywordCount_, 0.0);
-  const Row& r = rows_[row];
-  for (uint64_t i = r.first; i < r.first + r.count; ++i) out[cells_[i].first] = cells_[i].second;
+void DataMatrix::CaseCells(uint32_t caseIndex, std::span<const KeywordRow> rows, std::vector<double>& dense,
+                           std::vector<uint8_t>& seen, std::vector<Cell>& cells) const {
+  cells.clear();
+  for (const KeywordRow& r : rows) {
+    const int32_t col = r.keyword < columnOf_.size() ? columnOf_[r.keyword] : -1;
+    if (col < 0) continue;
+    if (!seen[static_cast<size_t>(col)]) {
+      seen[static_cast<size_t>(col)] = 1;
+      cells.emplace_back(static_cast<uint32_t>(col), 0.0);
+    }
+    double& v = dense[static_cast<size_t>(col)];
+    if (typeOfData_ == kExportOccurrence)
+      v = 1;
+    else
+      v += r.frequency;
+  }
+  std::sort(cells.begin(), cells.end());
+  const double total = store_->WordTotal(caseIndex);
+  for (auto& [col, value] : cells) {
+    double v = dense[col];
+    dense[col] = 0.0;
+    seen[col] = 0;
+    if (typeOfData_ == kExportPercent) v = total > 0 ? v / total * 100.0 : 0.0;
+    value = v;
+  }
+}
+
+DataMatrix::RowReader::RowReader(const DataMatrix& matrix)
+    : m_(matrix),
+      cursor_(*matrix.store_, CaseRecordStore::CaseOrder::RecordNumber),
+      dense_(matrix.KeywordCount(), 0.0),
+      seen_(matrix.KeywordCount(), 0) {}
+
+std::span<const DataMatrix::Cell> DataMatrix::RowReader::Next() {
+  uint32_t caseIndex = 0;
+  std::span<const KeywordRow> rows;
+  if (!cursor_.Next(caseIndex, rows)) throw std::logic_error("DataMatrix::RowReader: read past the last row");
+  m_.CaseCells(caseIndex, rows, dense_, seen_, cells_);
+  return cells_;
+}
+
+void AppendExportNumber(std::string& out, double x, char decimal) {
+  // Below 10^15 a whole number has at most 15 digits, which the general
+  // format writes as they are.
+  if (std::fabs(x) < 1e15 && x == std::nearbyint(x)) {
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(x)).ptr;
+    out.append(digits, end);
+    return;
+  }
+  const size_t at = out.size();
+  out += FormatGeneral(x);
+  if (decimal != '.') std::replace(out.begin() + static_cast<std::ptrdiff_t>(at), out.end(), '.', decimal);
 }
 
 std::string FormatExportNumber(double x, char decimal) {
-  std::string s = FormatGeneral(x);
-  if (decimal != '.')
-    for (char& c : s)
-      if (c == '.') c = decimal;
+  std::string s;
+  AppendExportNumber(s, x, decimal);
   return s;
 }
 
@@ -226,11 +260,58 @@ std::string DataMatrixGrid::CellText(int row, int col) const {
   const size_t r = static_cast<size_t>(row - 1);
   if (col == 0) return std::to_string(matrix_.RecordNumber(r));
   if (col <= crossCount_) return ExportCrossText(matrix_.Store().CaseCrossValue(matrix_.CaseIndex(r), col - 1), decimal_);
-  if (cachedRow_ != row) {
-    matrix_.RowValues(r, values_);
-    cachedRow_ = row;
+  if (readerRow_ != row) {
+    if (!reader_ || row < readerRow_) {
+      reader_.emplace(matrix_);
+      readerRow_ = 0;
+    }
+    std::span<const DataMatrix::Cell> cells;
+    for (; readerRow_ < row; ++readerRow_) cells = reader_->Next();
+    values_.assign(matrix_.KeywordCount(), 0.0);
+    for (const auto& [k, v] : cells) values_[k] = v;
   }
   return FormatExportNumber(values_[static_cast<size_t>(col - 1 - crossCount_)], decimal_);
+}
+
+void WriteMatrixDelimited(const DataMatrix& m, const std::vector<std::string>& headings, char delimiter, char decimal,
+                          AtomicFileWriter& out) {
+  const size_t crossCount = headings.size() - 1 - m.KeywordCount();
+  std::string line;
+  for (size_t c = 0; c < headings.size(); ++c) {
+    if (c > 0) line += delimiter;
+    AppendDelimitedCell(line, headings[c], delimiter);
+  }
+  line += "\r\n";
+  out.Write(line);
+  // Every 0 of a row is the same cell: a run of g of them is the first g
+  // cells of a row of zeros.
+  std::string zero(1, delimiter);
+  AppendDelimitedCell(zero, FormatExportNumber(0.0, decimal), delimiter);
+  std::string zeros;
+  for (size_t k = 0; k < m.KeywordCount(); ++k) zeros += zero;
+  std::string cell;
+  DataMatrix::RowReader reader(m);
+  for (size_t r = 0; r < m.RowCount(); ++r) {
+    line.clear();
+    AppendExportNumber(line, m.RecordNumber(r), '.');
+    for (size_t c = 0; c < crossCount; ++c) {
+      line += delimiter;
+      AppendDelimitedCell(line, ExportCrossText(m.Store().CaseCrossValue(m.CaseIndex(r), static_cast<int>(c)), decimal),
+                          delimiter);
+    }
+    size_t next = 0;  // the first keyword column not yet written
+    for (const auto& [k, v] : reader.Next()) {
+      line.append(zeros, 0, (k - next) * zero.size());
+      line += delimiter;
+      cell.clear();
+      AppendExportNumber(cell, v, decimal);
+      AppendDelimitedCell(line, cell, delimiter);
+      next = k + 1;
+    }
+    line.append(zeros, 0, (m.KeywordCount() - next) * zero.size());
+    line += "\r\n";
+    out.Write(line);
+  }
 }
 
 std::optional<std::string> WorksheetFallbackMessage(size_t rows, size_t cols, const std::filesystem::path& tabName) {

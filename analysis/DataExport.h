@@ -21,6 +21,7 @@
 
 namespace lexi {
 
+class AtomicFileWriter;
 class DbfTable;
 class TDM;
 class UiServices;
@@ -54,39 +55,62 @@ struct ExportChoice {
 
 // ------------------------------------------------------------- The matrix
 
-// The values of every counted case, in ascending record number, held
-// sparsely (a case keeps only its keywords' values).
+// The values of every counted case, in ascending record number. The
+// matrix keeps its rows and each column's largest value; the values
+// themselves are made again from the per-case records, row after row, by a
+// RowReader, so that no copy of a large matrix is held.
 class DataMatrix {
  public:
+  using Cell = std::pair<uint32_t, double>;  // (keyword column, value)
+
   // One pass over the per-case records. keywords: the keyword list in its
   // order; a keyword without records is 0 in every case. Values by type:
   // the sum of the weighted frequencies of the keyword's rows in the case;
   // 1 when it has a row; the sum of those frequencies / the case's word
-  // total x 100.
-  static DataMatrix Build(const CaseRecordStore& store, std::span<const std::string> keywords, int typeOfData);
+  // total x 100. Without columnMaxima the records are not read here and
+  // ColumnMax is 0.
+  static DataMatrix Build(const CaseRecordStore& store, std::span<const std::string> keywords, int typeOfData,
+                          bool columnMaxima = true);
 
   size_t RowCount() const { return rows_.size(); }
-  size_t KeywordCount() const { return keywordCount_; }
+  size_t KeywordCount() const { return columnMax_.size(); }
   uint32_t RecordNumber(size_t row) const { return rows_[row].recNo; }
   uint32_t CaseIndex(size_t row) const { return rows_[row].caseIndex; }
-  // The row's K values (0 where the case lacks the keyword).
-  void RowValues(size_t row, std::vector<double>& out) const;
   // The largest value of keyword column k (0 when none).
   double ColumnMax(size_t k) const { return columnMax_[k]; }
   uint32_t MaxRecordNumber() const { return maxRecNo_; }
   const CaseRecordStore& Store() const { return *store_; }
 
+  // The rows' values, row after row from the first.
+  class RowReader {
+   public:
+    explicit RowReader(const DataMatrix& matrix);
+    // The next row's values that were counted, by ascending keyword column
+    // (every other column is 0); valid until the next call.
+    std::span<const Cell> Next();
+
+   private:
+    const DataMatrix& m_;
+    CaseRecordStore::CaseCursor cursor_;
+    std::vector<double> dense_;
+    std::vector<uint8_t> seen_;
+    std::vector<Cell> cells_;
+  };
+
  private:
   struct Row {
     uint32_t caseIndex;
     uint32_t recNo;
-    uint64_t first;  // into cells_
-    uint32_t count;
   };
+  // The values of one case into cells; dense and seen hold 0 per column
+  // before and after.
+  void CaseCells(uint32_t caseIndex, std::span<const KeywordRow> rows, std::vector<double>& dense,
+                 std::vector<uint8_t>& seen, std::vector<Cell>& cells) const;
+
   const CaseRecordStore* store_ = nullptr;
-  size_t keywordCount_ = 0;
+  int typeOfData_ = 0;
+  std::vector<int32_t> columnOf_;  // keyword id -> column (-1: not exported)
   std::vector<Row> rows_;
-  std::vector<std::pair<uint32_t, double>> cells_;  // (keyword column, value)
   std::vector<double> columnMax_;
   uint32_t maxRecNo_ = 0;
 };
@@ -94,6 +118,9 @@ class DataMatrix {
 // A value in the general number format (up to 15 significant digits) with
 // decimal as the decimal separator.
 std::string FormatExportNumber(double x, char decimal);
+// The same text appended to out (whole numbers without the general
+// formatter: the same digits).
+void AppendExportNumber(std::string& out, double x, char decimal);
 // A cross value as the text exports write it: numbers as above, dates as
 // "YYYYMMDD", logicals "T" or "F", an empty value "".
 std::string ExportCrossText(const CrossValue& value, char decimal);
@@ -143,7 +170,7 @@ std::vector<std::string> AppendModeStrLines(std::vector<std::string> dataStr, co
 
 // The matrix as a grid: row 0 the headings, then one row per case; numbers
 // with decimal as separator. Rows are expanded one at a time, so reading
-// the grid row by row costs one pass.
+// the grid row by row costs one pass (going back starts again).
 class DataMatrixGrid : public GridSource {
  public:
   DataMatrixGrid(const DataMatrix& matrix, std::vector<std::string> headings, char decimal);
@@ -157,9 +184,17 @@ class DataMatrixGrid : public GridSource {
   std::vector<std::string> headings_;
   char decimal_;
   int crossCount_;
-  mutable int cachedRow_ = -1;
+  // Rows are made in order: reading them so costs one pass.
+  mutable std::optional<DataMatrix::RowReader> reader_;
+  mutable int readerRow_ = 0;  // the grid row the reader gave last
   mutable std::vector<double> values_;
 };
+
+// The grid above written as a delimited file (as WriteGridDelimited writes
+// it) straight from the matrix, a line per case: the many 0 of a sparse
+// matrix are copied in runs instead of being formatted one by one.
+void WriteMatrixDelimited(const DataMatrix& matrix, const std::vector<std::string>& headings, char delimiter,
+                          char decimal, AtomicFileWriter& out);
 
 // The message when a matrix does not fit a worksheet and goes to a
 // tab-delimited file instead; nothing when it fits. rows includes the

@@ -2,6 +2,7 @@
 // current data file.
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "analysis/DataExport.h"
 #include "analysis/GridSaving.h"
@@ -141,19 +142,27 @@ void WriteHostFile(const DataExportInput& in, const DataMatrix& m, const ExportC
   ui.SetStatusText("Saving data file");
   {
     auto table = CreateTableFromSpec(spec, workPath);
+    table->BatchAppends(true);
     const int crossCount = static_cast<int>(in.CrossVariables.size());
-    std::vector<double> values;
+    // Keyword columns stored as integers get their 0 written; binary ones
+    // hold 0 in a new record already.
+    std::vector<uint8_t> integers(vars.size());
+    std::vector<int> integerFields;
+    for (size_t k = 0; k < vars.size(); ++k) {
+      const int field = 1 + crossCount + static_cast<int>(k);
+      integers[k] = HoldsIntegers(table->Field(field));
+      if (integers[k]) integerFields.push_back(field);
+    }
+    DataMatrix::RowReader reader(m);
     for (size_t r = 0; r < m.RowCount(); ++r) {
       table->Append();
       table->SetNumber(0, m.RecordNumber(r));
       for (int c = 0; c < crossCount; ++c)
         SetCrossValue(*table, 1 + c, m.Store().CaseCrossValue(m.CaseIndex(r), c));
-      m.RowValues(r, values);
-      for (size_t k = 0; k < values.size(); ++k) {
-        const int field = 1 + crossCount + static_cast<int>(k);
-        // A new record's binary fields hold 0 already.
-        if (values[k] == 0.0 && table->Field(field).type == 'B') continue;
-        table->SetNumber(field, HoldsIntegers(table->Field(field)) ? std::round(values[k]) : values[k]);
+      for (int field : integerFields) table->SetNumber(field, 0.0);
+      for (const auto& [k, v] : reader.Next()) {
+        if (v == 0.0 && !integers[k]) continue;
+        table->SetNumber(1 + crossCount + static_cast<int>(k), integers[k] ? std::round(v) : v);
       }
       table->Post();
       Progress(ui, r + 1, m.RowCount());
@@ -220,7 +229,9 @@ bool ExportToNewFile(const DataExportInput& in, const ExportChoice& choice, cons
     return false;
   }
   try {
-    const DataMatrix m = DataMatrix::Build(*in.Store, in.Keywords, choice.TypeOfData);
+    // Only a host data file sizes its fields by the largest values.
+    const DataMatrix m =
+        DataMatrix::Build(*in.Store, in.Keywords, choice.TypeOfData, target == ExportTarget::HostFile);
     switch (target) {
       case ExportTarget::HostFile: WriteHostFile(in, m, choice, file, ui); break;
       case ExportTarget::Tab:
@@ -228,9 +239,8 @@ bool ExportToNewFile(const DataExportInput& in, const ExportChoice& choice, cons
         char delimiter = target == ExportTarget::Tab ? '\t' : ',';
         const char decimal = ui.DecimalSeparator();
         if (delimiter == decimal) delimiter = ';';
-        DataMatrixGrid grid(m, Headings(in, choice), decimal);
         AtomicFileWriter out(file);
-        WriteGridDelimited(grid, delimiter, out);
+        WriteMatrixDelimited(m, Headings(in, choice), delimiter, decimal, out);
         out.Commit();
         break;
       }
@@ -327,37 +337,80 @@ AppendPlan PlanAppend(const DataExportInput& in, const DataMatrix& m, const Expo
   return p;
 }
 
-// Writes the fields of one record.
-void FillRecord(DbfTable& t, const std::vector<int>& fields, const std::vector<double>& values) {
-  for (size_t k = 0; k < fields.size(); ++k) {
-    const int f = fields[k];
-    t.SetNumber(f, HoldsIntegers(t.Field(f)) ? std::round(values[k]) : values[k]);
-  }
-  t.Post();
-}
+// The exported values written into every record of the data file while
+// it is made anew: a counted case's record gets its values (0 where the
+// case lacks the keyword), every other record the missing value. The
+// fields' bytes of both kinds of record are made once and copied in runs.
+class AppendedValues final : public DbfRecordFiller {
+ public:
+  AppendedValues(const AppendPlan& plan, const DataMatrix& matrix, std::string fileName)
+      : plan_(plan), m_(matrix), rows_(matrix), fileName_(std::move(fileName)) {}
 
-// The values into the new data file t (every record: missing where the
-// case was not counted).
-void WriteAppendedValues(DbfTable& t, const AppendPlan& p, const DataMatrix& m, UiServices& ui) {
-  std::vector<int> fields;
-  for (const std::string& n : p.names) {
-    const std::optional<int> f = t.FieldIndex(n);
-    if (!f) throw DbfError(t.Path().filename().string() + " has no field " + n);
-    fields.push_back(*f);
+  void Begin(const std::vector<DbfField>& fields, int nullFlagsOffset) override {
+    nullFlags_ = nullFlagsOffset;
+    size_t length = 0;
+    for (const DbfField& f : fields) length = std::max(length, static_cast<size_t>(f.offset + f.width));
+    // The fields' bytes only: null flags (Visual FoxPro) are set per record.
+    counted_.assign(length, '\0');
+    missing_.assign(length, '\0');
+    std::vector<std::pair<int, int>> spans;  // the fields' bytes: offset, end
+    for (const std::string& name : plan_.names) {
+      const std::string up = Upper(name);
+      auto f = std::find_if(fields.begin(), fields.end(), [&](const DbfField& x) { return Upper(x.name) == up; });
+      if (f == fields.end()) throw DbfError(fileName_ + " has no field " + name);
+      fields_.push_back(&*f);
+      integers_.push_back(HoldsIntegers(*f));
+      Put(counted_.data(), *f, 0.0, -1);
+      PutFieldMissing(missing_.data(), *f, -1);
+      spans.emplace_back(f->offset, f->offset + f->width);
+    }
+    std::sort(spans.begin(), spans.end());
+    for (const auto& [from, to] : spans) {
+      if (!runs_.empty() && runs_.back().second >= from)
+        runs_.back().second = std::max(runs_.back().second, to);
+      else
+        runs_.emplace_back(from, to);
+    }
   }
-  ui.SetStatusText("Initializing values");
-  std::vector<uint32_t> counted;
-  for (size_t r = 0; r < m.RowCount(); ++r) counted.push_back(m.RecordNumber(r));
-  SetMissingOutside(t, fields, std::move(counted), ui);
-  ui.SetStatusText("Entering new values");
-  std::vector<double> values;
-  for (size_t r = 0; r < m.RowCount(); ++r) {
-    t.Go(m.RecordNumber(r));
-    m.RowValues(r, values);
-    FillRecord(t, fields, values);
-    Progress(ui, r + 1, m.RowCount());
+
+  void Fill(uint32_t recno, char* record) override {
+    for (; next_ < m_.RowCount() && m_.RecordNumber(next_) < recno; ++next_) rows_.Next();
+    if (next_ == m_.RowCount() || m_.RecordNumber(next_) != recno) {
+      Copy(missing_, record);
+      if (nullFlags_ >= 0)
+        for (const DbfField* f : fields_) PutFieldMissing(record, *f, nullFlags_);
+      return;
+    }
+    // A record counted twice keeps the values of its last case.
+    for (; next_ < m_.RowCount() && m_.RecordNumber(next_) == recno; ++next_) {
+      Copy(counted_, record);
+      if (nullFlags_ >= 0)
+        for (const DbfField* f : fields_) Put(record, *f, 0.0, nullFlags_);
+      for (const auto& [k, v] : rows_.Next())
+        Put(record, *fields_[k], integers_[k] ? std::round(v) : v, nullFlags_);
+    }
   }
-}
+
+ private:
+  void Put(char* record, const DbfField& f, double v, int nullFlags) const {
+    if (auto why = DbfPutNumber(record, f, nullFlags, v))
+      throw DbfError("field " + f.name + " of " + fileName_ + ": " + *why);
+  }
+  void Copy(const std::string& from, char* record) const {
+    for (const auto& [a, b] : runs_) std::memcpy(record + a, from.data() + a, static_cast<size_t>(b - a));
+  }
+
+  const AppendPlan& plan_;
+  const DataMatrix& m_;
+  DataMatrix::RowReader rows_;  // at row next_
+  std::string fileName_;
+  int nullFlags_ = -1;
+  std::vector<const DbfField*> fields_;  // per keyword
+  std::vector<uint8_t> integers_;
+  std::string counted_, missing_;        // the fields' bytes of both kinds
+  std::vector<std::pair<int, int>> runs_;
+  size_t next_ = 0;                      // the first matrix row not passed
+};
 
 }  // namespace dataexportfiles_impl
 
@@ -390,9 +443,10 @@ bool ExportAppend(const DataExportInput& in, const ExportChoice& choice, UiServi
     std::vector<DbfFieldSpec> fields;
     for (const std::string& name : plan.newNames)
       fields.push_back({name, plan.newType, plan.newType == 'B' ? 8 : plan.newWidth, 0});
-    if (!fields.empty()) ui.SetStatusText("Creating new variables");
-    std::unique_ptr<DbfRewrite> set = RewriteDataFile(in.DataFileName, fields, ui);
-    WriteAppendedValues(set->Table(), plan, m, ui);
+    // The values are written as the new data file is made.
+    ui.SetStatusText(fields.empty() ? "Entering new values" : "Creating new variables");
+    AppendedValues values(plan, m, in.DataFileName.filename().string());
+    std::unique_ptr<DbfRewrite> set = RewriteDataFile(in.DataFileName, fields, ui, &values);
     set->AddFile(HostMetadataPath(in.DataFileName, ".STR"), AppendedStrFile(in, plan, choice));
     set->Commit();
     dm.OpenTable1(in.DataFileName, DbfTable::Mode::Read);

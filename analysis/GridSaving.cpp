@@ -58,20 +58,6 @@ std::string JoinLines(std::string_view text, char separator) {
 // A cell of the plain-text format: each line break one space.
 std::string OneLine(std::string_view text) { return JoinLines(text, ' '); }
 
-void AppendDelimitedCell(std::string& line, std::string_view text, char delimiter) {
-  const char specials[] = {delimiter, '"', '\r', '\n', '\0'};
-  if (text.find_first_of(specials) == std::string_view::npos) {
-    line += text;
-    return;
-  }
-  line += '"';
-  for (char c : text) {
-    if (c == '"') line += '"';
-    line += c;
-  }
-  line += '"';
-}
-
 void AppendHtmlCell(std::string& line, std::string_view text) {
   ForEachLinePiece(text, [&](std::string_view piece, bool isBreak) {
     if (isBreak) {
@@ -148,6 +134,20 @@ void Check(lxw_error e, const AtomicFileWriter& out) {
 
 }  // namespace gridsaving_impl
 
+void AppendDelimitedCell(std::string& line, std::string_view text, char delimiter) {
+  const char specials[] = {delimiter, '"', '\r', '\n', '\0'};
+  if (text.find_first_of(specials) == std::string_view::npos) {
+    line += text;
+    return;
+  }
+  line += '"';
+  for (char c : text) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
 GridFormat GridFormatFor(const std::filesystem::path& chosen, int filterEntry) {
   const std::string ext = gridsaving_impl::UpperAscii(chosen.extension().string());
   if (ext == ".HTM") return GridFormat::Html;
@@ -206,7 +206,7 @@ void WriteGridDelimited(const GridSource& grid, char delimiter, AtomicFileWriter
     line.clear();
     for (int c = 0; c < cols; ++c) {
       if (c > 0) line += delimiter;
-      gridsaving_impl::AppendDelimitedCell(line, grid.CellText(r, c), delimiter);
+      AppendDelimitedCell(line, grid.CellText(r, c), delimiter);
     }
     line += "\r\n";
     out.Write(line);

@@ -44,6 +44,8 @@ void WriteGridAsText(const GridSource& grid, AtomicFileWriter& out);
 // Cells separated by delimiter; a cell that holds the delimiter, a quote
 // or a line break is quoted, its quotes doubled.
 void WriteGridDelimited(const GridSource& grid, char delimiter, AtomicFileWriter& out);
+// One cell of such a line, appended to line.
+void AppendDelimitedCell(std::string& line, std::string_view text, char delimiter);
 // An HTML page (cp1252, declared windows-1252) with one table row per row.
 void WriteGridAsHtml(const GridSource& grid, AtomicFileWriter& out);
 // A worksheet (.xlsx) written to the work file by name. Numbers ("." as

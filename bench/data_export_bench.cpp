@@ -98,7 +98,11 @@ int Main(int argc, char** argv) {
   ExportChoice choice;
   std::printf("%u cases x %d keywords, records %s\n", kCases, kKeywords, onDisk ? "on disk" : "in memory");
 
+  // The matrix every export builds first (part of each time below).
   auto t0 = Clock::now();
+  const size_t rows = DataMatrix::Build(store, keywords, choice.TypeOfData).RowCount();
+  std::printf("%-28s %8.3f s   (%zu rows, within each export below)\n", "matrix from the records", Seconds(t0), rows);
+  t0 = Clock::now();
   ExportToNewFile(in, choice, folder / "NEW.DBF", 1, ui);
   Report("new host data file", Seconds(t0), folder / "NEW.DBF");
   t0 = Clock::now();

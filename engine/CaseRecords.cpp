@@ -773,32 +773,40 @@ void CaseRecordStore::ReadCase(uint32_t caseIndex, std::vector<KeywordRow>& buff
   bufferFirst = c.firstRow;
 }
 
-void CaseRecordStore::ForEachCase(
-    const std::function<bool(uint32_t caseIndex, std::span<const KeywordRow> rows)>& fn, CaseOrder order) const {
-  std::vector<KeywordRow> buffer;
-  uint64_t bufferFirst = 0;
-  auto visit = [&](uint32_t ci, bool sequential) {
-    ReadCase(ci, buffer, bufferFirst, sequential);
-    const CaseEntry& c = cases_[ci];
-    std::span<const KeywordRow> rows;
-    if (c.rowCount > 0)
-      rows = std::span<const KeywordRow>(buffer.data() + (c.firstRow - bufferFirst), c.rowCount);
-    return fn(ci, rows);
-  };
-  if (order == CaseOrder::Reading) {
-    for (uint32_t ci = 0; ci < CaseCount(); ++ci)
-      if (!visit(ci, true)) return;
-    return;
-  }
+std::vector<uint32_t> CaseRecordStore::CasesByRecordNumber() const {
   std::vector<uint32_t> byRecord(CaseCount());
   std::iota(byRecord.begin(), byRecord.end(), 0u);
   std::stable_sort(byRecord.begin(), byRecord.end(),
                    [&](uint32_t a, uint32_t b) { return cases_[a].recNo < cases_[b].recNo; });
-  for (size_t k = 0; k < byRecord.size(); ++k) {
-    // Runs of cases that follow each other in the storage read as one block.
-    const bool sequential = k > 0 && byRecord[k] == byRecord[k - 1] + 1;
-    if (!visit(byRecord[k], sequential)) return;
-  }
+  return byRecord;
+}
+
+CaseRecordStore::CaseCursor::CaseCursor(const CaseRecordStore& store, CaseOrder order) : store_(store) {
+  if (order == CaseOrder::RecordNumber) byRecord_ = store.CasesByRecordNumber();
+}
+
+bool CaseRecordStore::CaseCursor::Next(uint32_t& caseIndex, std::span<const KeywordRow>& rows) {
+  if (next_ >= store_.CaseCount()) return false;
+  const bool reading = byRecord_.empty();
+  const uint32_t ci = reading ? next_ : byRecord_[next_];
+  // Runs of cases that follow each other in the storage read as one block.
+  const bool sequential = reading || (next_ > 0 && ci == byRecord_[next_ - 1] + 1);
+  ++next_;
+  store_.ReadCase(ci, buffer_, bufferFirst_, sequential);
+  const CaseEntry& c = store_.cases_[ci];
+  rows = c.rowCount > 0 ? std::span<const KeywordRow>(buffer_.data() + (c.firstRow - bufferFirst_), c.rowCount)
+                        : std::span<const KeywordRow>();
+  caseIndex = ci;
+  return true;
+}
+
+void CaseRecordStore::ForEachCase(
+    const std::function<bool(uint32_t caseIndex, std::span<const KeywordRow> rows)>& fn, CaseOrder order) const {
+  CaseCursor cursor(*this, order);
+  uint32_t ci = 0;
+  std::span<const KeywordRow> rows;
+  while (cursor.Next(ci, rows))
+    if (!fn(ci, rows)) return;
 }
 
 std::span<const uint32_t> CaseRecordStore::CasesWithKeyword(uint32_t keywordId) const {

@@ -380,6 +380,24 @@ class CaseRecordStore {
   // false.
   void ForEachCase(const std::function<bool(uint32_t caseIndex, std::span<const KeywordRow> rows)>& fn,
                    CaseOrder order = CaseOrder::Reading) const;
+  // The cases (indexes) by record number, ties in reading order.
+  std::vector<uint32_t> CasesByRecordNumber() const;
+  // The same walk, pulled one case at a time (for a reader that walks
+  // something else at the same pace).
+  class CaseCursor {
+   public:
+    CaseCursor(const CaseRecordStore& store, CaseOrder order);
+    // The next case and its rows (valid until the next call); false after
+    // the last case.
+    bool Next(uint32_t& caseIndex, std::span<const KeywordRow>& rows);
+
+   private:
+    const CaseRecordStore& store_;
+    std::vector<uint32_t> byRecord_;  // empty: reading order
+    uint32_t next_ = 0;
+    std::vector<KeywordRow> buffer_;
+    uint64_t bufferFirst_ = 0;
+  };
 
   // The cases (indexes in the case table, ascending) holding a row of the
   // keyword id. The index is built on first use, in one pass over the rows,

@@ -29,14 +29,28 @@ bool IsWordChar(char c) {
 
 }  // namespace datafilewrite_impl
 
+namespace datafilewrite_impl {
+// The number that stands for missing in a binary or integer field; other
+// fields are left blank.
+std::optional<double> MissingNumber(const DbfField& f) {
+  if (f.type == 'B') return MissingValue;
+  if (f.type == 'I') return MissingInteger;
+  return std::nullopt;
+}
+}  // namespace datafilewrite_impl
+
 void SetFieldMissing(DbfTable& table, int field) {
-  const char type = table.Field(field).type;
-  if (type == 'B')
-    table.SetNumber(field, MissingValue);
-  else if (type == 'I')
-    table.SetNumber(field, MissingInteger);
+  if (auto missing = datafilewrite_impl::MissingNumber(table.Field(field)))
+    table.SetNumber(field, *missing);
   else
     table.SetNull(field);
+}
+
+void PutFieldMissing(char* record, const DbfField& f, int nullFlagsOffset) {
+  if (auto missing = datafilewrite_impl::MissingNumber(f))
+    DbfPutNumber(record, f, nullFlagsOffset, *missing);
+  else
+    DbfPutNull(record, f, nullFlagsOffset);
 }
 
 void SetMissingOutside(DbfTable& table, const std::vector<int>& fields, std::vector<uint32_t> kept, UiServices& ui) {

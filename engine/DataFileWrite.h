@@ -68,6 +68,9 @@ void ReopenTable1(TDM& dm, DbfTable::Mode mode);
 // MissingValue in a binary field, MissingInteger in an integer field, blank
 // otherwise (a new binary field holds 0, which would read as a value).
 void SetFieldMissing(DbfTable& table, int field);
+// The same missing value written into f's bytes of a record (a filler's,
+// platform/DbfTable.h).
+void PutFieldMissing(char* record, const DbfField& f, int nullFlagsOffset);
 
 // Every record of table whose number is not in kept gets the missing value
 // in fields, and is posted. Progress goes to ui.

@@ -48,9 +48,10 @@ void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector
 }
 
 std::unique_ptr<DbfRewrite> RewriteDataFile(const std::filesystem::path& dbfFileName,
-                                            const std::vector<DbfFieldSpec>& fields, UiServices& ui) {
+                                            const std::vector<DbfFieldSpec>& fields, UiServices& ui,
+                                            DbfRecordFiller* filler) {
   return hostdatafile_impl::WithFieldsAdded(fields, ui, [&](const auto& specs, const auto& progress) {
-    return std::make_unique<DbfRewrite>(dbfFileName, specs, progress, false);
+    return std::make_unique<DbfRewrite>(dbfFileName, specs, progress, false, filler);
   });
 }
 

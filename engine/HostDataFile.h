@@ -9,6 +9,7 @@
 
 namespace lexi {
 
+class DbfRecordFiller;
 class DbfRewrite;
 class DbfTable;
 class UiServices;
@@ -34,8 +35,10 @@ void AppendDbfFields(const std::filesystem::path& dbfFileName, const std::vector
 // (platform/DbfRewrite.h): the caller writes the values into the new table
 // (no memo: the memo file is used as it is) and commits. The copying shows its progress (hidden again at the end).
 // Throws DbfError, leaving everything unchanged.
+// A filler writes the values while the table is made (DbfRewrite).
 std::unique_ptr<DbfRewrite> RewriteDataFile(const std::filesystem::path& dbfFileName,
-                                            const std::vector<DbfFieldSpec>& fields, UiServices& ui);
+                                            const std::vector<DbfFieldSpec>& fields, UiServices& ui,
+                                            DbfRecordFiller* filler = nullptr);
 
 // Sets each named field of the table's current record to `value` and posts
 // the record. A field that does not exist or cannot hold the value throws

@@ -19,6 +19,7 @@ namespace lexi {
 namespace atomicfile_impl {
 
 constexpr size_t kBufferSize = 1 << 16;
+constexpr uint64_t kWriteBackBytes = uint64_t(8) << 20;
 
 // The process's file-creation mask, read without changing it (umask() would
 // set it for a moment under other threads' feet).
@@ -110,14 +111,24 @@ void AtomicFileWriter::Abandon() noexcept {
   if (!work_.empty()) FileCalls().Unlink(work_.c_str());
 }
 
-void AtomicFileWriter::Flush() {
+void AtomicFileWriter::WriteOut(std::string_view bytes) {
   size_t done = 0;
-  while (done < buffer_.size()) {
-    ssize_t n = FileCalls().Write(fd_, buffer_.data() + done, buffer_.size() - done);
+  while (done < bytes.size()) {
+    ssize_t n = FileCalls().Write(fd_, bytes.data() + done, bytes.size() - done);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) Fail(n < 0 ? errno : EIO);
     done += static_cast<size_t>(n);
   }
+  // A large file goes to the disk while it is written, not all at Commit.
+  written_ += bytes.size();
+  if (written_ - writtenBack_ >= atomicfile_impl::kWriteBackBytes) {
+    FileCalls().StartWriteBack(fd_, static_cast<off_t>(writtenBack_), static_cast<off_t>(written_ - writtenBack_));
+    writtenBack_ = written_;
+  }
+}
+
+void AtomicFileWriter::Flush() {
+  WriteOut(buffer_);
   buffer_.clear();
 }
 
@@ -125,11 +136,8 @@ void AtomicFileWriter::Write(std::string_view bytes) {
   if (fd_ < 0) throw FileError("Cannot write file " + target_.string());
   if (buffer_.size() + bytes.size() > atomicfile_impl::kBufferSize) {
     Flush();
-    if (bytes.size() >= atomicfile_impl::kBufferSize) {
-      buffer_.assign(bytes);
-      Flush();
-      return;
-    }
+    // A piece as large as the buffer goes out as it is, without a copy.
+    if (bytes.size() >= atomicfile_impl::kBufferSize) return WriteOut(bytes);
   }
   buffer_.append(bytes);
 }

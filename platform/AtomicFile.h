@@ -8,6 +8,7 @@
 // The writer holds an flock on its work file while it writes; work files
 // of the same target that nobody holds (left by a killed run) are removed
 // when the next save starts.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -46,6 +47,8 @@ class AtomicFileWriter {
 
  private:
   void Flush();
+  // Writes bytes to the work file, all of them.
+  void WriteOut(std::string_view bytes);
   void Abandon() noexcept;
   // Removes the work file and throws the FileError for errno value err.
   [[noreturn]] void Fail(int err);
@@ -58,6 +61,8 @@ class AtomicFileWriter {
   bool released_ = false;  // ReleaseWorkPath gave the work file to a library
   bool prepared_ = false;
   std::string buffer_;
+  uint64_t written_ = 0;      // bytes in the work file
+  uint64_t writtenBack_ = 0;  // of which the disk writes were started
 };
 
 }  // namespace lexi

@@ -153,7 +153,8 @@ void TakeBack(const fs::path& folder, const fs::path& dir, const std::vector<Lis
 using namespace dbfrewrite_impl;
 
 DbfRewrite::DbfRewrite(const fs::path& given, const std::vector<DbfFieldSpec>& added,
-                       const std::function<void(int percent)>& progress, bool writesMemos)
+                       const std::function<void(int percent)>& progress, bool writesMemos,
+                       DbfRecordFiller* filler)
     : tablePath_(Resolved(given)) {
   const fs::path& table = tablePath_;
   const fs::path dir = FolderOf(table);
@@ -173,10 +174,11 @@ DbfRewrite::DbfRewrite(const fs::path& given, const std::vector<DbfFieldSpec>& a
     const fs::path work = folder_ / table.filename();
     if (added.empty()) {
       CopyWhole(table, work);
-    } else if (auto made = DbfWriteWithAddedFields(table, work, added, progress)) {
+    } else if (auto made = DbfWriteWithAddedFields(table, work, added, progress, filler)) {
       members_.push_back({made->filename().string(), dir / made->filename(), ModeOf(table, 0600)});
     }
     table_ = DbfTable::Open(work, DbfTable::Mode::Write);
+    if (filler && added.empty()) table_->FillRecords(*filler);
   } catch (...) {
     Abandon();
     throw;

@@ -36,8 +36,11 @@ class DbfRewrite {
   // of the records copied. Throws DbfError (nothing is changed).
   // A rewrite that writes no memo (writesMemos false) uses the memo file as
   // it is, through a second name, instead of a copy.
+  // A filler fills every counted record of the new table while it is
+  // made (in the copy that adds the fields, else in one pass after it).
   DbfRewrite(const std::filesystem::path& table, const std::vector<DbfFieldSpec>& added,
-             const std::function<void(int percent)>& progress = {}, bool writesMemos = true);
+             const std::function<void(int percent)>& progress = {}, bool writesMemos = true,
+             DbfRecordFiller* filler = nullptr);
   // A rewrite that was not committed removes its work folder.
   ~DbfRewrite();
   DbfRewrite(const DbfRewrite&) = delete;

@@ -479,6 +479,7 @@ void DbfTable::Close() {
   std::string failure;
   try {
     if (dirty_) Post();
+    FlushAppends();
     // A handle that wrote nothing has nothing to flush (a writer that only
     // held the lock while the file was made anew beside it).
     if (mode_ == Mode::Write && headerTouched_) {
@@ -519,6 +520,7 @@ DbfFieldClass DbfTable::FieldClass(int field) const {
 // --- positioning -----------------------------------------------------------
 
 void DbfTable::ReadRecord(uint32_t recno, char* dst) {
+  FlushAppends();  // the kept new records are read from the file
   if (recno < cacheFirst_ || recno >= cacheFirst_ + cacheCount_) {
     // Read ahead generously when walking forward or backward, a little
     // around a jump.
@@ -540,6 +542,7 @@ void DbfTable::ReadRecord(uint32_t recno, char* dst) {
 
 void DbfTable::Go(uint32_t recno) {
   if (dirty_) Post();
+  FlushAppends();
   if (recno < 1 || recno > count_)
     throw DbfError("record " + std::to_string(recno) + " out of range (the table has " + std::to_string(count_) +
                    " records)");
@@ -760,11 +763,87 @@ void DbfTable::FieldError(int field, const std::string& what) const {
   throw DbfError("field " + f.name + " " + shape + " of " + path_.filename().string() + ": " + what);
 }
 
+namespace {
+
+// A value's bytes into f: the field is no longer null.
+void PutBytes(char* record, const DbfField& f, int nullFlagsOffset, std::string_view bytes) {
+  std::memcpy(record + f.offset, bytes.data(), static_cast<size_t>(f.width));
+  if (nullFlagsOffset >= 0 && f.nullBit >= 0)
+    record[nullFlagsOffset + f.nullBit / 8] &= static_cast<char>(~(1u << (f.nullBit % 8)));
+}
+
+}  // namespace
+
+void DbfPutNull(char* record, const DbfField& f, int nullFlagsOffset) {
+  PutBytes(record, f, nullFlagsOffset, BlankBytes(f));
+  if (nullFlagsOffset >= 0 && f.nullBit >= 0)
+    record[nullFlagsOffset + f.nullBit / 8] |= static_cast<char>(1u << (f.nullBit % 8));
+}
+
+std::optional<std::string> DbfPutNumber(char* record, const DbfField& f, int nullFlagsOffset, double value) {
+  const auto put = [&](std::string_view bytes) { PutBytes(record, f, nullFlagsOffset, bytes); };
+  if (std::isnan(value)) return "not a number";
+  switch (f.type) {
+    case 'N':
+    case 'F': {
+      if (!std::isfinite(value)) return "the value does not fit";
+      if (f.decimals == 0 && std::fabs(value) < 1e15 && value == std::nearbyint(value)) {
+        // Whole numbers (most counts) without the formatter: the same text.
+        char digits[24];
+        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr;
+        const size_t len = static_cast<size_t>(end - digits);
+        if (len > static_cast<size_t>(f.width)) return "the value " + Shortest(value) + " does not fit";
+        char cell[256];
+        if (static_cast<size_t>(f.width) <= sizeof cell) {
+          std::memset(cell, ' ', static_cast<size_t>(f.width) - len);
+          std::memcpy(cell + f.width - len, digits, len);
+          put(std::string_view(cell, static_cast<size_t>(f.width)));
+          return std::nullopt;
+        }
+      }
+      char buf[400];
+      int n = std::snprintf(buf, sizeof buf, "%.*f", f.decimals, value);
+      std::string text(buf, static_cast<size_t>(std::max(n, 0)));
+      if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
+      if (n < 0 || text.size() > static_cast<size_t>(f.width)) return "the value " + Shortest(value) + " does not fit";
+      put(std::string(static_cast<size_t>(f.width) - text.size(), ' ') + text);
+      return std::nullopt;
+    }
+    case 'B': {
+      if (f.width != 8) return "not a numeric field";
+      char b[8];
+      PutLe64(b, std::bit_cast<uint64_t>(value));
+      put(std::string_view(b, 8));
+      return std::nullopt;
+    }
+    case 'I': {
+      double r = std::nearbyint(value);
+      if (!(r >= -2147483648.0 && r <= 2147483647.0)) return "the value " + Shortest(value) + " does not fit";
+      char b[4];
+      PutLe32(b, static_cast<uint32_t>(static_cast<int32_t>(r)));
+      put(std::string_view(b, 4));
+      return std::nullopt;
+    }
+    case 'Y': {
+      double r = std::nearbyint(value * 10000.0);
+      if (!(r >= -9.2233720368547e18 && r <= 9.2233720368547e18)) return "the value " + Shortest(value) + " does not fit";
+      char b[8];
+      PutLe64(b, static_cast<uint64_t>(static_cast<int64_t>(r)));
+      put(std::string_view(b, 8));
+      return std::nullopt;
+    }
+    case 'C': {
+      std::string text = Shortest(value);
+      if (text.size() > static_cast<size_t>(f.width)) return "the value " + text + " does not fit";
+      put(text + std::string(static_cast<size_t>(f.width) - text.size(), ' '));
+      return std::nullopt;
+    }
+    default: return "not a numeric field";
+  }
+}
+
 void DbfTable::PutField(int field, std::string_view bytes) {
-  const DbfField& f = Field(field);
-  std::memcpy(record_.data() + f.offset, bytes.data(), static_cast<size_t>(f.width));
-  if (nullFlagsOffset_ >= 0 && f.nullBit >= 0)
-    record_[static_cast<size_t>(nullFlagsOffset_ + f.nullBit / 8)] &= static_cast<char>(~(1u << (f.nullBit % 8)));
+  PutBytes(record_.data(), Field(field), nullFlagsOffset_, bytes);
   dirty_ = true;
 }
 
@@ -791,76 +870,15 @@ void DbfTable::Append() {
 void DbfTable::SetNull(int field) {
   RequireWrite();
   RequireRecord();
-  const DbfField& f = Field(field);
-  PutField(field, BlankBytes(f));
-  if (nullFlagsOffset_ >= 0 && f.nullBit >= 0)
-    record_[static_cast<size_t>(nullFlagsOffset_ + f.nullBit / 8)] |= static_cast<char>(1u << (f.nullBit % 8));
+  DbfPutNull(record_.data(), Field(field), nullFlagsOffset_);
+  dirty_ = true;
 }
 
 void DbfTable::SetNumber(int field, double value) {
   RequireWrite();
   RequireRecord();
-  const DbfField& f = Field(field);
-  if (std::isnan(value)) FieldError(field, "not a number");
-  switch (f.type) {
-    case 'N':
-    case 'F': {
-      if (!std::isfinite(value)) FieldError(field, "the value does not fit");
-      if (f.decimals == 0 && std::fabs(value) < 1e15 && value == std::nearbyint(value)) {
-        // Whole numbers (most counts) without the formatter: the same text.
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<int64_t>(value)).ptr;
-        const size_t len = static_cast<size_t>(end - digits);
-        if (len > static_cast<size_t>(f.width)) FieldError(field, "the value " + Shortest(value) + " does not fit");
-        char cell[256];
-        if (static_cast<size_t>(f.width) <= sizeof cell) {
-          std::memset(cell, ' ', static_cast<size_t>(f.width) - len);
-          std::memcpy(cell + f.width - len, digits, len);
-          PutField(field, std::string_view(cell, static_cast<size_t>(f.width)));
-          return;
-        }
-      }
-      char buf[400];
-      int n = std::snprintf(buf, sizeof buf, "%.*f", f.decimals, value);
-      std::string text(buf, static_cast<size_t>(std::max(n, 0)));
-      if (!text.empty() && text[0] == '-' && text.find_first_not_of("-0.") == std::string::npos) text.erase(0, 1);
-      if (n < 0 || text.size() > static_cast<size_t>(f.width))
-        FieldError(field, "the value " + Shortest(value) + " does not fit");
-      PutField(field, std::string(static_cast<size_t>(f.width) - text.size(), ' ') + text);
-      return;
-    }
-    case 'B': {
-      if (f.width != 8) FieldError(field, "not a numeric field");
-      char b[8];
-      PutLe64(b, std::bit_cast<uint64_t>(value));
-      PutField(field, std::string_view(b, 8));
-      return;
-    }
-    case 'I': {
-      double r = std::nearbyint(value);
-      if (!(r >= -2147483648.0 && r <= 2147483647.0)) FieldError(field, "the value " + Shortest(value) + " does not fit");
-      char b[4];
-      PutLe32(b, static_cast<uint32_t>(static_cast<int32_t>(r)));
-      PutField(field, std::string_view(b, 4));
-      return;
-    }
-    case 'Y': {
-      double r = std::nearbyint(value * 10000.0);
-      if (!(r >= -9.2233720368547e18 && r <= 9.2233720368547e18))
-        FieldError(field, "the value " + Shortest(value) + " does not fit");
-      char b[8];
-      PutLe64(b, static_cast<uint64_t>(static_cast<int64_t>(r)));
-      PutField(field, std::string_view(b, 8));
-      return;
-    }
-    case 'C': {
-      std::string text = Shortest(value);
-      if (text.size() > static_cast<size_t>(f.width)) FieldError(field, "the value " + text + " does not fit");
-      PutField(field, text + std::string(static_cast<size_t>(f.width) - text.size(), ' '));
-      return;
-    }
-    default: FieldError(field, "not a numeric field");
-  }
+  if (auto why = DbfPutNumber(record_.data(), Field(field), nullFlagsOffset_, value)) FieldError(field, *why);
+  dirty_ = true;
 }
 
 void DbfTable::SetInteger(int field, int64_t value) {
@@ -978,6 +996,7 @@ void DbfTable::SetMemo(int field, std::string_view text) {
   } catch (const DbfError&) {
     // Like a failed Post: the change is dropped, not half written later.
     Cancel();
+    DropBatch();
     throw;
   }
   if (f.width == 4) {
@@ -1003,12 +1022,12 @@ void DbfTable::WriteFailed() const {
   throw DbfError("cannot write " + path_.string() + ": " + std::strerror(errno));
 }
 
-void DbfTable::PostAppended(uint64_t offset) {
-  // What the new record overwrites (the end-of-file mark, or bytes past
+void DbfTable::WriteAppended(uint64_t offset, std::string_view bytes, uint32_t newCount) {
+  // What the new records overwrite (the end-of-file mark, or bytes past
   // the counted records) is kept to be put back when the append fails.
   std::string overwritten;
   if (fileSize_ > offset) {
-    overwritten.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_ - offset, recordLength_ + 1)));
+    overwritten.resize(static_cast<size_t>(std::min<uint64_t>(fileSize_ - offset, bytes.size())));
     if (!ReadFull(fd_, offset, overwritten.data(), overwritten.size()))
       throw DbfError("cannot read " + path_.string());
     if (overwritten.size() >= recordLength_ && (overwritten[0] == ' ' || overwritten[0] == '*'))
@@ -1023,22 +1042,102 @@ void DbfTable::PostAppended(uint64_t offset) {
     errno = err;
     WriteFailed();
   };
-  std::string bytes = record_;
-  bytes += '\x1A';
   if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) restore();
   char c[4];
-  PutLe32(c, recno_);
+  PutLe32(c, newCount);
   if (!WriteFull(fd_, 4, c, 4)) restore();
+  fileSize_ = std::max<uint64_t>(fileSize_, offset + bytes.size());
+}
+
+void DbfTable::PostAppended(uint64_t offset) {
+  if (batching_) {
+    // A full batch is written before this record joins it, so that a
+    // failure drops this record as an unbatched Post does.
+    if (!batch_.empty() && batch_.size() + recordLength_ > kAppendBatchBytes) FlushAppends();
+    if (memoMark_ && !batchMemoMark_) batchMemoMark_ = memoMark_;
+    batch_ += record_;
+  } else {
+    std::string bytes = record_;
+    bytes += '\x1A';
+    WriteAppended(offset, bytes, recno_);
+  }
   count_ = recno_;
   appending_ = false;
-  fileSize_ = std::max<uint64_t>(fileSize_, offset + bytes.size());
+}
+
+void DbfTable::BatchAppends(bool on) {
+  if (!on) FlushAppends();
+  batching_ = on;
+}
+
+void DbfTable::FlushAppends() {
+  if (batch_.empty()) return;
+  const uint32_t before = count_ - static_cast<uint32_t>(batch_.size() / recordLength_);
+  const uint64_t offset = headerLength_ + uint64_t(before) * recordLength_;
+  batch_ += '\x1A';
+  try {
+    WriteAppended(offset, batch_, count_);
+  } catch (const DbfError&) {
+    batch_.pop_back();
+    DropBatch();
+    throw;
+  }
+  // A table made record after record goes to the disk while it grows.
+  FileCalls().StartWriteBack(fd_, static_cast<off_t>(offset), static_cast<off_t>(batch_.size()));
+  batchMemoMark_.reset();
+  batch_.clear();
+}
+
+void DbfTable::DropBatch() {
+  if (batch_.empty()) return;
+  // The table as it was before the batch: its records, their memos and
+  // the date.
+  count_ -= static_cast<uint32_t>(batch_.size() / recordLength_);
+  batch_.clear();
+  if (recno_ > count_) {
+    recno_ = 0;
+    appending_ = false;
+    dirty_ = false;
+  }
+  if (batchMemoMark_ && memo_) memo_->RollBack(*batchMemoMark_);
+  batchMemoMark_.reset();
+  if (!batchFoundHeaderTouched_ && headerTouched_) {
+    WriteFull(fd_, 1, oldDate_, 3);
+    headerTouched_ = false;
+  }
+}
+
+void DbfTable::FillRecords(DbfRecordFiller& filler) {
+  RequireWrite();
+  if (dirty_) Post();
+  FlushAppends();
+  filler.Begin(fields_, nullFlagsOffset_);
+  if (count_ == 0) return;
+  TouchHeader();
+  const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / recordLength_);
+  std::string bytes;
+  for (uint32_t first = 1; first <= count_;) {
+    const uint32_t n = std::min(chunk, count_ - first + 1);
+    const uint64_t offset = headerLength_ + uint64_t(first - 1) * recordLength_;
+    bytes.resize(size_t(n) * recordLength_);
+    if (!ReadFull(fd_, offset, bytes.data(), bytes.size())) throw DbfError("cannot read " + path_.string());
+    for (uint32_t i = 0; i < n; ++i) filler.Fill(first + i, bytes.data() + size_t(i) * recordLength_);
+    if (!WriteFull(fd_, offset, bytes.data(), bytes.size())) WriteFailed();
+    first += n;
+  }
+  // The positioned record and the read-ahead hold the old bytes.
+  cacheCount_ = 0;
+  if (recno_ != 0) ReadRecord(recno_, record_.data());
 }
 
 void DbfTable::Post() {
   if (!dirty_) return;
   RequireWrite();
+  // A change to a written record comes after the kept new ones.
+  if (!appending_) FlushAppends();
   const uint64_t offset = headerLength_ + uint64_t(recno_ - 1) * recordLength_;
   const bool touched = headerTouched_;
+  if (batching_ && appending_ && batch_.empty()) batchFoundHeaderTouched_ = touched;
   try {
     TouchHeader();
     if (appending_) PostAppended(offset);
@@ -1051,6 +1150,7 @@ void DbfTable::Post() {
       headerTouched_ = false;
     }
     Cancel();
+    DropBatch();
     throw;
   }
   memoMark_.reset();
@@ -1130,6 +1230,7 @@ struct AddedFields {
   std::optional<DbfMemoFormat> newMemoFormat;  // a memo file to make
   const char* memoExt = ".FPT";
   uint64_t records = 0;  // to copy: the counted ones and whole records past them
+  std::vector<DbfField> fields;  // every field of the new table
 };
 
 AddedFields PlanAddedFields(int in, uint64_t size, const Header& h, const fs::path& path,
@@ -1185,17 +1286,22 @@ AddedFields PlanAddedFields(int in, uint64_t size, const Header& h, const fs::pa
   }
   for (const auto& f : added) out.fill += BlankBytes(f);
   out.records = h.count + RecordsPastTheCount(in, h, size, path);
+  out.fields = h.fields;
+  out.fields.insert(out.fields.end(), added.begin(), added.end());
   return out;
 }
 
 // The records of the table (read from in) with the added fields' bytes,
 // after the new header, ended by the end-of-file byte; a megabyte a write.
+// A filler fills the counted records on their way.
 void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const AddedFields& plan, FileBeside& out,
-                         const std::function<void(int percent)>& progress) {
+                         const std::function<void(int percent)>& progress, DbfRecordFiller* filler = nullptr) {
   out.Write(plan.header);
   const uint32_t R = h.recordLength;
   const uint64_t records = plan.records;
-  const uint32_t chunk = std::max<uint32_t>(1, (1u << 20) / R);
+  // A megabyte of new records at a time, so that the buffers stay in the
+  // processor's cache.
+  const uint32_t chunk = std::max<uint32_t>(1, static_cast<uint32_t>((1u << 20) / (R + plan.fill.size())));
   std::string inBuf, outBuf;
   int lastPercent = -1;
   for (uint64_t done = 0; done < records;) {
@@ -1206,8 +1312,10 @@ void CopyWithAddedFields(int in, const Header& h, const fs::path& path, const Ad
     outBuf.clear();
     outBuf.reserve(size_t(n) * (R + plan.fill.size()));
     for (uint32_t i = 0; i < n; ++i) {
+      const size_t at = outBuf.size();
       outBuf.append(inBuf, size_t(i) * R, R);
       outBuf += plan.fill;
+      if (filler && done + i < h.count) filler->Fill(static_cast<uint32_t>(done + i + 1), outBuf.data() + at);
     }
     out.Write(outBuf);
     done += n;
@@ -1263,14 +1371,20 @@ void DbfAddFields(const fs::path& path, const std::vector<DbfFieldSpec>& specs,
 
 std::optional<fs::path> DbfWriteWithAddedFields(const fs::path& path, const fs::path& out,
                                                 const std::vector<DbfFieldSpec>& specs,
-                                                const std::function<void(int percent)>& progress) {
+                                                const std::function<void(int percent)>& progress,
+                                                DbfRecordFiller* filler) {
   Fd in;
   in.fd = OpenForCopy(path);
   uint64_t size = 0;
   Header h = ReadHeaderOf(in.fd, path, size);
-  const AddedFields plan = PlanAddedFields(in.fd, size, h, path, specs);
+  AddedFields plan = PlanAddedFields(in.fd, size, h, path, specs);
+  if (filler) {
+    filler->Begin(plan.fields, h.nullFlagsOffset);
+    // Records written: the table's date, as a Post sets it.
+    if (h.count > 0) PutDate(plan.header.data());
+  }
   FileBeside work(out);
-  CopyWithAddedFields(in.fd, h, path, plan, work, progress);
+  CopyWithAddedFields(in.fd, h, path, plan, work, progress, filler);
   std::optional<fs::path> memo;
   if (plan.newMemoFormat) {
     memo = MemoPathFor(out, plan.memoExt);

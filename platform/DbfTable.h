@@ -67,6 +67,26 @@ struct DbfFieldSpec {
 // DATETIME/TIMESTAMP (T), GENERAL (G), PICTURE (P), regardless of case.
 std::optional<char> DbfTypeFromName(std::string_view name);
 
+// Fills whole records of a table in one pass (DbfTable::FillRecords, a
+// rewrite that adds fields): the bytes of many records without a setter
+// call and a write per record.
+class DbfRecordFiller {
+ public:
+  virtual ~DbfRecordFiller() = default;
+  // The table's fields and where its null flags start (-1: none), before
+  // the first record.
+  virtual void Begin(const std::vector<DbfField>& fields, int nullFlagsOffset) = 0;
+  // Record recno (1-based, one the header counts): its bytes may be changed.
+  virtual void Fill(uint32_t recno, char* record) = 0;
+};
+
+// Field values written into a record's bytes as the setters of DbfTable
+// write them, for fillers. nullFlagsOffset as given to Begin.
+// The number in f; the reason when it does not fit (the record unchanged).
+std::optional<std::string> DbfPutNumber(char* record, const DbfField& f, int nullFlagsOffset, double value);
+// f blank, as SetNull leaves it.
+void DbfPutNull(char* record, const DbfField& f, int nullFlagsOffset);
+
 class DbfTable final : public XbaseRecord, public XbaseTable {
  public:
   enum class Mode { Read, Write };
@@ -166,6 +186,19 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   void Post();
   // Drops the pending change, memos written for it included.
   void Cancel();
+  // For a table written record after record: while on, a new record's Post
+  // keeps it, and the kept records are written together (a megabyte at a
+  // time) at FlushAppends, Go, a Post of a record already written, Close or
+  // BatchAppends(false). The kept records are whole or not at all: a
+  // failure while they are kept or written (a Post, a memo, the write)
+  // leaves the table as it was before them (their memos and the date
+  // included), drops them all and throws a DbfError.
+  void BatchAppends(bool on);
+  void FlushAppends();
+  // Lets filler change every counted record, a megabyte of records read
+  // and written at a time (write mode); the table's date is set as a Post
+  // sets it. A failure throws a DbfError and may leave records changed.
+  void FillRecords(DbfRecordFiller& filler);
   // Marks or unmarks the positioned record as deleted, written at once.
   void Delete();
   void Recall();
@@ -184,6 +217,12 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   [[noreturn]] void FieldError(int field, const std::string& what) const;
   void TouchHeader();
   void PostAppended(uint64_t offset);
+  // Whole records and the end-of-file mark (bytes) written at offset, and
+  // the header's count; a failure puts the file back as it was.
+  void WriteAppended(uint64_t offset, std::string_view bytes, uint32_t newCount);
+  // After a failure: the kept new records are dropped, the table as before
+  // them.
+  void DropBatch();
   [[noreturn]] void WriteFailed() const;
 
   std::filesystem::path path_;
@@ -222,6 +261,13 @@ class DbfTable final : public XbaseRecord, public XbaseTable {
   uint64_t fileSize_ = 0;     // the table file's size
   // The memo file before the pending change's memos were appended.
   std::optional<DbfMemo::Mark> memoMark_;
+  // Batched appends: the records posted and not yet written (counted in
+  // count_), and the memo file before their memos.
+  static constexpr size_t kAppendBatchBytes = size_t(1) << 20;
+  bool batching_ = false;
+  std::string batch_;
+  std::optional<DbfMemo::Mark> batchMemoMark_;
+  bool batchFoundHeaderTouched_ = false;  // the date was set before the batch
 };
 
 // Adds fields to an existing table: writes the table with the new fields
@@ -239,9 +285,12 @@ void DbfAddFields(const std::filesystem::path& path, const std::vector<DbfFieldS
 // another folder) instead of over the table; the caller holds the table's
 // lock. A memo field added to a table without a memo file makes an empty
 // one beside `out`, named like the table's: its path is returned.
+// A filler fills the counted records as they are copied (the table's date
+// is then set as a Post sets it).
 std::optional<std::filesystem::path> DbfWriteWithAddedFields(const std::filesystem::path& path,
                                                              const std::filesystem::path& out,
                                                              const std::vector<DbfFieldSpec>& fields,
-                                                             const std::function<void(int percent)>& progress = {});
+                                                             const std::function<void(int percent)>& progress = {},
+                                                             DbfRecordFiller* filler = nullptr);
 
 }  // namespace lexi

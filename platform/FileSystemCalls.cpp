@@ -47,6 +47,10 @@ void FileSystemCalls::SyncFolder(const char* folder) {
   ::close(fd);
 }
 
+void FileSystemCalls::StartWriteBack(int fd, off_t offset, off_t length) {
+  ::sync_file_range(fd, offset, length, SYNC_FILE_RANGE_WRITE);
+}
+
 FileSystemCalls& FileCalls() {
   FileSystemCalls* calls = filesystemcalls_impl::Installed().load(std::memory_order_acquire);
   return calls ? *calls : filesystemcalls_impl::SystemCalls();

@@ -30,6 +30,10 @@ class FileSystemCalls {
   // Flushes a folder's entries after a rename (best effort: the rename has
   // happened, so a failure here is not the failure of the save).
   virtual void SyncFolder(const char* folder);
+  // Starts writing a range of a file to the disk without waiting for it
+  // (sync_file_range), so that the flush before a rename has less left to
+  // wait for. Best effort: the flush that follows is what counts.
+  virtual void StartWriteBack(int fd, off_t offset, off_t length);
 };
 
 // The calls in use.

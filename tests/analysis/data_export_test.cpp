@@ -11,6 +11,7 @@
 #include <set>
 
 #include "analysis/GridSaving.h"
+#include "platform/AtomicFile.h"
 #include "engine/DataModule.h"
 #include "engine/HostVariables.h"
 #include "platform/DbfTable.h"
@@ -592,6 +593,76 @@ TEST(DataExport, AnAppendKilledAtAnyMomentLeavesTheWholeOldOrNewSet) {
   EXPECT_GE(runs.wholeOld, 6);  // every kill at a pump comes before the set is put in place
 }
 
+// The delimited files are written straight from the matrix; the grid
+// writer that every other grid uses is the reference, cell for cell: quoted
+// texts, fractions with either separator, negative, tiny and huge values.
+TEST(DataExport, TheDelimitedWriterWritesWhatTheGridWriterWrites) {
+  test::TestFolders dirs;
+  CaseRecordStore::Layout layout;
+  layout.crossVarCount = 2;
+  CaseRecordStore store(layout, false, dirs.folders.tempFolder);
+  store.BeginCase(7, {CrossValue::Num(-1.5), CrossValue::Txt("say \"hi\"; a,b\tc")});
+  store.AddCount("HAPPY", 1, 1, -2.5);
+  store.AddCount("2ND", 1, 1, 3e15);
+  store.EndCase(3);
+  store.BeginCase(2, {CrossValue::Num(1e-7), CrossValue::Empty()});
+  store.AddCount("SAD", 1, 1, 1.0 / 3);
+  store.AddCount("INTERNATIONALLY", 1, 1, 1e-9);
+  store.EndCase(7);
+  store.BeginCase(9, {CrossValue::Num(0), CrossValue::Txt("plain")});
+  store.EndCase(0);
+  store.Finish();
+  const Strings headings = {"CASENO", "GROUP", "REGION", "HAPPY", "SAD", "A,B", "Q\"UOTE", "2ND"};
+  for (int type : {kExportFrequency, kExportOccurrence, kExportPercent})
+    for (char delimiter : {'\t', ',', ';'})
+      for (char decimal : {'.', ','}) {
+        if (delimiter == decimal) continue;
+        SCOPED_TRACE(std::to_string(type) + " [" + delimiter + "] [" + decimal + "]");
+        const DataMatrix m = DataMatrix::Build(store, kKeywords, type, false);
+        const fs::path direct = dirs.root() / "direct.txt", grid = dirs.root() / "grid.txt";
+        {
+          AtomicFileWriter out(direct);
+          WriteMatrixDelimited(m, headings, delimiter, decimal, out);
+          out.Commit();
+        }
+        {
+          AtomicFileWriter out(grid);
+          WriteGridDelimited(DataMatrixGrid(m, headings, decimal), delimiter, out);
+          out.Commit();
+        }
+        EXPECT_EQ(test::ReadBytes(direct), test::ReadBytes(grid));
+      }
+}
+
+// The new host data file and the append write their records a megabyte at
+// a time, not with a write (and a read, and the count) per record.
+TEST(DataExport, TheExportsWriteTheirRecordsInBatches) {
+  Fixture f;
+  CaseRecordStore::Layout layout;
+  layout.crossVarCount = 2;
+  CaseRecordStore store(layout, false, f.dirs.folders.tempFolder);
+  // 5 cases on the data file's records, counted 400 times over.
+  for (int i = 0; i < 2000; ++i) {
+    store.BeginCase(static_cast<uint32_t>(1 + i % 5), {CrossValue::Num(1), CrossValue::Txt("North")});
+    store.AddCount(kKeywords[static_cast<size_t>(i % 5)], 1, 1, 1);
+    store.EndCase(1);
+  }
+  store.Finish();
+  DataExportInput in = f.Input();
+  in.Store = &store;
+  const fs::path out = f.dirs.root() / "out";
+  fs::create_directories(out);
+  test::FailingFileCalls calls;
+  calls.FailAt(0);
+  ASSERT_TRUE(ExportToNewFile(in, Choice(kExportFrequency, true), out / "NEW.DBF", 1, f.ui));
+  EXPECT_EQ(test::DbfReadback(out / "NEW.DBF").substr(0, 11), "version 03\n");
+  EXPECT_LT(calls.Count(), 40) << testing::PrintToString(calls.Calls());
+  calls.FailAt(0);
+  f.ui.Queue(true);
+  ASSERT_TRUE(ExportAppend(in, Choice(kExportFrequency, true, "KW"), f.ui)) << testing::PrintToString(f.ui.shown);
+  EXPECT_LT(calls.Count(), 40) << testing::PrintToString(calls.Calls());
+}
+
 // Every call of an append that changes a file, failed in turn: the data
 // file, its memo file and its ".STR" stay as they were, the failure names
 // the data file and the system's reason, and "Data saved" is not shown.
@@ -627,7 +698,12 @@ TEST(DataExport, EveryFailingCallOfAnAppendLeavesTheFilesAsTheyWere) {
       .fileNames = {"SURVEY.DBF"},
       .successTexts = {"Data saved", "export complete"},
   });
-  EXPECT_GT(points, 20);
+  // Opening the data file; the new table with its values (work file,
+  // write, mode, flush, rename); opening it; the ".STR" (open, write,
+  // flush); the table's flush; the list (open, write, flush); the folder's
+  // flush; the two renames. The values go into the copy, not a write per
+  // record.
+  EXPECT_GE(points, 17);
 }
 
 }  // namespace lexi

@@ -133,6 +133,21 @@ TEST(DbfTableFailures, APostedRecordWithItsMemoIsWholeOrNotWritten) {
          table.SetMemo(1, "a new memo");
        },
        11},
+      // Two records appended in a batch, whole or not at all: the opening,
+      // the date at the first, the memos of both (a failure at the second
+      // drops the first too), then both records in one write, the count
+      // and the flushes.
+      {"a batch of appended records",
+       [](DbfTable& table) {
+         table.BatchAppends(true);
+         for (int i = 0; i < 2; ++i) {
+           table.Append();
+           table.SetString(0, "batched");
+           table.SetMemo(1, "a memo of the batch");
+           table.Post();
+         }
+       },
+       15},
   };
   test::TestFolders t;
   const fs::path master = write_failures_test::MasterNotes(t);
