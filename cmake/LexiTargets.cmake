@@ -15,7 +15,12 @@ elseif(LEXI_SANITIZE)
   target_compile_options(lexi_sanitize INTERFACE
     -fsanitize=address,undefined -fno-sanitize-recover=undefined
     -fno-omit-frame-pointer -O0 -g1)
-  target_link_options(lexi_sanitize INTERFACE -fsanitize=address,undefined)
+  # Executables are linked at a fixed address: a position-independent
+  # test binary spends half its start-up applying millions of relocations
+  # (ASan's globals), and ctest starts one process per test. The program
+  # built for users (no sanitizers) stays position-independent.
+  target_link_options(lexi_sanitize INTERFACE -fsanitize=address,undefined
+    $<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()
 
 # lexi_core_library(NAME DIR [DEPS ...])
