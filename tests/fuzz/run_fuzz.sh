@@ -3,6 +3,9 @@
 # UndefinedBehaviorSanitizer) and runs it for a while on its corpus; new
 # inputs are merged back into tests/fuzz/corpus/<name>/ afterwards.
 #   tests/fuzz/run_fuzz.sh NAME [SECONDS] [SOURCES...]
+# FUZZ_TIMEOUT (seconds, default 10) is the time one input may take; a
+# longer one on a busy machine keeps a stalled process from being reported
+# as a slow input.
 # SOURCES are the project files the target needs (default: every source of
 # the libraries its replay target links in tests/fuzz/CMakeLists.txt and of
 # the libraries those depend on, compiled once into build/fuzz/obj and
@@ -64,6 +67,6 @@ for obj in "${objects[@]}"; do
 done
 clang++ "${flags[@]}" -fsanitize=fuzzer "tests/fuzz/${name}_fuzz.cpp" "${objects[@]}" \
   "${libs[@]}" -o "$out/$name"
-"$out/$name" -max_total_time="$seconds" -max_len=16384 -timeout=10 -rss_limit_mb=2048 \
+"$out/$name" -max_total_time="$seconds" -max_len=16384 -timeout="${FUZZ_TIMEOUT:-10}" -rss_limit_mb=2048 \
   "$out/work-$name" "tests/fuzz/corpus/$name"
 "$out/$name" -merge=1 "tests/fuzz/corpus/$name" "$out/work-$name"
