@@ -4,8 +4,10 @@
 // size, colour and style. Lengths are twips (1/1440 inch); colours are
 // 0x00BBGGRR values. RtfWriter.h writes it as RTF, RtfReader.h reads it
 // back.
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lexi {
@@ -20,9 +22,21 @@ struct RtfCharFormat {
   friend bool operator==(const RtfCharFormat&, const RtfCharFormat&) = default;
 };
 
+// A character of the body that cp1252 cannot hold, read from a \uN: the
+// plain text holds '?' at its position (as wherever the program's cp1252
+// text stands for such a character) and `unit` is its UTF-16 code unit. A
+// character beyond the Basic Multilingual Plane is two \uN escapes, so two
+// units at two positions, as an editor counts it.
+struct RtfWideUnit {
+  size_t at = 0;
+  char16_t unit = 0;
+  friend bool operator==(const RtfWideUnit&, const RtfWideUnit&) = default;
+};
+
 struct RtfRun {
   std::string text;  // cp1252, no line breaks
   RtfCharFormat format;
+  std::vector<RtfWideUnit> wide;  // its characters cp1252 cannot hold, by position in text
   friend bool operator==(const RtfRun&, const RtfRun&) = default;
 };
 
@@ -51,6 +65,10 @@ struct RtfPageMargins {
   int left = 1440, right = 1440, top = 1440, bottom = 1440;  // twips
   friend bool operator==(const RtfPageMargins&, const RtfPageMargins&) = default;
 };
+
+// Appends UTF-16 units to a cp1252 text: a unit cp1252 cannot hold is
+// '?' there, and kept in wide at its position.
+void AppendUnits(std::string& text, std::vector<RtfWideUnit>& wide, std::u16string_view units);
 
 struct RtfDocument {
   std::vector<RtfParagraph> paragraphs;

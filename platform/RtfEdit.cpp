@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "platform/Cp1252.h"
 
 namespace lexi {
 
@@ -36,12 +35,6 @@ void AppendAfterCut(std::string& out, std::string_view piece) {
   const unsigned char c = static_cast<unsigned char>(piece.front());
   if ((IsAsciiLetter(c) || IsAsciiDigit(c) || c == ' ' || c == '-') && EndsInControlWord(out)) out.push_back(' ');
   out.append(piece);
-}
-
-// The \uN of a UTF-16 unit: N is a signed 16-bit number, as RTF has it.
-std::string UnicodeEscape(char16_t unit) {
-  const int n = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
-  return "\\u" + std::to_string(n) + "?";
 }
 
 // The RTF of an inserted text: line breaks as paragraph ends, TAB as a tab,
@@ -231,13 +224,7 @@ std::string RtfInsertedPlainText(std::string_view text) {
 
 RtfTextEdit RtfTextEditOf(size_t start, size_t length, std::u16string_view units) {
   RtfTextEdit e(start, length, {});
-  e.text.reserve(units.size());
-  for (const char16_t u : units) {
-    bool ok = false;
-    const unsigned char b = cp1252::FromUnicode(u, &ok);
-    if (!ok) e.wide.push_back({e.text.size(), u});
-    e.text.push_back(static_cast<char>(ok ? b : '?'));
-  }
+  AppendUnits(e.text, e.wide, units);
   return e;
 }
 

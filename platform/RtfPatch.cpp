@@ -61,6 +61,11 @@ void CheckReadBack(const RtfText& before, const RtfText& after, const std::vecto
 
 }  // namespace rtf_patch
 
+std::string UnicodeEscape(char16_t unit) {
+  const int n = unit < 0x8000 ? static_cast<int>(unit) : static_cast<int>(unit) - 0x10000;
+  return "\\u" + std::to_string(n) + "?";
+}
+
 std::string EscapeRtfText(std::string_view text) {
   static constexpr char kHex[] = "0123456789abcdef";
   std::string out;

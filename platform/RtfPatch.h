@@ -32,6 +32,9 @@ struct RtfBookmarkSpan {
 // Text written as RTF text: "\", "{" and "}" escaped by a backslash, bytes
 // from 128 on and control bytes as \'hh.
 std::string EscapeRtfText(std::string_view text);
+// The \uN of a UTF-16 unit with its one "?" fallback byte: N is a signed
+// 16-bit number, as RTF has it.
+std::string UnicodeEscape(char16_t unit);
 
 // The document rtf (read as `read`, which must be ReadRtf(rtf)) with a
 // bookmark pair "{\*\bkmkstart name}" ... "{\*\bkmkend name}" around each

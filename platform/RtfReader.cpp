@@ -596,6 +596,21 @@ bool LooksLikeRtf(std::string_view bytes) {
   return bytes.substr(i, 5) == "{\\rtf";
 }
 
+// Each run gets the wide units of the text that fall in it (the document's
+// plain text is the text: runs joined, paragraphs ended by CR LF).
+void GiveRunsTheirWideUnits(RtfText& read) {
+  size_t plain = 0, w = 0;
+  for (RtfParagraph& p : read.document.paragraphs) {
+    for (RtfRun& run : p.runs) {
+      for (; w < read.wide.size() && read.wide[w].at < plain + run.text.size(); ++w)
+        if (read.wide[w].at >= plain && run.text[read.wide[w].at - plain] == '?')
+          run.wide.push_back({read.wide[w].at - plain, read.wide[w].unit});
+      plain += run.text.size();
+    }
+    plain += 2;
+  }
+}
+
 RtfText ReadRtf(std::string_view rtf, RtfReadParts parts) {
   if (!LooksLikeRtf(rtf)) {
     RtfText plain;
@@ -615,7 +630,9 @@ RtfText ReadRtf(std::string_view rtf, RtfReadParts parts) {
     plain.rtfBodyEnd = rtf.size();
     return plain;
   }
-  return Reader(rtf, std::move(parts)).Run();
+  RtfText read = Reader(rtf, std::move(parts)).Run();
+  if (!read.wide.empty()) GiveRunsTheirWideUnits(read);
+  return read;
 }
 
 void RtfRangePositions(size_t begin, size_t end, size_t textSize, std::vector<size_t>& positions) {

@@ -53,17 +53,6 @@ struct RtfSourceSpan {
   bool literal = false;
 };
 
-// A character of the body that cp1252 cannot hold, read from a \uN: the
-// plain text holds '?' at its position (as wherever the program's cp1252
-// text stands for such a character) and `unit` is its UTF-16 code unit. A
-// character beyond the Basic Multilingual Plane is two \uN escapes, so two
-// units at two positions, as an editor counts it.
-struct RtfWideUnit {
-  size_t at = 0;
-  char16_t unit = 0;
-  friend bool operator==(const RtfWideUnit&, const RtfWideUnit&) = default;
-};
-
 struct RtfText {
   std::string text;                     // cp1252 plain text
   std::vector<RtfWideUnit> wide;        // the characters of text cp1252 cannot hold, by position

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/AtomicFile.h"
+#include "platform/RtfPatch.h"
 
 namespace lexi {
 
@@ -29,6 +30,20 @@ void AppendEscaped(std::string& out, std::string_view text) {
       out += ch;
     }
   }
+}
+
+// A run's text; its characters cp1252 cannot hold as \uN, each with one
+// "?" fallback byte.
+void AppendRunText(std::string& out, const RtfRun& run) {
+  std::string_view text = run.text;
+  size_t from = 0;
+  for (const RtfWideUnit& w : run.wide) {
+    if (w.at < from || w.at >= text.size() || text[w.at] != '?') continue;
+    AppendEscaped(out, text.substr(from, w.at - from));
+    out += "{\\uc1" + UnicodeEscape(w.unit) + "}";
+    from = w.at + 1;
+  }
+  AppendEscaped(out, text.substr(from));
 }
 
 template <typename T>
@@ -89,7 +104,7 @@ std::string WriteRtf(const RtfDocument& document) {
       out += "{\\f" + std::to_string(IndexOf(fonts, c.font)) + "\\fs" + std::to_string(c.halfPoints) + "\\cf" +
              std::to_string(IndexOf(colors, c.color) + 1) + (c.bold ? "\\b" : "") + (c.italic ? "\\i" : "") +
              (c.underline ? "\\ul" : "") + " ";
-      AppendEscaped(out, r.text);
+      AppendRunText(out, r);
       out += "}";
     }
     if (i + 1 < document.paragraphs.size()) out += "\\par";

@@ -120,8 +120,7 @@ QTextBlockFormat BlockFormatOf(const QTextEdit& editor, const RtfParagraphFormat
   return b;
 }
 
-void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current,
-                     const std::vector<RtfWideUnit>& wide) {
+void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current) {
   // Built apart from the editor, so no layout follows each insertion, then
   // handed to it whole (the editor drops its earlier document).
   auto* document = new QTextDocument(&editor);
@@ -138,7 +137,6 @@ void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharForma
     formats.emplace_back(f, CharFormatOf(f));
     return formats.back().second;
   };
-  size_t plain = 0, w = 0;  // the plain-text position and the next wide unit
   for (size_t i = 0; i < d.paragraphs.size(); ++i) {
     const QTextBlockFormat b = BlockFormatOf(editor, d.paragraphs[i].format);
     if (i == 0) {
@@ -149,14 +147,11 @@ void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharForma
     }
     for (const RtfRun& run : d.paragraphs[i].runs) {
       QString text = ToQString(run.text);
-      // The run's characters that cp1252 cannot hold, as the reader kept them.
-      for (; w < wide.size() && wide[w].at < plain + run.text.size(); ++w)
-        if (wide[w].at >= plain && run.text[wide[w].at - plain] == '?')
-          text[static_cast<qsizetype>(wide[w].at - plain)] = QChar(wide[w].unit);
-      plain += run.text.size();
+      // The run's characters that cp1252 cannot hold.
+      for (const RtfWideUnit& w : run.wide)
+        if (w.at < run.text.size() && run.text[w.at] == '?') text[static_cast<qsizetype>(w.at)] = QChar(w.unit);
       c.insertText(text, formatOf(run.format));
     }
-    plain += 2;  // the paragraph's CR LF
   }
   c.endEditBlock();
   document->setUndoRedoEnabled(true);
@@ -176,11 +171,11 @@ RtfDocument EditorRtfDocument(const QTextEdit& editor, const RtfPageMargins& mar
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       if (!fragment.isValid()) continue;
-      RtfRun run{FromQString(fragment.text()), RtfCharFormatOf(fragment.charFormat())};
-      if (!p.runs.empty() && p.runs.back().format == run.format)
-        p.runs.back().text += run.text;
-      else
-        p.runs.push_back(std::move(run));
+      const QString text = fragment.text();
+      const std::u16string_view units(reinterpret_cast<const char16_t*>(text.utf16()), static_cast<size_t>(text.size()));
+      const RtfCharFormat format = RtfCharFormatOf(fragment.charFormat());
+      if (p.runs.empty() || !(p.runs.back().format == format)) p.runs.push_back(RtfRun{"", format});
+      AppendUnits(p.runs.back().text, p.runs.back().wide, units);
     }
     d.paragraphs.push_back(std::move(p));
   }

@@ -80,10 +80,9 @@ QTextBlockFormat BlockFormatOf(const QTextEdit& editor, const RtfParagraphFormat
 // The editor's content replaced by the document (no undo step), the caret
 // at the start; `current` is the typing format of an empty paragraph.
 // The editor gets a new QTextDocument: connections to the old one end.
-// `wide` (the reader's, RtfText::wide) puts back the characters that the
-// document's cp1252 text holds as '?'.
-void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current,
-                     const std::vector<RtfWideUnit>& wide = {});
+// The runs' wide units put back the characters that their cp1252 text
+// holds as '?'.
+void LoadRtfDocument(QTextEdit& editor, const RtfDocument& d, const RtfCharFormat& current);
 // What the editor holds, as a document with the given margins.
 RtfDocument EditorRtfDocument(const QTextEdit& editor, const RtfPageMargins& margins);
 // The text width of an A4 page between the margins, in twips.

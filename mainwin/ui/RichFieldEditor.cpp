@@ -175,7 +175,7 @@ void RichFieldEditor::Load(std::string stored) {
     RtfCharFormat typing;
     if (!read_.document.paragraphs.empty() && !read_.document.paragraphs.front().runs.empty())
       typing = read_.document.paragraphs.front().runs.front().format;
-    LoadRtfDocument(*Editor, read_.document, typing, read_.wide);
+    LoadRtfDocument(*Editor, read_.document, typing);
     Ruler->textPixels = TwipsToPixels(*Editor, PageTextTwips(read_.document.margins));
     // Edits are placed by counting each paragraph break as the reader's
     // CR LF: a document whose text lays out otherwise (line breaks from

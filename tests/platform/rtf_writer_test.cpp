@@ -71,6 +71,33 @@ TEST(RtfWriter, ReadRtfGivesTheSameDocumentBack) {
   }
 }
 
+// A report opened from a file keeps the characters cp1252 cannot hold:
+// the runs carry them, the writer gives them back as \uN, and Debian's
+// unrtf reads the same text.
+TEST(RtfWriter, CharactersOutsideCp1252ComeBackInTheWrittenFile) {
+  const RtfText read = ReadRtf("{\\rtf1\\ansi A\\u937?B? {\\b \\u-10179?\\u-8704?}\\par \\uc2\\u8594\\'3fx end}");
+  ASSERT_EQ(read.document.paragraphs.size(), 2u);
+  const auto& runs = read.document.paragraphs[0].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].text, "A?B? ");
+  EXPECT_EQ(runs[0].wide, (std::vector<RtfWideUnit>{{1, u'\u03A9'}}));
+  EXPECT_EQ(runs[1].wide, (std::vector<RtfWideUnit>{{0, 0xD83D}, {1, 0xDE00}}));
+  EXPECT_EQ(read.document.paragraphs[1].runs[0].wide, (std::vector<RtfWideUnit>{{0, u'\u2192'}}));
+
+  const std::string written = WriteRtf(read.document);
+  const RtfText back = ReadRtf(written);
+  ASSERT_EQ(back.document.paragraphs.size(), 2u);
+  for (size_t i = 0; i < 2; ++i)
+    EXPECT_EQ(back.document.paragraphs[i].runs, read.document.paragraphs[i].runs) << written;
+  test::TestFolders folders;
+  const auto file = folders.root() / "wide.rtf";
+  SaveRtfFile(file, read.document);
+  EXPECT_EQ(test::RunCommand("/usr/bin/python3 '" LEXI_SOURCE_DIR "/tests/support/rtf_unicode_text.py' '" +
+                             file.string() + "'"),
+            "A\u03A9B? \U0001F600\n\u2192 end")
+      << written;
+}
+
 TEST(RtfReader, OtherDocumentsReportTheirProperties) {
   // Properties set by group and by \plain and \pard, a font table with
   // several entries, colour 0 the automatic one; plain text reads as one

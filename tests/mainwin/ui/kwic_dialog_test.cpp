@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QTabBar>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextEdit>
 #include <QtTest/QTest>
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "analysis/ui/ReportDialog.h"
 #include "mainwin/ui/MainWindow.h"
 #include "mainwin/ui/QtText.h"
+#include "platform/TextFile.h"
 #include "tests/mainwin/ui/SampleDataWindow.h"
 #include "tests/mainwin/ui/Screenshots.h"
 #include "tests/support/PaintRecorder.h"
@@ -535,6 +537,30 @@ TEST(KwicDialog, CloseAppendsTheListingToTheReportFile) {
   ASSERT_NE(at, std::string::npos) << report;
   test::CheckGolden("kwic", "close_listing", report.substr(at));
   EXPECT_TRUE(l.ui.AllAnswersUsed());
+}
+
+// The report window keeps characters cp1252 cannot hold, those of the file
+// it opened and those typed into it, when it saves the report again.
+TEST(KwicDialog, TheReportSavesWhatCp1252CannotHoldAsItWasOpenedAndTyped) {
+  test::TestFolders dirs;
+  test::ScriptedUiServices ui;
+  TReportDlg r(ui);
+  const fs::path file = dirs.root() / "wide.rtf";
+  WriteFileBytesAtomic(file, "{\\rtf1\\ansi A\\u937?B {\\b \\u-10179?\\u-8704?}\\par end}");
+  ASSERT_TRUE(r.OpenFile(file));
+  EXPECT_EQ(r.RtfMemo->toPlainText(), QString::fromUtf8("A\u03A9B \U0001F600\nend"));
+  QTextCursor c(r.RtfMemo->document());
+  c.movePosition(QTextCursor::End);
+  c.insertText(QString::fromUtf8(" \u2192"));
+  ASSERT_TRUE(r.SaveFile(file));
+  const std::string saved = ReadFileBytes(file);
+  EXPECT_NE(saved.find("\\u937?"), std::string::npos) << saved;
+  EXPECT_NE(saved.find("\\u8594?"), std::string::npos) << saved;
+  EXPECT_EQ(test::RunCommand("/usr/bin/python3 '" LEXI_SOURCE_DIR "/tests/support/rtf_unicode_text.py' '" +
+                             file.string() + "'"),
+            "A\u03A9B \U0001F600\nend \u2192")
+      << saved;
+  r.hide();
 }
 
 }  // namespace kwic_dialog_test
